@@ -1,0 +1,21 @@
+# The Debian packages the suite calls. Each becomes an imported target.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
+find_package(Boost REQUIRED)
+find_package(Eigen3 REQUIRED NO_MODULE)
+
+pkg_check_modules(GLEW REQUIRED IMPORTED_TARGET glew)
+pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
+pkg_check_modules(GLUT REQUIRED IMPORTED_TARGET glut)
+pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
+pkg_check_modules(DXFLIB REQUIRED IMPORTED_TARGET dxflib)
+pkg_check_modules(FLANN REQUIRED IMPORTED_TARGET flann)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl aui ribbon adv html core base)
+add_library(tess_wx INTERFACE)
+target_include_directories(tess_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+target_compile_definitions(tess_wx INTERFACE ${wxWidgets_DEFINITIONS})
+target_compile_options(tess_wx INTERFACE ${wxWidgets_CXX_FLAGS})
+target_link_libraries(tess_wx INTERFACE ${wxWidgets_LIBRARIES})

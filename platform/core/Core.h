@@ -1,0 +1,16 @@
+#pragma once
+// The platform core in one include.
+#include "platform/core/Archive.h"
+#include "platform/core/Array.h"
+#include "platform/core/CrtRand.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/File.h"
+#include "platform/core/InstanceLock.h"
+#include "platform/core/Numbers.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Process.h"
+#include "platform/core/Prompt.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/core/SoundSink.h"
+#include "platform/core/String.h"
+#include "platform/core/Types.h"

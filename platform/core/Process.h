@@ -1,0 +1,18 @@
+#pragma once
+// Starting programs and opening documents: always an argument vector, never a
+// shell, so no file name can change what runs.
+#include <vector>
+
+#include "platform/core/String.h"
+
+namespace platform {
+
+// Starts the program with the arguments; returns its process id, or -1.
+// The child's standard input is /dev/null.
+int LaunchProcess(const CString& program, const std::vector<CString>& args);
+// Waits for a launched process; returns its exit code, or -1.
+int WaitProcess(int pid);
+// Opens a file or address with the desktop's handler (xdg-open).
+bool ShellOpen(const CString& target);
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#include "platform/gl/GLCanvasBase.h"
+
+#include <GL/freeglut.h>
+#include <wx/dcclient.h>
+#include <mutex>
+
+#include "platform/gl/OffscreenContext.h"
+
+namespace platform {
+
+namespace {
+wxGLAttributes CanvasAttributes()
+{
+    wxGLAttributes a;
+    a.PlatformDefaults().RGBA().DoubleBuffer().Depth(16).Stencil(8).EndList();
+    return a;
+}
+}  // namespace
+
+GLCanvasBase::GLCanvasBase(wxWindow* parent, wxWindowID id)
+    : wxGLCanvas(parent, CanvasAttributes(), id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE)
+{
+    wxGLContextAttrs ctx;
+    ctx.CompatibilityProfile().EndList();
+    m_context = new wxGLContext(this, nullptr, &ctx);
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &GLCanvasBase::OnPaint, this);
+    Bind(wxEVT_SIZE, &GLCanvasBase::OnSize, this);
+    Bind(wxEVT_ERASE_BACKGROUND, &GLCanvasBase::OnEraseBackground, this);
+}
+
+GLCanvasBase::~GLCanvasBase() { delete m_context; }
+
+bool GLCanvasBase::MakeCurrent()
+{
+    if (!m_context || !m_context->IsOK() || !IsShownOnScreen()) return false;
+    if (!SetCurrent(*m_context)) return false;
+    if (!m_glReady) {
+        m_glReady = InitGlew();
+        if (m_glReady) OnInitGL();
+    }
+    return m_glReady;
+}
+
+void GLCanvasBase::OnResizeGL(int width, int height) { glViewport(0, 0, width, height); }
+
+void GLCanvasBase::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    if (!MakeCurrent()) return;
+    wxSize sz = GetClientSize() * GetContentScaleFactor();
+    OnResizeGL(sz.x, sz.y);
+    OnDrawGL();
+    glFinish();
+    SwapBuffers();
+    ++m_frames;
+    OnFrameDone();
+}
+
+void GLCanvasBase::OnSize(wxSizeEvent& e)
+{
+    Refresh(false);
+    e.Skip();
+}
+
+Image GLCanvasBase::ReadBack(int channels)
+{
+    Image img;
+    if (!MakeCurrent()) return img;
+    wxSize sz = GetClientSize() * GetContentScaleFactor();
+    glReadBuffer(GL_BACK);
+    return ReadFramebuffer(0, 0, sz.x, sz.y, channels);
+}
+
+void InitGlutOnce(int* argc, char** argv)
+{
+    static std::once_flag once;
+    std::call_once(once, [&] {
+        int one = 1;
+        char name[] = "tessarin";
+        char* fallback[] = {name, nullptr};
+        if (argc && *argc > 0) glutInit(argc, argv);
+        else glutInit(&one, fallback);
+    });
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// Image files through stb: photographs in, snapshots and bitmaps out.
+#include <vector>
+
+#include "platform/core/String.h"
+
+namespace platform {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    int channels = 0;            // 1, 3 or 4
+    std::vector<BYTE> pixels;    // rows top to bottom, no padding
+    bool Empty() const { return pixels.empty(); }
+    const BYTE* Pixel(int x, int y) const { return pixels.data() + (static_cast<size_t>(y) * width + x) * channels; }
+};
+
+// Loads any format stb knows; channels 0 keeps the file's own.
+bool LoadImage(const CString& path, Image& out, int channels = 0);
+// The format follows the extension: .png, .jpg/.jpeg, .bmp. Written atomically.
+bool SaveImage(const CString& path, const Image& img, int jpegQuality = 90);
+// Flips rows: GL reads bottom-up, files are top-down.
+void FlipRows(Image& img);
+
+}  // namespace platform

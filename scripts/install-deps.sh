@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every Debian package the suite needs to build, run and test.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+PKGS=(
+  build-essential cmake ninja-build pkg-config ccache
+  libwxgtk3.2-dev
+  libpolyclipping-dev libdxflib-dev libboost-dev libflann-dev libstb-dev libeigen3-dev
+  libgl-dev libglu1-mesa-dev freeglut3-dev libglew-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  xvfb xauth clang-format locales
+)
+
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  $SUDO apt-get update
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The locale test needs a decimal-comma locale.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  if [ -f /etc/locale.gen ]; then
+    $SUDO sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  fi
+  $SUDO locale-gen
+fi

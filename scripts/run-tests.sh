@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test: headless ones directly,
+# window and GL ones under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+BUILD=${BUILD_DIR:-build/asan}
+JOBS=$(nproc)
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIN_SANITIZE=ON -DTESSARIN_TESTS=ON
+cmake --build "$BUILD" -j "$JOBS"
+
+status=0
+ctest --test-dir "$BUILD" -LE gui -j "$JOBS" --output-on-failure --timeout 600 || status=1
+GDK_BACKEND=x11 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir "$BUILD" -L gui -j "$JOBS" --output-on-failure --timeout 600 || status=1
+exit $status

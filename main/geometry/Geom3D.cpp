@@ -1,5 +1,7 @@
 #include "main/geometry/Geom3D.h"
 
+#include "main/geometry/GeomRoutines2D.h"
+
 #include <cfloat>
 #include <cmath>
 #include <cstdarg>
@@ -64,13 +66,6 @@ GeomVec UnitDirection(GeomVec d, bool* ok = nullptr)
     }
     if (ok) *ok = false;
     return kSentinel;
-}
-
-double ClampedAcos(double c)
-{
-    if (c <= -1.0) return kPi;
-    if (c >= 1.0) return 0.0;
-    return std::acos(c);
 }
 
 GeomQuat Canonical(GeomQuat q)
@@ -444,7 +439,7 @@ int IntersectArcs(GeomArc arc1, GeomArc arc2, bool selector, GeomVec* out)
     g_GeomError = 0;
     double r1 = arc1.radius, r2 = arc2.radius;
     if (d > r1 + r2) return -1;
-    double alpha = ClampedAcos((r1 * r1 + d * d - r2 * r2) / (2.0 * d * r1));
+    double alpha = ArcCosClamped((r1 * r1 + d * d - r2 * r2) / (2.0 * d * r1));
     double h = r1 * std::sin(alpha);
     double s = SafeSqrt(r1 * r1 - h * h);
     GeomVec u = UnitDirection(Sub(arc2.centre, arc1.centre));

@@ -1,0 +1,295 @@
+#include "main/view/PolyTessellator.h"
+
+#include <GL/glu.h>
+
+#include <cstdio>
+#include <new>
+
+CPolyTessellator::CPolyTessellator() = default;
+
+CPolyTessellator::~CPolyTessellator() = default;
+
+void CPolyTessellator::Discard()
+{
+    m_Store.clear();
+    m_ContourSizes.clear();
+    m_Reversed.clear();
+    m_Triangles.clear();
+    m_InputCount = 0;
+    m_bHaveStore = false;
+}
+
+bool CPolyTessellator::StoreContour(const CArray<GLPoint>& points, bool wantClockwise)
+{
+    CArray<GLPoint> copy(points);
+    bool reversed = false;
+    if (IsClockwise(copy) != wantClockwise) {
+        AssignReversed(copy);
+        reversed = true;
+    }
+    try {
+        int base = static_cast<int>(m_Store.size());
+        for (int i = 0; i < copy.GetSize(); ++i) {
+            const GLPoint& p = copy[i];
+            m_Store.push_back(GLPoint(p.x, p.y, p.z, static_cast<double>(base + i)));
+        }
+        m_ContourSizes.push_back(copy.GetSize());
+        m_Reversed.push_back(reversed);
+    } catch (const std::bad_alloc&) {
+        Discard();
+        return false;
+    }
+    m_InputCount += copy.GetSize();
+    m_bHaveStore = true;
+    return true;
+}
+
+bool CPolyTessellator::AddContour(const CArray<GLPoint>& outline)
+{
+    Discard();
+    if (outline.GetSize() < 3) return false;
+    return StoreContour(outline, true);
+}
+
+bool CPolyTessellator::AddHole(const CArray<GLPoint>& contour)
+{
+    if (contour.GetSize() < 3 || !m_bHaveStore) return false;
+    return StoreContour(contour, false);
+}
+
+void CPolyTessellator::OnBegin(unsigned int type, void* self)
+{
+    auto* t = static_cast<CPolyTessellator*>(self);
+    t->m_PrimType = type;
+    t->m_Buffered = 0;
+    t->m_bOddStrip = false;
+}
+
+void CPolyTessellator::OnVertex(void* vertex, void* self)
+{
+    auto* t = static_cast<CPolyTessellator*>(self);
+    if (!vertex) return;
+    int index = static_cast<int>(static_cast<const GLPoint*>(vertex)->w);
+    if (index < 0 || index >= static_cast<int>(t->m_Store.size())) return;
+    if (t->m_Buffered < 2) {
+        (t->m_Buffered == 0 ? t->m_B0 : t->m_B1) = index;
+        ++t->m_Buffered;
+        return;
+    }
+    try {
+        switch (t->m_PrimType) {
+            case GL_TRIANGLES:
+                t->Emit(t->m_B0, t->m_B1, index);
+                t->m_Buffered = 0;
+                break;
+            case GL_TRIANGLE_STRIP:
+                if (t->m_bOddStrip) {
+                    t->Emit(t->m_B0, index, t->m_B1);
+                } else {
+                    t->Emit(t->m_B0, t->m_B1, index);
+                }
+                t->m_B0 = t->m_B1;
+                t->m_B1 = index;
+                t->m_bOddStrip = !t->m_bOddStrip;
+                break;
+            case GL_TRIANGLE_FAN:
+                t->Emit(t->m_B0, t->m_B1, index);
+                t->m_B1 = index;
+                break;
+            default:
+                std::printf("Unknown tesselasion enum: %d\n", static_cast<int>(t->m_PrimType));
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        t->m_bError = true;
+        t->m_Error = "out of memory";
+    }
+}
+
+void CPolyTessellator::OnCombine(double coords[3], void* /*data*/[4], float /*weight*/[4],
+                                 void** out, void* self)
+{
+    auto* t = static_cast<CPolyTessellator*>(self);
+    *out = nullptr;
+    try {
+        double index = static_cast<double>(t->m_Store.size());
+        t->m_Store.push_back(GLPoint(coords[0], coords[1], coords[2], index));
+        *out = &t->m_Store.back();
+        t->m_bCrossing = true;
+    } catch (const std::bad_alloc&) {
+        t->m_bError = true;
+        t->m_Error = "out of memory";
+    }
+}
+
+void CPolyTessellator::OnError(unsigned int code, void* self)
+{
+    auto* t = static_cast<CPolyTessellator*>(self);
+    t->m_bError = true;
+    const GLubyte* text = gluErrorString(code);
+    t->m_Error = text ? reinterpret_cast<const char*>(text) : "tessellation error";
+}
+
+bool CPolyTessellator::Tessellate()
+{
+    if (m_ContourSizes.empty()) return false;
+    m_Triangles.clear();
+    m_PrimType = 1280;
+    m_Buffered = 0;
+    m_bOddStrip = false;
+    m_bError = false;
+    m_Error.Empty();
+
+    GLUtesselator* tess = gluNewTess();
+    if (!tess) return false;
+    gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(&OnBegin));
+    gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(&OnVertex));
+    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(&OnCombine));
+    gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<_GLUfuncptr>(&OnError));
+    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
+    gluTessProperty(tess, GLU_TESS_TOLERANCE, 0.0);
+    gluTessNormal(tess, 0.0, 0.0, 1.0);
+
+    gluTessBeginPolygon(tess, this);
+    size_t next = 0;
+    for (int size : m_ContourSizes) {
+        gluTessBeginContour(tess);
+        for (int k = 0; k < size; ++k, ++next) {
+            GLPoint& p = m_Store[next];
+            GLdouble c[3] = {p.x, p.y, p.z};  // GLU copies the coordinates
+            gluTessVertex(tess, c, &p);
+        }
+        gluTessEndContour(tess);
+    }
+    gluTessEndPolygon(tess);
+    gluDeleteTess(tess);
+
+    if (m_bError) {
+        m_Triangles.clear();
+        return false;
+    }
+    return true;
+}
+
+bool CPolyTessellator::GetVertices(CArray<GLPoint>& out)
+{
+    out.RemoveAll();
+    for (const GLPoint& p : m_Store) out.Add(GLPoint(p.x, p.y, p.z, 0.0));
+    m_bRemapIndices = false;
+    return true;
+}
+
+bool CPolyTessellator::GetIndices(CArray<int>& out)
+{
+    if (m_bRemapIndices) {
+        std::vector<int> map(m_Store.size());
+        for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<int>(i);
+        int start = 0;
+        for (size_t c = 0; c < m_ContourSizes.size(); ++c) {
+            int n = m_ContourSizes[c];
+            if (m_Reversed[c]) {
+                for (int k = 0; k < n; ++k) map[static_cast<size_t>(start + k)] = start + n - 1 - k;
+                m_Reversed[c] = false;
+            }
+            start += n;
+        }
+        for (auto& tri : m_Triangles) {
+            for (int& v : tri) v = map[static_cast<size_t>(v)];
+        }
+    }
+    out.RemoveAll();
+    for (const auto& tri : m_Triangles) {
+        out.Add(tri[0]);
+        out.Add(tri[1]);
+        out.Add(tri[2]);
+    }
+    return true;
+}
+
+// Signed area rather than turn counting: a concave outline can have more right than
+// left turns and still run counter-clockwise. Zero area counts as clockwise.
+bool CPolyTessellator::IsClockwise(const CArray<GLPoint>& points) const
+{
+    int n = points.GetSize();
+    if (n < 3) return false;
+    double twiceArea = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const GLPoint& a = points[i];
+        const GLPoint& b = points[(i + 1) % n];
+        twiceArea += a.x * b.y - b.x * a.y;
+    }
+    return !(twiceArea > 0.0);
+}
+
+void CPolyTessellator::AssignReversed(CArray<GLPoint>& points)
+{
+    for (int i = points.GetSize() - 1; i >= 0; --i) m_Scratch.Add(points[i]);
+    points.RemoveAll();
+    points.Append(m_Scratch);
+    m_Scratch.RemoveAll();
+}
+
+int BuildTriangleEdges(int vertexCount, const CArray<int>& indices, CArray<MeshEdge>& edges)
+{
+    const int triangles = indices.GetSize() / 3;
+    std::vector<MeshEdge> made;
+    made.reserve(static_cast<size_t>(indices.GetSize()) * 3);
+    std::vector<int> first(static_cast<size_t>(vertexCount > 0 ? vertexCount : 0), -1);
+    std::vector<int> next;
+    std::vector<int> last(first.size(), -1);
+
+    auto valid = [&](int a) {
+        for (int k = 0; k < 3; ++k) {
+            int v = indices[a * 3 + k];
+            if (v < 0 || v >= vertexCount) return false;
+        }
+        return true;
+    };
+    // Sides taken cyclically, starting with third -> first.
+    static const int kSide[3][2] = {{2, 0}, {0, 1}, {1, 2}};
+
+    for (int a = 0; a < triangles; ++a) {
+        if (!valid(a)) continue;
+        for (const auto& s : kSide) {
+            int i1 = indices[a * 3 + s[0]];
+            int i2 = indices[a * 3 + s[1]];
+            if (i1 >= i2) continue;
+            int id = static_cast<int>(made.size());
+            made.push_back({i1, i2, a, a});
+            next.push_back(-1);
+            auto u = static_cast<size_t>(i1);
+            if (last[u] < 0) {
+                first[u] = id;
+            } else {
+                next[static_cast<size_t>(last[u])] = id;
+            }
+            last[u] = id;
+        }
+    }
+    for (int a = 0; a < triangles; ++a) {
+        if (!valid(a)) continue;
+        for (const auto& s : kSide) {
+            int i1 = indices[a * 3 + s[0]];
+            int i2 = indices[a * 3 + s[1]];
+            if (i1 <= i2) continue;
+            bool found = false;
+            for (int e = first[static_cast<size_t>(i2)]; e >= 0; e = next[static_cast<size_t>(e)]) {
+                MeshEdge& m = made[static_cast<size_t>(e)];
+                if (m.vertexB == i1 && m.faceA == m.faceB) {
+                    m.faceB = a;
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) {
+                made.push_back({i1, i2, a, a});
+                next.push_back(-1);
+            }
+        }
+    }
+    edges.RemoveAll();
+    for (const MeshEdge& m : made) {
+        if (m.faceA == m.faceB) edges.Add(m);
+    }
+    return edges.GetSize();
+}

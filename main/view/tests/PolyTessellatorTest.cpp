@@ -1,0 +1,271 @@
+#include "main/view/PolyTessellator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "main/view/tests/MeshChecks.h"
+
+using meshcheck::Circle;
+using meshcheck::EdgeList;
+using meshcheck::Poly;
+using Edge = std::tuple<int, int, int, int>;
+
+namespace {
+
+CArray<GLPoint> SquareCW(double h)
+{
+    return Poly({{-h, -h}, {-h, h}, {h, h}, {h, -h}});
+}
+CArray<GLPoint> SquareCCW(double h)
+{
+    return Poly({{-h, -h}, {h, -h}, {h, h}, {-h, h}});
+}
+
+double TriangleArea(const CArray<GLPoint>& v, const CArray<int>& idx, int t)
+{
+    const GLPoint& a = v[idx[t * 3]];
+    const GLPoint& b = v[idx[t * 3 + 1]];
+    const GLPoint& c = v[idx[t * 3 + 2]];
+    return 0.5 * ((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+}
+
+}  // namespace
+
+TEST(PolyTessellator, SquareWithSquareHoleGivesEightTrianglesAndEightContourEdges)
+{
+    CPolyTessellator tess;
+    ASSERT_TRUE(tess.AddContour(SquareCW(2)));
+    ASSERT_TRUE(tess.AddHole(SquareCCW(1)));
+    ASSERT_TRUE(tess.Tessellate());
+    CArray<GLPoint> v;
+    CArray<int> idx;
+    tess.GetVertices(v);
+    tess.GetIndices(idx);
+    ASSERT_EQ(v.GetSize(), 8);
+    ASSERT_EQ(idx.GetSize(), 24);
+    double area = 0;
+    for (int t = 0; t < 8; ++t) {
+        EXPECT_GT(TriangleArea(v, idx, t), 0.0) << "triangle " << t << " not counter-clockwise";
+        area += TriangleArea(v, idx, t);
+    }
+    EXPECT_DOUBLE_EQ(area, 16.0 - 4.0);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(v[i].w, 0.0);
+
+    CArray<MeshEdge> edges;
+    ASSERT_EQ(BuildTriangleEdges(v.GetSize(), idx, edges), 8);
+    // Each boundary edge runs as in its triangle: counter-clockwise around the
+    // outline (stored clockwise, so from i+1 to i) and clockwise around the hole.
+    std::set<std::pair<int, int>> got;
+    for (const MeshEdge& e : edges) {
+        EXPECT_EQ(e.faceA, e.faceB);
+        got.insert({e.vertexA, e.vertexB});
+    }
+    std::set<std::pair<int, int>> want{{1, 0}, {2, 1}, {3, 2}, {0, 3},
+                                       {5, 4}, {6, 5}, {7, 6}, {4, 7}};
+    EXPECT_EQ(got, want);
+}
+
+TEST(PolyTessellator, CounterClockwiseOutlineIsStoredReversed)
+{
+    CArray<GLPoint> ccw = SquareCCW(1);
+    CPolyTessellator tess;
+    ASSERT_TRUE(tess.AddContour(ccw));
+    ASSERT_TRUE(tess.Tessellate());
+    ASSERT_EQ(tess.m_Reversed.size(), 1u);
+    EXPECT_TRUE(tess.m_Reversed[0]);
+    CArray<GLPoint> v;
+    CArray<int> idx;
+    tess.GetVertices(v);
+    tess.GetIndices(idx);
+    ASSERT_EQ(v.GetSize(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(v[i].x, ccw[3 - i].x);
+        EXPECT_EQ(v[i].y, ccw[3 - i].y);
+    }
+    ASSERT_EQ(idx.GetSize(), 6);
+    for (int t = 0; t < 2; ++t) EXPECT_GT(TriangleArea(v, idx, t), 0.0);
+}
+
+TEST(PolyTessellator, IndicesWithoutVerticesFollowTheCallersOrder)
+{
+    CArray<GLPoint> ccw = SquareCCW(1);
+    CPolyTessellator tess;
+    ASSERT_TRUE(tess.AddContour(ccw));
+    ASSERT_TRUE(tess.Tessellate());
+    CArray<int> idx;
+    tess.GetIndices(idx);
+    ASSERT_EQ(idx.GetSize(), 6);
+    for (int t = 0; t < 2; ++t) EXPECT_GT(TriangleArea(ccw, idx, t), 0.0);
+}
+
+TEST(PolyTessellator, CrossingVerticesFollowTheInputWithTheirIndex)
+{
+    // A bow tie: one crossing in the middle.
+    CPolyTessellator tess;
+    ASSERT_TRUE(tess.AddContour(Poly({{0, 0}, {2, 2}, {2, 0}, {0, 2}})));
+    ASSERT_TRUE(tess.Tessellate());
+    EXPECT_TRUE(tess.CreatedCrossings());
+    CArray<GLPoint> v;
+    CArray<int> idx;
+    tess.GetVertices(v);
+    tess.GetIndices(idx);
+    ASSERT_EQ(v.GetSize(), 5);
+    EXPECT_DOUBLE_EQ(v[4].x, 1.0);
+    EXPECT_DOUBLE_EQ(v[4].y, 1.0);
+    EXPECT_EQ(v[4].w, 0.0);
+    EXPECT_EQ(idx.GetSize(), 6);
+    for (int t = 0; t < 2; ++t) EXPECT_GT(TriangleArea(v, idx, t), 0.0);
+}
+
+TEST(PolyTessellator, FewerThanThreePointsAndMissingOutlineFail)
+{
+    CPolyTessellator tess;
+    EXPECT_FALSE(tess.AddHole(SquareCCW(1)));  // no outer contour yet
+    EXPECT_FALSE(tess.AddContour(Poly({{0, 0}, {1, 0}})));
+    EXPECT_FALSE(tess.AddHole(SquareCCW(1)));
+    EXPECT_FALSE(tess.Tessellate());
+    ASSERT_TRUE(tess.AddContour(SquareCW(2)));
+    EXPECT_FALSE(tess.AddHole(Poly({{0, 0}, {1, 0}})));
+    EXPECT_TRUE(tess.Tessellate());
+}
+
+TEST(PolyTessellator, IsClockwiseBySignedArea)
+{
+    CPolyTessellator tess;
+    EXPECT_TRUE(tess.IsClockwise(SquareCW(1)));
+    EXPECT_FALSE(tess.IsClockwise(SquareCCW(1)));
+    EXPECT_FALSE(tess.IsClockwise(Poly({{0, 0}, {1, 0}})));
+    // A symmetric figure eight has zero area: clockwise, so AddContour keeps it.
+    CArray<GLPoint> eight =
+        Poly({{0, 0}, {1, 1}, {2, 0}, {1, -1}, {0, 0.0001}, {-1, 1}, {-2, 0}, {-1, -1}});
+    eight = Poly({{1, 1}, {2, 0}, {1, -1}, {-1, 1}, {-2, 0}, {-1, -1}});
+    EXPECT_TRUE(tess.IsClockwise(eight));
+    ASSERT_TRUE(tess.AddContour(eight));
+    EXPECT_FALSE(tess.m_Reversed[0]);
+}
+
+// Fault: turn counting judged a counter-clockwise outline with three sharp corners and
+// gently caved-in sides (more right than left turns) clockwise, so it was stored
+// the wrong way round.
+TEST(PolyTessellator, ConcaveCounterClockwiseOutlineIsNotClockwise)
+{
+    CArray<GLPoint> comb;
+    for (int c = 0; c < 3; ++c) {
+        double a0 = 1.5707963267948966 + c * 2.0943951023931953;
+        double a1 = a0 + 2.0943951023931953;
+        GLPoint A(10 * std::cos(a0), 10 * std::sin(a0), 0, 0);
+        GLPoint B(10 * std::cos(a1), 10 * std::sin(a1), 0, 0);
+        GLPoint M = (A + B) * 0.5;
+        double m = M.Length();
+        comb.Add(A);
+        for (int j = 1; j <= 5; ++j) {
+            double t = j / 6.0;
+            double bow = 2.0 * std::sin(3.141592653589793 * t) / m;
+            comb.Add(GLPoint(A.x + (B.x - A.x) * t - M.x * bow, A.y + (B.y - A.y) * t - M.y * bow,
+                             0, 0));
+        }
+    }
+    ASSERT_GT(meshcheck::PolyArea(comb), 0.0);
+    int turns = 0;
+    for (int i = 0; i < comb.GetSize(); ++i) {
+        const GLPoint& p0 = comb[i];
+        const GLPoint& p1 = comb[(i + 1) % comb.GetSize()];
+        const GLPoint& p2 = comb[(i + 2) % comb.GetSize()];
+        double c = (p1.x - p0.x) * (p2.y - p1.y) - (p2.x - p1.x) * (p1.y - p0.y);
+        turns += c > 0 ? 1 : (c < 0 ? -1 : 0);
+    }
+    ASSERT_LE(turns, 0) << "the fixture must be one that turn counting misjudges";
+    CPolyTessellator tess;
+    EXPECT_FALSE(tess.IsClockwise(comb));
+    ASSERT_TRUE(tess.AddContour(comb));
+    EXPECT_TRUE(tess.m_Reversed[0]);
+}
+
+TEST(PolyTessellator, AssignReversedReversesInPlace)
+{
+    CPolyTessellator tess;
+    CArray<GLPoint> p = Poly({{1, 0}, {2, 0}, {3, 0}});
+    tess.AssignReversed(p);
+    ASSERT_EQ(p.GetSize(), 3);
+    EXPECT_EQ(p[0].x, 3);
+    EXPECT_EQ(p[2].x, 1);
+}
+
+// Fault: fixed stores (250 reversed flags, crossings up to the input count, a fixed
+// triangle count) overflowed. Many reversed holes and a star with more crossings
+// than input points now tessellate cleanly.
+TEST(PolyTessellator, StoresGrowPastTheOldFixedSizes)
+{
+    CPolyTessellator tess;
+    ASSERT_TRUE(tess.AddContour(SquareCW(100)));
+    int holes = 0;
+    for (int i = 0; i < 30; ++i) {
+        for (int j = 0; j < 30; ++j) {
+            // clockwise holes: each one is stored reversed
+            ASSERT_TRUE(tess.AddHole(Circle(1.0, 6, false, -90 + 6 * i, -90 + 6 * j)));
+            ++holes;
+        }
+    }
+    ASSERT_EQ(tess.m_Reversed.size(), static_cast<size_t>(holes + 1));
+    ASSERT_TRUE(tess.Tessellate());
+    CArray<int> idx;
+    tess.GetIndices(idx);
+    EXPECT_GT(idx.GetSize(), 0);
+    for (size_t c = 1; c < tess.m_Reversed.size(); ++c) EXPECT_FALSE(tess.m_Reversed[c]);
+
+    // {7/3} star: 7 points, 14 crossings.
+    CArray<GLPoint> star;
+    for (int i = 0; i < 7; ++i) {
+        double a = 6.283185307179586 * (3 * i % 7) / 7;
+        star.Add(GLPoint(std::cos(a), std::sin(a), 0, 0));
+    }
+    CPolyTessellator s;
+    ASSERT_TRUE(s.AddContour(star));
+    ASSERT_TRUE(s.Tessellate());
+    CArray<GLPoint> v;
+    CArray<int> si;
+    s.GetVertices(v);
+    s.GetIndices(si);
+    EXPECT_GT(v.GetSize(), 14);
+    for (int k = 0; k < si.GetSize(); ++k) {
+        EXPECT_GE(si[k], 0);
+        EXPECT_LT(si[k], v.GetSize());
+    }
+}
+
+// Fault: the polygon lived in globals and any destructor freed it. Two instances
+// now keep their own polygons, whatever happens to the other.
+TEST(PolyTessellator, InstancesKeepTheirOwnPolygon)
+{
+    auto* first = new CPolyTessellator;
+    CPolyTessellator second;
+    ASSERT_TRUE(first->AddContour(SquareCW(2)));
+    ASSERT_TRUE(second.AddContour(SquareCW(2)));
+    ASSERT_TRUE(second.AddHole(SquareCCW(1)));
+    ASSERT_TRUE(first->Tessellate());
+    ASSERT_TRUE(second.Tessellate());
+    delete first;
+    CArray<GLPoint> v;
+    CArray<int> idx;
+    second.GetVertices(v);
+    second.GetIndices(idx);
+    EXPECT_EQ(v.GetSize(), 8);
+    EXPECT_EQ(idx.GetSize(), 24);
+}
+
+TEST(BuildTriangleEdges, SingleAndSharedTriangles)
+{
+    CArray<MeshEdge> edges;
+    CArray<int> one;
+    for (int i : {0, 1, 2}) one.Add(i);
+    EXPECT_EQ(BuildTriangleEdges(3, one, edges), 3);
+    EXPECT_EQ(EdgeList(edges), (std::vector<Edge>{{0, 1, 0, 0}, {1, 2, 0, 0}, {2, 0, 0, 0}}));
+
+    CArray<int> two;
+    for (int i : {0, 1, 2, 0, 2, 3}) two.Add(i);
+    EXPECT_EQ(BuildTriangleEdges(4, two, edges), 4);
+    EXPECT_EQ(EdgeList(edges),
+              (std::vector<Edge>{{0, 1, 0, 0}, {1, 2, 0, 0}, {2, 3, 1, 1}, {3, 0, 1, 1}}));
+}

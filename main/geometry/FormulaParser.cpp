@@ -3,6 +3,8 @@
 #include <cmath>
 #include <exception>
 
+#include <strings.h>
+
 #include "platform/core/Exceptions.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Prompt.h"
@@ -224,8 +226,12 @@ double CFormulaParser::ParseFactor(int& pos, CString& token)
 
     for (int i = 1; i < m_Names.GetSize(); ++i) {
         const CString& name = m_Names[i];
-        CString here = m_Expression.Mid(pos - 1, name.GetLength());
-        if (here.CompareNoCase(name) != 0) continue;
+        const int len = name.GetLength();
+        // In place: a name shorter than the text left never matches a longer entry.
+        if (pos - 1 + len > m_Expression.GetLength() ||
+            strncasecmp(m_Expression.GetString() + pos - 1, name.GetString(), len) != 0)
+            continue;
+        CString here = m_Expression.Mid(pos - 1, len);
 
         pos += name.GetLength() - 1;
         NextToken(pos, token);

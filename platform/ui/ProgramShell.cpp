@@ -2,11 +2,11 @@
 
 #include "platform/gl/GLCanvasBase.h"
 
-#include <cstdlib>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/timer.h>
+#include <cstdlib>
 
 #include "platform/core/InstanceLock.h"
 #include "platform/core/SettingsStore.h"
@@ -61,7 +61,8 @@ public:
         m_prompts = std::make_unique<WxPrompts>(m_info.title);
         SetPromptService(m_prompts.get());
         const char* shot = std::getenv("TESSARIN_SELFTEST_SHOT");
-        auto* frame = new wxFrame(nullptr, wxID_ANY, m_info.title, wxDefaultPosition, wxSize(800, 600));
+        auto* frame =
+            new wxFrame(nullptr, wxID_ANY, m_info.title, wxDefaultPosition, wxSize(800, 600));
         auto* view = new ClearView(frame, m_info.clear, shot ? CString(shot) : CString());
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(view, 1, wxEXPAND);

@@ -10,8 +10,14 @@
 namespace platform {
 
 namespace {
-wxString Wx(const CString& s) { return wxString::FromUTF8(s.GetString()); }
-CString Str(const wxString& s) { return CString(std::string(s.utf8_str())); }
+wxString Wx(const CString& s)
+{
+    return wxString::FromUTF8(s.GetString());
+}
+CString Str(const wxString& s)
+{
+    return CString(std::string(s.utf8_str()));
+}
 
 // "STL Files(*.stl)|*.stl||" -> wx's "STL Files(*.stl)|*.stl"
 wxString WxFilter(const CString& filter)
@@ -31,27 +37,50 @@ int WxPrompts::Message(const CString& text, const CString& caption, UINT type)
 {
     long style = 0;
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: style = wxOK | wxCANCEL; break;
-    case MB_YESNO: style = wxYES_NO; break;
-    case MB_YESNOCANCEL: style = wxYES_NO | wxCANCEL; break;
-    case MB_RETRYCANCEL: style = wxOK | wxCANCEL; break;
-    default: style = wxOK; break;
+        case MB_OKCANCEL:
+            style = wxOK | wxCANCEL;
+            break;
+        case MB_YESNO:
+            style = wxYES_NO;
+            break;
+        case MB_YESNOCANCEL:
+            style = wxYES_NO | wxCANCEL;
+            break;
+        case MB_RETRYCANCEL:
+            style = wxOK | wxCANCEL;
+            break;
+        default:
+            style = wxOK;
+            break;
     }
     switch (type & MB_ICONMASK) {
-    case MB_ICONERROR: style |= wxICON_ERROR; break;
-    case MB_ICONQUESTION: style |= wxICON_QUESTION; break;
-    case MB_ICONWARNING: style |= wxICON_WARNING; break;
-    case MB_ICONINFORMATION: style |= wxICON_INFORMATION; break;
-    default: break;
+        case MB_ICONERROR:
+            style |= wxICON_ERROR;
+            break;
+        case MB_ICONQUESTION:
+            style |= wxICON_QUESTION;
+            break;
+        case MB_ICONWARNING:
+            style |= wxICON_WARNING;
+            break;
+        case MB_ICONINFORMATION:
+            style |= wxICON_INFORMATION;
+            break;
+        default:
+            break;
     }
     if ((type & 0xF00) == MB_DEFBUTTON2) style |= wxNO_DEFAULT;
     wxMessageDialog dlg(nullptr, Wx(text), Wx(caption.IsEmpty() ? m_appName : caption), style);
     if ((type & MB_TYPEMASK) == MB_RETRYCANCEL) dlg.SetOKCancelLabels("Retry", "Cancel");
     switch (dlg.ShowModal()) {
-    case wxID_YES: return IDYES;
-    case wxID_NO: return IDNO;
-    case wxID_CANCEL: return IDCANCEL;
-    default: return (type & MB_TYPEMASK) == MB_RETRYCANCEL ? IDRETRY : IDOK;
+        case wxID_YES:
+            return IDYES;
+        case wxID_NO:
+            return IDNO;
+        case wxID_CANCEL:
+            return IDCANCEL;
+        default:
+            return (type & MB_TYPEMASK) == MB_RETRYCANCEL ? IDRETRY : IDOK;
     }
 }
 
@@ -66,8 +95,9 @@ bool WxPrompts::ChooseFile(FileChoice& c)
         folder = FolderOf(name);
         name = FileNameOf(name);
     }
-    wxFileDialog dlg(nullptr, Wx(c.title.IsEmpty() ? CString(c.open ? "Open" : "Save As") : c.title), Wx(folder),
-                     Wx(name), WxFilter(c.filter), style);
+    wxFileDialog dlg(nullptr,
+                     Wx(c.title.IsEmpty() ? CString(c.open ? "Open" : "Save As") : c.title),
+                     Wx(folder), Wx(name), WxFilter(c.filter), style);
     dlg.SetFilterIndex(std::max(0, c.filterIndex - 1));
     if (dlg.ShowModal() != wxID_OK) return false;
     c.filterIndex = dlg.GetFilterIndex() + 1;

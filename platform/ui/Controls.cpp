@@ -1,0 +1,663 @@
+#include "platform/ui/Controls.h"
+
+#include <algorithm>
+
+namespace platform {
+
+std::unique_ptr<CWnd> MakeControlObject(Ctl kind)
+{
+    switch (kind) {
+        case Ctl::Edit:
+        case Ctl::NumberEdit:
+            return std::make_unique<CEdit>();
+        case Ctl::Check:
+        case Ctl::Radio:
+        case Ctl::Button:
+        case Ctl::GroupBox:
+            return std::make_unique<CButton>();
+        case Ctl::ComboBox:
+            return std::make_unique<CComboBox>();
+        case Ctl::ListBox:
+            return std::make_unique<CListBox>();
+        case Ctl::Spin:
+            return std::make_unique<CSpinButtonCtrl>();
+        case Ctl::Slider:
+            return std::make_unique<CSliderCtrl>();
+        case Ctl::Progress:
+            return std::make_unique<CProgressCtrl>();
+        case Ctl::ListCtrl:
+            return std::make_unique<CListCtrl>();
+        case Ctl::Tree:
+            return std::make_unique<CTreeCtrl>();
+        case Ctl::Static:
+        case Ctl::Custom:
+        default:
+            return std::make_unique<CStatic>();
+    }
+}
+
+void InitControlState(ControlState& s)
+{
+    switch (s.spec.kind) {
+        case Ctl::Spin:  // the framework's default range: 100 at the bottom, 0 at the top
+            s.lower = 100;
+            s.upper = 0;
+            s.pos = 0;
+            break;
+        case Ctl::Slider:
+        case Ctl::Progress:
+            s.lower = 0;
+            s.upper = 100;
+            s.pos = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace platform
+
+namespace {
+bool ValidIndex(const platform::ControlState& s, int i)
+{
+    return i >= 0 && i < static_cast<int>(s.items.size());
+}
+
+int InsertSorted(platform::ControlState& s, int index, const char* text)
+{
+    CString t(text);
+    bool sorted = (s.spec.kind == platform::Ctl::ComboBox && (s.spec.style & CBS_SORT)) ||
+                  (s.spec.kind == platform::Ctl::ListBox && (s.spec.style & LBS_SORT));
+    if (sorted) {
+        index = 0;
+        while (index < static_cast<int>(s.items.size()) &&
+               s.items[static_cast<size_t>(index)].CompareNoCase(t) <= 0)
+            ++index;
+    }
+    if (index < 0 || index > static_cast<int>(s.items.size()))
+        index = static_cast<int>(s.items.size());
+    s.items.insert(s.items.begin() + index, t);
+    s.itemData.insert(s.itemData.begin() + index, 0);
+    if (s.sel >= index) ++s.sel;
+    return index;
+}
+}  // namespace
+
+void CButton::SetCheck(int check)
+{
+    St().check = check;
+    Changed();
+}
+
+void CEdit::GetSel(int& start, int& end) const
+{
+    start = St().selStart;
+    end = St().selEnd;
+}
+
+DWORD CEdit::GetSel() const
+{
+    return MAKELONG(static_cast<WORD>(St().selStart), static_cast<WORD>(St().selEnd));
+}
+
+void CEdit::SetSel(int start, int end, BOOL)
+{
+    auto& s = St();
+    int len = s.text.GetLength();
+    if (start == -1) {
+        s.selStart = s.selEnd = len;  // -1 deselects, caret at the end
+        return;
+    }
+    if (end == -1) end = len;
+    s.selStart = std::clamp(start, 0, len);
+    s.selEnd = std::clamp(end, 0, len);
+}
+
+void CEdit::ReplaceSel(const char* text, BOOL)
+{
+    auto& s = St();
+    int a = std::clamp(std::min(s.selStart, s.selEnd), 0, s.text.GetLength());
+    int b = std::clamp(std::max(s.selStart, s.selEnd), a, s.text.GetLength());
+    CString t(text);
+    s.text = s.text.Left(a) + t + s.text.Mid(b);
+    s.selStart = s.selEnd = a + t.GetLength();
+    Changed();
+    m_pOwner->NotifyCommand(m_nID, EN_CHANGE);
+}
+
+BOOL CEdit::SetReadOnly(BOOL readOnly)
+{
+    ModifyStyle(readOnly ? 0 : ES_READONLY, readOnly ? ES_READONLY : 0);
+    return TRUE;
+}
+
+int CComboBox::AddString(const char* text)
+{
+    int i = InsertSorted(St(), static_cast<int>(St().items.size()), text);
+    Changed();
+    return i;
+}
+
+int CComboBox::InsertString(int index, const char* text)
+{
+    auto& s = St();
+    if (index < -1 || index > static_cast<int>(s.items.size())) return CB_ERR;
+    // InsertString never sorts.
+    CString t(text);
+    if (index == -1) index = static_cast<int>(s.items.size());
+    s.items.insert(s.items.begin() + index, t);
+    s.itemData.insert(s.itemData.begin() + index, 0);
+    if (s.sel >= index) ++s.sel;
+    Changed();
+    return index;
+}
+
+int CComboBox::DeleteString(UINT index)
+{
+    auto& s = St();
+    int i = static_cast<int>(index);
+    if (!ValidIndex(s, i)) return CB_ERR;
+    s.items.erase(s.items.begin() + i);
+    s.itemData.erase(s.itemData.begin() + i);
+    if (s.sel == i)
+        s.sel = -1;
+    else if (s.sel > i)
+        --s.sel;
+    Changed();
+    return static_cast<int>(s.items.size());
+}
+
+void CComboBox::ResetContent()
+{
+    auto& s = St();
+    s.items.clear();
+    s.itemData.clear();
+    s.sel = -1;
+    if (s.spec.kind == platform::Ctl::ComboBox) s.text.Empty();
+    Changed();
+}
+
+int CComboBox::SetCurSel(int index)
+{
+    auto& s = St();
+    if (!ValidIndex(s, index)) {
+        s.sel = -1;
+        if (s.spec.kind == platform::Ctl::ComboBox) s.text.Empty();
+        Changed();
+        return CB_ERR;
+    }
+    s.sel = index;
+    if (s.spec.kind == platform::Ctl::ComboBox) s.text = s.items[static_cast<size_t>(index)];
+    Changed();
+    return index;
+}
+
+void CComboBox::GetLBText(int index, CString& text) const
+{
+    auto& s = St();
+    text = ValidIndex(s, index) ? s.items[static_cast<size_t>(index)] : CString();
+}
+
+int CComboBox::GetLBTextLen(int index) const
+{
+    auto& s = St();
+    return ValidIndex(s, index) ? s.items[static_cast<size_t>(index)].GetLength() : CB_ERR;
+}
+
+int CComboBox::SetItemData(int index, DWORD_PTR data)
+{
+    auto& s = St();
+    if (!ValidIndex(s, index)) return CB_ERR;
+    s.itemData[static_cast<size_t>(index)] = data;
+    return 0;
+}
+
+DWORD_PTR CComboBox::GetItemData(int index) const
+{
+    auto& s = St();
+    return ValidIndex(s, index) ? s.itemData[static_cast<size_t>(index)]
+                                : static_cast<DWORD_PTR>(CB_ERR);
+}
+
+int CComboBox::FindStringExact(int startAfter, const char* text) const
+{
+    auto& s = St();
+    int n = static_cast<int>(s.items.size());
+    for (int k = 1; k <= n; ++k) {
+        int i = (startAfter + k) % n;
+        if (i < 0) i += n;
+        if (s.items[static_cast<size_t>(i)].CompareNoCase(text) == 0) return i;
+    }
+    return CB_ERR;
+}
+
+int CComboBox::FindString(int startAfter, const char* prefix) const
+{
+    auto& s = St();
+    int n = static_cast<int>(s.items.size());
+    CString p(prefix);
+    for (int k = 1; k <= n; ++k) {
+        int i = (startAfter + k) % n;
+        if (i < 0) i += n;
+        if (s.items[static_cast<size_t>(i)].Left(p.GetLength()).CompareNoCase(p) == 0) return i;
+    }
+    return CB_ERR;
+}
+
+int CComboBox::SelectString(int startAfter, const char* prefix)
+{
+    int i = FindString(startAfter, prefix);
+    if (i != CB_ERR) SetCurSel(i);
+    return i;
+}
+
+void CSpinButtonCtrl::SetRange32(int lower, int upper)
+{
+    St().lower = lower;
+    St().upper = upper;
+    Changed();
+}
+
+void CSpinButtonCtrl::GetRange32(int& lower, int& upper) const
+{
+    lower = St().lower;
+    upper = St().upper;
+}
+
+int CSpinButtonCtrl::SetPos32(int pos)
+{
+    auto& s = St();
+    int old = s.pos;
+    s.pos = std::clamp(pos, std::min(s.lower, s.upper), std::max(s.lower, s.upper));
+    Changed();
+    if ((s.spec.style & UDS_SETBUDDYINT) && s.buddy)
+        m_pOwner->SetDlgItemInt(s.buddy, static_cast<UINT>(s.pos));
+    return old;
+}
+
+int CSpinButtonCtrl::GetPos32(BOOL* error) const
+{
+    if (error) *error = FALSE;
+    return St().pos;
+}
+
+CWnd* CSpinButtonCtrl::SetBuddy(CWnd* buddy)
+{
+    CWnd* old = GetBuddy();
+    St().buddy = buddy ? buddy->GetDlgCtrlID() : 0;
+    return old;
+}
+
+CWnd* CSpinButtonCtrl::GetBuddy() const
+{
+    return St().buddy ? m_pOwner->GetDlgItem(St().buddy) : nullptr;
+}
+
+void CSliderCtrl::SetRange(int minPos, int maxPos, BOOL)
+{
+    auto& s = St();
+    s.lower = minPos;
+    s.upper = maxPos;
+    s.pos = std::clamp(s.pos, std::min(minPos, maxPos), std::max(minPos, maxPos));
+    Changed();
+}
+
+void CSliderCtrl::SetPos(int pos)
+{
+    auto& s = St();
+    s.pos = std::clamp(pos, std::min(s.lower, s.upper), std::max(s.lower, s.upper));
+    Changed();
+}
+
+void CProgressCtrl::SetRange32(int lower, int upper)
+{
+    St().lower = lower;
+    St().upper = upper;
+    Changed();
+}
+
+void CProgressCtrl::GetRange(int& lower, int& upper) const
+{
+    lower = St().lower;
+    upper = St().upper;
+}
+
+int CProgressCtrl::SetPos(int pos)
+{
+    auto& s = St();
+    int old = s.pos;
+    s.pos = std::clamp(pos, std::min(s.lower, s.upper), std::max(s.lower, s.upper));
+    Changed();
+    return old;
+}
+
+int CListCtrl::InsertColumn(int col, const char* heading, int, int width, int)
+{
+    auto& s = St();
+    col = std::clamp(col, 0, static_cast<int>(s.columns.size()));
+    s.columns.insert(s.columns.begin() + col, CString(heading));
+    s.columnWidths.insert(s.columnWidths.begin() + col, width < 0 ? 80 : width);
+    for (auto& row : s.cells)
+        if (static_cast<int>(row.size()) > col) row.insert(row.begin() + col, CString());
+    Changed();
+    return col;
+}
+
+BOOL CListCtrl::DeleteColumn(int col)
+{
+    auto& s = St();
+    if (col < 0 || col >= static_cast<int>(s.columns.size())) return FALSE;
+    s.columns.erase(s.columns.begin() + col);
+    s.columnWidths.erase(s.columnWidths.begin() + col);
+    for (auto& row : s.cells)
+        if (static_cast<int>(row.size()) > col) row.erase(row.begin() + col);
+    Changed();
+    return TRUE;
+}
+
+BOOL CListCtrl::SetColumnWidth(int col, int width)
+{
+    auto& s = St();
+    if (col < 0 || col >= static_cast<int>(s.columns.size())) return FALSE;
+    s.columnWidths[static_cast<size_t>(col)] = width;
+    Changed();
+    return TRUE;
+}
+
+int CListCtrl::GetColumnWidth(int col) const
+{
+    auto& s = St();
+    return col >= 0 && col < static_cast<int>(s.columns.size())
+               ? s.columnWidths[static_cast<size_t>(col)]
+               : 0;
+}
+
+int CListCtrl::InsertItem(int item, const char* text)
+{
+    auto& s = St();
+    if (s.IsOwnerData()) return -1;
+    item = std::clamp(item, 0, static_cast<int>(s.cells.size()));
+    s.cells.insert(s.cells.begin() + item, std::vector<CString>{CString(text)});
+    s.rowState.resize(s.cells.size() - 1, 0);
+    s.rowState.insert(s.rowState.begin() + item, 0);
+    s.itemData.resize(s.cells.size() - 1, 0);
+    s.itemData.insert(s.itemData.begin() + item, 0);
+    if (s.sel >= item) ++s.sel;
+    Changed();
+    return item;
+}
+
+BOOL CListCtrl::SetItemText(int item, int subItem, const char* text)
+{
+    auto& s = St();
+    if (item < 0 || item >= static_cast<int>(s.cells.size()) || subItem < 0) return FALSE;
+    auto& row = s.cells[static_cast<size_t>(item)];
+    if (static_cast<int>(row.size()) <= subItem) row.resize(static_cast<size_t>(subItem) + 1);
+    row[static_cast<size_t>(subItem)] = text ? text : "";
+    Changed();
+    return TRUE;
+}
+
+CString CListCtrl::GetItemText(int item, int subItem) const
+{
+    auto& s = St();
+    if (s.IsOwnerData()) {
+        if (item < 0 || item >= s.virtualCount) return CString();
+        char buf[512] = {};
+        NMLVDISPINFO info;
+        info.hdr.code = LVN_GETDISPINFO;
+        info.item.mask = LVIF_TEXT;
+        info.item.iItem = item;
+        info.item.iSubItem = subItem;
+        info.item.pszText = buf;
+        info.item.cchTextMax = static_cast<int>(sizeof buf);
+        m_pOwner->NotifyParent(m_nID, info.hdr);
+        // The handler either filled the buffer or pointed at its own text.
+        return info.item.pszText ? CString(info.item.pszText) : CString();
+    }
+    if (item < 0 || item >= static_cast<int>(s.cells.size())) return CString();
+    auto& row = s.cells[static_cast<size_t>(item)];
+    return subItem >= 0 && subItem < static_cast<int>(row.size())
+               ? row[static_cast<size_t>(subItem)]
+               : CString();
+}
+
+BOOL CListCtrl::DeleteItem(int item)
+{
+    auto& s = St();
+    if (s.IsOwnerData() || item < 0 || item >= static_cast<int>(s.cells.size())) return FALSE;
+    s.cells.erase(s.cells.begin() + item);
+    if (item < static_cast<int>(s.rowState.size())) s.rowState.erase(s.rowState.begin() + item);
+    if (item < static_cast<int>(s.itemData.size())) s.itemData.erase(s.itemData.begin() + item);
+    if (s.sel == item)
+        s.sel = -1;
+    else if (s.sel > item)
+        --s.sel;
+    Changed();
+    return TRUE;
+}
+
+BOOL CListCtrl::DeleteAllItems()
+{
+    auto& s = St();
+    s.cells.clear();
+    s.rowState.clear();
+    s.itemData.clear();
+    s.virtualCount = 0;
+    s.sel = -1;
+    Changed();
+    return TRUE;
+}
+
+BOOL CListCtrl::SetItemCount(int count)
+{
+    auto& s = St();
+    if (!s.IsOwnerData()) return TRUE;  // a preallocation hint only
+    s.virtualCount = std::max(0, count);
+    s.rowState.assign(static_cast<size_t>(s.virtualCount), 0);
+    s.sel = -1;
+    Changed();
+    return TRUE;
+}
+
+BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
+{
+    auto& s = St();
+    s.rowState.resize(static_cast<size_t>(s.RowCount()), 0);
+    auto apply = [&](int r) {
+        auto& st = s.rowState[static_cast<size_t>(r)];
+        st = (st & ~mask) | (state & mask);
+    };
+    if (item == -1) {
+        for (int r = 0; r < s.RowCount(); ++r) apply(r);
+    } else {
+        if (item < 0 || item >= s.RowCount()) return FALSE;
+        apply(item);
+    }
+    s.sel = -1;
+    for (int r = 0; r < s.RowCount(); ++r)
+        if (s.rowState[static_cast<size_t>(r)] & LVIS_SELECTED) {
+            s.sel = r;
+            break;
+        }
+    Changed();
+    return TRUE;
+}
+
+UINT CListCtrl::GetItemState(int item, UINT mask) const
+{
+    auto& s = St();
+    if (item < 0 || item >= static_cast<int>(s.rowState.size())) return 0;
+    return s.rowState[static_cast<size_t>(item)] & mask;
+}
+
+int CListCtrl::GetNextItem(int start, int flags) const
+{
+    auto& s = St();
+    for (int r = start + 1; r < s.RowCount(); ++r) {
+        if (!(flags & LVNI_SELECTED)) return r;
+        if (r < static_cast<int>(s.rowState.size()) &&
+            (s.rowState[static_cast<size_t>(r)] & LVIS_SELECTED))
+            return r;
+    }
+    return -1;
+}
+
+BOOL CListCtrl::SetItemData(int item, DWORD_PTR data)
+{
+    auto& s = St();
+    if (item < 0 || item >= s.RowCount()) return FALSE;
+    s.itemData.resize(static_cast<size_t>(s.RowCount()), 0);
+    s.itemData[static_cast<size_t>(item)] = data;
+    return TRUE;
+}
+
+DWORD_PTR CListCtrl::GetItemData(int item) const
+{
+    auto& s = St();
+    return item >= 0 && item < static_cast<int>(s.itemData.size())
+               ? s.itemData[static_cast<size_t>(item)]
+               : 0;
+}
+
+DWORD CListCtrl::SetExtendedStyle(DWORD style)
+{
+    DWORD old = m_exStyle;
+    m_exStyle = style;
+    return old;
+}
+
+platform::TreeItem* CTreeCtrl::Find(HTREEITEM item) const
+{
+    for (auto& t : St().tree)
+        if (t.handle == item) return &t;
+    return nullptr;
+}
+
+HTREEITEM CTreeCtrl::InsertItem(const char* text, HTREEITEM parent, HTREEITEM after)
+{
+    auto& s = St();
+    if (parent == TVI_ROOT) parent = 0;
+    if (parent && !Find(parent)) return 0;
+    platform::TreeItem t;
+    t.handle = s.nextHandle++;
+    t.parent = parent;
+    t.text = text ? text : "";
+    // Items are kept in display order among their siblings.
+    auto pos = s.tree.end();
+    if (after == TVI_FIRST) {
+        pos =
+            std::find_if(s.tree.begin(), s.tree.end(), [&](auto& x) { return x.parent == parent; });
+    } else if (after != TVI_LAST) {
+        auto it =
+            std::find_if(s.tree.begin(), s.tree.end(), [&](auto& x) { return x.handle == after; });
+        if (it != s.tree.end()) pos = std::next(it);
+    }
+    s.tree.insert(pos, t);
+    Changed();
+    return t.handle;
+}
+
+BOOL CTreeCtrl::DeleteItem(HTREEITEM item)
+{
+    auto& s = St();
+    if (item == TVI_ROOT) return DeleteAllItems();
+    if (!Find(item)) return FALSE;
+    std::vector<HTREEITEM> gone{item};
+    for (size_t k = 0; k < gone.size(); ++k)
+        for (auto& t : s.tree)
+            if (t.parent == gone[k]) gone.push_back(t.handle);
+    std::erase_if(s.tree, [&](auto& t) {
+        return std::find(gone.begin(), gone.end(), t.handle) != gone.end();
+    });
+    if (std::find(gone.begin(), gone.end(), s.treeSel) != gone.end()) s.treeSel = 0;
+    Changed();
+    return TRUE;
+}
+
+BOOL CTreeCtrl::DeleteAllItems()
+{
+    St().tree.clear();
+    St().treeSel = 0;
+    Changed();
+    return TRUE;
+}
+
+HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const
+{
+    if (item == TVI_ROOT) item = 0;
+    for (auto& t : St().tree)
+        if (t.parent == item) return t.handle;
+    return 0;
+}
+
+HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const
+{
+    auto& s = St();
+    auto it = std::find_if(s.tree.begin(), s.tree.end(), [&](auto& x) { return x.handle == item; });
+    if (it == s.tree.end()) return 0;
+    HTREEITEM parent = it->parent;
+    for (++it; it != s.tree.end(); ++it)
+        if (it->parent == parent) return it->handle;
+    return 0;
+}
+
+HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const
+{
+    auto* t = Find(item);
+    return t ? t->parent : 0;
+}
+
+CString CTreeCtrl::GetItemText(HTREEITEM item) const
+{
+    auto* t = Find(item);
+    return t ? t->text : CString();
+}
+
+BOOL CTreeCtrl::SetItemText(HTREEITEM item, const char* text)
+{
+    auto* t = Find(item);
+    if (!t) return FALSE;
+    t->text = text ? text : "";
+    Changed();
+    return TRUE;
+}
+
+BOOL CTreeCtrl::SetItemData(HTREEITEM item, DWORD_PTR data)
+{
+    auto* t = Find(item);
+    if (!t) return FALSE;
+    t->data = data;
+    return TRUE;
+}
+
+DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM item) const
+{
+    auto* t = Find(item);
+    return t ? t->data : 0;
+}
+
+BOOL CTreeCtrl::SelectItem(HTREEITEM item)
+{
+    auto& s = St();
+    if (item && !Find(item)) return FALSE;
+    HTREEITEM old = s.treeSel;
+    if (old == item) return TRUE;
+    s.treeSel = item;
+    Changed();
+    NMTREEVIEW nm;
+    nm.hdr.code = TVN_SELCHANGED;
+    nm.itemOld = old;
+    nm.itemNew = item;
+    m_pOwner->NotifyParent(m_nID, nm.hdr);
+    return TRUE;
+}
+
+BOOL CTreeCtrl::Expand(HTREEITEM item, UINT code)
+{
+    auto* t = Find(item);
+    if (!t) return FALSE;
+    t->expanded = code == TVE_EXPAND ? true : code == TVE_COLLAPSE ? false : !t->expanded;
+    Changed();
+    return TRUE;
+}

@@ -1,0 +1,93 @@
+#pragma once
+// Docking panes of the main frame: a pane has an id, caption, initial size and
+// dock side; a pane may carry a tab control whose tabs are other windows; a
+// pane dialog is a pane made from a control table.
+#include <vector>
+
+#include "platform/ui/Wnd.h"
+
+class CFrameWnd;
+
+constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;
+constexpr DWORD CBRS_ALIGN_TOP = 0x2000;
+constexpr DWORD CBRS_ALIGN_RIGHT = 0x4000;
+constexpr DWORD CBRS_ALIGN_BOTTOM = 0x8000;
+constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
+constexpr DWORD CBRS_LEFT = CBRS_ALIGN_LEFT;
+constexpr DWORD CBRS_BOTTOM = CBRS_ALIGN_BOTTOM;
+constexpr DWORD CBRS_FLOAT_MULTI = 0x0080;
+
+// The tab strip inside a pane.
+class CMFCTabCtrl : public CWnd {
+public:
+    enum Style { STYLE_3D = 0, STYLE_FLAT = 1, STYLE_3D_VS2005 = 5 };
+    enum Location { LOCATION_TOP = 0, LOCATION_BOTTOM = 1 };
+
+    BOOL Create(Style style, const CRect& rect, CWnd* pParentWnd, UINT nID,
+                Location location = LOCATION_TOP, BOOL bCloseBtn = FALSE);
+    void AddTab(CWnd* pTabWnd, const char* label, UINT imageId = static_cast<UINT>(-1),
+                BOOL bDetachable = TRUE);
+    BOOL RemoveTab(int tab, BOOL bRecalcLayout = TRUE);
+    void RemoveAllTabs();
+    int GetTabsNum() const { return static_cast<int>(m_tabs.size()); }
+    BOOL SetActiveTab(int tab);
+    int GetActiveTab() const { return m_active; }
+    CWnd* GetTabWnd(int tab) const;
+    CString GetTabLabel(int tab) const;
+    void EnableTabSwap(BOOL) {}
+
+    // Tells the view which tab to show; set by whoever draws the tabs.
+    std::function<void()> m_onChanged;
+
+private:
+    struct Tab {
+        CWnd* wnd;
+        CString label;
+    };
+    std::vector<Tab> m_tabs;
+    int m_active = -1;
+    void Notify()
+    {
+        if (m_onChanged) m_onChanged();
+    }
+};
+
+class CDockablePane : public CWnd {
+public:
+    BOOL Create(const char* caption, CWnd* pParentWnd, const CRect& rect, BOOL bHasGripper,
+                UINT nID, DWORD dwStyle, DWORD dwTabbedStyle = 0, DWORD dwControlBarStyle = 0);
+    void EnableDocking(DWORD dwDockStyle) { m_dockStyle = dwDockStyle; }
+    DWORD DockSide() const { return m_dockSide; }
+    void SetDockSide(DWORD side) { m_dockSide = side; }
+    void ShowPane(BOOL bShow, BOOL bDelay, BOOL bActivate);
+    BOOL IsVisible() const { return IsWindowVisible(); }
+    void EnableGripper(BOOL bEnable) { m_gripper = bEnable != FALSE; }
+    const CRect& InitialRect() const { return m_rect; }
+    const CString& Caption() const { return m_title; }
+
+    // The tab strip the pane shows, if any (set by panes that carry one).
+    CMFCTabCtrl* Tabs() const { return m_pTabs; }
+    void SetTabs(CMFCTabCtrl* tabs) { m_pTabs = tabs; }
+
+    // Idle update of the pane's controls through the frame.
+    virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler);
+
+protected:
+    CRect m_rect;
+    bool m_gripper = false;
+    DWORD m_dockStyle = 0;
+    DWORD m_dockSide = CBRS_ALIGN_LEFT;
+    CMFCTabCtrl* m_pTabs = nullptr;
+};
+
+// A pane made from a control table (a designer module, the properties page).
+class CPaneDialog : public CDockablePane {
+public:
+    BOOL Create(const char* caption, CWnd* pParentWnd, BOOL bHasGripper, UINT nIDTemplate,
+                UINT nStyle, UINT nID);
+    BOOL Create(const char* caption, CWnd* pParentWnd, BOOL bHasGripper,
+                const platform::DialogTemplate& t, UINT nStyle, UINT nID);
+    // Controls without a handler of their own are enabled by the frame's
+    // handlers; push buttons with neither go grey.
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+};

@@ -1,0 +1,66 @@
+#include "platform/ui/FrameWnd.h"
+
+#include <algorithm>
+
+#include "platform/ui/RibbonBar.h"
+
+namespace platform {
+namespace {
+CCmdTarget* g_app = nullptr;
+}
+void SetAppCommandTarget(CCmdTarget* app)
+{
+    g_app = app;
+}
+CCmdTarget* AppCommandTarget()
+{
+    return g_app;
+}
+}  // namespace platform
+
+BOOL CFrameWnd::Create(const char* title, CWnd* pParentWnd)
+{
+    static const platform::DialogTemplate empty{0, "", {}};
+    if (!CreateFromTemplate(empty, pParentWnd, 0)) return FALSE;
+    m_title = title ? title : "";
+    m_visible = true;
+    return TRUE;
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
+{
+    if (m_pViewActive && m_pViewActive->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (CCmdTarget* app = platform::AppCommandTarget();
+        app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return FALSE;
+}
+
+void CFrameWnd::RecalcLayout(BOOL)
+{
+    if (View()) View()->RefreshAll();
+}
+
+void CFrameWnd::OnIdleUpdateCmdUI()
+{
+    if (m_pRibbon) m_pRibbon->UpdateCmdUI(this);
+    for (CDockablePane* p : m_panes)
+        if (p->IsWindow()) p->OnUpdateCmdUI(this, TRUE);
+}
+
+void CFrameWnd::DockPane(CDockablePane* pPane, UINT, const CRect*)
+{
+    if (!pPane) return;
+    if (std::find(m_panes.begin(), m_panes.end(), pPane) == m_panes.end()) m_panes.push_back(pPane);
+    pPane->SetParent(this);
+    RecalcLayout();
+}
+
+BOOL CFrameWnd::ShowPane(CDockablePane* pBar, BOOL bShow, BOOL bDelay, BOOL bActivate)
+{
+    if (!pBar) return FALSE;
+    pBar->ShowPane(bShow, bDelay, bActivate);
+    return TRUE;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The main frame: command routing by id (active view, its document, the frame,
+// the application, in that order), the idle update of every element's enable
+// and check state along the same route, the docking panes and the ribbon.
+#include <vector>
+
+#include "platform/ui/DockablePane.h"
+
+class CMFCRibbonBar;
+
+constexpr UINT ID_FILE_MRU_FILE1 = 0xE110;
+constexpr UINT ID_FILE_MRU_LAST = 0xE11F;
+
+class CFrameWnd : public CWnd {
+public:
+    BOOL Create(const char* title, CWnd* pParentWnd = nullptr);
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
+
+    CWnd* GetActiveView() const { return m_pViewActive; }
+    void SetActiveView(CWnd* pView) { m_pViewActive = pView; }
+    CCmdTarget* GetActiveDocument() const { return m_pDocument; }
+    void SetActiveDocument(CCmdTarget* pDoc) { m_pDocument = pDoc; }
+    virtual void RecalcLayout(BOOL bNotify = TRUE);
+
+    // The idle pass: ribbon elements and pane controls asked for their state.
+    virtual void OnIdleUpdateCmdUI();
+
+    // Docking (the feature-pack frame's calls; they live here for all frames).
+    void DockPane(CDockablePane* pPane, UINT nDockBarID = 0, const CRect* = nullptr);
+    void EnableDocking(DWORD dwDockStyle) { m_dockStyle = dwDockStyle; }
+    BOOL ShowPane(CDockablePane* pBar, BOOL bShow, BOOL bDelay, BOOL bActivate);
+    const std::vector<CDockablePane*>& Panes() const { return m_panes; }
+    CMFCRibbonBar* Ribbon() const { return m_pRibbon; }
+    void SetRibbon(CMFCRibbonBar* ribbon) { m_pRibbon = ribbon; }
+
+protected:
+    CWnd* m_pViewActive = nullptr;
+    CCmdTarget* m_pDocument = nullptr;
+    std::vector<CDockablePane*> m_panes;
+    CMFCRibbonBar* m_pRibbon = nullptr;
+    DWORD m_dockStyle = 0;
+};
+
+class CFrameWndEx : public CFrameWnd {};
+
+namespace platform {
+// The application object's place at the end of command routing.
+void SetAppCommandTarget(CCmdTarget* app);
+CCmdTarget* AppCommandTarget();
+}  // namespace platform

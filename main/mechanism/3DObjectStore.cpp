@@ -1,12 +1,12 @@
 // The stored form of a mechanism object in project files.
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ObjectBlockIO.h"
-#include "platform/core/File.h"
 
 namespace {
 
@@ -43,8 +43,16 @@ void PutPoint(std::vector<BYTE>& out, const GLPoint& p)
 void PutPoints(std::vector<BYTE>& out, const CArray<GLPoint>& a)
 {
     Put<std::int32_t>(out, a.GetSize());
-    out.reserve(out.size() + a.GetSize() * kPointBytes);
-    for (int i = 0; i < a.GetSize(); ++i) PutPoint(out, a[i]);
+    size_t pos = out.size();
+    out.resize(pos + static_cast<size_t>(a.GetSize()) * kPointBytes);
+    BYTE* dst = out.data() + pos;
+    for (int i = 0; i < a.GetSize(); ++i) {
+        const GLPoint& p = a[i];
+        for (double v : {p.x, p.y, p.z, p.w}) {
+            std::memcpy(dst, &v, sizeof v);
+            dst += sizeof v;
+        }
+    }
 }
 
 void PutInts(std::vector<BYTE>& out, const CArray<int>& a)
@@ -193,11 +201,10 @@ void C3DObject::WriteRecord(CArchive& ar)
     m_SavedBounds[4] = m_BoundsMin.z;
     m_SavedBounds[5] = m_BoundsMax.z;
 
-    // Encoded in memory first, so a large record reaches the file in few writes.
-    CMemFile mem;
-    CArchive out(&mem, CArchive::store);
-    std::vector<BYTE> buf;
-    buf.reserve(kBlockABytes + 48 + kBlockBBytes);
+    // Encoded in memory first, so a large record reaches the file in few writes;
+    // the scratch buffer is kept between records.
+    thread_local std::vector<BYTE> buf;
+    buf.clear();
     ObjectBlockEncoder enc(buf);
     ExchangeBlock(enc, static_cast<ObjectBlock392&>(*this));
     ExchangeBlock(enc, static_cast<ObjectBlock1760&>(*this));
@@ -205,9 +212,9 @@ void C3DObject::WriteRecord(CArchive& ar)
     enc(m_SavedBounds);
     ExchangeBlock(enc, static_cast<ObjectBlock5816&>(*this));
     ExchangeBlock(enc, static_cast<ObjectDecorationBlock&>(*this));
-    Flush(out, buf);
+    Flush(ar, buf);
 
-    out << m_Name;
+    ar << m_Name;
     PutPoint(buf, m_Axis);
     PutPoint(buf, m_Position);
     Put<std::int32_t>(buf, m_Type);
@@ -223,19 +230,16 @@ void C3DObject::WriteRecord(CArchive& ar)
     PutInts(buf, m_AuxIndices);
     Put<std::int32_t>(buf, m_Contours.GetSize());
     for (int i = 0; i < m_Contours.GetSize(); ++i) PutPoints(buf, *m_Contours.GetPolyline(i));
-    PutLinks(out, buf, m_Slaves);
-    PutLinks(out, buf, m_AuxLinks);
+    PutLinks(ar, buf, m_Slaves);
+    PutLinks(ar, buf, m_AuxLinks);
 
     // Without a buffer there are no pixels to write, whatever the count says.
     int pixelBytes = (m_pPixels && m_PixelBytes > 0) ? m_PixelBytes : 0;
     Put<std::int32_t>(buf, pixelBytes);
     if (pixelBytes) buf.insert(buf.end(), m_pPixels, m_pPixels + pixelBytes);
     Put<std::int32_t>(buf, m_ImageKind);
-    Flush(out, buf);
-    out.Flush();
-
-    const std::vector<BYTE>& bytes = mem.Bytes();
-    ar.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    Flush(ar, buf);
+    if (buf.capacity() > (std::size_t{16} << 20)) std::vector<BYTE>().swap(buf);  // one huge mesh
 }
 
 C3DObject* C3DObject::ReadRecord(CArchive& ar, int fileVersion)

@@ -40,6 +40,19 @@ public:
     unitquaternion AxisRotation(bool* hasRotation);
     unitquaternion SpinRotation() const;
 
+    // Drawing into the current GL context (3DObjectDraw.cpp). Draw pushes the
+    // model-view matrix and draws the wireframe or the solid through the display
+    // list; its argument plays no part.
+    void Draw(bool unused = false);
+    void DrawSolid(bool immediate);
+    void DrawWireframe();
+    void DrawOutline();
+    void DrawMarkers();
+    void DrawContourHighlight(const GLPoint& centre, double angle);
+    void UpdateTexture();
+    void ApplyTransform();
+    void DeleteDisplayList();
+
     // Stored form in a project file (always the form of file version 2001).
     // Fills m_SavedBounds from the bounding box and, for type 31, stores the
     // pitch curve into m_PitchPoints first.

@@ -1,0 +1,226 @@
+#include "main/mechanism/PointArrayPair.h"
+
+#include <cmath>
+
+#include "main/geometry/GeomRoutines2D.h"
+#include "main/geometry/SafeSqrt.h"
+#include "main/mechanism/3DObject.h"
+#include "main/mechanism/MechanismServices.h"
+
+namespace {
+
+constexpr double kPi = 3.1415926538;
+constexpr double kTwoPi = 6.2831853076;
+
+GLPoint RotatedXY(const GLPoint& p, double angle)
+{
+    double c = std::cos(angle), s = std::sin(angle);
+    return GLPoint(p.x * c - p.y * s, p.x * s + p.y * c, p.z, p.w);
+}
+
+double RadiusXY(const GLPoint& p)
+{
+    return SafeSqrt(p.x * p.x + p.y * p.y);
+}
+
+double DistanceXY(const GLPoint& a, const GLPoint& b)
+{
+    double dx = b.x - a.x, dy = b.y - a.y;
+    return SafeSqrt(dx * dx + dy * dy);
+}
+
+double LargestRadius(const CArray<GLPoint>& pts)
+{
+    double rmax = 0.0;
+    for (int i = 0; i < pts.GetSize(); ++i) rmax = std::fmax(rmax, RadiusXY(pts[i]));
+    return rmax;
+}
+
+}  // namespace
+
+CPointArrayPair::CPointArrayPair() = default;
+
+CPointArrayPair::~CPointArrayPair()
+{
+    m_aParams.RemoveAll();
+    m_aPoints.RemoveAll();
+}
+
+void CPointArrayPair::AddArcPoints(GLPoint c, GLPoint s, GLPoint e, C3DObject* obj, bool clockwise)
+{
+    if (!obj) return;
+    double a0 = std::atan2(s.y - c.y, s.x - c.x);
+    double a1 = std::atan2(e.y - c.y, e.x - c.x);
+    double dx = s.x - c.x, dy = s.y - c.y, dz = s.z - c.z;
+    double r = SafeSqrt(dx * dx + dy * dy + dz * dz);
+    double chord = g_bMetric ? 0.5 : 0.02;
+    double n = 2.0 * kPi * r / chord;
+    double delta = kTwoPi / n;
+    if (delta < 1e-5) return;
+
+    CArray<GLPoint>& out = obj->m_Outline;
+    GLPoint last;
+    auto add = [&](double a) {
+        last = GLPoint(c.x + r * std::cos(a), c.y + r * std::sin(a), c.z, c.w);
+        out.Add(last);
+    };
+    if (clockwise) {
+        if (a0 <= a1) a0 += kTwoPi;
+        double a = a0;
+        do {
+            add(a);
+            a -= delta;
+        } while (a >= a1);
+    } else {
+        if (a0 >= a1) a0 -= kTwoPi;
+        double a = a0;
+        do {
+            add(a);
+            a += delta;
+        } while (a <= a1);
+    }
+    if (!(std::fabs(last.x - e.x) < 1e-7 && std::fabs(last.y - e.y) < 1e-7)) out.Add(e);
+}
+
+void CPointArrayPair::RemoveOutlineKinks(C3DObject* obj)
+{
+    if (!obj) return;
+    CArray<GLPoint>& p = obj->m_Outline;
+    const double limit = 0.05 * obj->m_Addendum;
+    for (int i = 1; i - 1 < p.GetSize(); ++i) {
+        const int n = p.GetSize();
+        const GLPoint p0 = p[(i - 1) % n];
+        const GLPoint p1 = p[i % n];
+        const GLPoint p2 = p[(i + 1) % n];
+        const GLPoint p3 = p[(i + 2) % n];
+        double a1 = std::atan2(p1.y - p0.y, p1.x - p0.x);
+        double a2 = std::atan2(p2.y - p0.y, p2.x - p0.x);
+        double a3 = std::atan2(p3.y - p0.y, p3.x - p0.x);
+        double d = DistanceXY(p0, p3);
+        // A repair takes two points and puts one back: below three points the
+        // index arithmetic would divide by zero.
+        if (n < 3 || (a3 - a1 < 0.0) == (a3 - a2 < 0.0) || !(d < limit)) continue;
+
+        p.RemoveAt((i + 1) % n);
+        p.RemoveAt(i % (n - 1));
+        GLPoint u = p2 - p1;
+        u.Normalize();
+        float half = static_cast<float>(0.5 * (p2 - p1).Length());
+        GLPoint m = p1 + u * half;
+        p.InsertAt(i % (n - 2), m);
+    }
+}
+
+void CPointArrayPair::BuildToothOutline(C3DObject* obj)
+{
+    if (!obj) return;
+    CArray<GLPoint>& outline = obj->m_Outline;
+    CArray<GLPoint>& space = obj->m_Outline3;
+    space.RemoveAll();
+    // Without a tooth count there is no pitch: every point would come out NaN.
+    if (!(obj->m_Teeth > 0.0) || !std::isfinite(obj->m_Teeth)) return;
+    const double pitch = kTwoPi / obj->m_Teeth;
+    const double quarter = DegreesToRadians(90.0);
+
+    if (obj->m_Type == 0) {
+        const double back = DegreesToRadians(pitch * 0.5 * -180.0 / kPi);
+        for (int i = 0; i < outline.GetSize(); ++i)
+            space.Add(RotatedXY(RotatedXY(outline[i], quarter), back));
+        const double rmax = LargestRadius(space);
+        // Points before the first tip point move one pitch on to the end; the
+        // leading run of tip points goes.
+        bool tipSeen = false;
+        while (space.GetSize() > 0) {
+            GLPoint q = space[0];
+            if (RadiusXY(q) < 0.9999 * rmax) {
+                if (tipSeen) break;
+                space.Add(RotatedXY(q, pitch));
+            } else {
+                tipSeen = true;
+            }
+            space.RemoveAt(0);
+        }
+        for (int i = 0; i < space.GetSize(); ++i) space[i].y -= rmax;
+    } else if (obj->m_Type == 13 || obj->m_Type == 14) {
+        for (int i = 0; i < outline.GetSize(); ++i) space.Add(RotatedXY(outline[i], quarter));
+        const double rmax = LargestRadius(space);
+        if (rmax > obj->m_TipRadius) {
+            const double d = rmax - obj->m_TipRadius;
+            for (int i = 0; i < outline.GetSize(); ++i) {
+                const GLPoint& q = outline[i];
+                double a = std::atan2(q.y, q.x);
+                double r = q.Length() - d;
+                outline[i] = GLPoint(r * std::cos(a), r * std::sin(a), 0.0, 0.0);
+            }
+        }
+        for (int i = 0; i < space.GetSize(); ++i) space[i].y -= rmax;
+    }
+}
+
+void CPointArrayPair::ResampleClosedPolyline(CArray<GLPoint>& p, double steps)
+{
+    if (p.GetSize() == 0) return;
+    double length = 0.0;
+    for (int i = 0; i < p.GetSize(); ++i) length += DistanceXY(p[i], p[(i + 1) % p.GetSize()]);
+    const double s = length / steps;
+    // No steps, a negative or NaN count, or a zero perimeter give no usable step:
+    // every point would count as too close and the outline would be deleted.
+    if (!(s > 0.0) || !std::isfinite(s)) return;
+    m_dPerimeter = length;
+    m_aPoints.RemoveAll();
+
+    int i = 0;
+    while (i < p.GetSize() && i <= 20000) {
+        const int n = p.GetSize();
+        const GLPoint a = p[i];
+        const GLPoint b = p[(i + 1) % n];
+        double d = DistanceXY(a, b);
+        if (std::fabs(d - s) < s / 10.0) {
+            ++i;
+        } else if (d > s) {
+            GLPoint u = b - a;
+            u.Normalize();
+            GLPoint q = a + u * s;
+            q.w = b.w;
+            p.InsertAt(i + 1, q);
+            ++i;
+        } else {
+            const GLPoint c = p[(i + 2) % n];
+            double alpha = std::atan2(b.y - a.y, b.x - a.x);
+            double beta = std::atan2(c.y - b.y, c.x - b.x);
+            if (std::fabs(beta - alpha) > 0.25) {
+                ++i;
+            } else {
+                p.RemoveAt((i + 1) % n);
+                if (i == 0) i = 1;
+            }
+        }
+    }
+}
+
+void CPointArrayPair::ReversePoints(CArray<GLPoint>& points)
+{
+    m_aPoints.RemoveAll();
+    for (int i = points.GetSize() - 1; i >= 0; --i) m_aPoints.Add(points[i]);
+    points.RemoveAll();
+    for (int i = 0; i < m_aPoints.GetSize(); ++i) points.Add(m_aPoints[i]);
+    m_aPoints.RemoveAll();
+}
+
+void OutlineNormalAt(GLPoint* result, const CArray<GLPoint>& outline, int index)
+{
+    const int n = outline.GetSize();
+    if (!result || n == 0 || index < 0 || index >= n) return;
+    const GLPoint& prev = outline[index == 0 ? n - 1 : index - 1];
+    const GLPoint& next = outline[index == n - 1 ? 0 : index + 1];
+    GLPoint d = next - prev;
+    d = d * static_cast<float>(1.0 / d.Length());
+    GLPoint normal(d.y, -d.x, 0.0, 0.0);
+    normal.Normalize();
+    *result = normal;
+}
+
+bool IsNegative(double value)
+{
+    return value < 0.0;
+}

@@ -132,6 +132,23 @@ TEST(ObjectRecordFaults, PixelCountMustMatchTheImageSize)
     }
 }
 
+// The raw block's pointer and byte count are leftovers of the writing run:
+// only the pixel section decides whether there is an image.
+TEST(ObjectRecordFaults, StaleRawPixelFieldsAreNotUsed)
+{
+    Bytes bytes = DefaultStored();
+    PutAt(bytes, 556 - 392, std::uint32_t{12});          // texture id
+    PutAt(bytes, 564 - 392, std::uint32_t{0xDEADBEEF});  // pixel pointer
+    PutAt(bytes, 568 - 392, std::int32_t{300});          // byte count
+    PutAt(bytes, 576 - 392, std::int32_t{10});
+    PutAt(bytes, 580 - 392, std::int32_t{10});
+    std::unique_ptr<C3DObject> r(Load(bytes, 2001));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->m_pPixels, nullptr);
+    EXPECT_EQ(r->m_PixelBytes, 0);
+    EXPECT_EQ(r->m_TextureId, 0u);
+}
+
 TEST(ObjectRecordFaults, PixelCountWithoutABufferWritesNoPixels)
 {
     C3DObject o;

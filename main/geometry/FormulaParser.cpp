@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include <strings.h>
 
@@ -36,18 +38,72 @@ bool IsDigitOrPoint(const CString& token)
     return (c >= '0' && c <= '9') || c == '.';
 }
 
-// The index of the parenthesis that closes the one opened at open, or -1.
-int MatchingClose(const CString& s, int open)
+// For each "(" the index of the ")" that closes it, else -1. Removing a matched
+// pair leaves every other pair matched as before, so one table serves a pass.
+std::vector<int> MatchingCloses(const std::string& s)
 {
-    int depth = 0;
-    for (int i = open; i < s.GetLength(); ++i) {
+    std::vector<int> match(s.size(), -1);
+    std::vector<int> open;
+    for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '(') {
-            ++depth;
-        } else if (s[i] == ')') {
-            if (--depth == 0) return i;
+            open.push_back(static_cast<int>(i));
+        } else if (s[i] == ')' && !open.empty()) {
+            match[static_cast<size_t>(open.back())] = static_cast<int>(i);
+            open.pop_back();
         }
     }
-    return -1;
+    return match;
+}
+
+// Outer parentheses that enclose the whole text go, as often as they do.
+std::string StripOuterParentheses(const std::string& s)
+{
+    std::vector<int> match = MatchingCloses(s);
+    int l = 0, r = static_cast<int>(s.size()) - 1;
+    while (l < r && s[l] == '(' && s[r] == ')' && match[static_cast<size_t>(l)] == r) {
+        ++l;
+        --r;
+    }
+    return s.substr(static_cast<size_t>(l), static_cast<size_t>(r - l + 1));
+}
+
+// ((a)) -> (a) wherever the inner pair closes right before the outer one.
+// Linear in the text: formulas are typed by users and may nest deeply.
+std::string RemoveDoubledParentheses(const std::string& s)
+{
+    const int n = static_cast<int>(s.size());
+    std::vector<int> match = MatchingCloses(s);
+    std::vector<int> next(static_cast<size_t>(n)), prev(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        next[static_cast<size_t>(i)] = i + 1;
+        prev[static_cast<size_t>(i)] = i - 1;
+    }
+    std::vector<bool> gone(static_cast<size_t>(n), false);
+    auto unlink = [&](int k) {
+        gone[static_cast<size_t>(k)] = true;
+        int p = prev[static_cast<size_t>(k)], q = next[static_cast<size_t>(k)];
+        if (p >= 0) next[static_cast<size_t>(p)] = q;
+        if (q < n) prev[static_cast<size_t>(q)] = p;
+    };
+    int i = 0;
+    while (i < n && next[static_cast<size_t>(i)] < n) {
+        int j = next[static_cast<size_t>(i)];
+        if (s[static_cast<size_t>(i)] == '(' && s[static_cast<size_t>(j)] == '(') {
+            int inner = match[static_cast<size_t>(j)];
+            int outer = match[static_cast<size_t>(i)];
+            if (inner >= 0 && outer >= 0 && next[static_cast<size_t>(inner)] == outer) {
+                unlink(j);
+                unlink(inner);
+                continue;  // the same pair may hold another doubled pair
+            }
+        }
+        i = j;
+    }
+    std::string out;
+    out.reserve(s.size());
+    for (int k = 0; k < n; ++k)
+        if (!gone[static_cast<size_t>(k)]) out += s[static_cast<size_t>(k)];
+    return out;
 }
 
 // "(1)*" goes only where a factor may start; after a name, "/" or "^" the
@@ -370,26 +426,10 @@ void CFormulaParser::Simplify(CString& text)
     text.Replace("(log(x))", "log(x)");
     text.Replace("(ln(x))", "ln(x)");
 
-    while (text.GetLength() >= 2 && text[0] == '(' && text[text.GetLength() - 1] == ')' &&
-           MatchingClose(text, 0) == text.GetLength() - 1) {
-        text = text.Mid(1, text.GetLength() - 2);
-    }
+    text = CString(StripOuterParentheses(text.str()));
     while (!text.IsEmpty() && (text[0] == '+' || text[0] == ' ')) text.Delete(0);
     text.TrimRight(" \t\r\n");
-
-    int i = 0;
-    while (i + 1 < text.GetLength()) {
-        if (text[i] == '(' && text[i + 1] == '(') {
-            int inner = MatchingClose(text, i + 1);
-            int outer = MatchingClose(text, i);
-            if (inner >= 0 && outer == inner + 1) {
-                text.Delete(inner);
-                text.Delete(i + 1);
-                continue;  // the same pair may hold another doubled pair
-            }
-        }
-        ++i;
-    }
+    text = CString(RemoveDoubledParentheses(text.str()));
     text.Remove('|');
 }
 

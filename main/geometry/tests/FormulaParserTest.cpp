@@ -175,6 +175,31 @@ TEST(FormulaParser, DeepNestingIsRefusedNotOverflowed)
         EXPECT_GT(pos, 0) << unit;
         EXPECT_NE(text.Find(kBlocked), -1) << unit;
     }
+    // With simplification on (as the designer always asks) too; doubled
+    // parentheses simplify away in one linear pass.
+    std::string open(100000, '(');
+    std::string close(100000, ')');
+    std::string sines;
+    for (int i = 0; i < 100000; ++i) sines += "SIN(";
+    parser.SetFunctConst(1, 3.0);
+    struct Case {
+        std::string text;
+        double value;
+        bool refused;
+    } simplified[] = {
+        {open + "1", 0, true},
+        {"SIN" + open + "1" + close, std::sin(1.0), false},
+        {sines + "1" + close, 0, true},
+        {open + "t" + close, 3, false},
+        {"2*" + open + "t" + close + "+1", 7, false},
+    };
+    for (const Case& c : simplified) {
+        int p = 0;
+        CString t;
+        EXPECT_EQ(parser.Evaluate(CString(c.text), p, t, true), c.value) << c.text.substr(0, 8);
+        EXPECT_EQ(p != 0 || !t.IsEmpty(), c.refused) << c.text.substr(0, 8);
+    }
+
     // Nesting within the cap still works.
     std::string ok(50, '(');
     ok += "2";

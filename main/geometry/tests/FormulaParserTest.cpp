@@ -65,6 +65,8 @@ const EvalCase kEvalCases[] = {
     {"ARCCOS(1)", true, 0, 0, 0, ""},
     {"ARCCOS(-1)", true, 0, 3.141592653589793, 0, ""},
     {"INT(-2.7)", true, 0, -2, 0, ""},
+    // Outside the int range the processor's answer, never undefined behaviour.
+    {"INT(10000000000)", true, 0, -2147483648.0, 0, ""},
     {"2T", true, 0, 0, 2, "Error found on position 2!"},
     {"3,5*2", true, 0, 7, 0, ""},
     {"3,5*2", false, 0, 0, 2, "Error found on position 2!"},

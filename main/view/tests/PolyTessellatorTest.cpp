@@ -65,6 +65,18 @@ TEST(PolyTessellator, SquareWithSquareHoleGivesEightTrianglesAndEightContourEdge
     std::set<std::pair<int, int>> want{{1, 0}, {2, 1}, {3, 2}, {0, 3},
                                        {5, 4}, {6, 5}, {7, 6}, {4, 7}};
     EXPECT_EQ(got, want);
+    // The exact lists of this GLU: triangles in emission order, edges in creation order.
+    std::vector<int> tris(idx.begin(), idx.end());
+    EXPECT_EQ(tris, (std::vector<int>{0, 4, 1, 4, 7, 1, 1, 7, 2, 7, 6, 2,
+                                      2, 6, 3, 6, 5, 3, 3, 5, 4, 4, 0, 3}));
+    EXPECT_EQ(EdgeList(edges), (std::vector<Edge>{{4, 7, 1, 1},
+                                                  {0, 3, 7, 7},
+                                                  {1, 0, 0, 0},
+                                                  {2, 1, 2, 2},
+                                                  {7, 6, 3, 3},
+                                                  {3, 2, 4, 4},
+                                                  {6, 5, 5, 5},
+                                                  {5, 4, 6, 6}}));
 }
 
 TEST(PolyTessellator, CounterClockwiseOutlineIsStoredReversed)

@@ -117,6 +117,24 @@ TEST_P(FormulaEvaluate, ValuePositionAndText)
 
 INSTANTIATE_TEST_SUITE_P(Table, FormulaEvaluate, ::testing::ValuesIn(kEvalCases));
 
+// Only NaN counts as a domain error: the logarithms of 0 keep their infinity.
+TEST(FormulaParser, InfinitiesOfLogarithmsOfZeroStay)
+{
+    CFormulaParser parser;
+    for (const char* expr : {"LN(0)", "LOG(0)"}) {
+        int pos = 1;
+        CString text("x");
+        double v = parser.Evaluate(expr, pos, text, true);
+        EXPECT_TRUE(std::isinf(v) && v < 0) << expr;
+        EXPECT_EQ(pos, 0);
+        EXPECT_TRUE(text.IsEmpty());
+    }
+    int pos = 0;
+    CString text;
+    EXPECT_EQ(parser.Evaluate("SIN(LN(0))", pos, text, true), 0.0);
+    EXPECT_EQ(text, kBlocked);
+}
+
 TEST(FormulaParser, EmptyExpressionTouchesNoOutput)
 {
     CFormulaParser parser;

@@ -299,6 +299,22 @@ TEST(Geom3D, ElementJunctionAngles)
     arcLine.keepAngle = true;
     EXPECT_NEAR(ElementJunctionAngle(arcLine), 6.2831853076, 1e-8);
 
+    GeomElementPair lineArc;
+    lineArc.first = {"LINE", {-5, 10, 0}, {0, 10, 0}, {}, true};
+    lineArc.second = {"ARC", {0, 10, 0}, {10, 0, 0}, {0, 0, 0}, false};
+    lineArc.keepAngle = true;
+    EXPECT_NEAR(ElementJunctionAngle(lineArc), 6.2831853076, 1e-8);
+
+    // Two arcs meeting at (0, 10): equal flags measure clockwise, differing ones
+    // counter-clockwise.
+    GeomElementPair arcs;
+    arcs.first = {"ARC", {10, 0, 0}, {0, 10, 0}, {0, 0, 0}, true};
+    arcs.second = {"ARC", {0, 10, 0}, {10, 20, 0}, {0, 20, 0}, true};
+    arcs.keepAngle = true;
+    EXPECT_NEAR(ElementJunctionAngle(arcs), 3.1415926538, 1e-8);
+    arcs.second.flag = false;
+    EXPECT_NEAR(ElementJunctionAngle(arcs), 0.0, 1e-8);
+
     GeomElementPair unknown;
     unknown.first.kind = "SPLINE";
     unknown.keepAngle = true;

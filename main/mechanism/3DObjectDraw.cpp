@@ -145,14 +145,20 @@ void C3DObject::DrawSolid(bool immediate)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glEnable(GL_TEXTURE_2D);
     }
+    // Drawn directly after its list was deleted: the next draw compiles anew.
+    if (immediate && rebuilt) m_ListId = 0;
     if (m_ListId && !immediate && !rebuilt) {
         glCallList(m_ListId);
         return;
     }
 
     m_Textured = textured ? 1 : 0;
-    if (!m_ListId) m_ListId = glGenLists(1);
-    if (!immediate) glNewList(m_ListId, GL_COMPILE);
+    // An id is taken only for a list that is compiled: an id without a list
+    // would be replayed, empty, by every later draw.
+    if (!immediate) {
+        if (!m_ListId) m_ListId = glGenLists(1);
+        glNewList(m_ListId, GL_COMPILE);
+    }
 
     const int nv = m_Vertices.GetSize();
     const int nn = m_Normals.GetSize();

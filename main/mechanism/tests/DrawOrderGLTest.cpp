@@ -124,4 +124,29 @@ TEST_F(DrawOrder, ImmediateDrawingLeavesNoListOpenAndLaterDrawsStillCompile)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The image size comes from the file: a buffer too small for it makes no
+// texture instead of being read past its end.
+TEST_F(DrawOrder, ImageTexturesAreMadeOnlyFromBuffersThatHoldTheImage)
+{
+    struct Case {
+        int width, height, bytes;
+        bool texture;
+    };
+    const Case cases[] = {
+        {2, 2, 12, true}, {2, 2, 11, false}, {-2, 2, 12, false}, {0, 0, 0, false}};
+    for (const Case& c : cases) {
+        C3DObject o;
+        o.m_Type = 28;
+        o.m_ImageKind = 29;
+        o.m_ImageWidth = c.width;
+        o.m_ImageHeight = c.height;
+        o.m_PixelBytes = c.bytes;
+        o.m_pPixels = new BYTE[12]();
+        o.Draw();
+        EXPECT_EQ(o.m_TextureId != 0, c.texture) << c.width << "x" << c.height << " " << c.bytes;
+        EXPECT_EQ(o.m_Textured != 0, c.texture);
+        if (o.m_TextureId) EXPECT_EQ(glIsTexture(o.m_TextureId), GL_TRUE);
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "main/view/MeshArrays.h"
 #include "main/view/MeshObjectFields.h"
 #include "main/view/MeshServices.h"
 #include "main/view/PolyTessellator.h"
@@ -9,6 +10,8 @@
 using namespace platform::meshfields;
 using platform::MeshLog;
 using platform::MeshShowProgress;
+using platform::NormalGrowth;
+using platform::ReserveTotal;
 
 namespace {
 
@@ -103,6 +106,9 @@ bool CMeshBuilder::BuildPlainExtrusion(C3DObject* obj, bool quiet)
     const int t = idx.GetSize();
     edges.RemoveAll();
     const int e = BuildTriangleEdges(n, idx, edges);
+    ReserveTotal(verts, 2LL * n);
+    ReserveTotal(idx, 2LL * t + 6LL * e);
+    ReserveTotal(edges, 4LL * e);
 
     const double h = Thickness(obj) * 0.5;
     for (int i = 0; i < n; ++i) {
@@ -124,6 +130,9 @@ bool CMeshBuilder::BuildPlainExtrusion(C3DObject* obj, bool quiet)
         AddEdge(edges, a, a + n, 1, 1);
         AddEdge(edges, b, b + n, 1, 1);
     }
+    NormalGrowth(verts);
+    NormalGrowth(idx);
+    NormalGrowth(edges);
     if (!quiet) {
         LogObject(obj);
         MeshShowProgress(0, 0);
@@ -145,6 +154,8 @@ void CMeshBuilder::BuildExtrusionNoCaps(C3DObject* obj)
     verts.RemoveAll();
     const int n = outline.GetSize();
     const double h = Thickness(obj) * 0.5;
+    ReserveTotal(verts, 2LL * n);
+    ReserveTotal(idx, 6LL * n);
     for (double z : {h, -h}) {
         for (int i = 0; i < n; ++i) {
             GLPoint p = outline[i];
@@ -158,6 +169,8 @@ void CMeshBuilder::BuildExtrusionNoCaps(C3DObject* obj)
         AddTriangle(idx, a, b + n, a + n);
         AddTriangle(idx, b, b + n, a);
     }
+    NormalGrowth(verts);
+    NormalGrowth(idx);
     LogObject(obj);
 }
 

@@ -2,6 +2,7 @@
 // for balls and banded cylinders for rollers.
 #include <cmath>
 
+#include "main/view/MeshArrays.h"
 #include "main/view/MeshBuilder.h"
 #include "main/view/MeshObjectFields.h"
 #include "main/view/MeshServices.h"
@@ -9,6 +10,8 @@
 using namespace platform::meshfields;
 using platform::MeshLog;
 using platform::MeshShowProgress;
+using platform::NormalGrowth;
+using platform::ReserveTotal;
 
 namespace {
 
@@ -55,6 +58,9 @@ bool CMeshBuilder::BuildLatheMesh(C3DObject* obj, int contour, int segments)
     CArray<int>& idx = Indices(obj);
     CArray<MeshEdge>& edges = Edges(obj);
     const int b = verts.GetSize();
+    ReserveTotal(verts, b + 1LL * segments * n);
+    ReserveTotal(idx, idx.GetSize() + 6LL * segments * n);
+    ReserveTotal(edges, edges.GetSize() + 4LL * segments * n);
     for (const GLPoint& p : profile) verts.Add(p);
     const double d = 6.2831853076 / segments;
     double a = d;
@@ -81,6 +87,9 @@ bool CMeshBuilder::BuildLatheMesh(C3DObject* obj, int contour, int segments)
             AddEdge(edges, cn, c1n);
         }
     }
+    NormalGrowth(verts);
+    NormalGrowth(idx);
+    NormalGrowth(edges);
     MeshLog("Obj: %s, Verts: %u, Ind: %u, Edges: %u ", Name(obj).GetString(),
             static_cast<unsigned>(verts.GetSize()), static_cast<unsigned>(idx.GetSize()),
             static_cast<unsigned>(edges.GetSize()));

@@ -2,6 +2,7 @@
 // a stack of layers, each the outline turned by the twist of its height.
 #include <cmath>
 
+#include "main/view/MeshArrays.h"
 #include "main/view/MeshBuilder.h"
 #include "main/view/MeshObjectFields.h"
 #include "main/view/MeshServices.h"
@@ -10,6 +11,8 @@
 using namespace platform::meshfields;
 using platform::MeshLog;
 using platform::MeshShowProgress;
+using platform::NormalGrowth;
+using platform::ReserveTotal;
 
 namespace {
 
@@ -149,6 +152,13 @@ bool CMeshBuilder::BuildTwistedExtrusion(C3DObject* obj)
     if (half / d > 20) d = half / 20;
     double z = half - d;
     if (z < -half) z = -half;
+    {
+        const long long layers = static_cast<long long>(std::ceil(t / d)) + 2;
+        const long long T = idx.GetSize();
+        ReserveTotal(verts, (layers + 2) * V);
+        ReserveTotal(idx, 2 * T + 6LL * E * layers);
+        ReserveTotal(edges, 2LL * E * (layers + 1));
+    }
     int L = 0;
     while (z >= -half) {
         const double a = TwistAngle(obj, z);
@@ -210,6 +220,9 @@ bool CMeshBuilder::BuildTwistedExtrusion(C3DObject* obj)
         MeshEdge m = edges[j];
         AddEdge(edges, m.vertexA + L * V, m.vertexB + L * V, m.faceA, m.faceB);
     }
+    NormalGrowth(verts);
+    NormalGrowth(idx);
+    NormalGrowth(edges);
     MeshLog("Obj: %s, Verts: %u, Ind: %u, Edges: %u ", Name(obj).GetString(),
             static_cast<unsigned>(verts.GetSize()), static_cast<unsigned>(idx.GetSize()),
             static_cast<unsigned>(edges.GetSize()));
@@ -242,6 +255,8 @@ void CMeshBuilder::BuildTwistedExtrusionNoCaps(C3DObject* obj)
     const int n = outline.GetSize();
     const double d = t / 10;
     double z = t * 0.5;
+    ReserveTotal(verts, 12LL * n);
+    ReserveTotal(idx, 6LL * 11 * n);
     int L = 0;
     while (z >= -t * 0.5) {
         const double a = TwistAngle(obj, z);
@@ -261,6 +276,8 @@ void CMeshBuilder::BuildTwistedExtrusionNoCaps(C3DObject* obj)
             AddTriangle(idx, c1, c1 + n, c + n);
         }
     }
+    NormalGrowth(verts);
+    NormalGrowth(idx);
     MeshLog("Obj: %s, Verts: %u, Ind: %u, Edges: %u ", Name(obj).GetString(),
             static_cast<unsigned>(verts.GetSize()), static_cast<unsigned>(idx.GetSize()),
             static_cast<unsigned>(Edges(obj).GetSize()));

@@ -2,6 +2,8 @@
 
 #include <GL/glu.h>
 
+#include "main/view/MeshArrays.h"
+
 #include <cstdio>
 #include <new>
 
@@ -174,7 +176,9 @@ bool CPolyTessellator::Tessellate()
 bool CPolyTessellator::GetVertices(CArray<GLPoint>& out)
 {
     out.RemoveAll();
+    platform::ReserveTotal(out, static_cast<long long>(m_Store.size()));
     for (const GLPoint& p : m_Store) out.Add(GLPoint(p.x, p.y, p.z, 0.0));
+    platform::NormalGrowth(out);
     m_bRemapIndices = false;
     return true;
 }
@@ -198,11 +202,13 @@ bool CPolyTessellator::GetIndices(CArray<int>& out)
         }
     }
     out.RemoveAll();
+    platform::ReserveTotal(out, 3LL * static_cast<long long>(m_Triangles.size()));
     for (const auto& tri : m_Triangles) {
         out.Add(tri[0]);
         out.Add(tri[1]);
         out.Add(tri[2]);
     }
+    platform::NormalGrowth(out);
     return true;
 }
 
@@ -288,8 +294,12 @@ int BuildTriangleEdges(int vertexCount, const CArray<int>& indices, CArray<MeshE
         }
     }
     edges.RemoveAll();
+    long long single = 0;
+    for (const MeshEdge& m : made) single += m.faceA == m.faceB ? 1 : 0;
+    platform::ReserveTotal(edges, single);
     for (const MeshEdge& m : made) {
         if (m.faceA == m.faceB) edges.Add(m);
     }
+    platform::NormalGrowth(edges);
     return edges.GetSize();
 }

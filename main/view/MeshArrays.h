@@ -1,0 +1,28 @@
+#pragma once
+// Room for a mesh array's final size in one step. The framework array grows by at
+// most 1024 elements at a time, which makes building a large mesh element by
+// element quadratic; the builders know their result sizes up front.
+#include "platform/core/Array.h"
+
+namespace platform {
+
+template <class T, class A>
+void ReserveTotal(CArray<T, A>& a, long long total)
+{
+    const long long cap = a.GetAllocSize();
+    if (total <= cap || total > 0x7fffffff) return;
+    if (a.GetSize() == 0) {
+        a.SetSize(0, static_cast<int>(total));
+    } else {
+        a.SetSize(a.GetSize(), static_cast<int>(total - cap));
+    }
+}
+
+// Back to the framework's own growth rule once the mesh is built.
+template <class T, class A>
+void NormalGrowth(CArray<T, A>& a)
+{
+    if (a.GetSize() > 0) a.SetSize(a.GetSize(), 0);
+}
+
+}  // namespace platform

@@ -47,10 +47,9 @@ void MechanismSettings::Load()
     }
     autoInc = GetProfileInt("Settings", "AutoInc", 1) != 0;
     const CString alpha = GetProfileString("Settings", "GlobalAlpha", "");
-    if (!alpha.IsEmpty()) {
-        const double v = ParseDouble(alpha.str());
-        if (std::isfinite(v)) globalAlpha = v;
-    }
+    size_t used = 0;
+    const double v = ParseDouble(alpha.str(), &used);
+    if (used > 0 && std::isfinite(v)) globalAlpha = v;
 }
 
 MechanismSettings& MechSettings()

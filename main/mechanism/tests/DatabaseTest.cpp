@@ -8,6 +8,8 @@
 #include "main/mechanism/DatabaseServices.h"
 #include "main/mechanism/MechanismServices.h"
 #include "platform/core/Prompt.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/testing/TempDir.h"
 
 namespace {
 
@@ -473,6 +475,24 @@ TEST_F(Database, VisibilityAndStartMoveAll)
     EXPECT_EQ(db.m_SavedPositions[0].x, 1.0);
     EXPECT_EQ(platform::View().mode, 6);
     platform::View().mode = 0;
+}
+
+TEST(MechanismSettings, LoadReadsTheMainFramesValues)
+{
+    platform::testing::SandboxHome home;
+    platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
+    WriteProfileInt("Settings", "DefMat-3", 9);
+    WriteProfileInt("Settings", "AutoInc", 0);
+    WriteProfileString("Settings", "GlobalAlpha", "0.4");
+    platform::MechanismSettings s;
+    s.Load();
+    EXPECT_EQ(s.defaultMaterial[3], 9);
+    EXPECT_EQ(s.defaultMaterial[4], 12);
+    EXPECT_FALSE(s.autoInc);
+    EXPECT_DOUBLE_EQ(s.globalAlpha, 0.4);
+    WriteProfileString("Settings", "GlobalAlpha", "nan");
+    s.Load();
+    EXPECT_DOUBLE_EQ(s.globalAlpha, 0.4);  // a broken value keeps the one before
 }
 
 }  // namespace

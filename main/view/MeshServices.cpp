@@ -6,7 +6,6 @@
 
 double g_SliceMM = 0.5;
 double g_SliceInch = 0.02;
-BYTE g_bMetric = 0;
 
 namespace platform {
 namespace {

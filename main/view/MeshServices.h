@@ -5,14 +5,14 @@
 #include <functional>
 #include <vector>
 
+#include "main/mechanism/MechanismServices.h"
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 
 // Slice thicknesses of the twisted and bevel builders ("SliceMM", "SliceInch").
 extern double g_SliceMM;
 extern double g_SliceInch;
-// The program-wide unit flag: 1 = millimetres, 0 = inches (the frame's "MeasureSystem").
-extern BYTE g_bMetric;
+// The program-wide unit flag g_bMetric comes with the mechanism services.
 
 namespace platform {
 

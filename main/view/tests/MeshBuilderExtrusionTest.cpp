@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "main/view/MeshBuilder.h"
 #include "main/view/tests/MeshFixtures.h"
 
@@ -230,4 +232,34 @@ TEST_F(Extrusion, CollarThatDoesNotFitFallsBackToThePlainPrism)
         EXPECT_EQ(log[0], "Collar skipped on Part. Plain extrusion built.") << c.what;
         EXPECT_EQ(log.back().rfind("Obj: Part", 0), 0u) << c.what;
     }
+}
+
+// Fault: the tessellator kept its polygon in globals, so a build on the link thread
+// and one on the UI thread tore each other's stores. Each build now has its own.
+TEST_F(Extrusion, BuildsOnTwoThreadsDoNotInterfere)
+{
+    auto reference = Object(Circle(10, 200), 2.0);
+    ShaftHole(reference.get()).Copy(Circle(2, 24));
+    ASSERT_TRUE(builder.BuildExtrusion(reference.get(), true));
+    std::vector<int> want(reference->m_Indices.begin(), reference->m_Indices.end());
+
+    auto run = [&](bool* same) {
+        CMeshBuilder own;
+        auto obj = Object(Circle(10, 200), 2.0);
+        ShaftHole(obj.get()).Copy(Circle(2, 24));
+        *same = true;
+        for (int k = 0; k < 30; ++k) {
+            if (!own.BuildExtrusion(obj.get(), true)) *same = false;
+            std::vector<int> got(obj->m_Indices.begin(), obj->m_Indices.end());
+            if (got != want) *same = false;
+        }
+    };
+    bool a = false, b = false;
+    std::thread first(run, &a);
+    std::thread second(run, &b);
+    first.join();
+    second.join();
+    EXPECT_TRUE(a);
+    EXPECT_TRUE(b);
+    platform::TakeMeshLog();
 }

@@ -117,6 +117,10 @@ public:
     CPitchCurve m_PitchCurve;
     double m_Spare8560[2] = {};
     BYTE m_ForceShaft = 0;
+    // Colours of an imported STL mesh (red, green, blue in x, y, z; three equal
+    // entries per coloured triangle) and whether its file put red in the low bits.
+    CArray<GLPoint> m_Colors;
+    BYTE m_bColorOrder = 0;
 
 private:
     const BYTE* RecordBytes(int offset, size_t width) const;

@@ -262,7 +262,15 @@ void C3DDatabase::RenameObject(C3DObject* obj, const CString& newName)
     }
     m_Objects.RemoveAt(index);
     obj->m_Name = newName;
+    // Adding it again is only for the unique name and the place at the end: a
+    // rename keeps the material, units and position the object had.
+    const int material = obj->m_Material;
+    const BYTE metric = obj->m_Metric;
+    const GLPoint position = obj->m_Position;
     AddObject(obj);
+    obj->m_Material = material;
+    obj->m_Metric = metric;
+    obj->m_Position = position;
     const int newIndex = m_Objects.GetSize() - 1;
     for (C3DObject* o : m_Objects)
         for (int k = 0; k < o->m_Slaves.GetSize(); ++k)

@@ -361,6 +361,23 @@ TEST_F(Database, RenameMovesTheObjectLastAndReindexesEveryLink)
     EXPECT_EQ(b->m_Slaves[0].m_Index, 2);
     EXPECT_GE(services.removeMissing, 1);
 
+    // The re-add gives it no new material, units or height.
+    platform::MechSettings().autoInc = true;
+    b->m_Material = 7;
+    b->m_Metric = 1;
+    g_bMetric = 0;
+    auto* image = new C3DObject;
+    image->m_Type = 28;
+    db.AddObject(image);
+    image->m_Position.z = 3.0;
+    image->m_BoundsMax.z = 2.0;
+    image->m_BoundsMin.z = 0.0;
+    db.RenameObject(b, "Renamed");
+    db.RenameObject(image, "Picture");
+    EXPECT_EQ(b->m_Material, 7);
+    EXPECT_EQ(b->m_Metric, 1);
+    EXPECT_EQ(image->m_Position.z, 3.0);
+
     C3DObject stranger;
     stranger.m_Name = "Nobody";
     db.RenameObject(&stranger, "X");

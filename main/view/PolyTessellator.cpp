@@ -19,6 +19,7 @@ void CPolyTessellator::Discard()
     m_Triangles.clear();
     m_InputCount = 0;
     m_bHaveStore = false;
+    m_bCrossing = false;
 }
 
 bool CPolyTessellator::StoreContour(const CArray<GLPoint>& points, bool wantClockwise)

@@ -168,6 +168,11 @@ TEST_F(Extrusion, CollarCountsHeightsAndClosure)
         const int n = c.shaftPoints;
         // A: 60 + M, rim M, shaft copies n, bottom 60 + n
         ASSERT_EQ(v.GetSize(), 60 + M + M + n + 60 + n) << n;
+        // triangles: top ring, collar top, collar wall, bottom, outline wall, bore
+        EXPECT_EQ(obj->m_Indices.GetSize(),
+                  3 * ((60 + M) + (M + n) + 2 * M + (60 + n) + 2 * 60 + 2 * n));
+        // edges: rim, collar wall, outline wall, bore
+        EXPECT_EQ(obj->m_Edges.GetSize(), M + 4 * M + 4 * 60 + 3 * n);
         double top = 0, collar = 0;
         int onTop = 0, onCollar = 0;
         for (const GLPoint& p : v) {

@@ -66,6 +66,8 @@ TEST_F(Twisted, LayerCountsFromThicknessAndSlice)
         // edges: the cap's boundary, two vertical ones per boundary edge and band, the bottom
         const int E = 76;
         EXPECT_EQ(obj->m_Edges.GetSize(), E + 2 * E * c.layers + E) << c.t;
+        // two caps of 76 triangles (76 points, one hole) and two per edge and band
+        EXPECT_EQ(obj->m_Indices.GetSize(), 3 * (2 * 76 + 2 * E * c.layers)) << c.t;
         Lines log = Log();
         ASSERT_EQ(log.size(), 1u);
         char want[128];

@@ -29,7 +29,10 @@ public:
                  BOOL bNamed = TRUE, BOOL bGrowable = FALSE, DWORD dwStartOffset = 0,
                  DWORD dwNumberOfBytesToMap = 0, void* lpSecurityAttributes = nullptr);
     // The view once the lock is held, null when nothing is mapped or the lock
-    // was not had within the time-out (milliseconds, INFINITE to wait).
+    // was not had within the time-out (milliseconds, INFINITE to wait). The
+    // lock is an flock on the open file, so two objects mapping one file take
+    // turns even within one thread: a thread must not hold one while waiting
+    // on the other.
     void* Lock(DWORD dwTimeOut = INFINITE);
     // True when a held lock was released.
     BOOL Unlock();

@@ -79,7 +79,9 @@ TEST_F(Bevel, RingCountFollowsTheAxialWidthAndSlice)
         // repeated addition of the ring offset may leave room for one more ring
         EXPECT_GE(Rings(), c.n) << c.axial;
         EXPECT_LE(Rings(), c.n + 1) << c.axial;
-        if (c.n < 30) EXPECT_EQ(Rings(), c.n) << c.axial;
+        if (c.n < 30) {
+            EXPECT_EQ(Rings(), c.n) << c.axial;
+        }
         EXPECT_EQ(Log(), (Lines{"Creating Bevel..", "Creating Bevel.."}));
         EXPECT_EQ(progress.back(), std::make_pair(0, 0));
     }

@@ -37,7 +37,7 @@ double Angle(const GLPoint& p)
     return std::atan2(p.y, p.x);
 }
 
-// Layer heights: the distinct z values of the outline's first point over the stack.
+// Rings of V vertices each: the top cap and every layer below it.
 int Rings(const C3DObject& obj, int V)
 {
     return obj.m_Vertices.GetSize() / V;

@@ -70,6 +70,11 @@ public:
     virtual double CentrodeAngle(C3DObject* master, C3DObject* slave);
     virtual double PartialGearAngle(C3DObject* master, C3DObject* slave);
     virtual void OrbitOnCage(C3DObject* cage, C3DObject* pin);
+    // Slave angle of a non-circular pair (whole turns included) and of a
+    // functional pair, for the angle of the master relative to the slave's base.
+    double NonCircularConjugate(C3DObject* master, C3DObject* slave, double angle);
+    double NonCircularConjugateAngle(C3DObject* master, C3DObject* slave, double angle);
+    double PartialConjugate(C3DObject* master, C3DObject* slave, double angle);
 
     // Placement and move tracking, run from DrawObjects by the view's mode.
     virtual void PlacementStep();
@@ -89,7 +94,7 @@ public:
     BYTE m_Flag = 0;
     C3DObject* m_pSelected = nullptr;
     int m_SelectedIndex = 0;
-    CMotionRules m_Motion;
+    CMotionRules m_Motion{this};
     double m_StoredDistance = 0.0;
     GLPoint m_StoredDirection;
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -164,6 +165,21 @@ TEST_F(StlWriterTest, TextGoldenBytes)
     ASSERT_EQ(m_loader.m_Vertices.GetSize(), 6);
     EXPECT_NEAR(m_loader.m_Vertices[0].x, 1.2346, 1e-6);
     EXPECT_EQ(m_loader.m_Normals[0].z, -1.0);
+}
+
+// The program runs in the user's locale; the numbers keep their point.
+TEST_F(StlWriterTest, TextNumbersIgnoreADecimalCommaLocale)
+{
+    const std::string old = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    C3DObject obj;
+    obj.m_Name = "p";
+    AddTriangle(obj, {0.5, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0});
+    const bool written = m_loader.WriteAsciiStl(&obj, Path("l.stl").c_str());
+    std::setlocale(LC_NUMERIC, old.c_str());
+    ASSERT_TRUE(written);
+    EXPECT_NE(stltest::ReadFile(Path("l.stl")).find(" vertex 0.5000 0.0000 0.0000 \r\n"),
+              std::string::npos);
 }
 
 TEST_F(StlWriterTest, DegenerateTriangleGetsMinusZInBinary)

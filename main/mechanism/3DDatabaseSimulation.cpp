@@ -42,6 +42,15 @@ double DistanceXY(const C3DObject* a, const C3DObject* b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// The angle a rule computed, with the period ratio of its class. A rule that
+// could not integrate its pair answers NaN: the slave then stays as it is.
+void SetFromRule(C3DObject* slave, double period, double angle)
+{
+    if (!std::isfinite(angle)) return;
+    slave->m_PeriodRatio = period;
+    slave->m_Angle = angle;
+}
+
 }  // namespace
 
 void SortDrawKeys(int count, DrawKey* keys)
@@ -199,9 +208,9 @@ void C3DDatabase::DriveSlave(C3DObject* master, C3DObject* slave)
             const bool cage = RuleOfType(slave->m_Type) == Rule::C;
             if (!teethOk) return;
             if (cage && master->m_SubType != 0) {
-                slave->m_PeriodRatio = pM;
-                slave->m_Angle = kPi / nS + phi +
-                                 m_Motion.CageFromPartialGear(thetaM - phi - kPi, master, slave);
+                const double x = thetaM - phi - kPi;
+                SetFromRule(slave, pM,
+                            kPi / nS + phi + m_Motion.CageFromPartialGear(x, master, slave));
                 return;
             }
             slave->m_PeriodRatio = pM / f;
@@ -230,14 +239,12 @@ void C3DDatabase::DriveSlave(C3DObject* master, C3DObject* slave)
         case Rule::F: {
             if (!lobesOk) return;
             const double lM = master->m_LobeCount;
-            slave->m_PeriodRatio = pM * (lM / slave->m_LobeCount);
-            if (slave->m_SubType == 2) {
-                double a = 2.0 * phi - thetaM;
-                if (std::fmod(std::trunc(lM), 2.0) == 0.0) a += kPi / lM;
-                slave->m_Angle = a;
-            } else {
-                slave->m_Angle = CentrodeAngle(master, slave);
-            }
+            double a = 2.0 * phi - thetaM;
+            if (slave->m_SubType != 2)
+                a = CentrodeAngle(master, slave);
+            else if (std::fmod(std::trunc(lM), 2.0) == 0.0)
+                a += kPi / lM;
+            SetFromRule(slave, pM * (lM / slave->m_LobeCount), a);
             return;
         }
         case Rule::G:
@@ -261,17 +268,15 @@ void C3DDatabase::DriveSlave(C3DObject* master, C3DObject* slave)
             return;
         case Rule::J:
             if (!teethOk) return;
-            slave->m_PeriodRatio = pM / f;
-            slave->m_Angle = phi + m_Motion.GenevaWheelAngle(master, slave);
+            SetFromRule(slave, pM / f, phi + m_Motion.GenevaWheelAngle(master, slave));
             return;
         case Rule::K:
-            slave->m_PeriodRatio = pM;
-            slave->m_Angle = phi + m_Motion.GravityRatchetStep(master, slave);
+            SetFromRule(slave, pM, phi + m_Motion.GravityRatchetStep(master, slave));
             return;
         case Rule::L:
             if (!lobesOk) return;
-            slave->m_PeriodRatio = pM * (master->m_LobeCount / slave->m_LobeCount);
-            slave->m_Angle = PartialGearAngle(master, slave);
+            SetFromRule(slave, pM * (master->m_LobeCount / slave->m_LobeCount),
+                        PartialGearAngle(master, slave));
             return;
         case Rule::M:
             if (!teethOk) return;

@@ -21,9 +21,11 @@ int g_redraws = 0;
 class TestDatabase : public C3DDatabase {
 public:
     double limit = 1e9;
+    bool cannotIntegrate = false;
     std::vector<C3DObject*> orbited;
     double PartialGearAngle(C3DObject* master, C3DObject* slave) override
     {
+        if (cannotIntegrate) return std::nan("");
         if (master->m_Angle > limit) g_SimBlocked = true;
         return master->m_Angle + slave->m_Phase;
     }
@@ -225,6 +227,16 @@ TEST_F(Simulation, ZeroCountsLeaveTheSlaveUnchanged)
         EXPECT_EQ(s.m_PeriodRatio, 2.0) << "slave type " << c.slaveType;
         EXPECT_TRUE(db.orbited.empty());
     }
+    // A rule that cannot integrate its pair answers NaN: nothing is written.
+    db.cannotIntegrate = true;
+    C3DObject m, s;
+    m.m_Type = s.m_Type = 31;
+    m.m_LobeCount = s.m_LobeCount = 1;
+    s.m_Angle = 0.25;
+    s.m_PeriodRatio = 2.0;
+    db.DriveSlave(&m, &s);
+    EXPECT_EQ(s.m_Angle, 0.25);
+    EXPECT_EQ(s.m_PeriodRatio, 2.0);
 }
 
 TEST_F(Simulation, TheTrainFollowsGearToGearShaftAndCagePins)

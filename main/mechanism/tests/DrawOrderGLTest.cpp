@@ -149,4 +149,51 @@ TEST_F(DrawOrder, ImageTexturesAreMadeOnlyFromBuffersThatHoldTheImage)
     }
 }
 
+// Outlines take their colour from the low byte up (red first); markers draw
+// from the centre along their angle in the colour of their table entry.
+TEST(DrawLinesGL, OutlineColourAndMarkerLines)
+{
+    unsetenv("DISPLAY");
+    platform::OffscreenContext ctx(32, 32);
+    ASSERT_TRUE(ctx.Ok()) << ctx.Error();
+    platform::MechSettings() = platform::MechanismSettings{};
+    struct Case {
+        COLORREF colour;
+        BYTE rgb[3];
+    };
+    for (const Case& c : {Case{0x0000FF, {255, 0, 0}}, Case{0xFF0000, {0, 0, 255}}}) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glLoadIdentity();
+        glLineWidth(3.0f);
+        C3DObject o;
+        for (const GLPoint& p : {GLPoint(-0.5, -0.5, 0, 0), GLPoint(0.5, -0.5, 0, 0),
+                                 GLPoint(0.5, 0.5, 0, 0), GLPoint(-0.5, 0.5, 0, 0)})
+            o.m_Outline.Add(p);
+        o.m_OutlineColour = c.colour;
+        o.DrawOutline();
+        const platform::Image img = platform::ReadFramebuffer(0, 0, 32, 32);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(img.Pixel(24, 16)[k], c.rgb[k]) << c.colour;
+        EXPECT_EQ(img.Pixel(16, 16)[0] + img.Pixel(16, 16)[2], 0);
+    }
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    glLoadIdentity();
+    C3DObject o;
+    o.m_PitchRadius = 0.5;
+    o.m_MarkerAngles[0] = 0.0;
+    o.m_MarkerColours[0] = 17;   // 17 modulo 15: green
+    o.m_MarkerAngles[1] = -1.0;  // negative: no line
+    o.m_MarkerColours[1] = 6;
+    glEnable(GL_LIGHTING);  // the markers draw unlit and leave it as they found it
+    o.DrawMarkers();
+    const platform::Image img = platform::ReadFramebuffer(0, 0, 32, 32);
+    EXPECT_EQ(img.Pixel(22, 16)[1], 255);
+    EXPECT_EQ(img.Pixel(22, 16)[0], 0);
+    EXPECT_EQ(img.Pixel(10, 16)[1], 0);  // nothing along the negative angle's mirror
+    GLboolean lighting = GL_FALSE;
+    glGetBooleanv(GL_LIGHTING, &lighting);
+    EXPECT_EQ(lighting, GL_TRUE);
+}
+
 }  // namespace

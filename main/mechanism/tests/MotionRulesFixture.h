@@ -1,0 +1,75 @@
+#pragma once
+// A database with the rule globals, messages, stops and sounds of one test.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "main/mechanism/3DDatabase.h"
+#include "main/mechanism/3DObject.h"
+#include "main/mechanism/MechanismServices.h"
+#include "main/mechanism/MotionRules.h"
+#include "main/mechanism/Simulation.h"
+#include "platform/core/SoundSink.h"
+
+namespace rulestest {
+
+constexpr double kPi = 3.1415926538;
+constexpr double kTwoPi = 6.2831853076;
+
+inline std::vector<CString>& Messages()
+{
+    static std::vector<CString> m;
+    return m;
+}
+inline int& Stops()
+{
+    static int n = 0;
+    return n;
+}
+
+class RulesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_SimBlocked = false;
+        g_SimReverse = false;
+        g_StopCond = 0;
+        g_SimDepth = 0;
+        g_SoundOn = true;
+        g_RatchetLastA = g_RatchetLastB = 0.0;
+        platform::ResetEscapementState();
+        Messages().clear();
+        Stops() = 0;
+        GetMechanismServices().ShowMessage = [](const CString& t, COLORREF) {
+            Messages().push_back(t);
+        };
+        platform::RuleServices().StopSimulation = [] { ++Stops(); };
+    }
+    void TearDown() override
+    {
+        GetMechanismServices().ShowMessage = nullptr;
+        platform::RuleServices().StopSimulation = nullptr;
+        g_StopCond = 0;
+        g_SimReverse = false;
+        g_SimBlocked = false;
+    }
+
+    C3DObject* Add(const char* name, int type, double teeth = 20.0)
+    {
+        auto* o = new C3DObject;
+        o->m_Name = name;
+        o->m_Type = type;
+        o->m_Teeth = teeth;
+        db.AddObject(o);
+        return o;
+    }
+    static void Link(C3DObject* m, C3DObject* s, int kind = 0, int index = -1)
+    {
+        m->m_Slaves.Add(s->m_Name, kind, index);
+    }
+
+    C3DDatabase db;
+    platform::CountingSoundSink sounds;
+};
+
+}  // namespace rulestest

@@ -54,7 +54,7 @@ protected:
         g_SimBlocked = false;
     }
 
-    C3DObject* Add(const char* name, int type, double teeth = 20.0)
+    C3DObject* Add(const CString& name, int type, double teeth = 20.0)
     {
         auto* o = new C3DObject;
         o->m_Name = name;

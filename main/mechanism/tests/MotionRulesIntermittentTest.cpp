@@ -28,8 +28,9 @@ TEST_F(IntermittentRules, GenevaWheelTurnsOneSlotPerTurn)
         double wheel;        // relative to the placement angle
     };
     const Case cases[] = {
-        {0.0, 0.0},           {c, -slot / 2},      {2 * c, -slot},     {3.0, -slot},
-        {kTwoPi - 0.01, -slot}, {kTwoPi + c, -1.5 * slot}, {-0.5, 0.0},
+        {0.0, 0.0},   {c, -slot / 2},         {2 * c, -slot},
+        {3.0, -slot}, {kTwoPi - 0.01, -slot}, {kTwoPi + c, -1.5 * slot},
+        {-0.5, 0.0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.driverAngle);
@@ -56,8 +57,8 @@ TEST_F(IntermittentRules, PartialExtentFromTheToothMask)
         double span;  // in tooth angles
     };
     const Case cases[] = {
-        {10, 0, 10},           {10, 0b111, 4},       {10, 0b1000001, 4},
-        {10, 0b11 | 1u << 9, 4}, {40, 1u << 31, 10}, {40, 0, 40},
+        {10, 0, 10},        {10, 0b111, 4}, {10, 0b1000001, 4}, {10, 0b11 | 1u << 9, 4},
+        {40, 1u << 31, 10}, {40, 0, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mask);

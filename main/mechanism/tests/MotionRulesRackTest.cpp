@@ -124,8 +124,8 @@ TEST_F(RackRules, GearDrivenByARack)
         double travel;
         bool stops;
     };
-    const Case cases[] = {{12.0, false}, {51.999, false}, {52.0, true},
-                          {-48.0, false}, {-48.001, true}};
+    const Case cases[] = {
+        {12.0, false}, {51.999, false}, {52.0, true}, {-48.0, false}, {-48.001, true}};
     g_StopCond = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.travel);

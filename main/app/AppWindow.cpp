@@ -1,0 +1,391 @@
+// The main program's window side: the wx application, the main window with
+// its stand-in view, dropped files, the splash and the start-up tip.
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/timer.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <memory>
+
+#include "main/app/AppGlobals.h"
+#include "main/app/DocumentServices.h"
+#include "main/app/SplashScreenEx.h"
+#include "main/app/StandInView.h"
+#include "main/app/TessarinMentriApp.h"
+#include "main/app/TessarinMentriDoc.h"
+#include "main/app/TipsClass.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Prompt.h"
+#include "platform/media/ImageIO.h"
+#include "platform/ui/WxPrompts.h"
+#include "platform/ui/WxUiLoop.h"
+
+namespace platform {
+
+namespace {
+
+// In a self-test (TESSARIN_SELFTEST_SHOT or TESSARIN_SELFTEST_LOG set) nobody
+// sits at the screen: the program answers its own questions (No, or OK) and
+// writes what it asked, and its window title, into the log when there is one.
+class SelfTestPrompts : public PromptService {
+public:
+    explicit SelfTestPrompts(CString log) : m_log(std::move(log)) {}
+    int Message(const CString& text, const CString&, UINT type) override
+    {
+        CString one = text;
+        one.Replace('\r', ' ');
+        one.Replace('\n', ' ');
+        Write("prompt: " + one);
+        switch (type & MB_TYPEMASK) {
+            case MB_YESNO:
+            case MB_YESNOCANCEL:
+                return IDNO;
+            case MB_OKCANCEL:
+                return IDOK;
+            default:
+                return DefaultAnswer(type);
+        }
+    }
+    bool ChooseFile(FileChoice&) override { return false; }
+    bool ChooseFolder(const CString&, CString&) override { return false; }
+    bool ChooseColor(COLORREF&) override { return false; }
+    void Write(const CString& line)
+    {
+        if (m_log.IsEmpty()) return;
+        if (std::FILE* f = std::fopen(m_log, "a")) {
+            std::fprintf(f, "%s\n", line.GetString());
+            std::fclose(f);
+        }
+    }
+
+private:
+    CString m_log;
+};
+
+CString EnvText(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? CString(v) : CString();
+}
+
+// The splash as a shaped top-most window that slides in.
+class SplashView : public WindowView {
+public:
+    explicit SplashView(CSplashScreenEx& splash) : m_splash(splash)
+    {
+        const Image& img = splash.Bitmap();
+        wxImage wimg(img.width, img.height);
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const BYTE* p = img.Pixel(x, y);
+                wimg.SetRGB(x, y, p[0], p[1], p[2]);
+            }
+        m_bitmap = wxBitmap(wimg);
+        m_frame =
+            new wxFrame(nullptr, wxID_ANY, "", wxPoint(splash.Position().x, splash.Position().y),
+                        wxSize(img.width, img.height),
+                        wxFRAME_SHAPED | wxBORDER_NONE | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR |
+                            wxFRAME_TOOL_WINDOW);
+        if (!splash.Region().empty()) {
+            wxRegion region;
+            for (const CRect& r : splash.Region())
+                region.Union(r.left, r.top, r.Width(), r.Height());
+            m_frame->SetShape(region);
+        }
+        m_frame->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxPaintDC dc(m_frame);
+            dc.DrawBitmap(m_bitmap, 0, 0);
+            const CString& text = m_splash.Text();
+            if (!text.IsEmpty()) {
+                dc.SetTextForeground(wxColour(GetRValue(m_splash.TextColor()),
+                                              GetGValue(m_splash.TextColor()),
+                                              GetBValue(m_splash.TextColor())));
+                CRect r = m_splash.TextRect();
+                dc.DrawLabel(wxString::FromUTF8(text.GetString()),
+                             wxRect(0, 0, r.Width(), r.Height()), wxALIGN_CENTRE);
+            }
+        });
+        auto press = [this](wxEvent&) { m_splash.OnUserPress(); };
+        for (auto type : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_MIDDLE_DOWN})
+            m_frame->Bind(type, [press](wxMouseEvent& e) { press(e); });
+        m_frame->Bind(wxEVT_KEY_DOWN, [press](wxKeyEvent& e) { press(e); });
+        m_slide.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Step(); });
+    }
+    ~SplashView() override
+    {
+        m_slide.Stop();
+        if (m_frame) m_frame->Destroy();
+    }
+    void Refresh(int) override { m_frame->Refresh(); }
+    void RefreshAll() override { m_frame->Refresh(); }
+    void FocusControl(int) override {}
+    void Show(bool show) override
+    {
+        if (!show) {
+            m_frame->Hide();
+            return;
+        }
+        m_target = wxPoint(m_splash.Position().x, m_splash.Position().y);
+        if (m_splash.AnimateDirection() >= 0) {
+            m_step = 0;
+            m_frame->Move(Offset(0));
+            m_frame->ShowWithoutActivating();
+            m_slide.Start(51);  // ten steps over 510 ms
+        } else {
+            m_frame->ShowWithoutActivating();
+        }
+    }
+
+private:
+    wxPoint Offset(int step) const
+    {
+        const Image& img = m_splash.Bitmap();
+        double left = 1.0 - step / 10.0;
+        int dx = 0, dy = 0;
+        switch (m_splash.AnimateDirection()) {
+            case 0:
+                dx = -static_cast<int>(img.width * left);
+                break;
+            case 1:
+                dx = static_cast<int>(img.width * left);
+                break;
+            case 2:
+                dy = -static_cast<int>(img.height * left);
+                break;
+            default:
+                dy = static_cast<int>(img.height * left);
+                break;
+        }
+        return wxPoint(m_target.x + dx, m_target.y + dy);
+    }
+    void Step()
+    {
+        if (++m_step >= 10) m_slide.Stop();
+        m_frame->Move(Offset(std::min(m_step, 10)));
+    }
+
+    CSplashScreenEx& m_splash;
+    wxFrame* m_frame = nullptr;
+    wxBitmap m_bitmap;
+    wxTimer m_slide;
+    wxPoint m_target;
+    int m_step = 0;
+};
+
+constexpr UINT kMenuExit = 57665;  // the framework's Exit command
+
+// The File menu until the ribbon's application menu takes over.
+struct MenuItem {
+    UINT cmd;  // 0: a separator
+    const char* text;
+};
+constexpr MenuItem kMenu[] = {
+    {ID_FILE_NEW, "&New\tCtrl+N"},
+    {ID_FILE_OPEN, "&Open...\tCtrl+O"},
+    {ID_FILE_SAVE, "&Save\tCtrl+S"},
+    {ID_FILE_SAVE_AS, "Save &As..."},
+    {0, ""},
+    {ID_RESET_DEFAULTS, "Reset to defaults"},
+    {0, ""},
+    {kMenuExit, "E&xit"},
+};
+
+class MainWindow : public wxFrame {
+public:
+    MainWindow(CTessarinMentriApp& app, CTessarinMentriDoc& doc, SelfTestPrompts* selfTest)
+        : wxFrame(nullptr, wxID_ANY, "Tessarin2", wxDefaultPosition, wxSize(1024, 720)),
+          m_app(app),
+          m_doc(doc),
+          m_selfTest(selfTest)
+    {
+        // wx menu ids stay below 0x7fff: the items carry their index into kMenu.
+        auto* file = new wxMenu;
+        for (size_t i = 0; i < std::size(kMenu); ++i) {
+            if (kMenu[i].cmd == 0)
+                file->AppendSeparator();
+            else
+                file->Append(wxID_HIGHEST + 1 + static_cast<int>(i), kMenu[i].text);
+        }
+        auto* bar = new wxMenuBar;
+        bar->Append(file, "&File");
+        SetMenuBar(bar);
+        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnMenu(e.GetId()); });
+
+        m_view = new StandInView(this);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_view, 1, wxEXPAND);
+        SetSizer(sizer);
+        m_shot = EnvText("TESSARIN_SELFTEST_SHOT");
+        m_view->onFrameDone = [this](StandInView& v) { OnFrameDone(v); };
+
+        DragAcceptFiles(true);
+        Bind(wxEVT_DROP_FILES, [this](wxDropFilesEvent& e) {
+            for (int i = 0; i < e.GetNumberOfFiles(); ++i) {
+                CString path(e.GetFiles()[i].utf8_string());
+                if (path.GetLength() > 4 && path.Right(4).CompareNoCase(".tth") == 0) {
+                    m_app.OpenDocumentFile(path);
+                    break;
+                }
+            }
+        });
+        Bind(wxEVT_IDLE, [this](wxIdleEvent&) { RefreshTitle(); });
+        Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
+            if (e.CanVeto() && !m_doc.SaveModified()) {
+                e.Veto();
+                return;
+            }
+            Destroy();
+        });
+    }
+
+    void RefreshTitle()
+    {
+        CString t = m_doc.GetTitle();
+        if (m_doc.IsModified()) t += "*";
+        t += " - Tessarin2";
+        wxString title = wxString::FromUTF8(t.GetString());
+        if (GetTitle() != title) SetTitle(title);
+    }
+
+    // The first frames: the splash and the tip, until the real view shows them.
+    void StartExtras()
+    {
+        auto* splash = new CSplashScreenEx;
+        if (splash->Create(nullptr, nullptr, 3000,
+                           CSplashScreenEx::CSS_FADEIN | 2 | CSplashScreenEx::CSS_SHADOW |
+                               CSplashScreenEx::CSS_CENTERSCREEN) &&
+            splash->SetBitmap(CSplashScreenEx::IDB_SPLASH, 255, 255, 255))
+            splash->Show();
+        else
+            splash->DestroyWindow();
+        ShowStartupTip();
+    }
+
+private:
+    void OnMenu(int id)
+    {
+        size_t index = static_cast<size_t>(id - wxID_HIGHEST - 1);
+        if (index >= std::size(kMenu)) return;
+        UINT cmd = kMenu[index].cmd;
+        if (cmd == kMenuExit) {
+            Close();
+            return;
+        }
+        if (!m_doc.OnCmdMsg(cmd, CN_COMMAND, nullptr, nullptr))
+            m_app.OnCmdMsg(cmd, CN_COMMAND, nullptr, nullptr);
+    }
+
+    void OnFrameDone(StandInView& v)
+    {
+        if (m_shot.IsEmpty() || m_done) return;
+        m_done = true;
+        RefreshTitle();
+        if (m_selfTest) m_selfTest->Write("title: " + CString(GetTitle().utf8_string()));
+        Image img = v.ReadBack(3);
+        int rc = SaveImage(m_shot, img) ? 0 : 3;
+        CallAfter([this, rc] {
+            if (rc) std::exit(rc);
+            Close(true);
+        });
+    }
+
+    CTessarinMentriApp& m_app;
+    CTessarinMentriDoc& m_doc;
+    SelfTestPrompts* m_selfTest;
+    StandInView* m_view = nullptr;
+    CString m_shot;
+    bool m_done = false;
+};
+
+class WxHost : public AppWindowHost {
+public:
+    explicit WxHost(SelfTestPrompts* selfTest) : m_selfTest(selfTest) {}
+    bool CreateMainWindow(CTessarinMentriDoc& doc) override
+    {
+        m_frame = new MainWindow(*CTessarinMentriApp::Current(), doc, m_selfTest);
+        wxTheApp->SetTopWindow(m_frame);
+        return true;
+    }
+    void ShowMainWindow() override
+    {
+        m_frame->Show();
+        m_frame->RefreshTitle();
+        wxRect screen = wxDisplay(0u).GetGeometry();
+        SplashMetrics().screen = CSize(screen.width, screen.height);
+        wxRect r = m_frame->GetRect();
+        SplashMetrics().owner = CRect(r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1);
+        m_frame->StartExtras();
+    }
+
+private:
+    SelfTestPrompts* m_selfTest;
+    MainWindow* m_frame = nullptr;
+};
+
+class TessarinWxApp : public wxApp {
+public:
+    explicit TessarinWxApp(CTessarinMentriApp& app) : m_app(app) {}
+
+    bool OnInit() override
+    {
+        SetAppName("Tessarin2");
+        CString log = EnvText("TESSARIN_SELFTEST_LOG");
+        if (!log.IsEmpty() || !EnvText("TESSARIN_SELFTEST_SHOT").IsEmpty()) {
+            m_selfTest = std::make_unique<SelfTestPrompts>(log);
+            SetPromptService(m_selfTest.get());
+        } else {
+            m_prompts = std::make_unique<WxPrompts>("Tessarin2");
+            SetPromptService(m_prompts.get());
+        }
+        InstallWxLayer();
+        SetSplashViewMaker([](CSplashScreenEx& s) { s.SetView(std::make_unique<SplashView>(s)); });
+        m_host = std::make_unique<WxHost>(m_selfTest.get());
+        m_app.SetWindowHost(m_host.get());
+        std::vector<CString> args;
+        for (int i = 1; i < argc; ++i) args.emplace_back(argv[i].utf8_string());
+        m_app.SetCommandLine(std::move(args));
+        if (!m_app.InitInstance()) {
+            m_app.ExitInstance();
+            return false;
+        }
+        return true;
+    }
+
+    int OnExit() override
+    {
+        int rc = m_app.ExitInstance();
+        SetSplashViewMaker(nullptr);
+        UninstallWxLayer();
+        SetPromptService(nullptr);
+        return rc;
+    }
+
+private:
+    CTessarinMentriApp& m_app;
+    std::unique_ptr<WxPrompts> m_prompts;
+    std::unique_ptr<SelfTestPrompts> m_selfTest;
+    std::unique_ptr<WxHost> m_host;
+};
+
+}  // namespace
+
+int RunTessarinMentri(CTessarinMentriApp& app, int argc, char** argv)
+{
+    // A second copy quits before any window, and leaves the first one's
+    // crash flag alone.
+    if (!app.TakeInstanceLock()) {
+        app.ExitInstance();
+        return 0;
+    }
+    InitGlutOnce(&argc, argv);
+    wxApp::SetInstance(new TessarinWxApp(app));
+    return wxEntry(argc, argv);
+}
+
+}  // namespace platform

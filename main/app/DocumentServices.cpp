@@ -1,0 +1,22 @@
+#include "main/app/DocumentServices.h"
+
+namespace platform {
+
+namespace {
+DocumentServices g_default;
+DocumentServices* g_services = nullptr;
+}  // namespace
+
+DocumentServices& DocServices()
+{
+    return g_services ? *g_services : g_default;
+}
+
+DocumentServices* SetDocumentServices(DocumentServices* services)
+{
+    DocumentServices* old = g_services;
+    g_services = services;
+    return old;
+}
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+// What the project document asks of the main frame, the 3D view, the panes,
+// the workbenches and the exchange modules. Each later subsystem installs its
+// part; until then the default does nothing, so the document runs headless.
+#include "platform/core/String.h"
+
+class CPolylineList;
+
+namespace platform {
+
+class DocumentServices {
+public:
+    virtual ~DocumentServices() = default;
+
+    // Main frame.
+    virtual bool InMillingMode() { return false; }
+    virtual void ReturnToDesign() {}
+    // The spoke combo box: the selected index, the text of an item, reselecting.
+    virtual int SelectedSpoke() { return 0; }
+    virtual CString SpokeName(int /*index*/) { return CString(); }
+    virtual void SelectSpoke(int /*index*/) {}
+    virtual void ShowToolsTab() {}
+    virtual void ShowProjectTab() {}
+    // The title bar shows the document's title again.
+    virtual void RefreshTitle() {}
+
+    // Workbenches (both) and the tool table.
+    virtual void ClearWorkbenches() {}
+    virtual void LoadToolTable() {}
+    virtual void RemoveMissingBenchObjects() {}
+
+    // 3D view.
+    virtual void ClearInfoDisplay() {}
+    // CTTView::ToggleSimulation: 1 forces it off, 0 toggles.
+    virtual void ToggleSimulation(int /*forceOff*/) {}
+    // Clears the view's simulation-on flag directly (Save does).
+    virtual void StopSimulationFlag() {}
+    virtual void StartMeasure() {}
+    virtual void ShowMessage(const CString& /*text*/, COLORREF /*colour*/) {}
+    virtual void Redraw() {}
+
+    // Panes.
+    virtual void FillTree(int /*sortType*/) {}
+    virtual void ShowPropertiesTab(bool /*module*/) {}
+    // Command 1028 to the open module when the view shows its preview and the
+    // module has not the focus; false when nothing was posted.
+    virtual bool PostModuleReset() { return false; }
+
+    // Exchange: the DXF reader appending the drawing's polylines to the list.
+    virtual bool ReadDxfPolylines(const CString& /*path*/, CPolylineList& /*into*/)
+    {
+        return false;
+    }
+
+    // STL import dialog of the file loader.
+    virtual void ImportStlDialog() {}
+};
+
+DocumentServices& DocServices();
+// Installs a service; null restores the default. Returns the previous one.
+DocumentServices* SetDocumentServices(DocumentServices* services);
+
+}  // namespace platform

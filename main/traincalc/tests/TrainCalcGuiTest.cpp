@@ -1,0 +1,115 @@
+// The schematic's real pixels, drawn by the toolkit under X.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+#include "main/traincalc/GearTrainDisplay.h"
+
+namespace {
+
+bool StartWx()
+{
+    static bool ok = [] {
+        static int argc = 1;
+        static char name[] = "main_traincalc_gui_tests";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+    }();
+    return ok;
+}
+
+wxImage Paint(CGearTrainDisplay& d, int w, int h)
+{
+    wxBitmap bmp(w, h, 24);
+    {
+        wxMemoryDC dc(bmp);
+        d.OnPaint(dc, wxSize(w, h));
+    }
+    return bmp.ConvertToImage();
+}
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+Rgb At(const wxImage& img, int x, int y)
+{
+    return {img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y)};
+}
+// The toolkit smooths thin outlines: white within a few levels.
+bool Bright(const Rgb& c)
+{
+    return c.r > 240 && c.g > 240 && c.b > 240;
+}
+std::ostream& operator<<(std::ostream& os, const Rgb& c)
+{
+    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+void OnePair(CGearTrainDisplay& d, BYTE front)
+{
+    d.m_nWheelTeeth[0] = 40;
+    d.m_nPinionTeeth[0] = 20;
+    d.m_nPairMode = 0;
+    d.m_bFrontView = front;
+    d.m_bValid = 1;
+}
+
+TEST(TrainCalcGui, SideViewPixels)
+{
+    ASSERT_TRUE(StartWx());
+    CGearTrainDisplay d;
+    OnePair(d, 0);
+    const wxImage img = Paint(d, 300, 100);
+    const Rgb black{0, 0, 0}, wheel{255, 100, 100}, pinion{200, 200, 200}, shaft{0, 255, 0};
+    EXPECT_EQ(At(img, 50, 30), wheel);
+    EXPECT_EQ(At(img, 180, 30), wheel);
+    EXPECT_EQ(At(img, 220, 30), pinion);
+    EXPECT_EQ(At(img, 100, 10), shaft);  // shaft lines run through the empty top fifth
+    EXPECT_EQ(At(img, 250, 90), shaft);
+    EXPECT_EQ(At(img, 50, 10), black);
+    EXPECT_EQ(At(img, 50, 60), black);  // no second pair
+}
+
+TEST(TrainCalcGui, FrontViewPixels)
+{
+    ASSERT_TRUE(StartWx());
+    CGearTrainDisplay d;
+    OnePair(d, 1);
+    const wxImage img = Paint(d, 200, 300);
+    const Rgb black{0, 0, 0};
+    EXPECT_EQ(At(img, 100, 100), black);  // the circles are hollow
+    EXPECT_EQ(At(img, 100, 250), black);
+    int whiteOnLeftEdge = 0;
+    for (int y = 90; y <= 110; ++y)
+        for (int x = 0; x <= 3; ++x) {
+            if (Bright(At(img, x, y))) ++whiteOnLeftEdge;
+        }
+    EXPECT_GT(whiteOnLeftEdge, 0);  // the wheel's circle touches x = 0 at its centre height
+    int whiteRow = 0;
+    for (int x = 90; x <= 110; ++x)
+        if (Bright(At(img, x, 199)) || Bright(At(img, x, 200))) ++whiteRow;
+    EXPECT_GT(whiteRow, 0);  // the two circles meet at y = 200
+}
+
+TEST(TrainCalcGui, HiddenOrLengthlessTrainIsBlack)
+{
+    ASSERT_TRUE(StartWx());
+    CGearTrainDisplay hidden;
+    OnePair(hidden, 0);
+    hidden.m_bValid = 0;
+    CGearTrainDisplay empty;
+    empty.m_bValid = 1;
+    empty.m_bFrontView = 0;
+    for (CGearTrainDisplay* d : {&hidden, &empty}) {
+        const wxImage img = Paint(*d, 120, 80);
+        for (int y = 0; y < 80; y += 7)
+            for (int x = 0; x < 120; x += 7) ASSERT_EQ(At(img, x, y), (Rgb{0, 0, 0}));
+    }
+}
+
+}  // namespace

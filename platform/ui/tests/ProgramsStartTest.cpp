@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
@@ -54,12 +54,14 @@ TEST_P(ProgramStart, ShowsItsClearColourAndClosesCleanly)
     ASSERT_GT(img.width, 100);
     for (auto [x, y] : {std::pair{img.width / 2, img.height / 2}, std::pair{5, 5}}) {
         const BYTE* p = img.Pixel(x, y);
-        for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], GetParam().rgb[c], 2) << GetParam().name << " channel " << c;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(p[c], GetParam().rgb[c], 2) << GetParam().name << " channel " << c;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramStart,
-                         ::testing::Values(ProgramCase{"Tessarin2", {46, 61, 87}}, ProgramCase{"zarn", {240, 240, 230}},
+                         ::testing::Values(ProgramCase{"Tessarin2", {46, 61, 87}},
+                                           ProgramCase{"zarn", {240, 240, 230}},
                                            ProgramCase{"Tessarina", {31, 77, 51}}),
                          [](const auto& info) { return std::string(info.param.name); });
 

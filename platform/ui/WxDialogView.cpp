@@ -1,0 +1,643 @@
+#include "platform/ui/WxDialogView.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dcclient.h>
+#include <wx/dialog.h>
+#include <wx/gauge.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
+
+namespace platform {
+
+namespace {
+wxString Wx(const CString& s)
+{
+    return wxString::FromUTF8(s.GetString());
+}
+CString Str(const wxString& s)
+{
+    return CString(std::string(s.utf8_str()));
+}
+
+bool IsEdit(Ctl k)
+{
+    return k == Ctl::Edit || k == Ctl::NumberEdit;
+}
+
+// An owner-data list asks the dialog for each cell.
+class VirtualList : public wxListCtrl {
+public:
+    VirtualList(wxWindow* parent, CWnd& wnd, int id)
+        : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(240, 110),
+                     wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL),
+          m_wnd(wnd),
+          m_id(id)
+    {
+    }
+    wxString OnGetItemText(long item, long column) const override
+    {
+        auto* list = dynamic_cast<CListCtrl*>(m_wnd.GetDlgItem(m_id));
+        return list ? Wx(list->GetItemText(static_cast<int>(item), static_cast<int>(column)))
+                    : wxString();
+    }
+
+private:
+    CWnd& m_wnd;
+    int m_id;
+};
+
+class TreeData : public wxTreeItemData {
+public:
+    explicit TreeData(HTREEITEM h) : handle(h) {}
+    HTREEITEM handle;
+};
+}  // namespace
+
+UINT VirtualKeyOf(int k)
+{
+    if (k >= 'a' && k <= 'z') return static_cast<UINT>(k - 'a' + 'A');
+    if ((k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9')) return static_cast<UINT>(k);
+    if (k >= WXK_NUMPAD0 && k <= WXK_NUMPAD9)
+        return VK_NUMPAD0 + static_cast<UINT>(k - WXK_NUMPAD0);
+    switch (k) {
+        case WXK_SPACE:
+            return VK_SPACE;
+        case WXK_BACK:
+            return VK_BACK;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+            return VK_RETURN;
+        case WXK_ESCAPE:
+            return VK_ESCAPE;
+        case WXK_LEFT:
+            return VK_LEFT;
+        case WXK_RIGHT:
+            return VK_RIGHT;
+        case WXK_UP:
+            return VK_UP;
+        case WXK_DOWN:
+            return VK_DOWN;
+        case WXK_DELETE:
+            return VK_DELETE;
+        case WXK_TAB:
+            return 0x09;
+        case WXK_HOME:
+            return 0x24;
+        case WXK_END:
+            return 0x23;
+        case WXK_SHIFT:
+            return 0x10;
+        case WXK_CONTROL:
+            return VK_CONTROL;
+        case WXK_NUMPAD_SUBTRACT:
+            return VK_SUBTRACT;
+        case WXK_NUMPAD_DECIMAL:
+            return VK_DECIMAL;
+        case '.':
+            return VK_OEM_PERIOD;
+        case '-':
+            return VK_OEM_MINUS;
+        case ',':
+            return 0xBC;
+        default:
+            return 0;
+    }
+}
+
+WxDialogView::WxDialogView(CWnd& wnd, wxWindow* parent, bool topLevel) : m_wnd(wnd)
+{
+    if (topLevel) {
+        m_dialog = new wxDialog(parent, wxID_ANY, Wx(wnd.Title()), wxDefaultPosition, wxDefaultSize,
+                                wxDEFAULT_DIALOG_STYLE);
+        m_window = m_dialog;
+        std::weak_ptr<bool> alive = m_alive;
+        CWnd* w = &wnd;
+        m_dialog->Bind(wxEVT_CLOSE_WINDOW, [alive, w](wxCloseEvent& e) {
+            if (alive.lock() && e.CanVeto()) {
+                e.Veto();
+                w->SendMessage(WM_COMMAND, IDCANCEL);  // the close box is Cancel
+            } else {
+                e.Skip();
+            }
+        });
+    } else {
+        m_window = new wxPanel(parent, wxID_ANY);
+        m_window->Hide();
+    }
+    // Destroyed with its parent (a frame closing): the view lets go of it.
+    m_window->Bind(wxEVT_DESTROY,
+                   [this, alive = std::weak_ptr<bool>(m_alive)](wxWindowDestroyEvent& e) {
+                       e.Skip();
+                       if (alive.lock() && e.GetEventObject() == m_window) {
+                           m_window = nullptr;
+                           m_dialog = nullptr;
+                           m_widgets.clear();
+                           m_labels.clear();
+                       }
+                   });
+    Build();
+}
+
+WxDialogView::~WxDialogView()
+{
+    *m_alive = false;
+    m_alive.reset();
+    if (!m_window) return;
+    if (m_dialog && m_modal) m_dialog->EndModal(wxID_CANCEL);
+    m_window->Hide();
+    if (wxTheApp)
+        wxTheApp->ScheduleForDestruction(m_window);
+    else
+        delete m_window;
+}
+
+wxWindow* WxDialogView::Widget(int controlId) const
+{
+    auto it = m_widgets.find(controlId);
+    return it == m_widgets.end() ? nullptr : it->second;
+}
+
+void WxDialogView::SetPainter(int controlId, std::function<void(wxDC&, const wxSize&)> paint)
+{
+    m_painters[controlId] = std::move(paint);
+    if (wxWindow* w = Widget(controlId)) w->Refresh();
+}
+
+wxWindow* WxDialogView::MakeWidget(const ControlState& s, wxWindow* parent)
+{
+    const auto& spec = s.spec;
+    wxString cap = Wx(spec.caption);
+    switch (spec.kind) {
+        case Ctl::Static:
+            return new wxStaticText(parent, wxID_ANY, Wx(s.text));
+        case Ctl::Edit:
+        case Ctl::NumberEdit: {
+            long st = 0;
+            if (spec.style & ES_MULTILINE) st |= wxTE_MULTILINE;
+            if (spec.style & ES_READONLY) st |= wxTE_READONLY;
+            if (spec.style & ES_PASSWORD) st |= wxTE_PASSWORD;
+            return new wxTextCtrl(parent, wxID_ANY, Wx(s.text), wxDefaultPosition, wxSize(90, -1),
+                                  st);
+        }
+        case Ctl::Check:
+            return new wxCheckBox(parent, wxID_ANY, cap);
+        case Ctl::Radio:
+            return new wxRadioButton(parent, wxID_ANY, cap, wxDefaultPosition, wxDefaultSize,
+                                     (spec.style & WS_GROUP) ? wxRB_GROUP : 0);
+        case Ctl::Button: {
+            auto* b = new wxButton(parent, spec.id, cap);
+            if (spec.style & BS_DEFPUSHBUTTON) b->SetDefault();
+            return b;
+        }
+        case Ctl::ComboBox:
+            if ((spec.style & CBS_DROPDOWNLIST) == CBS_DROPDOWNLIST)
+                return new wxChoice(parent, wxID_ANY);
+            return new wxComboBox(parent, wxID_ANY);
+        case Ctl::ListBox:
+            return new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxSize(140, 70));
+        case Ctl::Spin: {
+            auto* sp = new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                        (spec.style & UDS_HORZ) ? wxSP_HORIZONTAL : wxSP_VERTICAL);
+            sp->SetRange(-1000000,
+                         1000000);  // the layer keeps the position; wx only reports the arrows
+            sp->SetValue(0);
+            return sp;
+        }
+        case Ctl::Slider:
+            return new wxSlider(parent, wxID_ANY, s.pos, s.lower, std::max(s.lower + 1, s.upper),
+                                wxDefaultPosition, wxSize(140, -1),
+                                (spec.style & TBS_VERT) ? wxSL_VERTICAL : wxSL_HORIZONTAL);
+        case Ctl::Progress:
+            return new wxGauge(parent, wxID_ANY, 100, wxDefaultPosition, wxSize(140, 16));
+        case Ctl::ListCtrl:
+            if (spec.style & LVS_OWNERDATA) return new VirtualList(parent, m_wnd, spec.id);
+            return new wxListCtrl(
+                parent, wxID_ANY, wxDefaultPosition, wxSize(240, 110),
+                wxLC_REPORT | ((spec.style & LVS_SINGLESEL) ? wxLC_SINGLE_SEL : 0));
+        case Ctl::Tree:
+            return new wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(160, 110),
+                                  wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT);
+        case Ctl::Custom: {
+            auto* p =
+                new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(120, 60), wxBORDER_SIMPLE);
+            int id = spec.id;
+            p->Bind(wxEVT_PAINT, [this, p, id](wxPaintEvent&) {
+                wxPaintDC dc(p);
+                auto it = m_painters.find(id);
+                if (it != m_painters.end()) it->second(dc, p->GetClientSize());
+            });
+            return p;
+        }
+        case Ctl::GroupBox:
+        default:
+            return nullptr;
+    }
+}
+
+void WxDialogView::Build()
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    struct Box {
+        wxStaticBoxSizer* sizer;
+        wxWindow* parent;
+        wxBoxSizer* buttonRow = nullptr;
+    };
+    std::map<CString, Box> boxes;
+    wxBoxSizer* topButtons = nullptr;
+    std::map<int, wxSizer*> rowOf;  // edit id -> its row, where its spin goes
+    for (int id : m_wnd.ControlIds()) {
+        const ControlState& s = m_wnd.Control(id);
+        const auto& spec = s.spec;
+        CString group = spec.kind == Ctl::GroupBox ? CString(spec.caption) : CString(spec.group);
+        wxSizer* into = top;
+        wxWindow* parent = m_window;
+        wxBoxSizer** buttonRow = &topButtons;
+        if (!group.IsEmpty()) {
+            auto it = boxes.find(group);
+            if (it == boxes.end()) {
+                auto* sb = new wxStaticBoxSizer(wxVERTICAL, m_window, Wx(group));
+                top->Add(sb, 0, wxEXPAND | wxALL, 4);
+                it = boxes.emplace(group, Box{sb, sb->GetStaticBox()}).first;
+            }
+            if (spec.kind == Ctl::GroupBox) {
+                m_widgets[id] = it->second.sizer->GetStaticBox();
+                continue;
+            }
+            into = it->second.sizer;
+            parent = it->second.parent;
+            buttonRow = &it->second.buttonRow;
+        }
+        wxWindow* w = MakeWidget(s, parent);
+        if (!w) continue;
+        m_widgets[id] = w;
+        if (spec.kind == Ctl::Button) {
+            if (!*buttonRow) {
+                *buttonRow = new wxBoxSizer(wxHORIZONTAL);
+                into->Add(*buttonRow, 0, wxALL, 2);
+            }
+            (*buttonRow)->Add(w, 0, wxALL, 2);
+        } else if (spec.kind == Ctl::Spin && rowOf.count(s.buddy)) {
+            rowOf[s.buddy]->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
+        } else {
+            *buttonRow = nullptr;
+            auto* row = new wxBoxSizer(wxHORIZONTAL);
+            bool labelled =
+                *spec.caption &&
+                (IsEdit(spec.kind) || spec.kind == Ctl::ComboBox || spec.kind == Ctl::ListBox ||
+                 spec.kind == Ctl::Slider || spec.kind == Ctl::Progress);
+            if (labelled) {
+                auto* label = new wxStaticText(parent, wxID_ANY, Wx(spec.caption));
+                row->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+                m_labels[id] = label;
+            }
+            bool grow =
+                spec.kind == Ctl::ListCtrl || spec.kind == Ctl::Tree || spec.kind == Ctl::Custom;
+            row->Add(w, grow ? 1 : 0,
+                     grow ? static_cast<int>(wxEXPAND) : static_cast<int>(wxALIGN_CENTER_VERTICAL));
+            into->Add(row, grow ? 1 : 0, wxEXPAND | wxALL, 2);
+            if (IsEdit(spec.kind)) rowOf[id] = row;
+        }
+        BindEvents(id, w);
+    }
+    m_window->SetSizer(top);
+    if (m_dialog) {
+        if (m_wnd.HasControl(IDCANCEL)) m_dialog->SetEscapeId(IDCANCEL);
+        top->SetSizeHints(m_dialog);
+    } else {
+        m_window->Fit();
+    }
+}
+
+void WxDialogView::BindEvents(int id, wxWindow* w)
+{
+    CWnd* wnd = &m_wnd;
+    std::weak_ptr<bool> alive = m_alive;
+    auto live = [this, alive] { return alive.lock() && !m_pushing; };
+    Ctl kind = m_wnd.Control(id).spec.kind;
+    w->Bind(wxEVT_SET_FOCUS, [live, wnd, id](wxFocusEvent& e) {
+        e.Skip();
+        if (live() && wnd->IsWindow()) MoveFocus(wnd, id);
+    });
+    switch (kind) {
+        case Ctl::Edit:
+        case Ctl::NumberEdit: {
+            auto* t = static_cast<wxTextCtrl*>(w);
+            t->Bind(wxEVT_TEXT, [live, wnd, id, t](wxCommandEvent&) {
+                if (live()) wnd->UserSetText(id, Str(t->GetValue()));
+            });
+            t->Bind(wxEVT_KEY_DOWN, [live, wnd, id, t](wxKeyEvent& e) {
+                if (!live()) return e.Skip();
+                UINT vk = VirtualKeyOf(e.GetKeyCode());
+                CWnd* ctl = wnd->GetDlgItem(id);
+                if (vk && ctl) {
+                    // The control sees the caret first, as its key filter reads it.
+                    long from = 0, to = 0;
+                    t->GetSelection(&from, &to);
+                    auto& s = wnd->Control(id);
+                    s.text = Str(t->GetValue());
+                    s.selStart = static_cast<int>(from);
+                    s.selEnd = static_cast<int>(to);
+                    MSG msg{ctl, WM_KEYDOWN, vk, 0};
+                    if (ctl->PreTranslateMessage(&msg)) return;  // swallowed
+                }
+                e.Skip();
+            });
+            break;
+        }
+        case Ctl::Check:
+            w->Bind(wxEVT_CHECKBOX, [live, wnd, id](wxCommandEvent&) {
+                if (live()) wnd->UserClick(id);
+            });
+            break;
+        case Ctl::Radio:
+            w->Bind(wxEVT_RADIOBUTTON, [live, wnd, id](wxCommandEvent&) {
+                if (live()) wnd->UserClick(id);
+            });
+            break;
+        case Ctl::Button:
+            w->Bind(wxEVT_BUTTON, [live, wnd, id](wxCommandEvent&) {
+                if (live()) wnd->UserClick(id);
+            });
+            break;
+        case Ctl::ComboBox:
+            w->Bind(wxEVT_CHOICE, [live, wnd, id](wxCommandEvent& e) {
+                if (live()) wnd->UserSelect(id, e.GetSelection());
+            });
+            w->Bind(wxEVT_COMBOBOX, [live, wnd, id](wxCommandEvent& e) {
+                if (live()) wnd->UserSelect(id, e.GetSelection());
+            });
+            if (auto* cb = dynamic_cast<wxComboBox*>(w))
+                cb->Bind(wxEVT_TEXT, [live, wnd, id, cb](wxCommandEvent&) {
+                    if (live()) wnd->UserSetText(id, Str(cb->GetValue()));
+                });
+            break;
+        case Ctl::ListBox:
+            w->Bind(wxEVT_LISTBOX, [live, wnd, id](wxCommandEvent& e) {
+                if (live()) wnd->UserSelect(id, e.GetSelection());
+            });
+            w->Bind(wxEVT_LISTBOX_DCLICK, [live, wnd, id](wxCommandEvent&) {
+                if (live()) wnd->UserDoubleClick(id);
+            });
+            break;
+        case Ctl::Spin:
+            w->Bind(wxEVT_SPIN_UP, [live, wnd, id](wxSpinEvent& e) {
+                e.Veto();
+                if (live()) wnd->UserSpin(id, true);
+            });
+            w->Bind(wxEVT_SPIN_DOWN, [live, wnd, id](wxSpinEvent& e) {
+                e.Veto();
+                if (live()) wnd->UserSpin(id, false);
+            });
+            break;
+        case Ctl::Slider:
+            w->Bind(wxEVT_SLIDER, [live, wnd, id](wxCommandEvent& e) {
+                if (live()) wnd->UserSlide(id, e.GetInt());
+            });
+            break;
+        case Ctl::ListCtrl:
+            w->Bind(wxEVT_LIST_ITEM_SELECTED, [live, wnd, id](wxListEvent& e) {
+                if (live()) wnd->UserSelect(id, static_cast<int>(e.GetIndex()));
+            });
+            w->Bind(wxEVT_LIST_ITEM_ACTIVATED, [live, wnd, id](wxListEvent&) {
+                if (live()) wnd->UserDoubleClick(id);
+            });
+            break;
+        case Ctl::Tree: {
+            auto* tree = static_cast<wxTreeCtrl*>(w);
+            tree->Bind(wxEVT_TREE_SEL_CHANGED, [live, wnd, id, tree](wxTreeEvent& e) {
+                if (!live()) return;
+                auto* d = e.GetItem().IsOk()
+                              ? dynamic_cast<TreeData*>(tree->GetItemData(e.GetItem()))
+                              : nullptr;
+                wnd->UserSelectTreeItem(id, d ? d->handle : 0);
+            });
+            break;
+        }
+        case Ctl::Custom:
+            w->Bind(wxEVT_LEFT_DOWN, [live, wnd, id](wxMouseEvent& e) {
+                e.Skip();
+                if (live()) wnd->UserClick(id);
+            });
+            w->Bind(wxEVT_LEFT_DCLICK, [live, wnd, id](wxMouseEvent&) {
+                if (live()) wnd->UserDoubleClick(id);
+            });
+            break;
+        default:
+            break;
+    }
+}
+
+void WxDialogView::Refresh(int controlId)
+{
+    if (controlId == 0) {
+        if (m_dialog && m_window) m_dialog->SetTitle(Wx(m_wnd.Title()));
+        return;
+    }
+    Push(controlId);
+}
+
+void WxDialogView::RefreshAll()
+{
+    if (m_dialog) m_dialog->SetTitle(Wx(m_wnd.Title()));
+    for (auto& [id, w] : m_widgets) Push(id);
+}
+
+void WxDialogView::Push(int id)
+{
+    if (!m_window) return;
+    wxWindow* w = Widget(id);
+    if (!w || !m_wnd.HasControl(id)) return;
+    const ControlState& s = m_wnd.Control(id);
+    m_pushing = true;
+    if (w->IsEnabled() != s.enabled) w->Enable(s.enabled);
+    if (w->IsShown() != s.visible) {
+        w->Show(s.visible);
+        if (auto it = m_labels.find(id); it != m_labels.end()) it->second->Show(s.visible);
+        m_window->Layout();
+    }
+    switch (s.spec.kind) {
+        case Ctl::Static:
+        case Ctl::Button:
+        case Ctl::GroupBox:
+            if (Str(w->GetLabel()) != s.text) w->SetLabel(Wx(s.text));
+            break;
+        case Ctl::Edit:
+        case Ctl::NumberEdit: {
+            auto* t = static_cast<wxTextCtrl*>(w);
+            if (Str(t->GetValue()) != s.text) t->ChangeValue(Wx(s.text));
+            t->SetEditable(!(s.spec.style & ES_READONLY));
+            break;
+        }
+        case Ctl::Check:
+            if (Str(w->GetLabel()) != s.text) w->SetLabel(Wx(s.text));
+            static_cast<wxCheckBox*>(w)->SetValue(s.check != 0);
+            break;
+        case Ctl::Radio:
+            if (Str(w->GetLabel()) != s.text) w->SetLabel(Wx(s.text));
+            if (s.check) static_cast<wxRadioButton*>(w)->SetValue(true);
+            break;
+        case Ctl::ComboBox:
+        case Ctl::ListBox: {
+            auto* items = dynamic_cast<wxItemContainer*>(w);
+            bool same = items->GetCount() == s.items.size();
+            for (unsigned i = 0; same && i < s.items.size(); ++i)
+                same = Str(items->GetString(i)) == s.items[i];
+            if (!same) {
+                wxArrayString a;
+                for (auto& it : s.items) a.Add(Wx(it));
+                items->Set(a);
+            }
+            if (auto* ch = dynamic_cast<wxChoice*>(w)) ch->SetSelection(s.sel);
+            if (auto* lb = dynamic_cast<wxListBox*>(w)) {
+                if (s.sel >= 0)
+                    lb->SetSelection(s.sel);
+                else if (lb->GetSelection() != wxNOT_FOUND)
+                    lb->Deselect(lb->GetSelection());
+            }
+            if (auto* cb = dynamic_cast<wxComboBox*>(w)) {
+                if (s.sel >= 0) cb->SetSelection(s.sel);
+                if (Str(cb->GetValue()) != s.text) cb->ChangeValue(Wx(s.text));
+            }
+            break;
+        }
+        case Ctl::Slider: {
+            auto* sl = static_cast<wxSlider*>(w);
+            sl->SetRange(std::min(s.lower, s.upper), std::max(s.lower, s.upper));
+            sl->SetValue(s.pos);
+            break;
+        }
+        case Ctl::Progress: {
+            auto* g = static_cast<wxGauge*>(w);
+            g->SetRange(std::max(1, std::abs(s.upper - s.lower)));
+            g->SetValue(std::abs(s.pos - s.lower));
+            break;
+        }
+        case Ctl::ListCtrl: {
+            auto* lc = static_cast<wxListCtrl*>(w);
+            if (lc->GetColumnCount() != static_cast<int>(s.columns.size())) {
+                lc->ClearAll();
+                for (size_t c = 0; c < s.columns.size(); ++c)
+                    lc->InsertColumn(static_cast<long>(c), Wx(s.columns[c]), wxLIST_FORMAT_LEFT,
+                                     s.columnWidths[c]);
+            }
+            if (s.IsOwnerData()) {
+                lc->SetItemCount(s.virtualCount);
+                lc->Refresh();
+            } else {
+                lc->DeleteAllItems();
+                for (size_t r = 0; r < s.cells.size(); ++r) {
+                    const auto& row = s.cells[r];
+                    long at =
+                        lc->InsertItem(static_cast<long>(r), row.empty() ? wxString() : Wx(row[0]));
+                    for (size_t c = 1; c < row.size() && c < s.columns.size(); ++c)
+                        lc->SetItem(at, static_cast<long>(c), Wx(row[c]));
+                }
+            }
+            for (size_t r = 0; r < s.rowState.size() && static_cast<long>(r) < lc->GetItemCount();
+                 ++r)
+                lc->SetItemState(static_cast<long>(r),
+                                 (s.rowState[r] & LVIS_SELECTED) ? wxLIST_STATE_SELECTED : 0,
+                                 wxLIST_STATE_SELECTED);
+            break;
+        }
+        case Ctl::Tree: {
+            auto* tc = static_cast<wxTreeCtrl*>(w);
+            tc->DeleteAllItems();
+            wxTreeItemId root = tc->AddRoot("");
+            std::map<HTREEITEM, wxTreeItemId> ids{{0, root}};
+            for (auto& it : s.tree) {
+                auto p = ids.find(it.parent);
+                if (p == ids.end()) continue;
+                ids[it.handle] =
+                    tc->AppendItem(p->second, Wx(it.text), -1, -1, new TreeData(it.handle));
+            }
+            for (auto& it : s.tree)
+                if (it.expanded && ids.count(it.handle)) tc->Expand(ids[it.handle]);
+            if (s.treeSel && ids.count(s.treeSel)) tc->SelectItem(ids[s.treeSel]);
+            break;
+        }
+        case Ctl::Custom:
+            w->Refresh();
+            break;
+        default:
+            break;
+    }
+    m_pushing = false;
+}
+
+void WxDialogView::Show(bool show)
+{
+    if (m_modal || !m_window) return;
+    m_window->Show(show);
+    if (show && m_window->GetParent()) m_window->GetParent()->Layout();
+}
+
+void WxDialogView::FocusControl(int controlId)
+{
+    wxWindow* w = Widget(controlId);
+    if (w && wxWindow::FindFocus() != w && w->IsShownOnScreen()) {
+        m_pushing = true;
+        w->SetFocus();
+        m_pushing = false;
+    }
+}
+
+void WxDialogView::EndModal(int result)
+{
+    if (m_dialog && m_modal) m_dialog->EndModal(result);
+}
+
+int WxDialogView::RunModal()
+{
+    if (!m_dialog) return IDCANCEL;
+    m_modal = true;
+    m_dialog->CentreOnParent();
+    int r = m_dialog->ShowModal();
+    m_modal = false;
+    return r;
+}
+
+wxWindow* WxWindowOf(const CWnd* wnd)
+{
+    auto* v = wnd ? dynamic_cast<WxWindowView*>(wnd->View()) : nullptr;
+    return v ? v->Host() : nullptr;
+}
+
+void WxViewFactory::CreateView(CWnd& wnd)
+{
+    if (auto* dlg = dynamic_cast<CDialog*>(&wnd)) {
+        wxWindow* parent = WxWindowOf(dlg->GetParent());
+        if (!parent && wxTheApp) parent = wxTheApp->GetTopWindow();
+        wnd.SetView(std::make_unique<WxDialogView>(wnd, parent, true));
+        return;
+    }
+    // A window inside a host that is shown already (a module opened into a tab).
+    if (wxWindow* host = WxWindowOf(wnd.GetParent()))
+        wnd.SetView(std::make_unique<WxDialogView>(wnd, host, false));
+}
+
+bool WxViewFactory::RunModal(CDialog& dlg)
+{
+    auto* v = dynamic_cast<WxDialogView*>(dlg.View());
+    if (!v) return false;
+    v->RunModal();
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+// The wx view of a window made from a control table: a wxDialog for dialogs,
+// a wxPanel for pane dialogs, laid out with sizers, one static box per group.
+// The widgets show the layer's state; what the person does goes back through
+// the window's User... calls, the same path the headless tests take.
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <wx/window.h>
+
+#include "platform/ui/Wnd.h"
+
+class wxDC;
+class wxDialog;
+
+namespace platform {
+
+// A view that other windows' views can sit in.
+class WxWindowView : public WindowView {
+public:
+    // The wx window a child layer window's view is created in.
+    virtual wxWindow* Host() const = 0;
+};
+
+class WxDialogView : public WxWindowView {
+public:
+    // A top-level dialog (parent may be null) or a panel inside parent.
+    WxDialogView(CWnd& wnd, wxWindow* parent, bool topLevel);
+    ~WxDialogView() override;
+
+    void Refresh(int controlId) override;
+    void RefreshAll() override;
+    void Show(bool show) override;
+    void FocusControl(int controlId) override;
+    void EndModal(int result) override;
+    wxWindow* Host() const override { return m_window; }
+
+    wxWindow* Window() const { return m_window; }
+    wxWindow* Widget(int controlId) const;
+    int RunModal();
+    // What a custom-drawn area paints (default: its frame).
+    void SetPainter(int controlId, std::function<void(wxDC&, const wxSize&)> paint);
+
+private:
+    struct Item;
+    void Build();
+    wxWindow* MakeWidget(const ControlState& s, wxWindow* parent);
+    void Push(int id);
+    void BindEvents(int id, wxWindow* w);
+    CWnd& m_wnd;
+    wxWindow* m_window = nullptr;
+    wxDialog* m_dialog = nullptr;
+    std::map<int, wxWindow*> m_widgets;
+    std::map<int, wxWindow*> m_labels;
+    std::map<int, std::function<void(wxDC&, const wxSize&)>> m_painters;
+    bool m_pushing = false;
+    bool m_modal = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// The wx window that shows a layer window, if it has one.
+wxWindow* WxWindowOf(const CWnd* wnd);
+
+// Makes views for layer windows: dialogs as wx dialogs, windows inside a
+// shown host as panels; runs modal dialogs with wx's modal loop.
+class WxViewFactory : public ViewFactory {
+public:
+    void CreateView(CWnd& wnd) override;
+    bool RunModal(CDialog& dlg) override;
+};
+
+// The key code a wx key event stands for, as the system's key filters see it.
+UINT VirtualKeyOf(int wxKeyCode);
+
+}  // namespace platform

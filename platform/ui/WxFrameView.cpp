@@ -1,0 +1,546 @@
+#include "platform/ui/WxFrameView.h"
+
+#include <wx/aui/framemanager.h>
+#include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/RecentFileList.h"
+#include "platform/ui/RibbonBar.h"
+
+namespace platform {
+
+namespace {
+wxString Wx(const CString& s)
+{
+    return wxString::FromUTF8(s.GetString());
+}
+CString Str(const wxString& s)
+{
+    return CString(std::string(s.utf8_str()));
+}
+using Kind = CMFCRibbonBaseElement::Kind;
+
+// The pictures are the program's resources; until they exist each button
+// gets a plain square so the layout is right.
+wxBitmap Square(int size)
+{
+    wxBitmap b(size, size);
+    wxMemoryDC dc(b);
+    dc.SetBackground(*wxLIGHT_GREY_BRUSH);
+    dc.Clear();
+    dc.SetPen(*wxBLACK_PEN);
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(0, 0, size, size);
+    dc.SelectObject(wxNullBitmap);
+    return b;
+}
+}  // namespace
+
+WxFrameView* WxFrameView::Build(CFrameWnd& frame)
+{
+    auto* v = new WxFrameView(frame);
+    frame.SetView(std::unique_ptr<WindowView>(v));
+    v->BuildPanes();
+    return v;
+}
+
+WxFrameView::WxFrameView(CFrameWnd& frame) : m_wnd(frame)
+{
+    m_frame =
+        new wxFrame(nullptr, wxID_ANY, Wx(frame.Title()), wxDefaultPosition, wxSize(1000, 700));
+    std::weak_ptr<bool> alive = m_alive;
+    CFrameWnd* f = &frame;
+    m_frame->Bind(wxEVT_CLOSE_WINDOW, [alive, f](wxCloseEvent& e) {
+        if (alive.lock() && f->IsWindow() && e.CanVeto()) {
+            e.Veto();
+            f->SendMessage(WM_CLOSE);
+        } else {
+            e.Skip();
+        }
+    });
+    // The idle pass asks every element for its state, as the frame's idle does.
+    m_frame->Bind(wxEVT_IDLE, [alive, f](wxIdleEvent& e) {
+        e.Skip();
+        if (alive.lock() && f->IsWindow()) f->OnIdleUpdateCmdUI();
+    });
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    m_frame->SetSizer(top);
+    BuildRibbon();
+    m_dockHost = new wxPanel(m_frame, wxID_ANY);
+    top->Add(m_dockHost, 1, wxEXPAND);
+    m_aui = std::make_unique<wxAuiManager>(m_dockHost);
+    m_client = new wxPanel(m_dockHost, wxID_ANY);
+    m_aui->AddPane(m_client, wxAuiPaneInfo().Name("client").CenterPane());
+}
+
+WxFrameView::~WxFrameView()
+{
+    *m_alive = false;
+    if (m_wnd.Ribbon()) m_wnd.Ribbon()->m_onLayoutChanged = nullptr;
+    for (auto* e :
+         m_wnd.Ribbon() ? m_wnd.Ribbon()->AllElements() : std::vector<CMFCRibbonBaseElement*>())
+        e->m_onChanged = nullptr;
+    if (m_aui) m_aui->UnInit();
+    if (m_frame) m_frame->Destroy();
+}
+
+wxWindow* WxFrameView::Host() const
+{
+    return m_dockHost;
+}
+
+void WxFrameView::RefreshAll()
+{
+    m_frame->SetTitle(Wx(m_wnd.Title()));
+    for (CDockablePane* p : m_wnd.Panes())
+        if (auto* pv = dynamic_cast<WxPaneView*>(p->View())) pv->Show(p->IsWindowVisible());
+}
+
+void WxFrameView::Show(bool show)
+{
+    m_frame->Show(show);
+    if (show) m_frame->Layout();
+}
+
+void WxFrameView::BuildPanes()
+{
+    for (CDockablePane* p : m_wnd.Panes()) {
+        auto* win = new wxPanel(m_dockHost, wxID_ANY);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        win->SetSizer(sizer);
+        p->SetView(std::make_unique<WxPaneView>(*this, win));
+        if (CMFCTabCtrl* tabs = p->Tabs()) {
+            auto* book = new wxNotebook(win, wxID_ANY);
+            sizer->Add(book, 1, wxEXPAND);
+            tabs->SetView(std::make_unique<WxTabsView>(*tabs, book));
+        } else if (p->Template() && !p->Template()->controls.empty()) {
+            // A pane dialog docked by itself.
+            auto v = std::make_unique<WxDialogView>(*p, win, false);
+            sizer->Add(v->Window(), 1, wxEXPAND);
+            v->Window()->Show();
+            p->SetView(std::move(v));
+        }
+        wxAuiPaneInfo info;
+        info.Name(wxString::Format("pane%d", p->GetDlgCtrlID()))
+            .Caption(Wx(p->Caption()))
+            .BestSize(p->InitialRect().Width(), p->InitialRect().Height())
+            .MinSize(p->InitialRect().Width() / 2, p->InitialRect().Height() / 2)
+            .CloseButton(true)
+            .Show(p->IsWindowVisible() != FALSE);
+        switch (p->DockSide()) {
+            case CBRS_ALIGN_BOTTOM:
+                info.Bottom();
+                break;
+            case CBRS_ALIGN_RIGHT:
+                info.Right();
+                break;
+            case CBRS_ALIGN_TOP:
+                info.Top();
+                break;
+            default:
+                info.Left();
+                break;
+        }
+        m_aui->AddPane(win, info);
+    }
+    m_aui->Update();
+}
+
+void WxPaneView::Show(bool show)
+{
+    if (!m_frameAlive.lock()) return;
+    wxAuiPaneInfo& info = m_frame.Aui().GetPane(m_window);
+    if (info.IsOk() && info.IsShown() != show) {
+        info.Show(show);
+        m_frame.Aui().Update();
+    }
+}
+
+WxTabsView::WxTabsView(CMFCTabCtrl& tabs, wxNotebook* book) : m_tabs(tabs), m_book(book)
+{
+    m_tabs.m_onChanged = [this] { Sync(); };
+    m_book->Bind(wxEVT_DESTROY,
+                 [this, alive = std::weak_ptr<bool>(m_alive)](wxWindowDestroyEvent& e) {
+                     e.Skip();
+                     if (alive.lock() && e.GetEventObject() == m_book) m_book = nullptr;
+                 });
+    CMFCTabCtrl* t = &tabs;
+    m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this, t](wxBookCtrlEvent& e) {
+        e.Skip();
+        if (!m_syncing && e.GetSelection() != t->GetActiveTab()) t->SetActiveTab(e.GetSelection());
+    });
+    Sync();
+}
+
+WxTabsView::~WxTabsView()
+{
+    m_tabs.m_onChanged = nullptr;
+}
+
+wxWindow* WxTabsView::Host() const
+{
+    return m_book;
+}
+
+void WxTabsView::Sync()
+{
+    if (m_syncing || !m_book) return;
+    m_syncing = true;
+    // Pages follow the tabs: a tab's window gets a panel in the notebook.
+    std::vector<wxWindow*> want;
+    for (int i = 0; i < m_tabs.GetTabsNum(); ++i) {
+        CWnd* w = m_tabs.GetTabWnd(i);
+        wxWindow* page = WxWindowOf(w);
+        if (w && !page && w->IsWindow() && w->Template()) {
+            auto v = std::make_unique<WxDialogView>(*w, m_book, false);
+            page = v->Window();
+            w->SetView(std::move(v));
+        }
+        if (auto* dv = w ? dynamic_cast<WxDialogView*>(w->View()) : nullptr) page = dv->Window();
+        want.push_back(page);
+    }
+    for (int i = static_cast<int>(m_book->GetPageCount()) - 1; i >= 0; --i)
+        if (std::find(want.begin(), want.end(), m_book->GetPage(static_cast<size_t>(i))) ==
+            want.end())
+            m_book->RemovePage(static_cast<size_t>(i));
+    for (size_t i = 0; i < want.size(); ++i) {
+        if (!want[i]) continue;
+        int at = m_book->FindPage(want[i]);
+        if (at == wxNOT_FOUND)
+            m_book->InsertPage(std::min(i, m_book->GetPageCount()), want[i],
+                               Wx(m_tabs.GetTabLabel(static_cast<int>(i))));
+        else
+            m_book->SetPageText(static_cast<size_t>(at),
+                                Wx(m_tabs.GetTabLabel(static_cast<int>(i))));
+        want[i]->Show();
+    }
+    int active = m_tabs.GetActiveTab();
+    if (active >= 0 && active < static_cast<int>(want.size()) &&
+        want[static_cast<size_t>(active)]) {
+        int at = m_book->FindPage(want[static_cast<size_t>(active)]);
+        if (at != wxNOT_FOUND && m_book->GetSelection() != at)
+            m_book->ChangeSelection(static_cast<size_t>(at));
+    }
+    m_syncing = false;
+}
+
+// ---- ribbon ----
+
+void WxFrameView::BuildRibbon()
+{
+    CMFCRibbonBar* bar = m_wnd.Ribbon();
+    if (!bar) return;
+    auto* topRow = new wxBoxSizer(wxHORIZONTAL);
+    m_frame->GetSizer()->Add(topRow, 0, wxEXPAND);
+    // The application button opens the main panel as a menu.
+    if (CMFCRibbonApplicationButton* app = bar->ApplicationButton()) {
+        CString text = app->GetText();
+        int nl = text.Find('\n');
+        CString shown = nl >= 0 ? text.Mid(nl + 1) : text;
+        auto* b = new wxButton(m_frame, wxID_ANY, Wx(shown.IsEmpty() ? CString("M") : shown),
+                               wxDefaultPosition, wxSize(40, 28));
+        b->SetToolTip(Wx(app->m_tooltip));
+        topRow->Add(b, 0, wxALL, 2);
+        b->Bind(wxEVT_BUTTON, [this, bar, b](wxCommandEvent&) {
+            wxMenu menu;
+            std::map<int, std::function<void()>> acts;
+            auto add = [&](const CString& label, std::function<void()> act, bool enabled) {
+                int id = wxWindow::NewControlId();
+                menu.Append(id, Wx(label))->Enable(enabled);
+                acts[id] = std::move(act);
+            };
+            if (auto* main = bar->MainPanel()) {
+                for (int i = 0; i < main->GetCount(); ++i) {
+                    auto* e = main->GetElement(i);
+                    if (e->GetKind() == Kind::Separator) {
+                        menu.AppendSeparator();
+                    } else if (auto* rf = dynamic_cast<CMFCRibbonRecentFilesList*>(e)) {
+                        auto files = rf->Files();
+                        for (size_t k = 0; k < files.size(); ++k)
+                            add(
+                                files[k], [rf, k] { rf->UserOpen(static_cast<int>(k)); }, true);
+                    } else {
+                        add(
+                            e->GetText(), [e] { e->UserClick(); }, !e->IsDisabled());
+                    }
+                }
+                menu.AppendSeparator();
+                for (auto& e : main->Bottom())
+                    add(
+                        e->GetText(), [p = e.get()] { p->UserClick(); }, !e->IsDisabled());
+            }
+            int chosen = b->GetPopupMenuSelectionFromUser(menu, wxPoint(0, b->GetSize().y));
+            if (auto it = acts.find(chosen); it != acts.end()) it->second();
+        });
+    }
+    for (UINT id : bar->QuickAccessCommands()) {
+        auto* e = bar->FindByID(id, FALSE);
+        auto* b = new wxBitmapButton(m_frame, wxID_ANY, Square(16));
+        b->SetToolTip(Wx(e ? e->GetText() : CString()));
+        topRow->Add(b, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+        b->Bind(wxEVT_BUTTON, [bar, id](wxCommandEvent&) { bar->UserQuickAccess(id); });
+    }
+    topRow->AddStretchSpacer();
+    for (auto& t : bar->TabElements()) {
+        wxRibbonButtonBar* none = nullptr;
+        if (wxWindow* w = AddElement(t.get(), m_frame, none))
+            topRow->Add(w, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+        if (none) topRow->Add(none, 0, wxALL, 2);
+    }
+    m_ribbon = new wxRibbonBar(m_frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                               wxRIBBON_BAR_DEFAULT_STYLE & ~wxRIBBON_BAR_SHOW_PAGE_ICONS);
+    for (int c = 0; c < bar->GetCategoryCount(); ++c) {
+        CMFCRibbonCategory* cat = bar->GetCategory(c);
+        auto* page = new wxRibbonPage(m_ribbon, wxID_ANY, Wx(cat->GetName()));
+        for (int p = 0; p < cat->GetPanelCount(); ++p) {
+            CMFCRibbonPanel* panel = cat->GetPanel(p);
+            auto* rp = new wxRibbonPanel(page, wxID_ANY, Wx(panel->GetName()));
+            auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+            rp->SetSizer(sizer);
+            wxRibbonButtonBar* buttons = nullptr;
+            for (int i = 0; i < panel->GetCount(); ++i) {
+                wxRibbonButtonBar* before = buttons;
+                wxWindow* w = AddElement(panel->GetElement(i), rp, buttons);
+                if (buttons && buttons != before) sizer->Add(buttons, 0, wxALIGN_CENTER_VERTICAL);
+                if (w) sizer->Add(w, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+            }
+        }
+    }
+    m_frame->GetSizer()->Add(m_ribbon, 0, wxEXPAND);
+    m_ribbon->Bind(wxEVT_RIBBONBAR_PAGE_CHANGED, [this, bar](wxRibbonBarEvent& e) {
+        if (m_pushing) return;
+        int i = m_ribbon->GetPageNumber(e.GetPage());
+        if (i >= 0 && i < bar->GetCategoryCount()) bar->SetActiveCategory(bar->GetCategory(i));
+    });
+    bar->m_onLayoutChanged = [this] { SyncRibbon(); };
+    SyncRibbon();
+}
+
+wxWindow* WxFrameView::AddElement(CMFCRibbonBaseElement* e, wxWindow* parent,
+                                  wxRibbonButtonBar*& buttons)
+{
+    e->m_onChanged = [this, e] { PushElement(e); };
+    std::weak_ptr<bool> alive = m_alive;
+    auto live = [this, alive] { return alive.lock() && !m_pushing; };
+    if (e->GetKind() == Kind::Button || e->GetKind() == Kind::Group) {
+        std::vector<CMFCRibbonBaseElement*> items;
+        if (e->GetKind() == Kind::Group)
+            for (auto& s : e->SubItems()) items.push_back(s.get());
+        else
+            items.push_back(e);
+        for (auto* item : items) {
+            if (!buttons) buttons = new wxRibbonButtonBar(parent, wxID_ANY);
+            int id = wxWindow::NewControlId();
+            bool large = item->m_nLargeImageIndex >= 0 || item->m_bAlwaysLarge;
+            buttons->AddButton(id, Wx(item->GetText()), Square(large ? 32 : 16),
+                               Wx(item->GetToolTipText()));
+            m_buttons[item] = {buttons, id};
+            item->m_onChanged = [this, item] { PushElement(item); };
+            buttons->Bind(
+                wxEVT_RIBBONBUTTONBAR_CLICKED,
+                [live, item, id](wxRibbonButtonBarEvent& ev) {
+                    if (ev.GetId() != id) return ev.Skip();
+                    if (live()) item->UserClick();
+                },
+                id);
+        }
+        return nullptr;
+    }
+    buttons = nullptr;  // a control ends the run of buttons
+    wxWindow* w = nullptr;
+    switch (e->GetKind()) {
+        case Kind::CheckBox: {
+            auto* cb = new wxCheckBox(parent, wxID_ANY, Wx(e->GetText()));
+            // The check mark is the update handler's to set; a click is only the command.
+            cb->Bind(wxEVT_CHECKBOX, [this, live, e, cb](wxCommandEvent&) {
+                if (!live()) return;
+                m_pushing = true;
+                cb->SetValue(e->IsChecked() != FALSE);
+                m_pushing = false;
+                e->UserClick();
+            });
+            w = cb;
+            break;
+        }
+        case Kind::Edit: {
+            auto* ed = static_cast<CMFCRibbonEdit*>(e);
+            auto* box = new wxPanel(parent, wxID_ANY);
+            auto* s = new wxBoxSizer(wxHORIZONTAL);
+            box->SetSizer(s);
+            if (!e->GetText().IsEmpty())
+                s->Add(new wxStaticText(box, wxID_ANY, Wx(e->GetText())), 0,
+                       wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
+            auto* t = new wxTextCtrl(box, wxID_ANY, Wx(ed->GetEditText()), wxDefaultPosition,
+                                     wxSize(std::max(40, ed->Width()), -1), wxTE_PROCESS_ENTER);
+            s->Add(t, 0, wxALIGN_CENTER_VERTICAL);
+            auto commit = [live, ed, t] {
+                if (live() && Str(t->GetValue()) != ed->GetEditText())
+                    ed->UserSetEditText(Str(t->GetValue()));
+            };
+            t->Bind(wxEVT_TEXT_ENTER, [commit](wxCommandEvent&) { commit(); });
+            t->Bind(wxEVT_KILL_FOCUS, [commit](wxFocusEvent& ev) {
+                ev.Skip();
+                commit();
+            });
+            if (ed->HasSpin()) {
+                auto* sp = new wxSpinButton(box, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                            wxSP_VERTICAL);
+                sp->SetRange(-1000000, 1000000);
+                s->Add(sp, 0, wxALIGN_CENTER_VERTICAL);
+                sp->Bind(wxEVT_SPIN_UP, [live, ed](wxSpinEvent& ev) {
+                    ev.Veto();
+                    if (live()) ed->UserSpin(true);
+                });
+                sp->Bind(wxEVT_SPIN_DOWN, [live, ed](wxSpinEvent& ev) {
+                    ev.Veto();
+                    if (live()) ed->UserSpin(false);
+                });
+            }
+            m_controls[e] = t;
+            box->Fit();
+            return box;
+        }
+        case Kind::ComboBox: {
+            auto* cbm = static_cast<CMFCRibbonComboBox*>(e);
+            auto* box = new wxPanel(parent, wxID_ANY);
+            auto* s = new wxBoxSizer(wxHORIZONTAL);
+            box->SetSizer(s);
+            if (!e->GetText().IsEmpty())
+                s->Add(new wxStaticText(box, wxID_ANY, Wx(e->GetText())), 0,
+                       wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
+            auto* ch = new wxChoice(box, wxID_ANY, wxDefaultPosition,
+                                    wxSize(std::max(50, cbm->Width()) + 30, -1));
+            s->Add(ch, 0, wxALIGN_CENTER_VERTICAL);
+            ch->Bind(wxEVT_CHOICE, [live, cbm](wxCommandEvent& ev) {
+                if (live()) cbm->UserSelect(ev.GetSelection());
+            });
+            m_controls[e] = ch;
+            PushElement(e);
+            box->Fit();
+            return box;
+        }
+        case Kind::Slider: {
+            auto* sm = static_cast<CMFCRibbonSlider*>(e);
+            auto* sl = new wxSlider(parent, wxID_ANY, sm->GetPos(), sm->GetRangeMin(),
+                                    std::max(sm->GetRangeMin() + 1, sm->GetRangeMax()),
+                                    wxDefaultPosition, wxSize(std::max(50, sm->Width()) + 30, -1));
+            sl->Bind(wxEVT_SLIDER, [live, sm](wxCommandEvent& ev) {
+                if (live()) sm->UserSetPos(ev.GetInt());
+            });
+            w = sl;
+            break;
+        }
+        case Kind::Progress: {
+            auto* pm = static_cast<CMFCRibbonProgressBar*>(e);
+            w = new wxGauge(parent, wxID_ANY, std::max(1, pm->GetRangeMax() - pm->GetRangeMin()),
+                            wxDefaultPosition, wxSize(pm->Width(), std::min(30, pm->Height())));
+            break;
+        }
+        case Kind::Label:
+            w = new wxStaticText(parent, wxID_ANY, Wx(e->GetText()));
+            break;
+        default:
+            return nullptr;
+    }
+    m_controls[e] = w;
+    PushElement(e);
+    return w;
+}
+
+wxRibbonButtonBar* WxFrameView::ButtonBarOf(const CMFCRibbonBaseElement* e) const
+{
+    auto it = m_buttons.find(e);
+    return it == m_buttons.end() ? nullptr : it->second.bar;
+}
+
+int WxFrameView::ButtonIdOf(const CMFCRibbonBaseElement* e) const
+{
+    auto it = m_buttons.find(e);
+    return it == m_buttons.end() ? wxID_NONE : it->second.id;
+}
+
+wxWindow* WxFrameView::ControlOf(const CMFCRibbonBaseElement* e) const
+{
+    auto it = m_controls.find(e);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+bool WxFrameView::ButtonEnabled(const CMFCRibbonBaseElement* e) const
+{
+    auto it = m_buttons.find(e);
+    return it != m_buttons.end() && it->second.enabled;
+}
+
+void WxFrameView::PushElement(CMFCRibbonBaseElement* e)
+{
+    m_pushing = true;
+    if (auto it = m_buttons.find(e); it != m_buttons.end()) {
+        bool on = !e->IsDisabled();
+        if (it->second.enabled != on) {
+            it->second.bar->EnableButton(it->second.id, on);
+            it->second.enabled = on;
+        }
+    }
+    if (wxWindow* w = ControlOf(e)) {
+        if (w->IsEnabled() == (e->IsDisabled() != FALSE)) w->Enable(!e->IsDisabled());
+        if (auto* cb = dynamic_cast<wxCheckBox*>(w)) cb->SetValue(e->IsChecked() != FALSE);
+        if (auto* ch = dynamic_cast<wxChoice*>(w)) {
+            auto* cbm = static_cast<CMFCRibbonComboBox*>(e);
+            if (static_cast<int>(ch->GetCount()) != cbm->GetCount()) {
+                ch->Clear();
+                for (int i = 0; i < cbm->GetCount(); ++i) ch->Append(Wx(cbm->GetItem(i)));
+            }
+            ch->SetSelection(cbm->GetCurSel());
+        } else if (auto* t = dynamic_cast<wxTextCtrl*>(w)) {
+            auto* ed = static_cast<CMFCRibbonEdit*>(e);
+            if (Str(t->GetValue()) != ed->GetEditText()) t->ChangeValue(Wx(ed->GetEditText()));
+        } else if (auto* sl = dynamic_cast<wxSlider*>(w)) {
+            auto* sm = static_cast<CMFCRibbonSlider*>(e);
+            sl->SetRange(sm->GetRangeMin(), std::max(sm->GetRangeMin() + 1, sm->GetRangeMax()));
+            sl->SetValue(sm->GetPos());
+        } else if (auto* g = dynamic_cast<wxGauge*>(w)) {
+            auto* pm = static_cast<CMFCRibbonProgressBar*>(e);
+            g->SetRange(std::max(1, pm->GetRangeMax() - pm->GetRangeMin()));
+            g->SetValue(pm->GetPos() - pm->GetRangeMin());
+        } else if (auto* st = dynamic_cast<wxStaticText*>(w)) {
+            st->SetLabel(Wx(e->GetText()));
+        }
+    }
+    m_pushing = false;
+}
+
+void WxFrameView::SyncRibbon()
+{
+    CMFCRibbonBar* bar = m_wnd.Ribbon();
+    if (!bar || !m_ribbon) return;
+    m_pushing = true;
+    for (int c = 0; c < bar->GetCategoryCount(); ++c)
+        if (m_ribbon->IsPageShown(static_cast<size_t>(c)) !=
+            (bar->GetCategory(c)->IsVisible() != FALSE))
+            m_ribbon->ShowPage(static_cast<size_t>(c), bar->GetCategory(c)->IsVisible() != FALSE);
+    m_ribbon->Realize();
+    for (int c = 0; c < bar->GetCategoryCount(); ++c)
+        if (bar->GetCategory(c) == bar->GetActiveCategory())
+            m_ribbon->SetActivePage(static_cast<size_t>(c));
+    m_pushing = false;
+}
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+#pragma once
+// The wx view of the main frame: the ribbon (wxRibbon, with real controls in
+// its panels), the application button with its menu and recent files, the
+// quick-access buttons, the tab-row elements, and the docking panes on wxAUI
+// (a pane with tabs shows them as a notebook).
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/WxDialogView.h"
+
+class wxFrame;
+class wxAuiManager;
+class wxNotebook;
+class wxRibbonBar;
+class wxRibbonButtonBar;
+class wxPanel;
+class CFrameWnd;
+class CDockablePane;
+class CMFCTabCtrl;
+class CMFCRibbonBaseElement;
+
+namespace platform {
+
+class WxFrameView : public WxWindowView {
+public:
+    // Builds the wx frame for a frame whose panes and ribbon exist, and sets it
+    // as the frame's view.
+    static WxFrameView* Build(CFrameWnd& frame);
+    ~WxFrameView() override;
+
+    void Refresh(int) override {}
+    void RefreshAll() override;
+    void Show(bool show) override;
+    void FocusControl(int) override {}
+    wxWindow* Host() const override;
+
+    wxFrame* Frame() const { return m_frame; }
+    wxRibbonBar* RibbonBar() const { return m_ribbon; }
+    // The area between the panes (the program's view goes there).
+    wxPanel* Client() const { return m_client; }
+    wxAuiManager& Aui() const { return *m_aui; }
+    std::weak_ptr<bool> Alive() const { return m_alive; }
+    // The wx side of a ribbon element: its button bar and button id, or its control.
+    wxRibbonButtonBar* ButtonBarOf(const CMFCRibbonBaseElement* e) const;
+    int ButtonIdOf(const CMFCRibbonBaseElement* e) const;
+    wxWindow* ControlOf(const CMFCRibbonBaseElement* e) const;
+    bool ButtonEnabled(const CMFCRibbonBaseElement* e) const;
+    // The page index of a category in the wx ribbon.
+    int PageOf(int categoryIndex) const { return categoryIndex; }
+
+private:
+    explicit WxFrameView(CFrameWnd& frame);
+    void BuildRibbon();
+    void BuildPanes();
+    void SyncRibbon();
+    void PushElement(CMFCRibbonBaseElement* e);
+    wxWindow* AddElement(CMFCRibbonBaseElement* e, wxWindow* parent, wxRibbonButtonBar*& bar);
+
+    CFrameWnd& m_wnd;
+    wxFrame* m_frame = nullptr;
+    wxPanel* m_dockHost = nullptr;
+    wxPanel* m_client = nullptr;
+    std::unique_ptr<wxAuiManager> m_aui;
+    wxRibbonBar* m_ribbon = nullptr;
+    struct ButtonRef {
+        wxRibbonButtonBar* bar;
+        int id;
+        bool enabled = true;
+    };
+    std::map<const CMFCRibbonBaseElement*, ButtonRef> m_buttons;
+    std::map<const CMFCRibbonBaseElement*, wxWindow*> m_controls;
+    bool m_pushing = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// A pane's view: the AUI pane window; shows and hides the pane.
+class WxPaneView : public WxWindowView {
+public:
+    WxPaneView(WxFrameView& frame, wxWindow* window)
+        : m_frame(frame), m_frameAlive(frame.Alive()), m_window(window)
+    {
+    }
+    void Refresh(int) override {}
+    void RefreshAll() override {}
+    void Show(bool show) override;
+    void FocusControl(int) override {}
+    wxWindow* Host() const override { return m_window; }
+
+private:
+    WxFrameView& m_frame;
+    std::weak_ptr<bool> m_frameAlive;
+    wxWindow* m_window;
+};
+
+// A tab control's view: a notebook whose pages follow the tabs.
+class WxTabsView : public WxWindowView {
+public:
+    WxTabsView(CMFCTabCtrl& tabs, wxNotebook* book);
+    ~WxTabsView() override;
+    void Refresh(int) override {}
+    void RefreshAll() override { Sync(); }
+    void Show(bool) override {}
+    void FocusControl(int) override {}
+    wxWindow* Host() const override;
+    void Sync();
+
+private:
+    CMFCTabCtrl& m_tabs;
+    wxNotebook* m_book;
+    bool m_syncing = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#include "platform/ui/WxUiLoop.h"
+
+#include <wx/app.h>
+#include <wx/timer.h>
+#include <thread>
+
+#include "platform/ui/WxDialogView.h"
+
+namespace platform {
+
+namespace {
+class TickTimer : public wxTimer {
+public:
+    explicit TickTimer(std::function<void()> tick) : m_tick(std::move(tick)) {}
+    void Notify() override
+    {
+        auto tick = m_tick;  // the tick may stop this timer
+        tick();
+    }
+
+private:
+    std::function<void()> m_tick;
+};
+
+std::unique_ptr<WxUiLoop> g_loop;
+std::unique_ptr<WxViewFactory> g_factory;
+}  // namespace
+
+WxUiLoop::WxUiLoop() = default;
+WxUiLoop::~WxUiLoop() = default;
+
+void WxUiLoop::Post(std::function<void()> task)
+{
+    // CallAfter queues an event: safe from any thread.
+    if (wxTheApp) wxTheApp->CallAfter([task = std::move(task)] { task(); });
+}
+
+void WxUiLoop::StartTimer(std::uintptr_t key, unsigned elapseMs, std::function<void()> tick)
+{
+    StopTimer(key);
+    auto t = std::make_unique<TickTimer>(std::move(tick));
+    t->Start(static_cast<int>(elapseMs ? elapseMs : 1));
+    m_timers[key] = std::move(t);
+}
+
+void WxUiLoop::StopTimer(std::uintptr_t key)
+{
+    auto it = m_timers.find(key);
+    if (it == m_timers.end()) return;
+    it->second->Stop();
+    // The timer may be the one whose tick is running: let it go after the tick.
+    wxTimer* t = it->second.release();
+    m_timers.erase(it);
+    if (wxTheApp)
+        wxTheApp->CallAfter([t] { delete t; });
+    else
+        delete t;
+}
+
+void InstallWxLayer()
+{
+    SetUiThread(std::this_thread::get_id());
+    if (!g_loop) g_loop = std::make_unique<WxUiLoop>();
+    if (!g_factory) g_factory = std::make_unique<WxViewFactory>();
+    SetLoop(g_loop.get());
+    SetViewFactory(g_factory.get());
+}
+
+void UninstallWxLayer()
+{
+    SetLoop(nullptr);
+    SetViewFactory(nullptr);
+    g_loop.reset();
+}
+
+}  // namespace platform

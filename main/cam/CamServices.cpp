@@ -1,0 +1,31 @@
+#include "main/cam/CamServices.h"
+
+#include "main/mechanism/MechanismServices.h"
+#include "platform/core/Paths.h"
+#include "platform/core/SettingsStore.h"
+
+CamServices& GetCamServices()
+{
+    static CamServices services;
+    return services;
+}
+
+namespace platform {
+
+CString CamDataFolder()
+{
+    if (auto f = GetCamServices().DataFolder) {
+        CString folder = f();
+        if (!folder.IsEmpty()) return folder;
+    }
+    return SettingsStore::ForKey("Tessarin-Mentri")
+        .GetString("Setup", "DataFolder", DefaultDataFolder());
+}
+
+void CamReport(const CString& text)
+{
+    ShowViewMessage(text, 0x8F);
+    if (auto f = GetCamServices().Log) f(text);
+}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+// What the CAM code takes from the shell above it. Each entry is filled by the
+// subsystem that owns the service; left empty, the CAM code falls back to
+// what it can do on its own, so it runs in plain tests.
+#include "platform/core/String.h"
+
+class CTool;
+
+struct CamServices {
+    // CModulePane::Log: one line in the module pane's log.
+    void (*Log)(const CString& line) = nullptr;
+    // The data folder in force (g_DataFolder); without it the stored setting.
+    CString (*DataFolder)() = nullptr;
+};
+
+CamServices& GetCamServices();
+
+namespace platform {
+// The data folder: the service's, else "DataFolder" of "Setup" in the program's
+// store, else the default folder.
+CString CamDataFolder();
+// A failure line for the view's overlay and the module pane's log.
+void CamReport(const CString& text);
+}  // namespace platform

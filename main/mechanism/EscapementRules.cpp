@@ -241,7 +241,7 @@ void CMotionRules::DeadBeatStep(C3DObject* wheel, double step)
     marks.Play();
     wheel->m_Angle = base;
     for (C3DObject* part : LinkedParts(*this, wheel))
-        if (part->m_Type == 16 && part->m_SubType == 11) part->m_Angle = e[1];
+        if (part->m_Type == 16 && part->m_SubType == platform::kPallet) part->m_Angle = e[1];
 }
 
 // ---------------------------------------------------------------------------
@@ -290,7 +290,7 @@ void CMotionRules::RecoilStep(C3DObject* wheel, double step)
     wheel->m_Angle = base;
     // Links are only read here: a link that finds no part is passed over.
     for (C3DObject* part : LinkedParts(*this, wheel))
-        if (part->m_Type == 16 && part->m_SubType == 11) part->m_Angle = e[1];
+        if (part->m_Type == 16 && part->m_SubType == platform::kPallet) part->m_Angle = e[1];
 }
 
 // ---------------------------------------------------------------------------
@@ -462,10 +462,10 @@ struct ChronoParts {
 
     bool Find(const std::vector<C3DObject*>& parts)
     {
-        lock = PartOfSubType(parts, 7);
-        detent = PartOfSubType(parts, 8);
-        roller = PartOfSubType(parts, 9);
-        spring = PartOfSubType(parts, 10);
+        lock = PartOfSubType(parts, platform::kChronoLock);
+        detent = PartOfSubType(parts, platform::kChronoDetent);
+        roller = PartOfSubType(parts, platform::kChronoRoller);
+        spring = PartOfSubType(parts, platform::kChronoSpring);
         return lock && detent && roller && spring;
     }
 };

@@ -80,6 +80,23 @@ private:
 
 namespace platform {
 
+// The sub-types the escapement, grasshopper and ratchet designers give their
+// parts, which the rules tell the parts apart by.
+enum EscapementSubType : int {
+    kEscPendulum = 1,     // wheel: pallet parts and pendulum on one swing
+    kEscGrasshopper = 2,  // wheel; also the parts turning with the frame
+    kEscGraham = 3,       // wheel: "Graham"
+    kEscRecoil = 4,       // wheel: "Recoil"
+    kEscChronoA = 5,      // wheel: the first "Chrono" kind
+    kEscChronoB = 6,      // wheel: the second "Chrono" kind
+    kChronoLock = 7,      // part: the tooth lock on the balance side
+    kChronoDetent = 8,
+    kChronoRoller = 9,  // part: the impulse roller
+    kChronoSpring = 10,
+    kPallet = 11,
+    kTriggerPallet = 20,
+};
+
 // What the rules need of the 3D view and the gear designers; left empty, a
 // stop only blocks the step and a pitch curve has radius 0.
 struct MotionRuleServices {

@@ -174,6 +174,59 @@ TEST(LinkSolve, KeepsTheLinkLengths)
     }
 }
 
+// At the same point of the cycle one cycle later every kind has moved its
+// wheel by one tooth (the sign is the kind's sense of the phase).
+TEST_F(EscapementRules, EachKindAdvancesOneToothPerCycle)
+{
+    struct Case {
+        const char* what;
+        int subType;
+        double phase;  // a point of the cycle
+        double gain;   // phase change of one step of 0.001
+        double sense;
+    };
+    const Case cases[] = {
+        {"pendulum kind", 1, 2.0, -5 * kPi / 180, 1},
+        {"grasshopper", 2, 2.0, -0.005, 1},
+        {"Graham", 3, 0.5, 0.012, -1},
+        {"recoil", 4, 0.5, 0.008, 1},
+        {"chronometer", 5, 0.5, 0.012, -1},
+        {"chronometer, second kind", 6, 2.0, 0.012, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ResetEscapementState();
+        db.RemoveAllObjects();
+        C3DObject* w = Wheel(c.subType);
+        double* e = w->m_MotionParams;
+        e[1] = 0.2;
+        e[2] = 0.1;
+        e[3] = 0.01;
+        e[4] = 0.05;
+        e[13] = 5.0;
+        const GLPoint pts[5] = {
+            {0, 10, 0, 0}, {5, 5, 0, 0}, {5, 20, 0, 0}, {5, 5, 0, 0}, {10, 0, 0, 0}};
+        for (const GLPoint& p : pts) w->m_PitchPoints.Add(p);
+        for (int k = 7; k <= 10; ++k) {
+            CString name;
+            name.Format("Chrono%d", k);
+            C3DObject* p = Part(name, 16, k);
+            p->m_Position = GLPoint(12, 0, 0, 0);
+            Link(w, p);
+        }
+        double at[2];
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            // Two steps onto the point, so that the swing arrives from the same side.
+            e[0] = (cycle + 2) * kTwoPi + c.phase - 2 * c.gain;
+            db.RotateSelected(0.001);
+            db.RotateSelected(0.001);
+            ASSERT_NEAR(e[0], (cycle + 2) * kTwoPi + c.phase, 1e-9);
+            at[cycle] = w->m_Angle;
+        }
+        EXPECT_NEAR(at[1] - at[0], c.sense * kTwoPi / 30, 1e-9);
+    }
+}
+
 // Each sound once per drop, however many steps the drop holds; none with the
 // sounds off.
 TEST_F(EscapementRules, EachDropSoundsOnce)

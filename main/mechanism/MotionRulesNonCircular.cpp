@@ -14,7 +14,9 @@ constexpr double kTwoPi = 6.2831853076;
 constexpr double kEps = 1.0000000116860974e-07;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // The integrals walk a fixed step over up to 2pi x the lobe ratio; a ratio from
-// a file that would need more steps than this is refused.
+// a file that would need more steps than this is refused. The walks add the
+// step to the angle as they go (the sums depend on it to the last bit), which
+// the bound keeps finite.
 constexpr double kMaxSteps = 2000000.0;
 
 double LobedRadius(const C3DObject* obj, double theta, double n, double s, bool mirror, double h)
@@ -86,11 +88,13 @@ double CMotionRules::ConjugateExternal(C3DObject* master, C3DObject* slave, doub
     const double lobes = slave->m_LobeCount;
     double sum = 0.0;
     if (!mirror) {
+        // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter)
         for (double g = 0.0; g <= angle; g += kStep)
             sum += Term(PitchRadiusAtAngle(slave, g, n, s, false), distance, kStep);
         return sum + kPi - kPi / lobes;
     }
     if (angle > 0.0) {
+        // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter)
         for (double g = 0.0; g < angle; g += kStep)
             sum +=
                 Term(PitchRadiusAtAngle(slave, kTwoPi * lobes - g, n, s, false), distance, kStep);
@@ -107,6 +111,7 @@ double CMotionRules::ConjugateInternal(C3DObject* master, C3DObject* slave, doub
     if (master->m_Internal) {
         if (angle <= 0.0) return 0.0;
         if (TooLong(angle, kStep)) return kNaN;
+        // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter)
         for (double d = 0.0; d < angle; d += kStep) {
             const double r =
                 slave->m_SubType == 3
@@ -120,6 +125,7 @@ double CMotionRules::ConjugateInternal(C3DObject* master, C3DObject* slave, doub
     const double lim = kTwoPi * slave->m_LobeCount;
     if (!(lim > 0.0)) return -0.0;
     if (TooLong(lim, kStep) || !std::isfinite(angle)) return kNaN;
+    // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter)
     for (double f = 0.0;; f += kStep) {
         sum += Term(PitchRadiusAtAngle(slave, f, slave->m_LobeCount, master->m_CurveScale, false),
                     distance, kStep);
@@ -137,12 +143,14 @@ double CMotionRules::PitchCurveConjugate(C3DObject* master, C3DObject*, double a
         constexpr double kStep = 0.005;
         const double end = angle - kPi < -kEps ? angle + kTwoPi : angle;
         if (TooLong(end - kPi, kStep)) return kNaN;
+        // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter)
         for (double c = kPi; c < end; c += kStep)
             sum += Term(CurveRadius(master, c), distance, kStep);
         return kPi - sum;
     }
     constexpr double kStep = 0.001;
     if (TooLong(angle, kStep)) return kNaN;
+    // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter)
     for (double c = 0.001; c < angle; c += kStep)
         sum += Term(CurveRadius(master, c), distance, kStep);
     return -sum;
@@ -155,6 +163,7 @@ double CMotionRules::ConjugateSegment(C3DObject* master, C3DObject* slave, doubl
     const double step = std::fmin(span, 0.0001);
     if (TooLong(span, step)) return kNaN;
     double sum = 0.0;
+    // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter)
     for (double d = 0.0; d < span; d += step) {
         const double a = start + d;
         const double r = slave->m_SubType == 3
@@ -173,6 +182,7 @@ double CMotionRules::ConjugateExternalSegment(C3DObject* master, C3DObject* slav
     const double step = std::fmin(span, 0.0001);
     if (TooLong(span, step)) return kNaN;
     double sum = 0.0;
+    // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter)
     for (double d = 0.0; d < span; d += step)
         sum += Term(
             PitchRadiusAtAngle(slave, start + d, master->m_LobeCount, slave->m_CurveScale, false),

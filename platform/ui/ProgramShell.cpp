@@ -12,6 +12,7 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/media/ImageIO.h"
 #include "platform/ui/WxPrompts.h"
+#include "platform/ui/WxUiLoop.h"
 
 namespace platform {
 
@@ -60,6 +61,7 @@ public:
         SetAppName(m_info.title);
         m_prompts = std::make_unique<WxPrompts>(m_info.title);
         SetPromptService(m_prompts.get());
+        InstallWxLayer();  // posted commands, timers and dialog views on wx
         const char* shot = std::getenv("TESSARIN_SELFTEST_SHOT");
         auto* frame =
             new wxFrame(nullptr, wxID_ANY, m_info.title, wxDefaultPosition, wxSize(800, 600));
@@ -73,6 +75,7 @@ public:
 
     int OnExit() override
     {
+        UninstallWxLayer();
         SetPromptService(nullptr);
         return wxApp::OnExit();
     }

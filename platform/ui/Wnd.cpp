@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
 #include "platform/ui/Controls.h"
@@ -21,6 +22,8 @@ struct Focus {
 Focus g_focus;
 
 std::atomic<std::uintptr_t> g_timerKeys{1};
+// Guards the windows' alive tokens: other threads may post to a window.
+std::mutex g_aliveMutex;
 
 bool IsEditKind(Ctl k)
 {
@@ -173,7 +176,10 @@ bool CWnd::CreateFromTemplate(const platform::DialogTemplate& t, CWnd* parent, U
         prevEdit = IsEditKind(spec.kind) ? spec.id : 0;
         m_controls.push_back(std::move(s));
     }
-    m_alive = std::make_shared<CWnd*>(this);
+    {
+        std::lock_guard<std::mutex> lock(platform::g_aliveMutex);
+        m_alive = std::make_shared<CWnd*>(this);
+    }
     m_hWnd = this;
     for (auto& [cid, c] : m_bound) c->m_hWnd = c;
     for (auto& [cid, c] : m_proxies) c->m_hWnd = c.get();
@@ -196,7 +202,10 @@ BOOL CWnd::DestroyWindow()
     m_timers.clear();
     if (platform::FocusWindow() == this) platform::g_focus = {};
     m_view.reset();
-    m_alive.reset();
+    {
+        std::lock_guard<std::mutex> lock(platform::g_aliveMutex);
+        m_alive.reset();
+    }
     m_hWnd = nullptr;
     m_visible = false;
     for (auto& [id, c] : m_bound) c->m_hWnd = nullptr;
@@ -473,8 +482,12 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!m_alive) return FALSE;
-    std::weak_ptr<CWnd*> token = m_alive;
+    std::weak_ptr<CWnd*> token;
+    {
+        std::lock_guard<std::mutex> lock(platform::g_aliveMutex);
+        if (!m_alive) return FALSE;
+        token = m_alive;
+    }
     platform::CurrentLoop().Post([token, message, wParam, lParam] {
         if (auto p = token.lock()) (*p)->SendMessage(message, wParam, lParam);
     });
@@ -685,6 +698,20 @@ void CWnd::UserType(int id, const CString& text)
         Changed(id);
         NotifyCommand(id, s.spec.kind == Ctl::ComboBox ? CBN_EDITCHANGE : EN_CHANGE);
     }
+}
+
+void CWnd::UserKey(int id, UINT vk)
+{
+    if (!HasControl(id) || !Control(id).enabled) return;
+    CWnd* ctl = GetDlgItem(id);
+    MSG msg{ctl, WM_KEYDOWN, vk, 0};
+    if (ctl->PreTranslateMessage(&msg) || PreTranslateMessage(&msg)) return;
+    if (vk != VK_UP && vk != VK_DOWN) return;
+    for (auto& c : m_controls)
+        if (c->spec.kind == Ctl::Spin && c->buddy == id && (c->spec.style & UDS_ARROWKEYS)) {
+            UserSpin(c->spec.id, vk == VK_UP);
+            return;
+        }
 }
 
 void CWnd::UserSetText(int id, const CString& text)

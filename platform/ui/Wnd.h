@@ -102,6 +102,9 @@ public:
     void UserFocus(int id);
     void UserType(int id, const CString& text);     // focus, then keys through the filter
     void UserSetText(int id, const CString& text);  // the edit's new text in one step
+    // A key that is not text (arrows ...): through the key filters; an arrow in
+    // the buddy of a spin with UDS_ARROWKEYS steps the spin.
+    void UserKey(int id, UINT vk);
     void UserClick(int id);
     void UserDoubleClick(int id);
     void UserSelect(int id, int index);  // combo, list box, list control row

@@ -169,6 +169,14 @@ TEST_F(DialogModel, SpinsReportTheirDeltaAndOnlyTheBuddyWriteFiresItsChange)
     EXPECT_EQ(dlg.m_log, Log{"spin 1005 pos 1 delta 1"});
     EXPECT_EQ(dlg.Control(1004).text, "1");
 
+    // The arrow keys in the buddy step a spin that asks for them.
+    dlg.m_log.clear();
+    dlg.m_spinResult = 0;
+    dlg.UserKey(1004, VK_UP);
+    dlg.UserKey(1002, VK_UP);  // the raw spin does not take the keys
+    EXPECT_EQ(dlg.m_log, (Log{"spin 1005 pos 1 delta 1", "change 1004"}));
+    EXPECT_EQ(dlg.Control(1004).text, "2");
+
     // Code that sets an edit's text is a change too; data exchange is not.
     dlg.m_log.clear();
     dlg.SetDlgItemText(1002, "30");

@@ -6,7 +6,15 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
+#include <wx/dcclient.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
 #include "main/traincalc/GearTrainDisplay.h"
+#include "main/traincalc/TrainCalc.h"
+#include "platform/core/Prompt.h"
+#include "platform/testing/TempDir.h"
+#include "platform/ui/WxDialogView.h"
 
 namespace {
 
@@ -110,6 +118,58 @@ TEST(TrainCalcGui, HiddenOrLengthlessTrainIsBlack)
         for (int y = 0; y < 80; y += 7)
             for (int x = 0; x < 120; x += 7) ASSERT_EQ(At(img, x, y), (Rgb{0, 0, 0}));
     }
+}
+
+// The calculator shown as a wx dialog: the schematic sits in control 1206's
+// place and paints the selected train there.
+TEST(TrainCalcGui, DialogShowsTheSelectedTrain)
+{
+    ASSERT_TRUE(StartWx());
+    platform::testing::SandboxHome home;
+    platform::ScriptedPrompts prompts;
+    platform::WxViewFactory factory;
+    platform::ViewFactory* saved = platform::SetViewFactory(&factory);
+    {
+        CTrainCalc dlg;
+        ASSERT_TRUE(dlg.Create(platform::TrainCalcTemplate()));
+        auto* view = dynamic_cast<platform::WxDialogView*>(dlg.View());
+        ASSERT_NE(view, nullptr);
+        wxWindow* panel = view->Widget(1206);
+        ASSERT_NE(panel, nullptr);
+        view->Show(true);
+        dlg.UserSetText(1197, "2");
+        dlg.UserClick(1204);
+        dlg.UserClick(1198);
+        dlg.UserSelect(1194, 0);  // 20 / 10
+        ASSERT_EQ(dlg.m_Display.m_bValid, 1);
+        panel->SetClientSize(300, 100);
+        panel->Refresh();
+        for (int i = 0; i < 50; ++i) {
+            wxYield();
+            wxMilliSleep(10);
+        }
+        panel->Update();
+        const wxSize size = panel->GetClientSize();
+        wxBitmap bmp(size.GetWidth(), size.GetHeight(), 24);
+        {
+            wxMemoryDC mem(bmp);
+            wxClientDC client(panel);
+            mem.Blit(0, 0, size.GetWidth(), size.GetHeight(), &client, 0, 0);
+        }
+        const wxImage img = bmp.ConvertToImage();
+        // Somewhere in the first band the wheel's colour shows, and the
+        // empty bottom fifth away from the shafts stays black.
+        const int h = size.GetHeight() / 5;
+        int wheel = 0;
+        for (int x = 0; x < size.GetWidth(); ++x)
+            if (At(img, x, h + h / 2) == (Rgb{255, 100, 100})) ++wheel;
+        EXPECT_GT(wheel, size.GetWidth() / 4)
+            << "panel " << size.GetWidth() << "x" << size.GetHeight();
+        EXPECT_EQ(At(img, size.GetWidth() / 6, 4 * h + h / 2), (Rgb{0, 0, 0}));
+        view->Show(false);
+        dlg.DestroyWindow();
+    }
+    platform::SetViewFactory(saved);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include <wx/dc.h>
 
@@ -40,6 +41,7 @@ const char* const kErrors[] = {".001",     ".0001",     ".00001",    ".000001",
                                ".0000001", ".00000001", ".000000001"};
 
 platform::AddTrainFn g_addTrain = nullptr;
+platform::TrainProgressFn g_progress = nullptr;
 
 }  // namespace
 
@@ -77,6 +79,13 @@ AddTrainFn SetAddTrainToProject(AddTrainFn fn)
 {
     AddTrainFn old = g_addTrain;
     g_addTrain = fn;
+    return old;
+}
+
+TrainProgressFn SetTrainCalcProgress(TrainProgressFn fn)
+{
+    TrainProgressFn old = g_progress;
+    g_progress = fn;
     return old;
 }
 
@@ -167,8 +176,15 @@ BOOL CTrainCalc::OnInitDialog()
 bool CTrainCalc::BuildFactoringData()
 {
     bool ok = true;
-    for (int mode = 2; mode >= 0; --mode)
-        if (!platform::FactoringFileValid(mode)) ok = platform::BuildFactoringFile(mode) && ok;
+    for (int mode = 2; mode >= 0; --mode) {
+        if (platform::FactoringFileValid(mode)) continue;
+        // Triples run over their first count up to 200, pairs and singles up to 300.
+        const int range = mode == 2 ? 200 : 300;
+        std::function<void(int)> step;
+        if (g_progress) step = [range](int first) { g_progress(first, range); };
+        ok = platform::BuildFactoringFile(mode, step) && ok;
+    }
+    if (g_progress) g_progress(0, -1);
     return ok;
 }
 

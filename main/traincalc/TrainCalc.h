@@ -19,6 +19,11 @@ const DialogTemplate& TrainCalcTemplate();  // resource 344
 // of trains fill it, there is none and the calculator says so.
 using AddTrainFn = bool (*)(const GearTrainResult& train, int pairMode);
 AddTrainFn SetAddTrainToProject(AddTrainFn fn);  // returns the previous one
+
+// The main frame's progress bar while the factoring data is made: (pos, range),
+// (0, -1) resets it. None until the main frame installs it.
+using TrainProgressFn = void (*)(int pos, int range);
+TrainProgressFn SetTrainCalcProgress(TrainProgressFn fn);
 }  // namespace platform
 
 class CTrainCalc : public CDialog {

@@ -52,11 +52,26 @@ protected:
 };
 std::unique_ptr<platform::testing::SandboxHome> TrainCalc::s_home;
 
+std::vector<std::pair<int, int>> g_progress;
+void RecordProgress(int pos, int range)
+{
+    g_progress.emplace_back(pos, range);
+}
+
 // First in the suite: the sandbox starts without any factoring data.
 TEST_F(TrainCalc, FirstOpeningBuildsTheDataAndSetsTheDefaults)
 {
     for (int mode = 0; mode < 3; ++mode) ASSERT_FALSE(platform::FactoringFileValid(mode));
+    g_progress.clear();
+    platform::SetTrainCalcProgress(&RecordProgress);
     Open();
+    platform::SetTrainCalcProgress(nullptr);
+    // Triples first over 6..200, then pairs and singles over 4..300, then the reset.
+    ASSERT_EQ(g_progress.size(), 195u + 297u + 297u + 1u);
+    EXPECT_EQ(g_progress.front(), std::make_pair(6, 200));
+    EXPECT_EQ(g_progress[194], std::make_pair(200, 200));
+    EXPECT_EQ(g_progress[195], std::make_pair(4, 300));
+    EXPECT_EQ(g_progress.back(), std::make_pair(0, -1));
     ASSERT_EQ(prompts.Texts(), std::vector<CString>{kCreateText});
     EXPECT_EQ(g_overlay, std::vector<CString>{"Please Wait..Creating Database."});
     for (int mode = 0; mode < 3; ++mode) EXPECT_TRUE(platform::FactoringFileValid(mode));

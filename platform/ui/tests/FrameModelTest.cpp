@@ -11,6 +11,21 @@ namespace {
 
 using namespace uitest;
 
+class CTestDoc : public CCmdTarget {
+public:
+    int m_simulated = 0;
+
+protected:
+    void OnSimulate() { ++m_simulated; }
+    void OnUpdateSimulate(CCmdUI* ui) { ui->SetCheck(1); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTestDoc, CCmdTarget)
+ON_COMMAND(kSimulate, &CTestDoc::OnSimulate)
+ON_UPDATE_COMMAND_UI(kSimulate, &CTestDoc::OnUpdateSimulate)
+END_MESSAGE_MAP()
+
 class FrameModel : public ::testing::Test {
 protected:
     void SetUp() override { frame.Build(); }
@@ -66,6 +81,20 @@ TEST_F(FrameModel, OneCommandIdOnSeveralElementsReachesOneHandlerAndTheViewFirst
     frame.SetActiveView(nullptr);
     fronts[0]->UserClick();
     EXPECT_EQ(frame.m_front, 1);
+}
+
+TEST_F(FrameModel, TheDocumentComesBetweenTheViewAndTheFrame)
+{
+    CTestDoc doc;
+    frame.SetActiveDocument(&doc);
+    CMFCRibbonBaseElement* simulate = bar.FindByID(kSimulate);
+    frame.OnIdleUpdateCmdUI();
+    EXPECT_TRUE(simulate->IsChecked());  // the document's update handler answered
+    EXPECT_FALSE(
+        simulate->IsDisabled());  // and, deciding nothing on enable, its command handler counts
+    simulate->UserClick();
+    EXPECT_EQ(doc.m_simulated, 1);
+    EXPECT_TRUE(frame.m_commands.empty());
 }
 
 TEST_F(FrameModel, RibbonControlsSendTheirCommandsWithTheirValues)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 
@@ -100,12 +101,10 @@ TEST_F(GearTrainSearch, FilesGoToTheConfiguredDataFolderWithoutLeftovers)
     ASSERT_TRUE(store.WriteString("Setup", "DataFolder", folder));
     EXPECT_TRUE(platform::BuildFactoringFile(0));
     EXPECT_TRUE(platform::FileExists(platform::JoinPath(folder, "gprimes1.bin")));
-    std::string listing;
     int entries = 0;
-    if (FILE* ls = popen(("ls -A '" + std::string(folder.GetString()) + "'").c_str(), "r")) {
-        char line[512];
-        while (fgets(line, sizeof line, ls)) ++entries;
-        pclose(ls);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.GetString())) {
+        (void)entry;
+        ++entries;
     }
     EXPECT_EQ(entries, 1);  // no temporary file is left beside it
     // A data folder that cannot be made: the build says so.

@@ -13,10 +13,27 @@ namespace {
 // The single-precision tolerances the stored paths were matched with.
 constexpr double kTaperTolerance = static_cast<double>(1e-7f);
 constexpr double kDiameterTolerance = static_cast<double>(2e-7f);
+
+bool SameTool(const CTool& a, const CTool& b)
+{
+    return a.m_bMetric == b.m_bMetric && a.m_Name == b.m_Name && a.m_ToolType == b.m_ToolType &&
+           a.m_FeedUnits == b.m_FeedUnits && a.m_Diameter == b.m_Diameter &&
+           a.m_FeedRate == b.m_FeedRate && a.m_PlungeRate == b.m_PlungeRate &&
+           a.m_SpindleSpeed == b.m_SpindleSpeed && a.m_ToolNumber == b.m_ToolNumber &&
+           a.m_CornerRadius == b.m_CornerRadius && a.m_BottomFlat == b.m_BottomFlat &&
+           a.m_Taper == b.m_Taper && a.m_FluteLength == b.m_FluteLength &&
+           a.m_StepOver == b.m_StepOver && a.m_DepthPerPass == b.m_DepthPerPass &&
+           a.m_bFavourite == b.m_bFavourite;
+}
 }  // namespace
 
 void CncToolState::SelectTool(CTool& tool)
 {
+    // A record this call already converted (the current tool reselected on a
+    // mode entry or a unit switch) is taken again from the record it came from,
+    // so neither its sizes nor its feeds are scaled twice.
+    if (m_bConverted && SameTool(tool, m_ConvertedTool)) tool = m_SelectedRecord;
+    m_SelectedRecord = tool;
     const bool metric = g_bMetric != 0;
     ConvertToolUnits(tool, metric);
     // The sizes are now in the program's unit; a flag left on the old unit would
@@ -32,6 +49,8 @@ void CncToolState::SelectTool(CTool& tool)
     UpdateToolEdits();
     if (!BuildToolObject(tool)) ShowViewMessage("Tool Creation Failure", 0x8F);
     m_CurrentTool = tool;
+    m_ConvertedTool = tool;
+    m_bConverted = true;
     DoFrameStep(FrameStep::Redraw);
 }
 
@@ -111,6 +130,11 @@ void CncToolState::ReturnToDesign()
     DoFrameStep(FrameStep::StopSimulation);
     DoFrameStep(FrameStep::ShowPropertiesTab);
     DoFrameStep(FrameStep::Redraw);
+}
+
+void CncToolState::OnProgramUnitChanged()
+{
+    SelectTool(m_CurrentTool);
 }
 
 void CncToolState::OnRibbonCategoryChanged(int categoryIndex)

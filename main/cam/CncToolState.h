@@ -35,8 +35,11 @@ public:
     virtual ~CncToolState() = default;
 
     // Makes the record the current tool, converting it in place into the
-    // program's unit (g_bMetric); its unit flag then says that unit.
+    // program's unit (g_bMetric); its unit flag then says that unit. Given the
+    // tool it made current, it converts afresh from the record it came from.
     void SelectTool(CTool& tool);
+    // After g_bMetric changed (the options dialog): the current tool in the new unit.
+    void OnProgramUnitChanged();
     // Index of the first table tool with the record's name; 0 when none.
     int FindToolByName(const CTool& tool) const;
     // Index of the first table tool of that number and type whose taper and
@@ -77,6 +80,10 @@ protected:
     virtual bool BuildToolObject(const CTool&) { return true; }
 
 private:
+    // The last selected record before and after its conversion.
+    CTool m_SelectedRecord;
+    CTool m_ConvertedTool;
+    bool m_bConverted = false;
     // "LastToolNum" clamped to the table; -1 when it names no record.
     static int StoredToolIndex();
     void TakeTableTool(int index);

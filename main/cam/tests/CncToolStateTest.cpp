@@ -256,3 +256,25 @@ TEST_F(CncToolStateTest, ToolCribAndToolEdits)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CncToolStateTest, ReselectionConvertsFromTheRecordOnce)
+{
+    CTool t = MakeTool("Em6-2F", 1, true, 6.35);  // feeds in mm/min
+    t.m_FeedRate = 600;
+    frame.SelectTool(t);
+    g_bMetric = 0;
+    for (int i = 0; i < 3; ++i) {
+        frame.Enter3AxisMode();  // empty table: the current tool is reselected
+        EXPECT_NEAR(frame.m_CurrentTool.m_Diameter, 0.25, 1e-12);
+        EXPECT_NEAR(frame.m_Feed, 23.622047244094489, 1e-9);
+    }
+    g_bMetric = 1;
+    frame.OnProgramUnitChanged();
+    EXPECT_NEAR(frame.m_CurrentTool.m_Diameter, 6.35, 1e-12);
+    EXPECT_NEAR(frame.m_Feed, 600, 1e-9);
+    EXPECT_TRUE(frame.m_CurrentTool.m_bMetric);
+}
+
+}  // namespace

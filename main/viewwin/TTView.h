@@ -1,0 +1,124 @@
+#pragma once
+// The main program's 3D view: owns the GL context (through the canvas base),
+// draws each frame, runs the 10 ms simulation clock and turns mouse and keys
+// into camera changes, picking and measuring.
+#include <wx/timer.h>
+
+#include "main/geometry/GLPoint.h"
+#include "main/view/BallController.h"
+#include "main/view/InfoDisplay.h"
+#include "main/view/ShaderProgram.h"
+#include "main/view/SimulationClock.h"
+#include "main/view/ViewCamera.h"
+#include "main/view/ViewPresets.h"
+#include "platform/gl/GLCanvasBase.h"
+
+class CTTView;
+extern CTTView* g_pView;
+
+class CTTView : public platform::GLCanvasBase {
+public:
+    explicit CTTView(wxWindow* parent, std::function<std::int64_t()> clock = platform::MonotonicMs);
+    ~CTTView() override;
+
+    // Settings, the simulation timer and the start-up messages.
+    void OnInitialUpdate();
+
+    void Redraw(bool erase = false);
+    void ShowMessage(const CString& text, COLORREF colour = 0);
+
+    // Frame.
+    void SetupShaders();
+    void DrawBackground(int width, int height);
+    void FitSceneExtents();
+    void SetupLights();
+    void PlaceLights();
+    void DocDraw();
+
+    // Clock.
+    void OnTimer();
+    void ToggleSimulation(bool forceOff);
+
+    // Mouse and keys (client pixels).
+    bool PickPoint(int x, int y, bool storeRay, GLPoint& out);
+    void OnLButtonDown(int x, int y, bool ctrl, bool shift);
+    void OnLButtonUp(int x, int y);
+    void OnLButtonDblClk(int x, int y);
+    void OnMouseMove(int x, int y);
+    void OnRButtonDown(int x, int y);
+    void OnRButtonUp();
+    void OnMButtonDown(int x, int y);
+    void OnMButtonUp(int x, int y);
+    void OnMouseWheel(int delta);
+    bool OnKeyDown(int key);
+    void StartMeasure();
+    void OnSizeChanged(int cx, int cy);
+
+    // Presets.
+    void SelectPreset(platform::ViewPreset preset);
+    void OnViewDefault() { SelectPreset(platform::ViewPreset::Default); }
+    void OnViewPreset0() { SelectPreset(platform::ViewPreset::Preset0); }
+    void OnViewPreset1() { SelectPreset(platform::ViewPreset::Preset1); }
+    void OnViewPreset2() { SelectPreset(platform::ViewPreset::Preset2); }
+    void OnViewPreset3() { SelectPreset(platform::ViewPreset::Preset3); }
+    void OnViewPreset3B() { SelectPreset(platform::ViewPreset::Preset3B); }
+    void OnViewPreset4() { SelectPreset(platform::ViewPreset::Preset4); }
+    void OnViewPreset5B() { SelectPreset(platform::ViewPreset::Preset5B); }
+    void OnViewPreset6() { SelectPreset(platform::ViewPreset::Preset6); }
+    void OnViewPreset7() { SelectPreset(platform::ViewPreset::Preset7); }
+    void OnViewPreset8() { SelectPreset(platform::ViewPreset::Preset8); }
+    void OnViewPreset9() { SelectPreset(platform::ViewPreset::Preset9); }
+    void ResetPan();
+    void ViewAlongNormal(double nx, double ny, double nz);
+    void ViewAlongNormalY(double nx, double ny, double nz);
+
+    int PlacementState() const;
+
+    CInfoDisplay m_InfoDisplay;
+    CBallController m_Ball{0.6f, unitquaternion()};
+    unitquaternion m_SavedRotation;
+    platform::ViewCamera m_Camera;
+    platform::SimulationClock m_Clock;
+    CShader m_Shader;
+    CShaderProgram m_Program;
+    bool m_bShadersActive = false;
+    bool m_b3dGrid = true;
+
+    CSize m_Client{0, 0};
+    bool m_bButtonDown = false, m_bRotating = false, m_bPanning = false, m_bZoomDrag = false;
+    bool m_bMeasuring = false;
+    CPoint m_LastMouse{0, 0};
+    GLPoint m_PanAnchor;
+    int m_DragObject = -1;
+    GLPoint m_LastDragPoint;
+    GLPoint m_MeasureStart{-999, -999, 0, 0};
+    GLPoint m_MeasureEnd;
+    GLPoint m_CursorPoint, m_TopLeftPoint, m_BottomRightPoint;
+    bool m_bRotationAllowed = true;
+    int m_ViewPreset = 0;
+    bool m_bMouseMoved = false;
+    bool m_bFrameInProgress = false;
+    bool m_bRedrawRequested = false;
+    bool m_bSimulating = false;
+    int m_ModuleViewMode = 0;
+    bool m_bModuleShown = false;
+    bool m_bDepthSnapshotPending = false;
+    bool m_bSnapshotPending = false;
+    double m_SnapAngle = 22.5;
+    COLORREF m_GradBot = 15308660, m_GradTop = 16707260, m_ToolColor = 9431008;
+    int m_FramesDrawn = 0;
+    int m_RefusedFrames = 0;
+
+protected:
+    void OnInitGL() override;
+    void OnDrawGL() override;
+    void OnResizeGL(int width, int height) override;
+    void OnFrameDone() override;
+
+private:
+    void BindEvents();
+    void DrawMechanism();
+
+    wxTimer m_Timer;
+    bool m_bInitialUpdateDone = false;
+};

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "main/viewwin/TTView.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include "main/mechanism/3DDatabase.h"
+#include "main/mechanism/3DObject.h"
+#include "main/mechanism/DatabaseServices.h"
+#include "main/mechanism/MechanismServices.h"
+#include "main/mechanism/Simulation.h"
+#include "main/view/ViewServices.h"
+#include "platform/core/Paths.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/media/ImageIO.h"
+#include "platform/testing/TempDir.h"
+
+namespace {
+
+constexpr int kW = 400, kH = 300;
+
+bool StartWx()
+{
+    static bool ok = [] {
+        static int argc = 1;
+        static char name[] = "main_viewwin_gui_tests";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return false;
+        platform::InitGlutOnce(&argc, argv);
+        return true;
+    }();
+    return ok;
+}
+
+// A bar along x: turning it shows in the pixels.
+void MakeBar(C3DObject& o, double hx, double hy)
+{
+    const GLPoint c[4] = {{-hx, -hy, 0, 0}, {hx, -hy, 0, 0}, {hx, hy, 0, 0}, {-hx, hy, 0, 0}};
+    for (const GLPoint& p : c) o.m_Vertices.Add(p);
+    for (int i : {0, 1, 2, 0, 2, 3}) o.m_Indices.Add(i);
+}
+
+C3DDatabase* g_db = nullptr;
+
+class TTViewGui : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
+        ASSERT_TRUE(StartWx());
+        platform::MechSettings() = platform::MechanismSettings{};
+        auto& s = platform::MechSettings();
+        s.sceneMin[0] = s.sceneMin[1] = -50;
+        s.sceneMax[0] = s.sceneMax[1] = 50;
+        s.sceneMax[2] = 10;
+        platform::View() = platform::ViewState{};
+        g_db = &db;
+        GetMechanismServices().DrawObjects = [] { g_db->DrawObjects(); };
+        platform::GetViewServices().database = [] { return g_db; };
+    }
+    void Open()
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxDefaultSize);
+        frame->Show();
+        wxTheApp->Yield(true);
+        view = new CTTView(frame, [this] { return now; });
+        view->SetMinSize(wxSize(kW, kH));
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(view, 1, wxEXPAND);
+        frame->SetSizerAndFit(sizer);
+        frame->Show();
+        Shoot();
+    }
+    void TearDown() override
+    {
+        if (frame) frame->Destroy();
+        wxTheApp->Yield(true);
+        GetMechanismServices().DrawObjects = nullptr;
+        platform::GetViewServices() = platform::ViewServices{};
+        platform::View3AxisMode();
+        g_db = nullptr;
+    }
+    platform::Image Shoot(const char* name = nullptr)
+    {
+        const int before = view->FrameCount();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (view->FrameCount() < before + 2 && std::chrono::steady_clock::now() < until) {
+            view->Refresh(false);
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+        EXPECT_GE(view->FrameCount(), before + 2);
+        view->MakeCurrent();
+        platform::Image img = view->ReadBack(3);
+        if (name)
+            if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
+                platform::SaveImage(platform::JoinPath(bin, CString("../") + name), img);
+        return img;
+    }
+    C3DObject* AddBar(double x, double y, double hx, double hy)
+    {
+        auto* o = new C3DObject;
+        o->m_Name = "Bar";
+        o->m_Type = 15;
+        o->m_Position = GLPoint(x, y, 5, 0);
+        o->m_Material = 4;
+        MakeBar(*o, hx, hy);
+        db.AddObject(o);
+        return o;
+    }
+    static int Diff(const BYTE* a, const BYTE* b)
+    {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    }
+    static int Changed(const platform::Image& a, const platform::Image& b)
+    {
+        int n = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) n += Diff(a.Pixel(x, y), b.Pixel(x, y)) > 30;
+        return n;
+    }
+
+    platform::testing::SandboxHome home;
+    C3DDatabase db;
+    std::int64_t now = 1000;
+    wxFrame* frame = nullptr;
+    CTTView* view = nullptr;
+};
+
+void ExpectBand(const platform::Image& img, int row, int band, const char* what)
+{
+    const auto c = platform::ChooseBackground(15308660, 16707260, 0, false, false, false, false);
+    float want[3];
+    platform::BandColour(c, band, want);
+    const BYTE* p = img.Pixel(5, row);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(p[i], std::min(1.0f, want[i]) * 255, 3) << what << " channel " << i;
+}
+
+TEST_F(TTViewGui, GradientRowsObjectAtCentreAndOverlayText)
+{
+    Open();
+    const platform::Image empty = Shoot("view-empty.png");
+    ASSERT_EQ(empty.width, kW);
+    ASSERT_EQ(empty.height, kH);
+    ExpectBand(empty, kH - 1, 0, "bottom row");
+    ExpectBand(empty, 0, 79, "top row");
+    ExpectBand(empty, kH / 2, 40, "middle row");
+
+    AddBar(0, 0, 20, 20);
+    view->ShowMessage("Overlay line", 0);
+    const platform::Image shot = Shoot("view-object.png");
+    EXPECT_GT(Diff(shot.Pixel(kW / 2, kH / 2), empty.Pixel(kW / 2, kH / 2)), 60) << "object";
+    EXPECT_LT(Diff(shot.Pixel(5, kH / 2), empty.Pixel(5, kH / 2)), 6) << "background beside it";
+    // The message: dark pixels of line 1 in the centre column, the top 18 pixels.
+    int dark = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = kW / 2 - 60; x < kW / 2 + 60; ++x) dark += shot.Pixel(x, y)[0] < 60;
+    EXPECT_GT(dark, 20) << "overlay text";
+}
+
+TEST_F(TTViewGui, MillingModeIsWhite)
+{
+    platform::GetViewServices().is3AxisMode = [] { return true; };
+    Open();
+    const platform::Image img = Shoot("view-milling.png");
+    for (int y : {0, kH / 2, kH - 1})
+        for (int x : {0, kW / 2, kW - 1}) {
+            const BYTE* p = img.Pixel(x, y);
+            EXPECT_GE(p[0] + p[1] + p[2], 3 * 250) << x << "," << y;
+        }
+}
+
+TEST_F(TTViewGui, DragRotatesTheView)
+{
+    AddBar(0, 0, 40, 4);
+    Open();
+    const platform::Image before = Shoot();
+    view->OnMButtonDown(kW / 2, kH / 2 - 60);
+    for (int i = 1; i <= 10; ++i) view->OnMouseMove(kW / 2, kH / 2 - 60 + i * 12);
+    view->OnMButtonUp(kW / 2, kH / 2 + 60);
+    EXPECT_LT(view->m_Ball.m_CurrentRotation.w, 0.99f);
+    const platform::Image after = Shoot("view-rotated.png");
+    EXPECT_GT(Changed(before, after), 200);
+}
+
+TEST_F(TTViewGui, SimulationTurnsTheDrivingObjectBetweenShots)
+{
+    C3DObject* bar = AddBar(0, 0, 40, 4);
+    db.m_pSelected = bar;
+    Open();
+    const platform::Image before = Shoot();
+    view->ToggleSimulation(false);
+    EXPECT_TRUE(view->m_InfoDisplay.m_Hint.Find("degrees per second") >= 0);
+    view->m_InfoDisplay.ClearHint();
+    g_SimStep = 0.05;
+    for (int i = 0; i < 20; ++i) {
+        now += 10;
+        view->OnTimer();
+    }
+    const platform::Image after = Shoot("view-simulated.png");
+    EXPECT_GT(Changed(before, after), 100);
+    view->ToggleSimulation(true);
+}
+
+TEST_F(TTViewGui, ShaderRunsOnMesaAndTheViewRunsWithoutIt)
+{
+    WriteProfileInt("Settings", "ShaderTestNew", 0);
+    Open();
+    EXPECT_TRUE(view->m_bShadersActive);
+    EXPECT_EQ(GetProfileInt("Settings", "ShaderTestNew", 7), 0u);
+    const platform::Image shaded = Shoot("view-shader.png");
+    EXPECT_NE(Diff(shaded.Pixel(5, 0), shaded.Pixel(5, kH - 1)), 0);
+    frame->Destroy();
+    frame = nullptr;
+    wxTheApp->Yield(true);
+
+    platform::testing::TempDir empty;
+    platform::testing::ScopedEnv noResources("TESSARIN_RESOURCE_DIR", empty.path());
+    WriteProfileInt("Settings", "ShaderTestNew", 0);
+    Open();
+    EXPECT_FALSE(view->m_bShadersActive);
+    EXPECT_EQ(GetProfileInt("Settings", "ShaderTestNew", 7), 1u);
+    ExpectBand(Shoot(), kH - 1, 0, "fallback bands");
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/Simulation.h"
 #include "main/view/CrashFilter.h"
+#include "main/view/DrawGuard.h"
 #include "main/view/ViewServices.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Paths.h"
@@ -33,21 +34,6 @@ void* FontFor(int fontType)
             return GLUT_BITMAP_TIMES_ROMAN_24;
     }
 }
-
-// Refuses a nested frame and lets go on every way out of the drawing.
-class DrawGuard {
-public:
-    explicit DrawGuard(bool& flag) : m_flag(flag), m_entered(!flag) { m_flag = true; }
-    ~DrawGuard()
-    {
-        if (m_entered) m_flag = false;
-    }
-    bool Entered() const { return m_entered; }
-
-private:
-    bool& m_flag;
-    bool m_entered;
-};
 
 bool g_bDrawing = false;
 
@@ -206,7 +192,7 @@ void CTTView::OnSizeChanged(int cx, int cy)
 
 void CTTView::OnDrawGL()
 {
-    DrawGuard guard(g_bDrawing);
+    platform::DrawGuard guard(g_bDrawing);
     if (!guard.Entered()) {
         ++m_RefusedFrames;
         return;

@@ -211,6 +211,26 @@ TEST_F(TTViewGui, SimulationTurnsTheDrivingObjectBetweenShots)
     view->ToggleSimulation(true);
 }
 
+TEST_F(TTViewGui, EventsWithoutAUsablePickPointAreSkipped)
+{
+    C3DObject* bar = AddBar(3, 4, 10, 10);
+    Open();
+    view->m_DragObject = 0;
+    view->OnLButtonDown(kW / 2, kH / 2, false, false);
+    ASSERT_TRUE(view->m_bButtonDown);
+    // Singular matrices, as before the first frame or with a zero scale.
+    for (double& v : view->m_Camera.m_Projection) v = 0;
+    view->OnMouseMove(kW / 2 + 30, kH / 2 + 30);
+    EXPECT_DOUBLE_EQ(bar->m_Position.x, 3);
+    EXPECT_DOUBLE_EQ(bar->m_Position.y, 4);
+    EXPECT_TRUE(std::isfinite(bar->m_Position.z));
+    view->m_Camera.m_MatricesSaved = false;
+    view->OnLButtonDown(10, 10, false, false);
+    view->OnMouseMove(20, 20);
+    EXPECT_DOUBLE_EQ(bar->m_Position.x, 3);
+    view->OnLButtonUp(20, 20);
+}
+
 TEST_F(TTViewGui, ShaderRunsOnMesaAndTheViewRunsWithoutIt)
 {
     WriteProfileInt("Settings", "ShaderTestNew", 0);

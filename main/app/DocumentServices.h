@@ -21,6 +21,9 @@ public:
     virtual void SelectSpoke(int /*index*/) {}
     virtual void ShowToolsTab() {}
     virtual void ShowProjectTab() {}
+    // CMainFrame::ShowProgress: (0, n) starts at n steps, (i, -1) advances,
+    // (0, 0) resets.
+    virtual void ShowProgress(int /*pos*/, int /*range*/) {}
     // The title bar shows the document's title again.
     virtual void RefreshTitle() {}
 
@@ -42,6 +45,8 @@ public:
     // Panes.
     virtual void FillTree(int /*sortType*/) {}
     virtual void ShowPropertiesTab(bool /*module*/) {}
+    // C3dPropDlg::EnableUndoRedo of the properties pane.
+    virtual void EnableUndoRedo(bool /*undo*/, bool /*redo*/) {}
     // Command 1028 to the open module when the view shows its preview and the
     // module has not the focus; false when nothing was posted.
     virtual bool PostModuleReset() { return false; }

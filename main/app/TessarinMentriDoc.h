@@ -2,6 +2,8 @@
 // The one project document: owns the mechanism database and the per-project
 // members, resets the program state for every new project, opens and saves
 // .tth files, gives outputs their project folder and loads the spoke shape.
+#include <vector>
+
 #include "main/geometry/GLPoint.h"
 #include "main/geometry/PolylineList.h"
 #include "main/mechanism/3DDatabase.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/CmdTarget.h"
 
 class CArchive;
+class C3DObject;
 
 // Command ids of the document's map.
 constexpr UINT ID_FILE_NEW = 57600;
@@ -40,6 +43,12 @@ public:
     // new, modified, untitled project.
     BOOL RecoverSnapshot(const char* path);
     virtual void Serialize(CArchive& ar);
+    // Reads a whole project file into new objects and, only when all of it is
+    // sound, resets the project and takes them; FALSE (after a message) leaves
+    // the open project as it was.
+    BOOL LoadProjectFile(const char* path);
+    void WriteObjectRecord(C3DObject* obj, CArchive& ar);
+    C3DObject* ReadObjectRecord(CArchive& ar, int fileVersion);
     virtual void DeleteContents() {}
     // Asks to save a modified project; FALSE when the user cancelled or the
     // save failed (the project then stays open and modified).
@@ -62,6 +71,9 @@ public:
     void LoadSpokeShape(int style);
     void OnResetSimulation();
     void ClearUndoFiles();
+    void SaveUndoSnapshot();
+    void Undo();
+    void Redo();
 
     // Command handlers.
     void OnFileSave();
@@ -80,6 +92,10 @@ public:
     GLPoint m_SceneMin{-1.0, -1.0, -1.0, 0.0};
     GLPoint m_SceneMax{1.0, 1.0, 1.0, 0.0};
     int m_UndoIndex = 0;
+    // A workbench block this program cannot edit yet: kept as read (from its
+    // item count on) and written back unchanged; empty when the bench is empty.
+    std::vector<BYTE> m_UnreadBench;
+    bool m_bUnreadBenchOlder = false;
 
 protected:
     CString m_strTitle;

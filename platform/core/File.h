@@ -105,6 +105,8 @@ public:
     bool Commit();
     // Drops the temporary file; the target stays as it was.
     void Abort();
+    // The path the file becomes on Commit (GetFilePath names the temporary).
+    const CString& GetTargetPath() const { return m_target; }
 
 private:
     CString m_target;

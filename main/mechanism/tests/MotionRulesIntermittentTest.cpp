@@ -165,6 +165,26 @@ TEST_F(IntermittentRules, FunctionalGearEndOfTravel)
     }
 }
 
+// Two functional gears whose pitch curves are equal circles at their
+// centre distance turn against each other at ratio 1.
+TEST_F(IntermittentRules, FunctionalPairOfEqualCirclesTurnsAtRatioOne)
+{
+    platform::RuleServices().PitchCurveRadius = [](const CPitchCurve&, double) { return 5.0; };
+    C3DObject* m = Add("Driver", 31);
+    C3DObject* s = Add("Driven", 31);
+    m->m_LobeCount = s->m_LobeCount = 1;
+    s->m_Position = GLPoint(10.0, 0.0, 0.0, 0.0);
+    s->m_Phase = 0.2;
+    double prev = 0.0;
+    for (int i = 0; i <= 10; ++i) {
+        m->m_Angle = 0.5 + 0.4 * i;
+        db.DriveSlave(m, s);
+        if (i > 0) EXPECT_NEAR(std::remainder(s->m_Angle - prev, kTwoPi), -0.4, 2e-3) << i;
+        prev = s->m_Angle;
+    }
+    platform::RuleServices().PitchCurveRadius = nullptr;
+}
+
 // A ratchet pair with a pawl of the designer's four tip points.
 class RatchetRules : public RulesTest {
 protected:

@@ -81,6 +81,20 @@ public:
     virtual void TrackPlacement(bool useStored);
     virtual void TrackMove();
 
+    // Placing new objects.
+    void StartPlaceObject(C3DObject* obj);
+    bool PlaceAsMaster();
+    bool CheckPlacementRules();
+    void PlacePendingObject();
+    void PlaceTrainCompanions();
+    void AddCagePins(C3DObject* cage);
+    C3DObject* FindShaftThrough(C3DObject* obj) const;
+    C3DObject* FindShaftById(const C3DObject* obj) const;
+    void DeleteCompanions();
+    void SetIdle();
+    // Above this many teeth a cage is placed without pins.
+    static constexpr int kMaxCagePins = 1000;
+
     CArray<C3DObject*> m_Objects;
     CArray<C3DObject*> m_Candidates;
     CArray<C3DObject*> m_Group;
@@ -99,6 +113,9 @@ public:
     GLPoint m_StoredDirection;
 
 private:
+    // How many companions of m_Group belong to the pending object; those a
+    // designer appends for its next object before StartPlaceObject come after.
+    int m_GroupKnown = 0;
     // Clears every working pointer and list entry that names obj, before it is freed.
     void ForgetObject(const C3DObject* obj);
     void ReindexAllLinks();

@@ -1,0 +1,21 @@
+#include "main/mechanism/PlacementServices.h"
+
+namespace platform {
+namespace {
+PlacementServices g_DefaultPlacement;
+PlacementServices* g_pPlacement = &g_DefaultPlacement;
+}  // namespace
+
+PlacementServices& PlaceServices()
+{
+    return *g_pPlacement;
+}
+
+PlacementServices* SetPlacementServices(PlacementServices* services)
+{
+    PlacementServices* previous = g_pPlacement == &g_DefaultPlacement ? nullptr : g_pPlacement;
+    g_pPlacement = services ? services : &g_DefaultPlacement;
+    return previous;
+}
+
+}  // namespace platform

@@ -10,13 +10,14 @@
 #include "main/view/ShaderProgram.h"
 #include "main/view/SimulationClock.h"
 #include "main/view/ViewCamera.h"
+#include "main/view/ViewFrame.h"
 #include "main/view/ViewPresets.h"
 #include "platform/gl/GLCanvasBase.h"
 
 class CTTView;
 extern CTTView* g_pView;
 
-class CTTView : public platform::GLCanvasBase {
+class CTTView : public platform::GLCanvasBase, public platform::ViewFrame {
 public:
     explicit CTTView(wxWindow* parent, std::function<std::int64_t()> clock = platform::MonotonicMs);
     ~CTTView() override;
@@ -26,14 +27,6 @@ public:
 
     void Redraw(bool erase = false);
     void ShowMessage(const CString& text, COLORREF colour = 0);
-
-    // Frame.
-    void SetupShaders();
-    void DrawBackground(int width, int height);
-    void FitSceneExtents();
-    void SetupLights();
-    void PlaceLights();
-    void DocDraw();
 
     // Clock.
     void OnTimer();
@@ -74,38 +67,22 @@ public:
 
     int PlacementState() const;
 
-    CInfoDisplay m_InfoDisplay;
-    CBallController m_Ball{0.6f, unitquaternion()};
     unitquaternion m_SavedRotation;
-    platform::ViewCamera m_Camera;
     platform::SimulationClock m_Clock;
-    CShader m_Shader;
-    CShaderProgram m_Program;
-    bool m_bShadersActive = false;
-    bool m_b3dGrid = true;
 
-    CSize m_Client{0, 0};
     bool m_bButtonDown = false, m_bRotating = false, m_bPanning = false, m_bZoomDrag = false;
-    bool m_bMeasuring = false;
     CPoint m_LastMouse{0, 0};
     GLPoint m_PanAnchor;
     int m_DragObject = -1;
     GLPoint m_LastDragPoint;
-    GLPoint m_MeasureStart{-999, -999, 0, 0};
-    GLPoint m_MeasureEnd;
-    GLPoint m_CursorPoint, m_TopLeftPoint, m_BottomRightPoint;
+    GLPoint m_CursorPoint;
     bool m_bRotationAllowed = true;
     int m_ViewPreset = 0;
     bool m_bMouseMoved = false;
-    bool m_bFrameInProgress = false;
     bool m_bRedrawRequested = false;
     bool m_bSimulating = false;
-    int m_ModuleViewMode = 0;
-    bool m_bModuleShown = false;
-    bool m_bDepthSnapshotPending = false;
     bool m_bSnapshotPending = false;
     double m_SnapAngle = 22.5;
-    COLORREF m_GradBot = 15308660, m_GradTop = 16707260, m_ToolColor = 9431008;
     int m_FramesDrawn = 0;
     int m_RefusedFrames = 0;
 
@@ -117,7 +94,6 @@ protected:
 
 private:
     void BindEvents();
-    void DrawMechanism();
 
     wxTimer m_Timer;
     bool m_bInitialUpdateDone = false;

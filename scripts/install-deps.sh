@@ -12,7 +12,7 @@ PKGS=(
   libpolyclipping-dev libdxflib-dev libboost-dev libflann-dev libstb-dev libeigen3-dev
   libgl-dev libglu1-mesa-dev freeglut3-dev libglew-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth clang-format locales admesh
+  xvfb xauth clang-format locales admesh ffmpeg
 )
 
 missing=()

@@ -213,4 +213,46 @@ void ViewFrame::DocDraw()
     glGetError();
 }
 
+namespace {
+// Lines of one step from 0 towards each side of [lo, hi] that lies beyond 0.
+template <class F>
+void GridRun(double lo, double hi, double step, F line)
+{
+    if (hi > 0)
+        for (double v = 0; v < hi; v += step) line(v);
+    if (lo < 0)
+        for (double v = 0; v > lo; v -= step) line(v);
+}
+}  // namespace
+
+void ViewFrame::DrawGuideLine()
+{
+    const auto& s = MechSettings();
+    const double minX = s.sceneMin[0], minY = s.sceneMin[1];
+    const double maxX = s.sceneMax[0], maxY = s.sceneMax[1];
+    if (minX < -999999 || minX > 999999) return;
+    const double fine = g_bMetric ? 5.0 : 0.25;
+    const double coarse = g_bMetric ? 10.0 : 1.0;
+    glDisable(GL_LIGHTING);
+    auto grid = [&](double step) {
+        glBegin(GL_LINES);
+        GridRun(minX, maxX, step, [&](double x) {
+            glVertex3d(x, maxY, 0);
+            glVertex3d(x, minY, 0);
+        });
+        GridRun(minY, maxY, step, [&](double y) {
+            glVertex3d(minX, y, 0);
+            glVertex3d(maxX, y, 0);
+        });
+        glEnd();
+    };
+    glLineWidth(1.0f);
+    glColor3f(0.65f, 0.65f, 0.65f);
+    grid(fine);
+    glLineWidth(2.0f);
+    glColor3f(0.55f, 0.55f, 0.55f);
+    grid(coarse);
+    glEnable(GL_LIGHTING);
+}
+
 }  // namespace platform

@@ -26,6 +26,8 @@ public:
     void SetupLights();
     void PlaceLights();
     void DrawMechanism();
+    // The guide grid in z = 0 over the scene box (fine and coarse steps by unit system).
+    void DrawGuideLine();
     // The frame up to (not including) the buffer swap.
     void DocDraw();
 

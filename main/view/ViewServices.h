@@ -31,6 +31,8 @@ struct ViewServices {
     std::function<int()> placementState;
     // The document's mechanism database (placement read-outs); null without a document.
     std::function<C3DDatabase*()> database;
+    // The ribbon's X, Y and Z edits (320, 321, 322), written after every frame.
+    std::function<void(const CString& x, const CString& y, const CString& z)> showCursorPoint;
     // TextOut on the print device context.
     std::function<void(int x, int y, const CString& text)> printText;
 };

@@ -188,6 +188,15 @@ void CTTView::OnFrameDone()
     m_bRedrawRequested = false;
     m_bFrameInProgress = false;
     ++m_FramesDrawn;
+    g_TraceCode = 1167;
+    auto& vs = platform::GetViewServices();
+    if (vs.showCursorPoint) {
+        CString x, y, z;
+        x.Format("%.4f", m_CursorPoint.x);
+        y.Format("%.4f", m_CursorPoint.y);
+        z.Format("%.4f", m_CursorPoint.z);
+        vs.showCursorPoint(x, y, z);
+    }
     g_TraceCode = 1667;
 }
 

@@ -1,0 +1,76 @@
+#include "main/view/ViewFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "main/mechanism/DatabaseServices.h"
+#include "main/view/ViewServices.h"
+#include "platform/gl/OffscreenContext.h"
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+class ViewFrameGL : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        unsetenv("DISPLAY");
+        ctx = std::make_unique<platform::OffscreenContext>(kW, kH);
+        if (!ctx->Ok() || !ctx->MakeCurrent()) GTEST_SKIP() << ctx->Error();
+        platform::MechSettings() = platform::MechanismSettings{};
+        platform::GetViewServices() = platform::ViewServices{};
+        platform::GetViewServices().clientSize = [] { return CSize(kW, kH); };
+        frame.m_Client = CSize(kW, kH);
+    }
+    void TearDown() override { platform::GetViewServices() = platform::ViewServices{}; }
+    std::unique_ptr<platform::OffscreenContext> ctx;
+    platform::ViewFrame frame;
+};
+
+TEST_F(ViewFrameGL, IdleOverlayLeavesGLStateAndAMessagePassRestoresIt)
+{
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    GLint projDepth = 0, mvDepth = 0;
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projDepth);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &mvDepth);
+    frame.m_InfoDisplay.DrawOverlay();
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+    EXPECT_DOUBLE_EQ(frame.m_InfoDisplay.m_LineHeight, 0.0);  // no 2D set-up ran
+
+    frame.m_InfoDisplay.AddMessage("m", 0);
+    frame.m_InfoDisplay.DrawOverlay();
+    GLint p2 = 0, m2 = 0;
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &p2);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &m2);
+    EXPECT_EQ(p2, projDepth);
+    EXPECT_EQ(m2, mvDepth);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_DOUBLE_EQ(frame.m_InfoDisplay.m_LineHeight, 18.0);
+}
+
+TEST_F(ViewFrameGL, FrameDrawsTheBandsAndSavesMatricesForPicking)
+{
+    frame.DocDraw();
+    glFinish();
+    const platform::Image img = platform::ReadFramebuffer(0, 0, kW, kH, 3);
+    const auto c =
+        platform::ChooseBackground(frame.m_GradBot, frame.m_GradTop, 0, false, false, false, false);
+    float bottom[3];
+    platform::BandColour(c, 0, bottom);
+    const BYTE* p = img.Pixel(3, kH - 1);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], bottom[i] * 255, 3) << i;
+    ASSERT_TRUE(frame.m_Camera.m_MatricesSaved);
+    GLPoint centre;
+    ASSERT_TRUE(frame.m_Camera.PickPoint(kW / 2, kH / 2, false, centre));
+    EXPECT_NEAR(centre.x, 0, 0.5);
+    EXPECT_NEAR(centre.y, 0, 0.5);
+    // The default box (-50..50) fills the window of 120 at zoom 0.6 about the centre.
+    EXPECT_NEAR(frame.m_TopLeftPoint.y, 60 / 0.6, 1.0);
+}
+
+}  // namespace

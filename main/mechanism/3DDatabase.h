@@ -9,6 +9,11 @@
 
 class C3DObject;
 
+// Where the view's pick ray meets the plane through obj perpendicular to its axis.
+GLPoint& PickRayOnPlane(GLPoint& out, const C3DObject* obj);
+// The point of the line through b along c at the same distance from b + 999c as a.
+GLPoint& PointAlongLine(GLPoint& out, const GLPoint& a, const GLPoint& b, const GLPoint& c);
+
 class C3DDatabase {
 public:
     C3DDatabase();
@@ -80,6 +85,8 @@ public:
     virtual void PlacementStep();
     virtual void TrackPlacement(bool useStored);
     virtual void TrackMove();
+    void ShaftSlide();
+    void RepositionSlave(C3DObject* slave);
 
     // Placing new objects.
     void StartPlaceObject(C3DObject* obj);
@@ -116,6 +123,9 @@ private:
     // How many companions of m_Group belong to the pending object; those a
     // designer appends for its next object before StartPlaceObject come after.
     int m_GroupKnown = 0;
+    // Set by a tracking frame that could not compute a real position (a cone
+    // shorter than its pitch radius); the click is refused while it stands.
+    bool m_TrackInvalid = false;
     // Clears every working pointer and list entry that names obj, before it is freed.
     void ForgetObject(const C3DObject* obj);
     void ReindexAllLinks();

@@ -49,6 +49,7 @@ void C3DDatabase::StartPlaceObject(C3DObject* obj)
         if (fresh.GetSize() == 0) m_Flag = 0;
     }
     m_pPending = obj;
+    m_TrackInvalid = false;
     m_GroupKnown = m_Group.GetSize();
     platform::PlaceServices().DeselectTree();
     platform::View().mode = 1;
@@ -199,9 +200,10 @@ void C3DDatabase::PlacePendingObject()
     if (!p || !target) return;
     // The tracking may have left nonsense behind (a zero belt pitch, a cone
     // with no real distance); such a click would store it for good.
-    if (!Finite(p->m_Position) || !Finite(p->m_Axis) || !std::isfinite(p->m_Phase) ||
-        !std::isfinite(p->m_AngleOffset) || !std::isfinite(p->m_BeltLength) ||
-        !std::isfinite(p->m_BeltPitch)) {
+    if (m_TrackInvalid || !Finite(p->m_Position) || !Finite(p->m_Axis) ||
+        !std::isfinite(p->m_Phase) || !std::isfinite(p->m_AngleOffset) ||
+        !std::isfinite(p->m_BeltLength) || !std::isfinite(p->m_BeltPitch) ||
+        !std::isfinite(p->m_CurveScale)) {
         Say("Position cannot be computed here, move the mouse and click again.", kRed);
         return;
     }
@@ -263,6 +265,7 @@ void C3DDatabase::PlacePendingObject()
     platform::View().mode = 0;
     m_pPending = nullptr;
     m_pPlaceTarget = nullptr;
+    m_TrackInvalid = false;
     m_Group.RemoveAll();
     m_GroupKnown = 0;
     platform::PlaceServices().ViewDefault();

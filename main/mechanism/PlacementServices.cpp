@@ -6,6 +6,12 @@ PlacementServices g_DefaultPlacement;
 PlacementServices* g_pPlacement = &g_DefaultPlacement;
 }  // namespace
 
+TrackingState& Tracking()
+{
+    static TrackingState state;
+    return state;
+}
+
 PlacementServices& PlaceServices()
 {
     return *g_pPlacement;

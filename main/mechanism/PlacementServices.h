@@ -22,6 +22,14 @@ public:
     virtual void ResetSimulation() {}
 };
 
+// The view's pick point in model coordinates and its "Snap" step, set by the
+// view as the mouse moves.
+struct TrackingState {
+    GLPoint pickPoint;
+    double snapDegrees = 0.0;
+};
+TrackingState& Tracking();
+
 PlacementServices& PlaceServices();
 // Installs a service; null restores the default. Returns the previous one.
 PlacementServices* SetPlacementServices(PlacementServices* services);

@@ -151,6 +151,8 @@ BOOL CTessarinMentriDoc::OnNewDocument()
     // Straight into the field: the frame is not told.
     m_strTitle = g_bMetric ? "Untitled -  Metric Mode" : "Untitled -  Imperial Mode";
     m_Database.RemoveAllObjects();
+    m_UnreadBench.clear();
+    m_bUnreadBenchOlder = false;
     sv.FillTree(0);
     m_SceneMin = GLPoint(-1.0, -1.0, -1.0, 0.0);
     m_SceneMax = GLPoint(1.0, 1.0, 1.0, 0.0);
@@ -167,41 +169,13 @@ BOOL CTessarinMentriDoc::OnNewDocument()
     return TRUE;
 }
 
-namespace {
-
-// Reads a project file into the document; the message says why it could not.
-BOOL ReadProject(CTessarinMentriDoc& doc, const char* path)
-{
-    CFile file;
-    CFileException fe;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &fe)) {
-        CString msg;
-        msg.Format("Cannot open the project %s.", path);
-        AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
-    }
-    try {
-        CArchive ar(&file, CArchive::load);
-        doc.Serialize(ar);
-        ar.Close();
-    } catch (CException* e) {
-        e->Delete();
-        CString msg;
-        msg.Format("Unexpected file format.\n%s is not a project this program can read.", path);
-        AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
-    }
-    return TRUE;
-}
-
-}  // namespace
-
 BOOL CTessarinMentriDoc::OnOpenDocument(const char* lpszPathName)
 {
-    OnNewDocument();
-    if (!ReadProject(*this, lpszPathName)) {
-        // Whatever was read is dropped: a bad file leaves an empty project.
-        OnNewDocument();
+    // Nothing is reset until the whole file has been read and checked; only a
+    // document that never had a project (a bad file named at start-up) gets
+    // its empty one.
+    if (!LoadProjectFile(lpszPathName)) {
+        if (m_strTitle.IsEmpty()) OnNewDocument();
         return FALSE;
     }
     m_bModified = FALSE;
@@ -211,11 +185,7 @@ BOOL CTessarinMentriDoc::OnOpenDocument(const char* lpszPathName)
 
 BOOL CTessarinMentriDoc::RecoverSnapshot(const char* path)
 {
-    OnNewDocument();
-    if (!ReadProject(*this, path)) {
-        OnNewDocument();
-        return FALSE;
-    }
+    if (!LoadProjectFile(path)) return FALSE;
     SetModifiedFlag(TRUE);
     platform::DocServices().RefreshTitle();
     return TRUE;

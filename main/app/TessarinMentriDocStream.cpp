@@ -1,27 +1,258 @@
-// The project stream's head: signature, version, name, objects, selection.
-// The object records and the workbench block come with the project-file
-// reader and writer, which replace this file; until then a project that holds
-// objects is refused rather than saved without them.
+// The project stream: signature, version, name, the object records, the
+// selected index and the 3-axis workbench block. A load reads and checks the
+// whole stream into new objects first; only then is the project reset and
+// given them, so a damaged file or snapshot leaves the open project alone.
+#include <cmath>
+#include <cstring>
+
+#include "main/app/DocumentServices.h"
+#include "main/app/PitchCurveStore.h"
+#include "main/app/ProjectStream.h"
 #include "main/app/TessarinMentriDoc.h"
+#include "main/mechanism/DatabaseServices.h"
+#include "main/mechanism/MechanismServices.h"
 #include "platform/core/Archive.h"
-#include "platform/core/Paths.h"
+#include "platform/core/Prompt.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.2831853076;
+constexpr int kVersion = 2001;
+// The raw blocks and the bounding box alone; every record is longer.
+constexpr ULONGLONG kMinRecordBytes = (5704 - 392) + 48 + (8512 - 5816);
+// Smallest bench item: the points, angle, an empty name, two flags and two counts.
+constexpr ULONGLONG kMinBenchItemBytes = 7 * 32 + 8 + 1 + 1 + 1 + 4 + 4;
+constexpr ULONGLONG kOlderItemBytes = 880;
+const COLORREF kWarning = 0x8F;
+
+// The loading flag and the "AutoInc" option while objects are added: put back
+// whatever happens, or every later object would get the wrong material.
+class LoadingFlags {
+public:
+    LoadingFlags() : m_autoInc(platform::MechSettings().autoInc)
+    {
+        platform::MechSettings().autoInc = false;
+        g_bLoading = true;
+    }
+    ~LoadingFlags()
+    {
+        platform::MechSettings().autoInc = m_autoInc;
+        g_bLoading = false;
+    }
+    LoadingFlags(const LoadingFlags&) = delete;
+    LoadingFlags& operator=(const LoadingFlags&) = delete;
+
+private:
+    bool m_autoInc;
+};
+
+CString ArchivePath(CArchive& ar)
+{
+    CFile* f = ar.GetFile();
+    if (!f) return CString();
+    if (auto* atomic = dynamic_cast<platform::AtomicFile*>(f)) return atomic->GetTargetPath();
+    return f->GetFilePath();
+}
+
+platform::ProjectReadStatus ReadBody(CTessarinMentriDoc& doc, CArchive& ar,
+                                     platform::LoadedProject& out)
+{
+    using platform::ProjectReadStatus;
+    auto& sv = platform::DocServices();
+    ar >> out.signature;
+    const bool full = out.signature == "Tessarin2.1";
+    const bool older = out.signature == "Tessarin2";
+    if (!full && !older && out.signature != "TessarinMentri")
+        return ProjectReadStatus::BadSignature;
+    CString name;
+    int count = 0;
+    ar >> out.version >> name >> count;
+    if (count < 0 || static_cast<ULONGLONG>(count) * kMinRecordBytes > ar.BytesLeft())
+        return ProjectReadStatus::Damaged;
+    sv.ShowProgress(0, count);
+    out.objects.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<C3DObject> obj(doc.ReadObjectRecord(ar, out.version));
+        if (!obj) return ProjectReadStatus::Damaged;
+        if (!(obj->m_ShaftCorrection >= -kTwoPi && obj->m_ShaftCorrection <= kTwoPi))
+            obj->m_ShaftCorrection = 0.0;
+        if (obj->m_Metric != g_bMetric) out.unitsMismatch = true;
+        if (obj->m_Param6472 < 0.0) obj->m_Param6472 = 0.0;
+        out.objects.push_back(std::move(obj));
+        sv.ShowProgress(i, -1);
+    }
+    ar >> out.selected;
+    if (full || older) {
+        int items = 0;
+        ar >> items;
+        if (items > 0) {
+            const ULONGLONG each = kMinBenchItemBytes + (older ? 0 : kOlderItemBytes);
+            const ULONGLONG left = ar.BytesLeft();
+            if (static_cast<ULONGLONG>(items) * each > left) return ProjectReadStatus::Damaged;
+            out.bench.resize(4 + static_cast<size_t>(left));
+            std::memcpy(out.bench.data(), &items, 4);
+            if (left) ar.ReadExact(out.bench.data() + 4, static_cast<UINT>(left));
+            out.benchOlder = older;
+        }
+    }
+    return ProjectReadStatus::Ok;
+}
+
+}  // namespace
+
+namespace platform {
+
+CString ProjectNameOfPath(const CString& path)
+{
+    CString name = path;
+    int dot = name.ReverseFind('.');
+    if (dot >= 0) name = name.Left(dot);
+    int slash = name.ReverseFind('/');
+    if (slash > 0) name = name.Mid(slash + 1);
+    return name;
+}
+
+ProjectReadStatus ReadProjectStream(CTessarinMentriDoc& doc, CArchive& ar, LoadedProject& out)
+{
+    InstallPitchCurveStore();
+    auto& sv = DocServices();
+    sv.ShowProjectTab();
+    ProjectReadStatus status;
+    try {
+        status = ReadBody(doc, ar, out);
+    } catch (CException* e) {
+        e->Delete();
+        status = ProjectReadStatus::Damaged;
+    }
+    sv.ShowProgress(0, 0);
+    if (status != ProjectReadStatus::Ok) out = LoadedProject();
+    return status;
+}
+
+void WriteProjectStream(CTessarinMentriDoc& doc, CArchive& ar)
+{
+    InstallPitchCurveStore();
+    auto& sv = DocServices();
+    sv.ShowProjectTab();
+    CArray<C3DObject*>& objs = doc.m_Database.m_Objects;
+    // Bench bytes kept in the older item layout stay under the signature that
+    // says so; the full layout is only written by the workbench itself.
+    const bool olderBench = doc.m_bUnreadBenchOlder && !doc.m_UnreadBench.empty();
+    ar << CString(olderBench ? "Tessarin2" : "Tessarin2.1") << kVersion
+       << ProjectNameOfPath(ArchivePath(ar)) << objs.GetSize();
+    sv.ShowProgress(0, objs.GetSize());
+    for (int i = 0; i < objs.GetSize(); ++i) {
+        doc.WriteObjectRecord(objs[i], ar);
+        sv.ShowProgress(i, -1);
+    }
+    ar << doc.m_Database.SelectedIndexForSave();
+    if (doc.m_UnreadBench.empty())
+        ar << 0;
+    else
+        ar.Write(doc.m_UnreadBench.data(), static_cast<UINT>(doc.m_UnreadBench.size()));
+    sv.ShowProgress(0, 0);
+}
+
+void TakeLoadedProject(CTessarinMentriDoc& doc, LoadedProject& project)
+{
+    LoadingFlags flags;
+    doc.OnNewDocument();
+    C3DDatabase& db = doc.m_Database;
+    for (auto& obj : project.objects) db.AddObject(obj.release());
+    project.objects.clear();
+    db.m_SelectedIndex = project.selected;
+    // A negative index, like one past the list, selects nothing.
+    if (project.selected >= 0 && project.selected < db.m_Objects.GetSize()) {
+        db.m_pSelected = db.m_Objects[project.selected];
+        db.m_pSelected->m_PeriodRatio = 1.0;
+    }
+    doc.m_UnreadBench = std::move(project.bench);
+    doc.m_bUnreadBenchOlder = project.benchOlder;
+    DocServices().FillTree(0);
+    if (project.unitsMismatch)
+        AfxMessageBox("Warning.. Some objects do not match current units setting.", MB_OK);
+    if (!doc.m_UnreadBench.empty())
+        ShowViewMessage(
+            "The workbench of this project is not yet editable: its items are kept "
+            "and saved with the project unchanged.",
+            kWarning);
+}
+
+}  // namespace platform
+
+void CTessarinMentriDoc::WriteObjectRecord(C3DObject* obj, CArchive& ar)
+{
+    obj->WriteRecord(ar);
+}
+
+C3DObject* CTessarinMentriDoc::ReadObjectRecord(CArchive& ar, int fileVersion)
+{
+    C3DObject* obj = C3DObject::ReadRecord(ar, fileVersion);
+    // The curve's first two points carry its scale and periodic flag.
+    if (obj && obj->m_Type == 31 && obj->m_PitchPoints.GetSize() < 2) {
+        delete obj;
+        ShowViewMessage("Project File Error", kWarning);
+        return nullptr;
+    }
+    // A contour is only made when a later one needs it: empty ones at the end go.
+    if (obj)
+        for (int k = obj->m_Contours.GetSize() - 1;
+             k >= 0 && obj->m_Contours.GetPolyline(k)->GetSize() == 0; --k)
+            obj->m_Contours.RemoveAt(k);
+    return obj;
+}
 
 void CTessarinMentriDoc::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        if (m_Database.m_Objects.GetSize() > 0)
-            AfxThrowArchiveException(CArchiveException::genericException);
-        ar << CString("Tessarin2.1") << 2001 << platform::DocumentTitleOf(m_strPathName);
-        ar << 0 << m_Database.SelectedIndexForSave();
+        platform::WriteProjectStream(*this, ar);
+        ShowViewMessage("Project Saved.", 0);
         return;
     }
-    CString signature;
-    ar >> signature;
-    if (signature != "Tessarin2.1" && signature != "Tessarin2" && signature != "TessarinMentri")
-        AfxThrowArchiveException(CArchiveException::badSchema);
-    int version = 0, count = 0, selected = 0;
-    CString name;
-    ar >> version >> name >> count;
-    if (count != 0) AfxThrowArchiveException(CArchiveException::badSchema);
-    ar >> selected;
+    platform::LoadedProject project;
+    switch (platform::ReadProjectStream(*this, ar, project)) {
+        case platform::ProjectReadStatus::Ok:
+            platform::TakeLoadedProject(*this, project);
+            return;
+        case platform::ProjectReadStatus::BadSignature:
+            AfxMessageBox("Corrupt or incompatable file", MB_OK);
+            break;
+        case platform::ProjectReadStatus::Damaged:
+            AfxMessageBox("The project file is damaged or incomplete; nothing was loaded.",
+                          MB_OK | MB_ICONEXCLAMATION);
+            break;
+    }
+    AfxThrowArchiveException(CArchiveException::badSchema);
+}
+
+BOOL CTessarinMentriDoc::LoadProjectFile(const char* path)
+{
+    CFile file;
+    CFileException fe;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &fe)) {
+        CString msg;
+        msg.Format("Cannot open the project %s.", path);
+        AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    platform::LoadedProject project;
+    CArchive ar(&file, CArchive::load);
+    const platform::ProjectReadStatus status = platform::ReadProjectStream(*this, ar, project);
+    ar.Abort();
+    file.Close();
+    if (status == platform::ProjectReadStatus::BadSignature) {
+        AfxMessageBox("Corrupt or incompatable file", MB_OK);
+        return FALSE;
+    }
+    if (status == platform::ProjectReadStatus::Damaged) {
+        CString msg;
+        msg.Format(
+            "The project %s is damaged or incomplete and was not opened; the open project "
+            "is unchanged.",
+            path);
+        AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    platform::TakeLoadedProject(*this, project);
+    return TRUE;
 }

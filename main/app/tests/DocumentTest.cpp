@@ -118,10 +118,17 @@ TEST_F(Document, SaveAsksNameThenFileAndOpenReadsItBack)
     // A failed save keeps the good file and the modified flag.
     std::string before;
     platform::ReadWholeFile(path, before);
-    doc.m_Database.AddObject(new C3DObject);
+    auto* curve = new C3DObject;
+    curve->m_Type = 31;
+    doc.m_Database.AddObject(curve);
     doc.SetModifiedFlag();
     prompts.Clear();
+    // The write breaks off inside the object records.
+    GetMechanismServices().StorePitchCurve = [](C3DObject&) {
+        AfxThrowArchiveException(CArchiveException::genericException);
+    };
     EXPECT_FALSE(doc.DoFileSave());
+    GetMechanismServices().StorePitchCurve = nullptr;
     EXPECT_EQ(prompts.Messages().size(), 1u);
     EXPECT_TRUE(doc.IsModified());
     std::string after;

@@ -213,6 +213,23 @@ void ViewFrame::DocDraw()
     glGetError();
 }
 
+void ViewFrame::SetProjection(bool rightHalf)
+{
+    int width = m_Client.cx > 0 ? m_Client.cx : 500;
+    int height = m_Client.cy > 0 ? m_Client.cy : 500;
+    glViewport(rightHalf ? width : 0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    ViewCamera c = m_Camera;
+    c.SetProjectionWindow(width, height);
+    glOrtho(c.m_Left, c.m_Right, c.m_Bottom, c.m_Top, 9999, -9999);
+    glTranslated(-c.m_PanX, -c.m_PanY, c.m_PanZ);
+    glTranslated(c.m_PanX + c.m_RotCenterX, c.m_PanY + c.m_RotCenterY, c.m_RotCenterZ - c.m_PanZ);
+    glScaled(c.m_Scale, c.m_Scale, c.m_Scale);
+    glTranslated(-(c.m_PanX + c.m_RotCenterX), -(c.m_PanY + c.m_RotCenterY),
+                 -c.m_RotCenterZ - c.m_PanZ);
+}
+
 namespace {
 // Lines of one step from 0 towards each side of [lo, hi] that lies beyond 0.
 template <class F>

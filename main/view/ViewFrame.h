@@ -26,6 +26,8 @@ public:
     void SetupLights();
     void PlaceLights();
     void DrawMechanism();
+    // Projection of the slicing module's side-by-side drawing (right half when set).
+    void SetProjection(bool rightHalf);
     // The guide grid in z = 0 over the scene box (fine and coarse steps by unit system).
     void DrawGuideLine();
     // The frame up to (not including) the buffer swap.

@@ -31,6 +31,8 @@ struct ViewServices {
     std::function<int()> placementState;
     // The document's mechanism database (placement read-outs); null without a document.
     std::function<C3DDatabase*()> database;
+    // Reads "tspin.dxf" of the base folder into the tool object's contours; false when it fails.
+    std::function<bool()> loadToolShape;
     // The ribbon's X, Y and Z edits (320, 321, 322), written after every frame.
     std::function<void(const CString& x, const CString& y, const CString& z)> showCursorPoint;
     // TextOut on the print device context.

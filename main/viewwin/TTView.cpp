@@ -132,6 +132,9 @@ void CTTView::OnInitialUpdate()
     if (!m_bInitialUpdateDone) g_TraceCode = 4;
     m_bInitialUpdateDone = true;
     ShowMessage("Select Tool on Left or load project to begin.", 0);
+    auto& vs = platform::GetViewServices();
+    const bool toolShape = vs.loadToolShape && vs.loadToolShape();
+    ShowMessage(toolShape ? "Initializing complete." : "Tool shape load failed.", 0);
 }
 
 void CTTView::Redraw(bool erase)

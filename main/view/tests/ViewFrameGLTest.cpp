@@ -73,4 +73,21 @@ TEST_F(ViewFrameGL, FrameDrawsTheBandsAndSavesMatricesForPicking)
     EXPECT_NEAR(frame.m_TopLeftPoint.y, 60 / 0.6, 1.0);
 }
 
+TEST_F(ViewFrameGL, SliceProjectionTakesTheRightHalfWhenAsked)
+{
+    frame.m_Client = CSize(0, 0);  // not yet sized: 500 x 500
+    frame.SetProjection(true);
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    EXPECT_EQ(vp[0], 500);
+    EXPECT_EQ(vp[2], 500);
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_PROJECTION);
+    frame.m_Client = CSize(kW, kH);
+    frame.SetProjection(false);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    EXPECT_EQ(vp[0], 0);
+}
+
 }  // namespace

@@ -167,6 +167,18 @@ TEST_F(TTViewGui, GradientRowsObjectAtCentreAndOverlayText)
     EXPECT_GT(dark, 20) << "overlay text";
 }
 
+TEST_F(TTViewGui, InitialUpdateReadsSettingsAndTellsAboutTheToolShape)
+{
+    WriteProfileString("Settings", "Snap", "15");
+    Open();
+    view->OnInitialUpdate();
+    EXPECT_DOUBLE_EQ(view->m_SnapAngle, 15.0);
+    const auto& m = view->m_InfoDisplay.m_Messages;
+    ASSERT_EQ(m.GetSize(), 2);
+    EXPECT_STREQ(m[0].m_Text, "Select Tool on Left or load project to begin.");
+    EXPECT_STREQ(m[1].m_Text, "Tool shape load failed.");
+}
+
 TEST_F(TTViewGui, MillingModeIsWhite)
 {
     platform::GetViewServices().is3AxisMode = [] { return true; };

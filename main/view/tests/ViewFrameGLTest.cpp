@@ -73,6 +73,17 @@ TEST_F(ViewFrameGL, FrameDrawsTheBandsAndSavesMatricesForPicking)
     EXPECT_NEAR(frame.m_TopLeftPoint.y, 60 / 0.6, 1.0);
 }
 
+TEST_F(ViewFrameGL, MeasuringLineSetsTheDistanceHintOnlyOnceStarted)
+{
+    frame.m_bMeasuring = true;
+    frame.DocDraw();  // start still cleared: nothing drawn, hint untouched
+    EXPECT_TRUE(frame.m_InfoDisplay.m_Hint.IsEmpty());
+    frame.m_MeasureStart = GLPoint(1, 2, 3, 0);
+    frame.m_MeasureEnd = GLPoint(4, 6, 3, 0);
+    frame.DocDraw();
+    EXPECT_STREQ(frame.m_InfoDisplay.m_Hint, "Distance: 5.0000");
+}
+
 TEST_F(ViewFrameGL, SliceProjectionTakesTheRightHalfWhenAsked)
 {
     frame.m_Client = CSize(0, 0);  // not yet sized: 500 x 500

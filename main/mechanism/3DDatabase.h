@@ -99,6 +99,14 @@ public:
     C3DObject* FindShaftById(const C3DObject* obj) const;
     void DeleteCompanions();
     void SetIdle();
+    // Moving placed objects.
+    void StartMoveObject();
+    void CollectFollowers(C3DObject* obj);
+    void EndMoveObject();
+    void ShaftMatch(C3DObject* a, C3DObject* b);
+    void ResizePairByRatio(C3DObject* driver, C3DObject* driven, double ratio);
+    void CancelVideo();
+    double m_SavedPhase = 0.0;
     // Above this many teeth a cage is placed without pins.
     static constexpr int kMaxCagePins = 1000;
 
@@ -126,6 +134,8 @@ private:
     // Set by a tracking frame that could not compute a real position (a cone
     // shorter than its pitch radius); the click is refused while it stands.
     bool m_TrackInvalid = false;
+    // The objects a move has collected so far (not the hidden flag: that is the user's).
+    CArray<C3DObject*> m_Visited;
     // Clears every working pointer and list entry that names obj, before it is freed.
     void ForgetObject(const C3DObject* obj);
     void ReindexAllLinks();

@@ -434,3 +434,21 @@ TEST_F(Place, ReplacedTrainDropsItsFlag)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Place, TrainWhosePinionGotNoShaftStillPlacesTheRest)
+{
+    db.StartPlaceObject(Make("W1", 0));
+    db.m_Group.Add(Make("Linked", 16));  // a type that gets no shaft of its own
+    db.m_Group.Add(Make("W2", 0));
+    db.m_Group.Add(Make("P2", 0));
+    db.m_Flag = 1;
+    db.PlacementStep();
+    C3DObject* w2 = db.FindObject("W2");
+    ASSERT_NE(w2, nullptr);
+    EXPECT_NE(db.FindShaftById(w2), nullptr);
+    EXPECT_NE(db.FindObject("P2"), nullptr);
+}
+
+}  // namespace

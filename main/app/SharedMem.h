@@ -1,0 +1,73 @@
+#pragma once
+// The main program's end of the link with zarn: the link thread answers the
+// companion's commands in the shared segment (layout in shared/ZarData.h).
+// Every command's work on the database runs on the UI thread while the link
+// thread waits, so the database is never used by two threads at once.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <boost/interprocess/mapped_region.hpp>
+#include <boost/interprocess/shared_memory_object.hpp>
+
+class C3DDatabase;
+
+// What command 4 asks of the document around its change.
+struct SharedMemDocHooks {
+    std::function<void()> saveUndoSnapshot;  // before the object changes
+    std::function<void()> setModified;       // after it changed
+};
+
+class CSharedMem {
+public:
+    // Opens or creates the segment (its name from TESSARIN_SEGMENT_NAME when
+    // set), maps it and starts the link thread.
+    CSharedMem(C3DDatabase& database, SharedMemDocHooks hooks = {});
+    CSharedMem(const CSharedMem&) = delete;
+    CSharedMem& operator=(const CSharedMem&) = delete;
+    // Stops and joins the link thread, then lets go of the segment.
+    ~CSharedMem();
+
+    // The segment's name in force.
+    static std::string SegmentName();
+
+    // Command work, run on the UI thread.
+    void SendObjectNames();
+    void SendObjectOutline();
+    void ReceiveObjectOutline();
+
+    bool IsRunning() const { return m_bThreadRunning.load(); }
+    bool CreatedSegment() const { return m_bCreated; }
+
+private:
+    struct Pending;
+
+    static void ThreadProc(CSharedMem* self);
+    void PollLoop();
+    // Hands fn to the UI thread and waits; false when a stop ended the wait.
+    bool RunOnUi(const std::function<void()>& fn);
+
+    std::atomic_ref<std::int32_t> Word(int offset) const;
+    char* Base() const { return static_cast<char*>(m_Region.get_address()); }
+
+    C3DDatabase& m_Database;
+    SharedMemDocHooks m_Hooks;
+    std::string m_Name;
+    boost::interprocess::shared_memory_object m_Shm;
+    boost::interprocess::mapped_region m_Region;
+    bool m_bCreated = false;
+
+    std::atomic<bool> m_bThreadRunning{false};
+    std::atomic<bool> m_bStopRequest{false};
+    std::atomic<bool> m_bFirstStart{true};
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::shared_ptr<Pending> m_pPending;
+    std::thread m_Thread;
+};

@@ -107,6 +107,8 @@ public:
     void ResizePairByRatio(C3DObject* driver, C3DObject* driven, double ratio);
     void CancelVideo();
     double m_SavedPhase = 0.0;
+    // True for the driving object and for any object some slave list names.
+    bool IsDriven(const C3DObject* obj) const;
     // Above this many teeth a cage is placed without pins.
     static constexpr int kMaxCagePins = 1000;
 

@@ -217,3 +217,13 @@ void C3DDatabase::CancelVideo()
     if (platform::PlaceServices().StopVideoRecording()) ShowViewMessage("Video Canceled.", kRed);
     SetIdle();
 }
+
+bool C3DDatabase::IsDriven(const C3DObject* obj) const
+{
+    if (!obj) return false;
+    if (obj == m_pSelected) return true;
+    for (C3DObject* o : m_Objects)
+        for (int k = 0; k < o->m_Slaves.GetSize(); ++k)
+            if (o->m_Slaves[k].m_Name == obj->m_Name) return true;
+    return false;
+}

@@ -1,7 +1,10 @@
 // Tessarin2: mechanism design, simulation, CAM and G-code.
-#include "platform/ui/ProgramShell.h"
+#include "main/app/TessarinMentriApp.h"
+
+// The application object is static, as the framework's is.
+static CTessarinMentriApp theApp;
 
 int main(int argc, char** argv)
 {
-    return platform::RunProgram(argc, argv, {"Tessarin2", "TessarinIsRunning", "Tessarin-Mentri", {0.18f, 0.24f, 0.34f}});
+    return platform::RunTessarinMentri(theApp, argc, argv);
 }

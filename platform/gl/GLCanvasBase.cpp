@@ -20,9 +20,6 @@ wxGLAttributes CanvasAttributes()
 GLCanvasBase::GLCanvasBase(wxWindow* parent, wxWindowID id)
     : wxGLCanvas(parent, CanvasAttributes(), id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE)
 {
-    wxGLContextAttrs ctx;
-    ctx.CompatibilityProfile().EndList();
-    m_context = new wxGLContext(this, nullptr, &ctx);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &GLCanvasBase::OnPaint, this);
     Bind(wxEVT_SIZE, &GLCanvasBase::OnSize, this);
@@ -33,7 +30,15 @@ GLCanvasBase::~GLCanvasBase() { delete m_context; }
 
 bool GLCanvasBase::MakeCurrent()
 {
-    if (!m_context || !m_context->IsOK() || !IsShownOnScreen()) return false;
+    if (!IsShownOnScreen()) return false;
+    // GTK realises the canvas only once it is shown; a context made before
+    // that fails at random with a GLX BadValue.
+    if (!m_context) {
+        wxGLContextAttrs ctx;
+        ctx.CompatibilityProfile().EndList();
+        m_context = new wxGLContext(this, nullptr, &ctx);
+    }
+    if (!m_context->IsOK()) return false;
     if (!SetCurrent(*m_context)) return false;
     if (!m_glReady) {
         m_glReady = InitGlew();

@@ -20,10 +20,21 @@ wxGLAttributes CanvasAttributes()
 GLCanvasBase::GLCanvasBase(wxWindow* parent, wxWindowID id)
     : wxGLCanvas(parent, CanvasAttributes(), id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE)
 {
+    // A window already on screen gets its context now; otherwise it waits for
+    // the first paint, since a context made before GTK realises the canvas
+    // fails at random with a GLX BadValue.
+    if (parent && parent->IsShownOnScreen()) CreateContext();
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &GLCanvasBase::OnPaint, this);
     Bind(wxEVT_SIZE, &GLCanvasBase::OnSize, this);
     Bind(wxEVT_ERASE_BACKGROUND, &GLCanvasBase::OnEraseBackground, this);
+}
+
+void GLCanvasBase::CreateContext()
+{
+    wxGLContextAttrs ctx;
+    ctx.CompatibilityProfile().EndList();
+    m_context = new wxGLContext(this, nullptr, &ctx);
 }
 
 GLCanvasBase::~GLCanvasBase() { delete m_context; }
@@ -31,13 +42,7 @@ GLCanvasBase::~GLCanvasBase() { delete m_context; }
 bool GLCanvasBase::MakeCurrent()
 {
     if (!IsShownOnScreen()) return false;
-    // GTK realises the canvas only once it is shown; a context made before
-    // that fails at random with a GLX BadValue.
-    if (!m_context) {
-        wxGLContextAttrs ctx;
-        ctx.CompatibilityProfile().EndList();
-        m_context = new wxGLContext(this, nullptr, &ctx);
-    }
+    if (!m_context) CreateContext();
     if (!m_context->IsOK()) return false;
     if (!SetCurrent(*m_context)) return false;
     if (!m_glReady) {

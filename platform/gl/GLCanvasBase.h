@@ -32,6 +32,7 @@ protected:
     virtual void OnFrameDone() {}
 
 private:
+    void CreateContext();
     void OnPaint(wxPaintEvent& e);
     void OnSize(wxSizeEvent& e);
     void OnEraseBackground(wxEraseEvent&) {}

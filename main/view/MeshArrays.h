@@ -25,4 +25,12 @@ void NormalGrowth(CArray<T, A>& a)
     if (a.GetSize() > 0) a.SetSize(a.GetSize(), 0);
 }
 
+// One triangle of a mesh's index array.
+inline void AddTriangle(CArray<int>& idx, int a, int b, int c)
+{
+    idx.Add(a);
+    idx.Add(b);
+    idx.Add(c);
+}
+
 }  // namespace platform

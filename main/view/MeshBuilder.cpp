@@ -11,6 +11,7 @@ using namespace platform::meshfields;
 using platform::MeshLog;
 using platform::MeshShowProgress;
 using platform::NormalGrowth;
+using platform::AddTriangle;
 using platform::ReserveTotal;
 
 namespace {
@@ -23,13 +24,6 @@ void AddEdge(CArray<MeshEdge>& edges, int a, int b, int fa, int fb)
     e.faceA = fa;
     e.faceB = fb;
     edges.Add(e);
-}
-
-void AddTriangle(CArray<int>& idx, int a, int b, int c)
-{
-    idx.Add(a);
-    idx.Add(b);
-    idx.Add(c);
 }
 
 void LogObject(C3DObject* obj)

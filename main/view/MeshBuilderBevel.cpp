@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "main/geometry/SafeSqrt.h"
+#include "main/view/MeshArrays.h"
 #include "main/view/MeshBuilder.h"
 #include "main/view/MeshObjectFields.h"
 #include "main/view/MeshServices.h"
@@ -14,14 +15,9 @@ using namespace platform::meshfields;
 using platform::MeshLog;
 using platform::MeshShowProgress;
 
-namespace {
+using platform::AddTriangle;
 
-void AddTriangle(CArray<int>& idx, int a, int b, int c)
-{
-    idx.Add(a);
-    idx.Add(b);
-    idx.Add(c);
-}
+namespace {
 
 void AddEdge(CArray<MeshEdge>& edges, int a, int b)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "main/view/MeshArrays.h"
 #include "main/view/MeshBuilder.h"
 #include "main/view/MeshObjectFields.h"
 #include "main/view/MeshServices.h"
@@ -11,14 +12,9 @@
 using namespace platform::meshfields;
 using platform::MeshLog;
 
-namespace {
+using platform::AddTriangle;
 
-void AddTriangle(CArray<int>& idx, int a, int b, int c)
-{
-    idx.Add(a);
-    idx.Add(b);
-    idx.Add(c);
-}
+namespace {
 
 void AddEdge(CArray<MeshEdge>& edges, int a, int b)
 {

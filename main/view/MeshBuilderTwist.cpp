@@ -12,16 +12,10 @@ using namespace platform::meshfields;
 using platform::MeshLog;
 using platform::MeshShowProgress;
 using platform::NormalGrowth;
+using platform::AddTriangle;
 using platform::ReserveTotal;
 
 namespace {
-
-void AddTriangle(CArray<int>& idx, int a, int b, int c)
-{
-    idx.Add(a);
-    idx.Add(b);
-    idx.Add(c);
-}
 
 void AddEdge(CArray<MeshEdge>& edges, int a, int b, int fa, int fb)
 {

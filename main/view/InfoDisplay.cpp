@@ -2,8 +2,15 @@
 
 #include <cmath>
 
+#include "main/geometry/SafeSqrt.h"
+#include "main/mechanism/3DDatabase.h"
+#include "main/mechanism/3DObject.h"
+#include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/MotionRules.h"
 #include "main/view/CrashFilter.h"
+#include "main/view/PlacementGuides.h"
+#include "main/view/SummaryFields.h"
+#include "main/view/SummaryReport.h"
 #include "main/view/ViewServices.h"
 #include "platform/core/SoundSink.h"
 #include "platform/gl/Glew.h"
@@ -102,15 +109,22 @@ void CInfoDisplay::DrawOverlay()
         m_Messages.GetSize() == 0 && m_Hint.IsEmpty() && placement == 0)
         return;
     g_TraceCode = 91;
+    DrawPlacementGuides();
     g_TraceCode = 92;
     BeginOverlay2D();
     g_TraceCode = 93;
+    if ((threeAxis || fourthAxis) && s.drawToolTableInfo) {
+        m_Column = 2;
+        s.drawToolTableInfo(m_Sink);
+    }
     g_TraceCode = 93411;
     DrawMessages();
     g_TraceCode = 94;
     if (!m_Hint.IsEmpty()) DrawTextLine(1, m_Hint, 8, 100.0, 0);
     g_TraceCode = 95;
+    DrawPrimarySummary();
     g_TraceCode = 96;
+    DrawSecondarySummary();
     g_TraceCode = 97;
     DrawPlacementInfo();
     g_TraceCode = 98;
@@ -155,8 +169,9 @@ void CInfoDisplay::DrawTextLine(int column, const CString& text, int line, doubl
 {
     auto& s = platform::GetViewServices();
     const CSize size = s.clientSize ? s.clientSize() : CSize(0, 0);
-    if (text.IsEmpty() || !(m_LineHeight > 0.0) || size.cx < 100 || size.cy < 100) return;
-    if (platform::View4thAxisMode()) colour = 0;
+    if (text.IsEmpty()) return;
+    // The size and line-height gates are for the screen: a print or a report
+    // made while the view is small (or before its first frame) still gets its lines.
     if (m_bPrintMode) {
         PrintLine(text, line);
         return;
@@ -165,6 +180,8 @@ void CInfoDisplay::DrawTextLine(int column, const CString& text, int line, doubl
         WriteLine(text);
         return;
     }
+    if (!(m_LineHeight > 0.0) || size.cx < 100 || size.cy < 100) return;
+    if (platform::View4thAxisMode()) colour = 0;
     g_TraceCode = 98727;
     const int length = s.bitmapLength ? s.bitmapLength(g_FontType, text) : 0;
     g_TraceCode = 98728;
@@ -191,13 +208,146 @@ void CInfoDisplay::WriteLine(const CString& text)
     m_ReportFile.WriteString("\n");
 }
 
-void CInfoDisplay::DrawPlacementInfo()
+namespace {
+
+C3DDatabase* Database()
 {
     auto& s = platform::GetViewServices();
-    const int state = s.placementState ? s.placementState() : 0;
+    return s.database ? s.database() : nullptr;
+}
+
+int PlacementState()
+{
+    auto& s = platform::GetViewServices();
+    return s.placementState ? s.placementState() : 0;
+}
+
+CString Fmt(const char* format, double v)
+{
+    CString t;
+    t.Format(format, v);
+    return t;
+}
+
+}  // namespace
+
+void CInfoDisplay::DrawPlacementInfo()
+{
+    const int state = PlacementState();
     if (state == 0) return;
     const char* prompt = state == 2   ? "Set Placement:"
                          : state == 6 ? "Set New Placement:"
                                       : "Pick Object:";
     DrawTextLine(1, prompt, 24, 100.0, 0xFF0000);
+    C3DDatabase* db = Database();
+    if (!db || (state != 2 && state != 6)) return;
+    const C3DObject* o = nullptr;
+    const C3DObject* t = nullptr;
+    if (db->m_pPending && db->m_pPlaceTarget) {
+        o = db->m_pPending;
+        t = db->m_pPlaceTarget;
+    } else if (db->m_pMoving && db->m_pMoveTarget) {
+        o = db->m_pMoving;
+        t = db->m_pMoveTarget;
+    } else {
+        return;
+    }
+    const GLPoint d = o->m_Position - t->m_Position;
+    if (t->m_Type != 4) {
+        double degrees = o->m_Phase * 180.0 / 3.1415926538;
+        if (degrees < 0) degrees += 360.0;
+        CString line;
+        line.Format("Angle: %.2f -- Distance: %.4f", degrees, SafeSqrt(d.x * d.x + d.y * d.y));
+        DrawTextLine(1, line, 25, 100.0, 0);
+    } else {
+        DrawTextLine(
+            1, Fmt("Distance from Shaft Center: %.4f", SafeSqrt(d.x * d.x + d.y * d.y + d.z * d.z)),
+            26, 100.0, 0);
+    }
+    const double teethOnBelt = platform::summaryfields::TeethOnBelt(o);
+    if (t->m_Type == 13) DrawTextLine(1, Fmt("Teeth On Belt: %.4f", teethOnBelt), 27, 100.0, 0);
+    if (t->m_Type == 14) DrawTextLine(1, Fmt("Chain Links: %.4f", teethOnBelt), 27, 100.0, 0);
+}
+
+void CInfoDisplay::DrawPlacementGuides()
+{
+    DrawMoveGuides();
+    C3DDatabase* db = Database();
+    if (PlacementState() != 2 || !db || !db->m_pPending || !db->m_pPlaceTarget) return;
+    if (db->m_pPlaceTarget->m_Type == 4) return;
+    platform::DrawPlacementGuideSet(
+        platform::BuildPlacementGuides(*db, *db->m_pPending, *db->m_pPlaceTarget));
+}
+
+void CInfoDisplay::DrawMoveGuides()
+{
+    C3DDatabase* db = Database();
+    if (PlacementState() != 6 || !db || !db->m_pMoving || !db->m_pMoveTarget) return;
+    if (db->m_pMoveTarget->m_Type == 4) return;
+    platform::DrawPlacementGuideSet(
+        platform::BuildPlacementGuides(*db, *db->m_pMoving, *db->m_pMoveTarget));
+}
+
+platform::ObjectSummary& CInfoDisplay::Summary()
+{
+    auto& s = platform::GetViewServices();
+    m_Summary.SetDatabase(Database());
+    m_Summary.m_pInfoObject = m_pInfoObject;
+    m_Summary.m_pInfoObject2 = m_pInfoObject2;
+    m_Summary.m_Column = m_Column;
+    m_Summary.m_bMetric = g_bMetric != 0;
+    m_Summary.m_bModuleViewMode = s.moduleViewMode && s.moduleViewMode() == 1;
+    m_Summary.m_bModuleShown = s.moduleShown && s.moduleShown();
+    m_Summary.m_OpenModuleType = s.openModuleType ? s.openModuleType() : -1;
+    m_Summary.m_pFunctionalLive = s.functionalLive ? s.functionalLive() : nullptr;
+    return m_Summary;
+}
+
+void CInfoDisplay::DrawObjectSummary(C3DObject* obj)
+{
+    if (obj) Summary().DrawObjectSummary(obj);
+}
+
+void CInfoDisplay::DrawPrimarySummary()
+{
+    const bool milling = platform::View3AxisMode() || platform::View4thAxisMode();
+    if (!milling) {
+        if (!m_pInfoObject) return;
+        m_Column = 0;
+        DrawObjectSummary(m_pInfoObject);
+    }
+    if (m_pInfoItem) {
+        m_Column = 0;
+        auto& s = platform::GetViewServices();
+        if (s.drawItemToolpathInfo) s.drawItemToolpathInfo(m_Sink, m_Column);
+    }
+}
+
+void CInfoDisplay::DrawSecondarySummary()
+{
+    if (!m_pInfoObject2) return;
+    m_Column = 2;
+    DrawObjectSummary(m_pInfoObject2);
+}
+
+void CInfoDisplay::DrawSummaryToDC(void* dc, int pageHeight, int top)
+{
+    if (!m_pInfoObject) return;
+    m_hPrintDC = dc;
+    m_PrintPageHeight = pageHeight;
+    m_PrintTop = top;
+    m_Column = 0;
+    m_bPrintMode = true;
+    DrawObjectSummary(m_pInfoObject);
+    m_bPrintMode = false;
+}
+
+bool CInfoDisplay::WriteSummaryReport(const CString& projectFolder)
+{
+    C3DDatabase* db = Database();
+    if (!db) return false;
+    m_Column = 0;
+    return platform::WriteSummaryReport(
+        projectFolder, *db, Summary(),
+        [this](const CString& text, int colour) { AddMessage(text, colour); });
 }

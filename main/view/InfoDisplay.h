@@ -2,11 +2,13 @@
 // The 3D view's text overlay: timed status messages, the hint line, the info
 // objects whose summaries it shows, and the one text-line output routine that
 // the overlay, printing and the report share.
+#include "main/view/ObjectSummary.h"
 #include "platform/core/Array.h"
 #include "platform/core/File.h"
 #include "platform/core/String.h"
 
 class C3DObject;
+class C3DDatabase;
 class CBenchItem;
 
 // The message-time setting ("SCRTime") and the overlay font ("FontType").
@@ -55,6 +57,19 @@ public:
     void PrintLine(const CString& text, int line);
     void WriteLine(const CString& text);
     void DrawPlacementInfo();
+    void DrawPlacementGuides();
+    void DrawMoveGuides();
+
+    // Summaries of the info objects (left and right column), printing of the
+    // primary one, and one object's summary in the current column and mode.
+    void DrawPrimarySummary();
+    void DrawSecondarySummary();
+    void DrawSummaryToDC(void* dc, int pageHeight, int top);
+    void DrawObjectSummary(C3DObject* obj);
+    // Summary.txt into the project folder; false (and a message) when it failed.
+    bool WriteSummaryReport(const CString& projectFolder);
+    // The workbenches were emptied: the bench item they pointed at is gone.
+    void OnWorkbenchesCleared() { m_pInfoItem = nullptr; }
 
     bool m_bPrintMode = false;
     int m_PrintPageHeight = 0;
@@ -69,4 +84,24 @@ public:
     CString m_Hint;
     double m_LineHeight = 0.0;
     CArray<CInfoMessage> m_Messages;
+
+private:
+    // The summaries hand their lines back to DrawTextLine.
+    class LineSink : public platform::SummaryLineSink {
+    public:
+        explicit LineSink(CInfoDisplay& owner) : m_Owner(owner) {}
+        void DrawTextLine(int column, const CString& text, int line, double opacity,
+                          int colour) override
+        {
+            m_Owner.DrawTextLine(column, text, line, opacity, colour);
+        }
+
+    private:
+        CInfoDisplay& m_Owner;
+    };
+    // Brings the summary up to date with this overlay and the view before a use.
+    platform::ObjectSummary& Summary();
+
+    LineSink m_Sink{*this};
+    platform::ObjectSummary m_Summary{m_Sink, nullptr};
 };

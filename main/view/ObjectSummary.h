@@ -60,6 +60,8 @@ public:
         return old;
     }
 
+    void SetDatabase(C3DDatabase* database) { m_pDatabase = database; }
+
     void DrawObjectSummary(C3DObject* obj);
 
     void SummarizeShaft(C3DObject* obj);

@@ -36,7 +36,9 @@ constexpr int kTipAngle = 1984;
 constexpr int kDedendumAngle = 1992;
 constexpr int kFaceType = 2000;     // int
 constexpr int kGleasonFlag = 2004;  // byte
-constexpr int kTeethOnBelt = 2008;
+// The database keeps the teeth on the belt (belt length / belt pitch) in the
+// curve-scale field when it places a pulley or sprocket.
+constexpr int kTeethOnBelt = 3168;
 constexpr int kChainLength = 2016;
 constexpr int kChainType = 2024;  // int
 constexpr int kOrder = 2032;
@@ -136,7 +138,7 @@ inline double RotationAngle(const C3DObject* o)
 }
 inline double TeethOnBelt(const C3DObject* o)
 {
-    return At<double>(o, kTeethOnBelt);
+    return o->m_CurveScale;
 }
 // A logarithmic gear keeps its pitch where pulleys keep their teeth on the belt.
 inline double PitchValue(const C3DObject* o)

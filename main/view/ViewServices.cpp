@@ -37,6 +37,12 @@ bool View4thAxisMode()
     return s.is4thAxisMode && s.is4thAxisMode();
 }
 
+bool& AbortRequested()
+{
+    static bool abort = false;
+    return abort;
+}
+
 std::vector<CString> TakeViewLog()
 {
     std::vector<CString> out;

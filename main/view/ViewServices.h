@@ -10,8 +10,15 @@
 
 class C3DObject;
 class C3DDatabase;
+class GLPoint;
 
 namespace platform {
+
+struct FunctionalLiveValues;
+class SummaryLineSink;
+
+// The view's mouse events that other subsystems take a picked point from.
+enum class ViewMouse { LButtonDown, LButtonUp, MouseMove };
 
 struct ViewServices {
     // CModulePane::Log: one line appended as data, never as a format.
@@ -37,7 +44,45 @@ struct ViewServices {
     std::function<void(const CString& x, const CString& y, const CString& z)> showCursorPoint;
     // TextOut on the print device context.
     std::function<void(int x, int y, const CString& text)> printText;
+
+    // Module pane: the open module's type (-1 when none), its mouse hooks with
+    // the picked model point (called only for the types that have them), and
+    // WM_COMMAND 1025 (regenerate) posted to its window.
+    std::function<int()> openModuleType;
+    std::function<void(int moduleType, ViewMouse event, const GLPoint& p)> moduleMouse;
+    std::function<void()> postModuleRegenerate;
+    // The view's module-view mode (1 while the palette has the focus) and
+    // module-shown flag, filled by the view.
+    std::function<int()> moduleViewMode;
+    std::function<bool()> moduleShown;
+    // The functional designer's live analysis while it is open; null otherwise.
+    std::function<const FunctionalLiveValues*()> functionalLive;
+    // Properties dialog: an edit box of it has the keyboard focus.
+    std::function<bool()> propertyEditHasFocus;
+    // Project pane: the "Mouse Selection On/Off" switch (on when unset).
+    std::function<bool()> mouseSelection;
+    // Project tree: pick the object nearest the pick ray, highlight the one a
+    // click would pick, drop the selection.
+    std::function<void()> treePickObjectAt;
+    std::function<void()> treeHighlightNearest;
+    std::function<void()> treeDeselectAll;
+    // Workbenches (fourth = the 4th-axis bench): mouse with the picked point,
+    // keys (Escape cancels the bench's action, Delete removes items), emptying.
+    std::function<void(bool fourth, ViewMouse event, const GLPoint& p)> benchMouse;
+    std::function<void(bool fourth, int key)> benchKey;
+    std::function<void()> clearWorkbenches;
+    std::function<void()> loadWorkbenchSettings;
+    // The milling read-outs of the workbenches: the tool-table lines (right
+    // column) and the bench item's toolpath lines (the column given).
+    std::function<void(SummaryLineSink& sink)> drawToolTableInfo;
+    std::function<void(SummaryLineSink& sink, int column)> drawItemToolpathInfo;
+    // Start-up: the tip of the first initial update and the undo folder's clean-up.
+    std::function<void()> showStartupTip;
+    std::function<void()> clearUndoFiles;
 };
+
+// Set by Escape in the view; long operations poll it and clear it when they start.
+bool& AbortRequested();
 
 ViewServices& GetViewServices();
 

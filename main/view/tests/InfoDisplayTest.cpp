@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include "main/mechanism/3DDatabase.h"
+#include "main/mechanism/3DObject.h"
 #include "main/mechanism/MotionRules.h"
+#include "main/view/SummaryFields.h"
 #include "main/view/ViewServices.h"
 #include "platform/core/SoundSink.h"
 
@@ -137,23 +140,172 @@ TEST_F(InfoDisplayTest, TextLineGatesAndRouting)
     d.DrawTextLine(1, "", 1, 100, 0);
     size = CSize(99, 600);
     d.DrawTextLine(1, "small", 1, 100, 0);
-    d.m_bPrintMode = true;
-    d.DrawTextLine(1, "small print", 1, 100, 0);
     EXPECT_TRUE(drawn.empty());
-    EXPECT_TRUE(printed.empty());
 
-    size = CSize(800, 600);
+    // The screen gates do not hold back a print: a small view, no pass yet.
+    d.m_LineHeight = 0;
+    d.m_bPrintMode = true;
     d.m_PrintPageHeight = 8000;
     d.m_PrintTop = 7;
+    d.DrawTextLine(1, "", 1, 100, 0);
     d.DrawTextLine(2, "printed", 3, 100, 0);
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].x, 600);
     EXPECT_EQ(printed[0].y, 3 * 100 + 7);
+    EXPECT_TRUE(drawn.empty());
+    d.m_LineHeight = 18;
+    size = CSize(800, 600);
     d.m_bPrintMode = false;
     d.DrawTextLine(1, "hello", 8, 50, 0x8F);
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_DOUBLE_EQ(drawn[0].x, 400 - 25);
     EXPECT_DOUBLE_EQ(drawn[0].y, 600 - 8 * 18);
+}
+
+// The overlay with a database: lines are read back as (column x, line number).
+class OverlayWithDatabase : public InfoDisplayTest {
+protected:
+    void SetUp() override
+    {
+        InfoDisplayTest::SetUp();
+        auto& s = platform::GetViewServices();
+        s.database = [this] { return &db; };
+        s.placementState = [this] { return state; };
+        s.is3AxisMode = [this] { return milling; };
+        d.m_LineHeight = 18;
+    }
+    C3DObject* Add(const char* name, int type, GLPoint pos)
+    {
+        auto* o = new C3DObject;
+        o->m_Name = name;
+        o->m_Type = type;
+        o->m_Position = pos;
+        db.AddObject(o);
+        return o;
+    }
+    // Texts drawn at a line number of the centre column (y = 600 - n * 18).
+    std::vector<CString> Line(int n) const
+    {
+        std::vector<CString> out;
+        for (const DrawnLine& l : drawn)
+            if (l.y == 600 - n * 18.0) out.push_back(l.text);
+        return out;
+    }
+    std::vector<CString> Texts() const
+    {
+        std::vector<CString> out;
+        for (const DrawnLine& l : drawn) out.push_back(l.text);
+        return out;
+    }
+
+    C3DDatabase db;
+    CInfoDisplay d;
+    int state = 0;
+    bool milling = false;
+};
+
+TEST_F(OverlayWithDatabase, PlacementReadOutsByTargetKind)
+{
+    C3DObject* o = Add("O", 0, GLPoint(3, 4, 12, 0));
+    o->m_Phase = -3.1415926538 / 2;
+    o->m_CurveScale = 42.5;
+    struct Case {
+        int targetType, state;
+        std::vector<CString> line25, line26, line27;
+    } cases[] = {
+        {0, 2, {"Angle: 270.00 -- Distance: 5.0000"}, {}, {}},
+        {4, 2, {}, {"Distance from Shaft Center: 13.0000"}, {}},
+        {13, 6, {"Angle: 270.00 -- Distance: 5.0000"}, {}, {"Teeth On Belt: 42.5000"}},
+        {14, 2, {"Angle: 270.00 -- Distance: 5.0000"}, {}, {"Chain Links: 42.5000"}},
+        {0, 1, {}, {}, {}},  // picking: only the prompt
+    };
+    for (const Case& c : cases) {
+        C3DObject* t = Add("T", c.targetType, GLPoint(0, 0, 0, 0));
+        db.m_pPending = o;
+        db.m_pPlaceTarget = t;
+        state = c.state;
+        drawn.clear();
+        d.DrawPlacementInfo();
+        const char* prompt = c.state == 2   ? "Set Placement:"
+                             : c.state == 6 ? "Set New Placement:"
+                                            : "Pick Object:";
+        EXPECT_EQ(Line(24), std::vector<CString>{prompt}) << c.targetType;
+        EXPECT_EQ(Line(25), c.line25) << c.targetType;
+        EXPECT_EQ(Line(26), c.line26) << c.targetType;
+        EXPECT_EQ(Line(27), c.line27) << c.targetType;
+        db.m_pPending = db.m_pPlaceTarget = nullptr;
+    }
+
+    // No placement pair: the moving pair stands in; neither leaves the prompt alone.
+    C3DObject* shaft = Add("S", 4, GLPoint(0, 0, 0, 0));
+    state = 6;
+    db.m_pPending = o;
+    db.m_pMoving = o;
+    db.m_pMoveTarget = shaft;
+    drawn.clear();
+    d.DrawPlacementInfo();
+    EXPECT_EQ(Line(26), std::vector<CString>{"Distance from Shaft Center: 13.0000"});
+    db.m_pMoveTarget = nullptr;
+    drawn.clear();
+    d.DrawPlacementInfo();
+    EXPECT_EQ(Texts(), std::vector<CString>{"Set New Placement:"});
+    db.m_pPending = db.m_pMoving = nullptr;
+}
+
+TEST_F(OverlayWithDatabase, SummariesGoToTheirColumnsAndThePrinter)
+{
+    C3DObject* a = Add("Alpha", 4, GLPoint(0, 0, 0, 0));
+    C3DObject* b = Add("Beta", 4, GLPoint(3, 4, 0, 0));
+    d.SetInfoObject(a);
+    d.SetInfoObject2(b);
+    d.DrawPrimarySummary();
+    d.DrawSecondarySummary();
+    std::vector<CString> left, right;
+    for (const DrawnLine& l : drawn) (l.x == 0 ? left : right).push_back(l.text);
+    ASSERT_GE(left.size(), 2u);
+    EXPECT_STREQ(left[0], "Name: Alpha");
+    EXPECT_STREQ(right[0], "Name: Beta");
+    EXPECT_DOUBLE_EQ(drawn[0].y, 600 - 100 - 2 * 18);  // left column, line 2
+    auto has = [](const std::vector<CString>& v, const char* t) {
+        for (const CString& s : v)
+            if (s == t) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(left, "Center Dist:5.0000"));
+    EXPECT_FALSE(has(right, "Center Dist:5.0000"));
+
+    // Printed while the view is too small to draw, and only the primary summary.
+    size = CSize(50, 50);
+    d.m_LineHeight = 0;
+    d.DrawSummaryToDC(nullptr, 8000, 0);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_STREQ(printed[0].text, "Name: Alpha");
+    EXPECT_EQ(printed[0].y, 2 * 100);
+    EXPECT_FALSE(d.m_bPrintMode);
+}
+
+TEST_F(OverlayWithDatabase, MillingModeShowsTheBenchItemInsteadAndABenchClearDropsIt)
+{
+    C3DObject* a = Add("Alpha", 4, GLPoint(0, 0, 0, 0));
+    d.SetInfoObject(a);
+    int itemCalls = 0;
+    platform::GetViewServices().drawItemToolpathInfo = [&](platform::SummaryLineSink& sink,
+                                                           int column) {
+        ++itemCalls;
+        sink.DrawTextLine(column, "   Name: Alpha", 4, 100, 0);
+    };
+    d.m_pInfoItem = reinterpret_cast<CBenchItem*>(0x10);
+    milling = true;
+    d.DrawPrimarySummary();
+    EXPECT_EQ(Texts(), std::vector<CString>{"   Name: Alpha"});
+    EXPECT_EQ(itemCalls, 1);
+    d.OnWorkbenchesCleared();
+    EXPECT_EQ(d.m_pInfoItem, nullptr);
+    EXPECT_EQ(d.m_pInfoObject, a);
+    drawn.clear();
+    d.DrawPrimarySummary();
+    EXPECT_TRUE(drawn.empty());
+    EXPECT_EQ(itemCalls, 1);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "main/app/MechBar.h"
 
 #include <unistd.h>
+#include <wx/anybutton.h>
+#include <wx/bitmap.h>
+#include <wx/image.h>
 
 #include "main/app/AppGlobals.h"
 #include "platform/core/Process.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/WxDialogView.h"
 
 namespace {
 
@@ -16,11 +21,68 @@ constexpr ButtonModule kButtons[] = {
     {1025, 14}, {1019, 18}, {1237, 25}, {1277, 26}, {1238, 27}, {1022, 31}, {1239, 32}, {1240, 33},
 };
 
+struct IconButton {
+    int id;
+    UINT icon;
+};
+constexpr IconButton kIcons[] = {
+    {1301, 356}, {1302, 357}, {1298, 359}, {344, 387}, {342, 386}, {346, 388},
+};
+
+constexpr int kDevButton = 1297;
+
 }  // namespace
+
+namespace platform {
+
+const DialogTemplate& MechBarTemplate()
+{
+    static const DialogTemplate t{320,
+                                  "Tools",
+                                  {
+                                      {1017, Ctl::Button, "Circular", "Gears"},
+                                      {1024, Ctl::Button, "Cage", "Gears"},
+                                      {1021, Ctl::Button, "Non-Circular", "Gears"},
+                                      {1018, Ctl::Button, "Ratchet", "Gears"},
+                                      {1022, Ctl::Button, "Functional", "Gears"},
+                                      {1020, Ctl::Button, "Lever / Chronometer", "Escapements"},
+                                      {1277, Ctl::Button, "GrassHopper", "Escapements"},
+                                      {1023, Ctl::Button, "Indicators", " Specialty Objects"},
+                                      {1027, Ctl::Button, "Boxing", " Specialty Objects"},
+                                      {1016, Ctl::Button, "Pulley", " Specialty Objects"},
+                                      {1025, Ctl::Button, "Sprocket", " Specialty Objects"},
+                                      {1019, Ctl::Button, "Bearing", " Specialty Objects"},
+                                      {1238, Ctl::Button, "Knots", " Specialty Objects"},
+                                      {1237, Ctl::Button, "Image Process", "Misc Utilities"},
+                                      {1239, Ctl::Button, "STL Slicing", "Misc Utilities"},
+                                      {1240, Ctl::Button, "StereoPhotometry", "Misc Utilities"},
+                                      {1298, Ctl::Button, "Cad", "Misc Utilities"},
+                                      {kDevButton, Ctl::Button, "Dev", "Misc Utilities"},
+                                      {1301, Ctl::Button, "2.5D CNC", "Output Options"},
+                                      {1302, Ctl::Button, "4th axis", "Output Options"},
+                                      {342, Ctl::Button, "Print", "Output Options"},
+                                      {344, Ctl::Button, "DXF", "Output Options"},
+                                      {346, Ctl::Button, "STL", "Output Options"},
+                                  }};
+    return t;
+}
+
+}  // namespace platform
+
+// Every button keeps an update handler that decides nothing, so the idle pass
+// leaves them all enabled.
+BEGIN_MESSAGE_MAP(CMechBar, CPaneDialog)
+ON_UPDATE_COMMAND_UI_RANGE(1016, 1027, &CMechBar::OnUpdateButton)
+ON_UPDATE_COMMAND_UI_RANGE(1237, 1240, &CMechBar::OnUpdateButton)
+ON_UPDATE_COMMAND_UI(1277, &CMechBar::OnUpdateButton)
+ON_UPDATE_COMMAND_UI_RANGE(1297, 1302, &CMechBar::OnUpdateButton)
+ON_UPDATE_COMMAND_UI_RANGE(342, 346, &CMechBar::OnUpdateButton)
+END_MESSAGE_MAP()
 
 CMechBar::CMechBar(MechBarHost& host, Launcher launch) : m_Host(host), m_Launch(std::move(launch))
 {
     if (!m_Launch) m_Launch = platform::LaunchProcess;
+    platform::RegisterTemplate(platform::MechBarTemplate());
 }
 
 int CMechBar::ModuleForButton(int id)
@@ -28,6 +90,45 @@ int CMechBar::ModuleForButton(int id)
     for (const ButtonModule& b : kButtons)
         if (b.id == id) return b.module;
     return -1;
+}
+
+UINT CMechBar::IconForButton(int id)
+{
+    for (const IconButton& b : kIcons)
+        if (b.id == id) return b.icon;
+    return 0;
+}
+
+const platform::Image& CMechBar::ButtonIcon(int id) const
+{
+    static const platform::Image none;
+    auto it = m_Icons.find(id);
+    return it == m_Icons.end() ? none : it->second;
+}
+
+void CMechBar::InitButtons()
+{
+    if (CWnd* dev = GetDlgItem(kDevButton)) {
+        // The layer keeps a control for the dialog's life: hidden and dead.
+        dev->ShowWindow(SW_HIDE);
+        dev->EnableWindow(FALSE);
+    }
+    auto* view = dynamic_cast<platform::WxDialogView*>(View());
+    for (const IconButton& b : kIcons) {
+        platform::Image& img = m_Icons[b.id] = platform::PaletteIcon(b.icon);
+        auto* button = view ? dynamic_cast<wxAnyButton*>(view->Widget(b.id)) : nullptr;
+        if (!button || img.Empty()) continue;
+        wxImage wx(img.width, img.height);
+        wx.InitAlpha();
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const BYTE* p = img.Pixel(x, y);
+                wx.SetRGB(x, y, p[0], p[1], p[2]);
+                wx.SetAlpha(x, y, p[3]);
+            }
+        button->SetBitmap(wxBitmap(wx));
+    }
+    if (view) view->Window()->Layout();
 }
 
 bool CMechBar::OnCommand(int id)
@@ -50,6 +151,28 @@ bool CMechBar::OnCommand(int id)
         default:
             return false;  // Print, DXF, STL go on to the frame
     }
+}
+
+BOOL CMechBar::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int id = LOWORD(static_cast<DWORD>(wParam));
+    if (HIWORD(static_cast<DWORD>(wParam)) == BN_CLICKED && OnCommand(id)) return TRUE;
+    if (CPaneDialog::OnCommand(wParam, lParam)) return TRUE;
+    // What the palette does not take goes to the frame's routing.
+    for (CWnd* p = GetParent(); p; p = p->GetParent())
+        if (dynamic_cast<CFrameWnd*>(p)) return p->SendMessage(WM_COMMAND, wParam, lParam) != 0;
+    return FALSE;
+}
+
+void CMechBar::OnSetFocus(CWnd* pOldWnd)
+{
+    CPaneDialog::OnSetFocus(pOldWnd);
+    // The view previews the open module (Delete then deletes nothing).
+    m_Host.SetModuleViewMode(1);
+    m_Host.ResetViewPan();
+    m_Host.RedrawView();
+    m_Host.ShowPropertiesTab(TRUE);
+    m_Host.StopSimulation();
 }
 
 void CMechBar::OnCad()

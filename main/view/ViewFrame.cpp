@@ -174,17 +174,23 @@ void ViewFrame::DocDraw()
     const bool threeAxis = platform::View3AxisMode();
     const bool fourthAxis = platform::View4thAxisMode();
     const bool modulePreview = m_ModuleViewMode == 1 || m_bModuleShown;
+    auto& vs = platform::GetViewServices();
     if (threeAxis || fourthAxis) {
-        // The workbenches draw their benches here once they exist.
         g_TraceCode = 1801;
+        if (vs.drawWorkbench) vs.drawWorkbench(!threeAxis);
         g_TraceCode = 1820;
     } else if (!modulePreview) {
+        if (vs.refreshPropertyAngle) vs.refreshPropertyAngle();
         g_TraceCode = 803;
         DrawMechanism();
         g_TraceCode = 804;
     } else {
         g_TraceCode = 801;
-        DrawMechanism();  // no module pane yet: the mechanism stands for the preview
+        const bool moduleOpen = vs.openModuleType && vs.openModuleType() >= 0;
+        if (moduleOpen && vs.drawModulePreview)
+            vs.drawModulePreview();
+        else
+            DrawMechanism();
         g_TraceCode = 802;
     }
 

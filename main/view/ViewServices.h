@@ -71,6 +71,14 @@ struct ViewServices {
     std::function<void(bool fourth, ViewMouse event, const GLPoint& p)> benchMouse;
     std::function<void(bool fourth, int key)> benchKey;
     std::function<void()> clearWorkbenches;
+    // A frame's scene in the milling modes (the bench, its items and toolpaths)
+    // and the 3-axis bench's step after the frame.
+    std::function<void(bool fourth)> drawWorkbench;
+    std::function<void()> workbenchEndOfFrame;
+    // Module pane: the open module's preview, drawn instead of the mechanism
+    // while the view shows it; the properties dialog's angle read-out.
+    std::function<void()> drawModulePreview;
+    std::function<void()> refreshPropertyAngle;
     std::function<void()> loadWorkbenchSettings;
     // The milling read-outs of the workbenches: the tool-table lines (right
     // column) and the bench item's toolpath lines (the column given).

@@ -11,6 +11,7 @@
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/DatabaseServices.h"
 #include "main/mechanism/MechanismServices.h"
+#include "main/mechanism/PlacementServices.h"
 #include "main/mechanism/Simulation.h"
 #include "main/view/CrashFilter.h"
 #include "main/view/DrawGuard.h"
@@ -54,6 +55,8 @@ CTTView::CTTView(wxWindow* parent, std::function<std::int64_t()> clock)
     auto& vs = platform::GetViewServices();
     vs.clientSize = [] { return g_pView ? g_pView->m_Client : CSize(0, 0); };
     vs.placementState = [] { return platform::View().mode; };
+    vs.moduleViewMode = [] { return g_pView ? g_pView->m_ModuleViewMode : 0; };
+    vs.moduleShown = [] { return g_pView && g_pView->m_bModuleShown; };
     vs.bitmapLength = [](int font, const CString& text) {
         return glutBitmapLength(FontFor(font),
                                 reinterpret_cast<const unsigned char*>(text.GetString()));
@@ -80,6 +83,8 @@ CTTView::~CTTView()
         ms.Redraw = nullptr;
         auto& vs = platform::GetViewServices();
         vs.clientSize = nullptr;
+        vs.moduleViewMode = nullptr;
+        vs.moduleShown = nullptr;
         vs.bitmapLength = nullptr;
         vs.drawBitmapText = nullptr;
     }
@@ -127,12 +132,17 @@ void CTTView::OnInitialUpdate()
     m_GradTop = GetProfileInt("Settings", "GlobalGradTop", 16707260);
     m_ToolColor = GetProfileInt("Settings", "GlobalToolColor", 9431008);
     m_b3dGrid = GetProfileInt("Settings", "3dGrid", 1) != 0;
+    platform::Tracking().snapDegrees = m_SnapAngle;
     m_Timer.Start(10);
     g_TraceCode = 111;
+    auto& vs = platform::GetViewServices();
+    // The tip once per run, however often the document is renewed.
+    if (!m_bInitialUpdateDone && vs.showStartupTip) vs.showStartupTip();
     if (!m_bInitialUpdateDone) g_TraceCode = 4;
     m_bInitialUpdateDone = true;
+    if (vs.clearUndoFiles) vs.clearUndoFiles();
+    if (vs.loadWorkbenchSettings) vs.loadWorkbenchSettings();
     ShowMessage("Select Tool on Left or load project to begin.", 0);
-    auto& vs = platform::GetViewServices();
     const bool toolShape = vs.loadToolShape && vs.loadToolShape();
     ShowMessage(toolShape ? "Initializing complete." : "Tool shape load failed.", 0);
 }
@@ -151,6 +161,39 @@ void CTTView::ShowMessage(const CString& text, COLORREF colour)
 int CTTView::PlacementState() const
 {
     return platform::View().mode;
+}
+
+void CTTView::ClearWorkbenches()
+{
+    auto& vs = platform::GetViewServices();
+    if (vs.clearWorkbenches) vs.clearWorkbenches();
+    m_InfoDisplay.OnWorkbenchesCleared();
+}
+
+bool CTTView::WriteSummaryReport(const CString& projectFolder)
+{
+    return m_InfoDisplay.WriteSummaryReport(projectFolder);
+}
+
+C3DDatabase* CTTView::Database() const
+{
+    auto& vs = platform::GetViewServices();
+    return vs.database ? vs.database() : nullptr;
+}
+
+int CTTView::OpenModuleOf(std::initializer_list<int> kinds) const
+{
+    auto& vs = platform::GetViewServices();
+    const int type = vs.openModuleType ? vs.openModuleType() : -1;
+    for (int k : kinds)
+        if (k == type) return type;
+    return -1;
+}
+
+void CTTView::ModuleMouse(int type, platform::ViewMouse event, const GLPoint& p)
+{
+    auto& vs = platform::GetViewServices();
+    if (type >= 0 && vs.moduleMouse) vs.moduleMouse(type, event, p);
 }
 
 // ---- GL set-up and frame ----
@@ -191,8 +234,12 @@ void CTTView::OnFrameDone()
     m_bRedrawRequested = false;
     m_bFrameInProgress = false;
     ++m_FramesDrawn;
-    g_TraceCode = 1167;
     auto& vs = platform::GetViewServices();
+    if (platform::View3AxisMode() && vs.workbenchEndOfFrame) {
+        g_TraceCode = 6807;
+        vs.workbenchEndOfFrame();
+    }
+    g_TraceCode = 1167;
     if (vs.showCursorPoint) {
         CString x, y, z;
         x.Format("%.4f", m_CursorPoint.x);
@@ -250,13 +297,26 @@ bool CTTView::PickPoint(int x, int y, bool storeRay, GLPoint& out)
     return true;
 }
 
+namespace {
+constexpr int kHypoModule = 1, kBoxModule = 11, kCelticModule = 27, kFunctionalModule = 31;
+}  // namespace
+
 void CTTView::OnLButtonDown(int x, int y, bool ctrl, bool shift)
 {
     GLPoint p;
     // Before the first frame, or with singular matrices, there is no point to use.
     if (!PickPoint(x, y, true, p)) return;
+    platform::Tracking().pickPoint = p;
     if (m_DragObject >= 0) m_LastDragPoint = p;
+    using platform::ViewMouse;
+    if (OpenModuleOf({kBoxModule}) >= 0) {
+        ModuleMouse(kBoxModule, ViewMouse::LButtonDown, p);
+        m_bBoxDrag = true;
+    }
+    ModuleMouse(OpenModuleOf({kFunctionalModule, kHypoModule}), ViewMouse::LButtonDown, p);
     if (m_bMeasuring) m_MeasureStart = m_MeasureEnd = p;
+    if (m_bBoxDrag) m_BoxDragStart = m_BoxDragCurrent = p;
+    ModuleMouse(OpenModuleOf({kCelticModule}), ViewMouse::LButtonDown, p);
     m_bButtonDown = true;
     if (ctrl && shift && m_bRotationAllowed) {
         m_Ball.MouseDown(CPoint(x, y));
@@ -269,14 +329,42 @@ void CTTView::OnLButtonDown(int x, int y, bool ctrl, bool shift)
         m_bZoomDrag = true;
         m_LastMouse = CPoint(x, y);
     }
+    auto& vs = platform::GetViewServices();
+    const bool threeAxis = platform::View3AxisMode(), fourthAxis = platform::View4thAxisMode();
+    if (threeAxis || fourthAxis) {
+        // The bench takes the click; it never reaches the tree or the placement.
+        if (vs.benchMouse) vs.benchMouse(fourthAxis && !threeAxis, ViewMouse::LButtonDown, p);
+        return;
+    }
+    const int state = PlacementState();
+    const bool mouseSelection = !vs.mouseSelection || vs.mouseSelection();
+    const bool modulePreview = m_ModuleViewMode == 1 || m_bModuleShown;
+    if ((mouseSelection || state == 1) && !modulePreview && vs.treePickObjectAt)
+        vs.treePickObjectAt();
+    C3DDatabase* db = Database();
+    if (!db) return;
+    if (state == 2)
+        db->PlacePendingObject();
+    else if (state == 6)
+        db->EndMoveObject();
 }
 
 void CTTView::OnLButtonUp(int x, int y)
 {
     GLPoint p;
-    PickPoint(x, y, true, p);
-    m_bButtonDown = m_bPanning = m_bZoomDrag = m_bRotating = m_bMeasuring = false;
+    const bool picked = PickPoint(x, y, true, p);
+    using platform::ViewMouse;
+    auto& vs = platform::GetViewServices();
+    if (picked) {
+        const bool threeAxis = platform::View3AxisMode();
+        if ((threeAxis || platform::View4thAxisMode()) && vs.benchMouse)
+            vs.benchMouse(!threeAxis, ViewMouse::LButtonUp, p);
+        if (m_bBoxDrag) ModuleMouse(OpenModuleOf({kBoxModule}), ViewMouse::LButtonUp, p);
+        ModuleMouse(OpenModuleOf({kFunctionalModule, kCelticModule}), ViewMouse::LButtonUp, p);
+    }
+    m_bButtonDown = m_bPanning = m_bZoomDrag = m_bRotating = m_bMeasuring = m_bBoxDrag = false;
     m_MeasureStart = GLPoint(0, 0, 0, 0);
+    m_BoxDragStart = GLPoint(0, 0, 0, 0);
 }
 
 void CTTView::OnLButtonDblClk(int x, int y)
@@ -286,6 +374,8 @@ void CTTView::OnLButtonDblClk(int x, int y)
     m_Camera.m_PanX = m_Camera.m_PanY = m_Camera.m_PanZ = 0.0;
     m_Camera.m_Scale = 1.0;
     m_Ball.m_CurrentRotation = m_SavedRotation;
+    auto& vs = platform::GetViewServices();
+    if (m_ModuleViewMode != 1 && !m_bModuleShown && vs.treeDeselectAll) vs.treeDeselectAll();
     Redraw(false);
 }
 
@@ -294,9 +384,9 @@ void CTTView::OnMouseMove(int x, int y)
     GLPoint p;
     m_bMouseMoved = true;
     if (!PickPoint(x, y, true, p)) return;
+    platform::Tracking().pickPoint = p;
     if (m_bButtonDown && m_DragObject >= 0) {
-        auto& vs = platform::GetViewServices();
-        C3DDatabase* db = vs.database ? vs.database() : nullptr;
+        C3DDatabase* db = Database();
         if (db && m_DragObject < db->m_Objects.GetSize()) {
             GLPoint d = p - m_LastDragPoint;
             db->m_Objects[m_DragObject]->m_Position += d;
@@ -308,10 +398,18 @@ void CTTView::OnMouseMove(int x, int y)
     GLPoint corner;
     if (PickPoint(0, 0, false, corner)) m_TopLeftPoint = corner;
     if (PickPoint(m_Client.cx, m_Client.cy, false, corner)) m_BottomRightPoint = corner;
+    using platform::ViewMouse;
+    ModuleMouse(OpenModuleOf({kCelticModule, kFunctionalModule}), ViewMouse::MouseMove, p);
     if (m_bMeasuring) {
         m_MeasureEnd = p;
         Redraw(false);
     }
+    if (m_bBoxDrag) {
+        m_BoxDragCurrent = p;
+        Redraw(false);
+    }
+    auto& vs = platform::GetViewServices();
+    if (platform::View3AxisMode() && vs.benchMouse) vs.benchMouse(false, ViewMouse::MouseMove, p);
     if (m_bPanning) {
         GLPoint anchor, q;
         if (PickPoint(m_LastMouse.x, m_LastMouse.y, false, anchor) && PickPoint(x, y, false, q)) {
@@ -330,7 +428,11 @@ void CTTView::OnMouseMove(int x, int y)
         m_Ball.MouseMove(CPoint(x, y));
         Redraw(true);
     }
-    if (PlacementState() == 2) Redraw(true);
+    if (platform::View4thAxisMode() && !platform::View3AxisMode() && vs.benchMouse)
+        vs.benchMouse(true, ViewMouse::MouseMove, p);
+    const int state = PlacementState();
+    if (state == 2) Redraw(true);  // the guides follow the cursor
+    if (state == 1 && vs.treeHighlightNearest) vs.treeHighlightNearest();
 }
 
 void CTTView::OnRButtonDown(int x, int y)
@@ -372,11 +474,27 @@ void CTTView::OnMouseWheel(int delta)
 
 bool CTTView::OnKeyDown(int key)
 {
-    if (platform::View3AxisMode() || platform::View4thAxisMode()) return false;
+    auto& vs = platform::GetViewServices();
+    const bool threeAxis = platform::View3AxisMode();
+    if (threeAxis || platform::View4thAxisMode()) {
+        if (vs.benchKey) vs.benchKey(!threeAxis, key);
+        return false;
+    }
     if (key == WXK_ESCAPE) {
+        platform::AbortRequested() = true;
+        // Stops a recording and returns the database to idle (placement or move cancelled).
+        if (C3DDatabase* db = Database()) db->CancelVideo();
         m_bRedrawRequested = true;
         platform::View().mode = 0;
         Refresh(true);
+        return true;
+    }
+    if (key == 'R' || key == 'r') {
+        if (vs.propertyEditHasFocus && vs.propertyEditHasFocus()) return false;
+        const int type = vs.openModuleType ? vs.openModuleType() : -1;
+        if (type < 0 || m_ModuleViewMode != 1 || m_bModuleShown) return false;
+        if (vs.postModuleRegenerate) vs.postModuleRegenerate();
+        ShowMessage("R hotkey used for Regen", 0);
         return true;
     }
     if (key == 'Z' || key == 'z') {

@@ -4,6 +4,8 @@
 // into camera changes, picking and measuring.
 #include <wx/timer.h>
 
+#include <initializer_list>
+
 #include "main/geometry/GLPoint.h"
 #include "main/view/BallController.h"
 #include "main/view/InfoDisplay.h"
@@ -12,9 +14,11 @@
 #include "main/view/ViewCamera.h"
 #include "main/view/ViewFrame.h"
 #include "main/view/ViewPresets.h"
+#include "main/view/ViewServices.h"
 #include "platform/gl/GLCanvasBase.h"
 
 class CTTView;
+class C3DDatabase;
 extern CTTView* g_pView;
 
 class CTTView : public platform::GLCanvasBase, public platform::ViewFrame {
@@ -67,10 +71,18 @@ public:
 
     int PlacementState() const;
 
+    // The document's reset emptied both workbenches: the overlay's bench item goes with them.
+    void ClearWorkbenches();
+    // Summary.txt of the project into its folder; false when it could not be written.
+    bool WriteSummaryReport(const CString& projectFolder);
+
     unitquaternion m_SavedRotation;
     platform::SimulationClock m_Clock;
 
     bool m_bButtonDown = false, m_bRotating = false, m_bPanning = false, m_bZoomDrag = false;
+    // The box designer's plate drag, with its start and current model points.
+    bool m_bBoxDrag = false;
+    GLPoint m_BoxDragStart, m_BoxDragCurrent;
     CPoint m_LastMouse{0, 0};
     GLPoint m_PanAnchor;
     int m_DragObject = -1;
@@ -94,6 +106,10 @@ protected:
 
 private:
     void BindEvents();
+    // The open module's type when it is one of kinds, else -1.
+    int OpenModuleOf(std::initializer_list<int> kinds) const;
+    void ModuleMouse(int type, platform::ViewMouse event, const GLPoint& p);
+    C3DDatabase* Database() const;
 
     wxTimer m_Timer;
     bool m_bInitialUpdateDone = false;

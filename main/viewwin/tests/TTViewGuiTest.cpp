@@ -264,4 +264,92 @@ TEST_F(TTViewGui, ShaderRunsOnMesaAndTheViewRunsWithoutIt)
     ExpectBand(Shoot(), kH - 1, 0, "fallback bands");
 }
 
+int CountPixels(const platform::Image& img, int x0, int y0, int x1, int y1,
+                bool (*match)(const BYTE*))
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += match(img.Pixel(x, y));
+    return n;
+}
+
+TEST_F(TTViewGui, InformationLinesOfTheInfoObjects)
+{
+    auto* shaft = new C3DObject;
+    shaft->m_Name = "Shaft";
+    shaft->m_Type = 4;
+    db.AddObject(shaft);
+    Open();
+    auto dark = [](const BYTE* p) { return p[0] + p[1] + p[2] < 150; };
+    // The left column starts a sixth of the height down; lines 2-5 of 18 pixels.
+    const int top = kH / 6 + 18, bottom = kH / 6 + 5 * 18;
+    EXPECT_EQ(CountPixels(Shoot(), 0, top, kW / 2, bottom, dark), 0);
+    view->m_InfoDisplay.SetInfoObject(shaft);
+    const platform::Image shot = Shoot("view-info-lines.png");
+    EXPECT_GT(CountPixels(shot, 0, top, kW / 2, bottom, dark), 100) << "summary lines";
+    EXPECT_EQ(CountPixels(shot, 0, 0, kW / 2, top - 18, dark), 0) << "nothing above line 1";
+}
+
+TEST_F(TTViewGui, PlacementGuidesFollowAndTheClickPlaces)
+{
+    auto* target = new C3DObject;
+    target->m_Name = "Wheel";
+    target->m_Type = 0;
+    target->m_Teeth = 40;
+    target->m_PitchRadius = 20;
+    db.AddObject(target);
+    auto* pending = new C3DObject;
+    pending->m_Name = "Pinion";
+    pending->m_Type = 0;
+    pending->m_Teeth = 20;
+    pending->m_PitchRadius = 10;
+    db.m_pPending = pending;
+    db.m_pPlaceTarget = target;
+    platform::View().mode = 2;
+    Open();
+    view->OnMouseMove(kW / 2 + 100, kH / 2 - 20);
+    const platform::Image shot = Shoot("view-placement.png");
+    auto red = [](const BYTE* p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; };
+    auto blue = [](const BYTE* p) { return p[0] < 60 && p[1] < 60 && p[2] > 200; };
+    EXPECT_GT(CountPixels(shot, 0, 0, kW, kH, red), 40) << "radius lines and the turned arc";
+    EXPECT_GT(CountPixels(shot, 0, 0, kW, kH, blue), 40) << "the rest of the circle";
+
+    view->OnLButtonDown(kW / 2 + 100, kH / 2 - 20, false, false);
+    view->OnLButtonUp(kW / 2 + 100, kH / 2 - 20);
+    EXPECT_EQ(platform::View().mode, 0);
+    EXPECT_EQ(db.m_pPending, nullptr);
+    EXPECT_GE(db.FindObjectIndex("Pinion"), 0);
+}
+
+TEST_F(TTViewGui, EscapeCancelsThePlacementAndRRegeneratesTheModule)
+{
+    db.m_pPending = new C3DObject;
+    platform::View().mode = 2;
+    platform::AbortRequested() = false;
+    auto& vs = platform::GetViewServices();
+    int regenerations = 0;
+    bool editFocus = true;
+    vs.openModuleType = [] { return 6; };
+    vs.postModuleRegenerate = [&] { ++regenerations; };
+    vs.propertyEditHasFocus = [&] { return editFocus; };
+    Open();
+    view->OnKeyDown(WXK_ESCAPE);
+    EXPECT_TRUE(platform::AbortRequested());
+    EXPECT_EQ(db.m_pPending, nullptr);
+    EXPECT_EQ(platform::View().mode, 0);
+
+    view->m_ModuleViewMode = 1;
+    view->OnKeyDown('R');  // typing in a property edit box
+    editFocus = false;
+    view->m_bModuleShown = true;
+    view->OnKeyDown('R');  // an output module has the focus
+    EXPECT_EQ(regenerations, 0);
+    view->m_bModuleShown = false;
+    view->OnKeyDown('R');
+    EXPECT_EQ(regenerations, 1);
+    const auto& m = view->m_InfoDisplay.m_Messages;
+    EXPECT_STREQ(m[m.GetSize() - 1].m_Text, "R hotkey used for Regen");
+    platform::AbortRequested() = false;
+}
+
 }  // namespace

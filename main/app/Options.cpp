@@ -18,8 +18,17 @@ using platform::Ctl;
 
 namespace platform {
 namespace {
-OptionsServices g_defaultOptions;
-OptionsServices* g_options = &g_defaultOptions;
+// Function statics: the frame installs its answers during static start-up.
+OptionsServices& DefaultOptions()
+{
+    static OptionsServices services;
+    return services;
+}
+OptionsServices*& CurrentOptions()
+{
+    static OptionsServices* current = &DefaultOptions();
+    return current;
+}
 }  // namespace
 
 double OptionsServices::SnapAngle()
@@ -29,13 +38,14 @@ double OptionsServices::SnapAngle()
 
 OptionsServices& OptionsHost()
 {
-    return *g_options;
+    return *CurrentOptions();
 }
 
 OptionsServices* SetOptionsServices(OptionsServices* services)
 {
-    OptionsServices* old = g_options == &g_defaultOptions ? nullptr : g_options;
-    g_options = services ? services : &g_defaultOptions;
+    OptionsServices*& current = CurrentOptions();
+    OptionsServices* old = current == &DefaultOptions() ? nullptr : current;
+    current = services ? services : &DefaultOptions();
     return old;
 }
 

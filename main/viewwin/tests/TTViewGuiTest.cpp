@@ -352,4 +352,34 @@ TEST_F(TTViewGui, EscapeCancelsThePlacementAndRRegeneratesTheModule)
     platform::AbortRequested() = false;
 }
 
+TEST_F(TTViewGui, MillingModeSendsClicksAndKeysToTheBenchOnly)
+{
+    db.m_pPending = new C3DObject;
+    platform::View().mode = 2;
+    auto& vs = platform::GetViewServices();
+    bool fourth = true;
+    int benchDown = 0, benchKeys = 0, treePicks = 0;
+    vs.is4thAxisMode = [&] { return fourth; };
+    vs.benchMouse = [&](bool f, platform::ViewMouse e, const GLPoint&) {
+        benchDown += f && e == platform::ViewMouse::LButtonDown;
+    };
+    vs.benchKey = [&](bool f, int key) { benchKeys += f && key == WXK_ESCAPE; };
+    vs.treePickObjectAt = [&] { ++treePicks; };
+    Open();
+    view->OnLButtonDown(kW / 2, kH / 2, false, false);
+    view->OnLButtonUp(kW / 2, kH / 2);
+    view->OnKeyDown(WXK_ESCAPE);
+    EXPECT_EQ(benchDown, 1);
+    EXPECT_EQ(benchKeys, 1);
+    EXPECT_EQ(treePicks, 0);
+    EXPECT_NE(db.m_pPending, nullptr) << "the placement is the bench's to cancel here";
+    EXPECT_EQ(platform::View().mode, 2);
+
+    fourth = false;
+    view->OnLButtonDown(kW / 2, kH / 2, false, false);
+    view->OnLButtonUp(kW / 2, kH / 2);
+    EXPECT_EQ(treePicks, 1);
+    EXPECT_EQ(benchDown, 1);
+}
+
 }  // namespace

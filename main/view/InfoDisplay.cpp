@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "main/cam/Tool.h"
 #include "main/geometry/SafeSqrt.h"
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/3DObject.h"
@@ -113,10 +114,7 @@ void CInfoDisplay::DrawOverlay()
     g_TraceCode = 92;
     BeginOverlay2D();
     g_TraceCode = 93;
-    if ((threeAxis || fourthAxis) && s.drawToolTableInfo) {
-        m_Column = 2;
-        s.drawToolTableInfo(m_Sink);
-    }
+    if (threeAxis || fourthAxis) DrawToolTableInfo();
     g_TraceCode = 93411;
     DrawMessages();
     g_TraceCode = 94;
@@ -267,6 +265,33 @@ void CInfoDisplay::DrawPlacementInfo()
     const double teethOnBelt = platform::summaryfields::TeethOnBelt(o);
     if (t->m_Type == 13) DrawTextLine(1, Fmt("Teeth On Belt: %.4f", teethOnBelt), 27, 100.0, 0);
     if (t->m_Type == 14) DrawTextLine(1, Fmt("Chain Links: %.4f", teethOnBelt), 27, 100.0, 0);
+}
+
+void CInfoDisplay::DrawToolTableInfo()
+{
+    m_Column = 2;
+    auto& s = platform::GetViewServices();
+    DrawTextLine(m_Column, "Current Tool Table Info", 2, 100.0, 0);
+    if (const CTool* t = s.currentTool ? s.currentTool() : nullptr) {
+        DrawTextLine(m_Column, Fmt("Diameter: %.4f", t->m_Diameter), 3, 100.0, 0);
+        DrawTextLine(m_Column, Fmt("Taper:    %.1f", t->m_Taper), 4, 100.0, 0);
+        DrawTextLine(m_Column, Fmt("Radius:   %.3f", t->m_CornerRadius), 5, 100.0, 0);
+        CString number;
+        number.Format("GCode #:   %d", t->m_ToolNumber);
+        DrawTextLine(m_Column, number, 6, 100.0, 0);
+        DrawTextLine(m_Column, t->m_bMetric ? "Metric" : "Imperial", 7, 100.0, 0);
+    }
+    const bool threeAxis = platform::View3AxisMode();
+    if (threeAxis) {
+        const int zoom = s.zoomMode ? s.zoomMode() : 0;
+        DrawTextLine(m_Column,
+                     zoom == 2   ? "Current Zoom Mode: Selected Object"
+                     : zoom == 1 ? "Current Zoom Mode: CNC Table area"
+                                 : "Current Zoom Mode: All Objects",
+                     9, 100.0, 0);
+        return;
+    }
+    if (platform::View4thAxisMode() && s.draw4thAxisPaths) s.draw4thAxisPaths(m_Sink, m_Column, 9);
 }
 
 void CInfoDisplay::DrawPlacementGuides()

@@ -57,6 +57,8 @@ public:
     void PrintLine(const CString& text, int line);
     void WriteLine(const CString& text);
     void DrawPlacementInfo();
+    // The current CNC tool in the right column, in either milling mode.
+    void DrawToolTableInfo();
     void DrawPlacementGuides();
     void DrawMoveGuides();
 

@@ -10,6 +10,7 @@
 
 class C3DObject;
 class C3DDatabase;
+class CTool;
 class GLPoint;
 
 namespace platform {
@@ -80,9 +81,14 @@ struct ViewServices {
     std::function<void()> drawModulePreview;
     std::function<void()> refreshPropertyAngle;
     std::function<void()> loadWorkbenchSettings;
-    // The milling read-outs of the workbenches: the tool-table lines (right
-    // column) and the bench item's toolpath lines (the column given).
-    std::function<void(SummaryLineSink& sink)> drawToolTableInfo;
+    // Main frame: its current CNC tool (null without a frame); the view's zoom
+    // mode of the 3-axis bench (1 CNC table area, 2 selected object, else all).
+    std::function<const CTool*()> currentTool;
+    std::function<int()> zoomMode;
+    // The milling read-outs of the workbenches: the 4th-axis paths, sequencing
+    // and simulated position from firstLine on (right column), and the bench
+    // item's toolpath lines (the column given).
+    std::function<void(SummaryLineSink& sink, int column, int firstLine)> draw4thAxisPaths;
     std::function<void(SummaryLineSink& sink, int column)> drawItemToolpathInfo;
     // Start-up: the tip of the first initial update and the undo folder's clean-up.
     std::function<void()> showStartupTip;

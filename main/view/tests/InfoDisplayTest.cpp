@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "main/cam/Tool.h"
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/MotionRules.h"
@@ -306,6 +307,45 @@ TEST_F(OverlayWithDatabase, MillingModeShowsTheBenchItemInsteadAndABenchClearDro
     d.DrawPrimarySummary();
     EXPECT_TRUE(drawn.empty());
     EXPECT_EQ(itemCalls, 1);
+}
+
+TEST_F(OverlayWithDatabase, ToolTableReadOutInTheRightColumn)
+{
+    CTool tool;
+    tool.m_Diameter = 3.175;
+    tool.m_Taper = 30;
+    tool.m_CornerRadius = 0.5;
+    tool.m_ToolNumber = 7;
+    tool.m_bMetric = false;
+    int zoom = 1;
+    auto& s = platform::GetViewServices();
+    s.currentTool = [&] { return &tool; };
+    s.zoomMode = [&] { return zoom; };
+    milling = true;
+    d.DrawToolTableInfo();
+    const std::vector<CString> want = {"Current Tool Table Info",
+                                       "Diameter: 3.1750",
+                                       "Taper:    30.0",
+                                       "Radius:   0.500",
+                                       "GCode #:   7",
+                                       "Imperial",
+                                       "Current Zoom Mode: CNC Table area"};
+    EXPECT_EQ(Texts(), want);
+    EXPECT_DOUBLE_EQ(drawn.back().y, 600 - 9 * 18);
+    for (const DrawnLine& l : drawn) EXPECT_DOUBLE_EQ(l.x, 800 - 266);
+
+    // In 4th-axis mode the bench's lines follow from line 9, without the zoom line.
+    milling = false;
+    fourth = true;
+    int first = 0;
+    s.draw4thAxisPaths = [&](platform::SummaryLineSink&, int column, int line) {
+        EXPECT_EQ(column, 2);
+        first = line;
+    };
+    drawn.clear();
+    d.DrawToolTableInfo();
+    EXPECT_EQ(first, 9);
+    EXPECT_EQ(drawn.size(), 6u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "main/app/AboutDlg.h"
 #include "main/app/AppGlobals.h"
 #include "main/app/TessarinMentriDoc.h"
 #include "main/mechanism/ProfileSettings.h"
@@ -215,7 +216,8 @@ BOOL CTessarinMentriApp::OnOpenRecentFile(UINT nID)
 
 void CTessarinMentriApp::OnAppAbout()
 {
-    if (m_pHost) m_pHost->RunAboutBox();
+    CAboutDlg aboutDlg;
+    aboutDlg.DoModal();
 }
 
 void CTessarinMentriApp::OnOptions()

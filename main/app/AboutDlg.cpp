@@ -233,7 +233,7 @@ BOOL CAboutDlg::OnInitDialog()
             // The credits paint every pixel themselves: no erase between frames.
             credits->SetBackgroundStyle(wxBG_STYLE_PAINT);
             credits->SetMinSize(wxSize(kCreditsWidth, kCreditsHeight));
-            KeepAtMinSize(icon, wxSize(kIconSize, kIconSize));
+            KeepAtMinSize(icon, wxSize(kIconSize + 4, kIconSize + 4));
             view->Window()->GetSizer()->SetSizeHints(view->Window());
             view->Window()->Layout();
             const wxSize client = credits->GetClientSize();

@@ -47,19 +47,29 @@ CSharedMem::CSharedMem(C3DDatabase& database, SharedMemDocHooks hooks)
 {
     // Only a segment this side created is new: a running companion's data stays.
     try {
-        m_Shm = bip::shared_memory_object(bip::create_only, m_Name.c_str(), bip::read_write);
-        m_bCreated = true;
+        try {
+            m_Shm = bip::shared_memory_object(bip::create_only, m_Name.c_str(), bip::read_write);
+            m_bCreated = true;
+        } catch (const bip::interprocess_exception&) {
+            m_Shm = bip::shared_memory_object(bip::open_only, m_Name.c_str(), bip::read_write);
+        }
+        m_Shm.truncate(zardata::kSegmentSize);
+        m_Region = bip::mapped_region(m_Shm, bip::read_write, 0, zardata::kSegmentSize);
     } catch (const bip::interprocess_exception&) {
-        m_Shm = bip::shared_memory_object(bip::open_only, m_Name.c_str(), bip::read_write);
+        // No shared memory (or a segment of another owner): the program runs
+        // without the companion link rather than not at all.
+        if (m_bCreated) bip::shared_memory_object::remove(m_Name.c_str());
+        m_bCreated = false;
+        m_Region = bip::mapped_region();
+        return;
     }
-    m_Shm.truncate(zardata::kSegmentSize);
-    m_Region = bip::mapped_region(m_Shm, bip::read_write, 0, zardata::kSegmentSize);
     if (m_bCreated) std::memset(m_Region.get_address(), 0, m_Region.get_size());
     m_Thread = std::thread(&CSharedMem::ThreadProc, this);
 }
 
 CSharedMem::~CSharedMem()
 {
+    if (!IsLinked()) return;
     m_bStopRequest = true;
     {
         std::lock_guard<std::mutex> lk(m_mutex);

@@ -26,7 +26,8 @@ struct SharedMemDocHooks {
 class CSharedMem {
 public:
     // Opens or creates the segment (its name from TESSARIN_SEGMENT_NAME when
-    // set), maps it and starts the link thread.
+    // set), maps it and starts the link thread. Never throws: without the
+    // segment there is no link (IsLinked).
     CSharedMem(C3DDatabase& database, SharedMemDocHooks hooks = {});
     CSharedMem(const CSharedMem&) = delete;
     CSharedMem& operator=(const CSharedMem&) = delete;
@@ -41,6 +42,8 @@ public:
     void SendObjectOutline();
     void ReceiveObjectOutline();
 
+    // False when the segment could not be opened: the program then runs alone.
+    bool IsLinked() const { return m_Region.get_address() != nullptr; }
     bool IsRunning() const { return m_bThreadRunning.load(); }
     bool CreatedSegment() const { return m_bCreated; }
 

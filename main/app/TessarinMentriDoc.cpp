@@ -108,9 +108,9 @@ ON_COMMAND(ID_RESET_DEFAULTS, &CTessarinMentriDoc::OnResetDefaults)
 END_MESSAGE_MAP()
 
 CTessarinMentriDoc::CTessarinMentriDoc()
+    : m_SharedMem(m_Database, {[this] { SaveUndoSnapshot(); }, [this] { SetModifiedFlag(); }})
 {
-    // The shared-memory link joins the members here when it lands; the
-    // document pointer is set after it, as the link thread reads it.
+    // Set after the link exists, as the link's commands read it.
     g_pDoc = this;
 }
 
@@ -353,12 +353,9 @@ void CTessarinMentriDoc::OnResetSimulation()
 
 void CTessarinMentriDoc::OnStlImport()
 {
-    OnNewDocument();
-    auto& sv = platform::DocServices();
-    sv.ShowProjectTab();
-    sv.ToggleSimulation(1);
-    sv.ImportStlDialog();
-    SetModifiedFlag();
+    // The file is chosen and read before the save question and the reset, so
+    // a cancel anywhere keeps the open project.
+    platform::ImportStlIntoDocument(m_FileLoader, *this);
 }
 
 void CTessarinMentriDoc::OnSimulate()

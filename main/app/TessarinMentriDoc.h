@@ -4,6 +4,8 @@
 // .tth files, gives outputs their project folder and loads the spoke shape.
 #include <vector>
 
+#include "main/app/FileLoader.h"
+#include "main/app/SharedMem.h"
 #include "main/geometry/GLPoint.h"
 #include "main/geometry/PolylineList.h"
 #include "main/mechanism/3DDatabase.h"
@@ -85,12 +87,15 @@ public:
     void OnUpdateCoordinate(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
     void OnResetDefaults();
 
-    // Members, in construction order.
+    // Members, in construction order; the link goes first at destruction, so
+    // its thread has stopped before the database does.
     CPolylineList m_SpokeShape;
+    CFileLoader m_FileLoader;
     C3DDatabase m_Database;
     C3dDrawManager m_DrawManager;
     GLPoint m_SceneMin{-1.0, -1.0, -1.0, 0.0};
     GLPoint m_SceneMax{1.0, 1.0, 1.0, 0.0};
+    CSharedMem m_SharedMem;
     int m_UndoIndex = 0;
     // A workbench block this program cannot edit yet: kept as read (from its
     // item count on) and written back unchanged; empty when the bench is empty.

@@ -244,3 +244,27 @@ TEST_F(StlImportDocument, CancelledSaveQuestionKeepsTheOpenProject)
     EXPECT_EQ(doc.m_Database.m_Objects[0]->m_Name, "Binary STL");
     EXPECT_TRUE(doc.IsModified());
 }
+
+TEST_F(StlImportDocument, ImportCommandGoesThroughTheGuardedImport)
+{
+    TempDir dir;
+    stltest::WriteFile(dir.path() + "/part.stl", stltest::BinaryStl(kColoured));
+    ASSERT_TRUE(doc.OnNewDocument());
+    auto* kept = new C3DObject;
+    kept->m_Name = "Wheel";
+    doc.m_Database.AddObject(kept);
+    doc.SetModifiedFlag();
+    auto import = [&] { return doc.OnCmdMsg(ID_STL_IMPORT, CN_COMMAND, nullptr, nullptr); };
+
+    prompts.CancelFileChooser();
+    EXPECT_TRUE(import());
+    ASSERT_EQ(doc.m_Database.m_Objects.GetSize(), 1);
+    EXPECT_EQ(doc.m_Database.m_Objects[0]->m_Name, "Wheel");
+
+    prompts.ChooseFilePath(dir.File("part.stl"));
+    prompts.Answer(IDNO);
+    EXPECT_TRUE(import());
+    ASSERT_EQ(doc.m_Database.m_Objects.GetSize(), 1);
+    EXPECT_EQ(doc.m_Database.m_Objects[0]->m_Name, "Binary STL");
+    EXPECT_TRUE(doc.IsModified());
+}

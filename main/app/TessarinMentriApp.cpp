@@ -4,6 +4,7 @@
 
 #include "main/app/AboutDlg.h"
 #include "main/app/AppGlobals.h"
+#include "main/app/Options.h"
 #include "main/app/TessarinMentriDoc.h"
 #include "main/mechanism/ProfileSettings.h"
 #include "platform/core/InstanceLock.h"
@@ -222,7 +223,8 @@ void CTessarinMentriApp::OnAppAbout()
 
 void CTessarinMentriApp::OnOptions()
 {
-    if (m_pHost) m_pHost->RunOptions();
+    COptions dlg;
+    dlg.DoModal();
 }
 
 void CTessarinMentriApp::ResetAllDefaults()

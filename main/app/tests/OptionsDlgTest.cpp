@@ -210,4 +210,16 @@ TEST_F(OptionsDlg, UnitSwitchConvertsLengthsAndOkMovesTheFrameToTheNewUnit)
     EXPECT_EQ(host.calls, (std::vector<std::string>{"close", "unit mm", "bench"}));
 }
 
+TEST_F(OptionsDlg, TheApplicationsOptionsCommandRunsIt)
+{
+    CTessarinMentriApp app;
+    bool shown = false;
+    platform::ScriptModal(COptions::IDD, [&shown](CDialog& d) {
+        shown = true;
+        d.UserClick(IDCANCEL);
+    });
+    app.OnCmdMsg(ID_OPTIONS, CN_COMMAND, nullptr, nullptr);
+    EXPECT_TRUE(shown);
+}
+
 }  // namespace

@@ -100,6 +100,11 @@ wxBitmap BitmapOf(const platform::Image& img)
 
 namespace platform {
 
+CString HelpFolder()
+{
+    return JoinPath(ResourceFolder(), "main");
+}
+
 HelpLauncher SetHelpLauncher(HelpLauncher launcher)
 {
     HelpLauncher old = std::move(g_launcher);
@@ -109,7 +114,7 @@ HelpLauncher SetHelpLauncher(HelpLauncher launcher)
 
 CString HelpManualPath()
 {
-    for (const CString& folder : {g_BaseFolder, ResourceFolder()}) {
+    for (const CString& folder : {g_BaseFolder, HelpFolder()}) {
         if (folder.IsEmpty()) continue;
         CString path = JoinPath(folder, "TM.pdf");
         if (FileExists(path)) return path;
@@ -145,7 +150,7 @@ bool OpenHelpManual()
     if (path.IsEmpty()) {
         CString msg;
         msg.Format("The help manual TM.pdf is not installed.\rIt belongs in %s.",
-                   JoinPath(ResourceFolder(), "TM.pdf").GetString());
+                   JoinPath(HelpFolder(), "TM.pdf").GetString());
         AfxMessageBox(msg, MB_OK | MB_ICONINFORMATION);
         return false;
     }

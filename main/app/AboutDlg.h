@@ -44,8 +44,10 @@ namespace platform {
 using HelpLauncher = std::function<int(const CString&, const std::vector<CString>&)>;
 HelpLauncher SetHelpLauncher(HelpLauncher launcher);
 
+// Where the program's help is shipped: the resource folder's "main".
+CString HelpFolder();
 // The help manual "TM.pdf": the base folder's copy, else the one shipped in
-// the resource folder; empty when there is neither.
+// the help folder; empty when there is neither.
 CString HelpManualPath();
 // Opens the manual with the desktop's viewer. A missing manual, or nothing
 // that could open it, is told to the user; returns whether it was handed on.

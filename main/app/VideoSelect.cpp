@@ -12,7 +12,7 @@ using platform::Ctl;
 namespace {
 
 // Light green, bold Arial text, bold italic Times links; every link is a
-// path in the resource folder.
+// path in the help folder.
 constexpr char kPage[] = R"(<html><body bgcolor="#CCFF99">
 <font face="Arial" size="3"><b>
 <p>These short videos show the program at work, one topic at a time. Click a
@@ -85,8 +85,8 @@ BOOL CVideoSelect::OnInitDialog()
 
 void CVideoSelect::OnLinkClicked(const CString& href)
 {
-    // Only the page's own paths: nothing outside the resource folder opens.
+    // Only the page's own paths: nothing outside the help folder opens.
     if (href.IsEmpty() || href[0] == '/' || href.Find("..") >= 0) return;
     CString what = href == "Videos" ? "tutorial folder" : "tutorial video";
-    platform::OpenHelpFile(platform::JoinPath(platform::ResourceFolder(), href), what);
+    platform::OpenHelpFile(platform::JoinPath(platform::HelpFolder(), href), what);
 }

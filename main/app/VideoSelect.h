@@ -1,6 +1,6 @@
 #pragma once
 // The video tutorials: a page of topics, each with links to its videos in the
-// resource folder's "Videos", and an "Exit" button.
+// help folder's "Videos", and an "Exit" button.
 #include "platform/ui/Dialog.h"
 
 class CVideoSelect : public CDialog {
@@ -8,7 +8,7 @@ public:
     enum { IDD = 377, IDC_PAGE = 417 };
     explicit CVideoSelect(CWnd* pParent = nullptr);
     static const platform::DialogTemplate& Template();
-    // The page the dialog shows (its links are paths in the resource folder).
+    // The page the dialog shows (its links are paths in the help folder).
     static const char* PageHtml();
 
     BOOL OnInitDialog() override;

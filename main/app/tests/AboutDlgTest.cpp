@@ -21,7 +21,7 @@ protected:
         m_oldBase = g_BaseFolder;
         g_BaseFolder = home.File("base");
         platform::CreateFolders(g_BaseFolder);
-        platform::CreateFolders(home.File("res"));
+        platform::CreateFolders(home.File("res/main"));
         m_old = platform::SetHelpLauncher([this](const CString& p, const std::vector<CString>& a) {
             launches.push_back({p, a});
             return launchResult;
@@ -108,7 +108,7 @@ TEST_F(AboutBox, CreditLinesFollowTheirGroups)
 TEST_F(AboutBox, ManualOpensWithTheDesktopViewerOrTellsWhatIsMissing)
 {
     const CString inBase = platform::JoinPath(g_BaseFolder, "TM.pdf");
-    const CString inRes = home.File("res/TM.pdf");
+    const CString inRes = home.File("res/main/TM.pdf");
     struct Case {
         bool base, shipped;
         int launch;
@@ -165,15 +165,16 @@ TEST_F(AboutBox, VideoPageOpensItsTutorialsAndEndsByExitOrCloseBox)
         v.OnLinkClicked("Videos/Escapements1.mp4");
         EXPECT_TRUE(launches.empty());
         EXPECT_GE(prompts.LastText().Find("tutorial video could not be found"), 0);
-        platform::CreateFolders(home.File("res/Videos"));
-        platform::WriteWholeFileAtomic(home.File("res/Videos/Escapements1.mp4"), "x");
+        platform::CreateFolders(home.File("res/main/Videos"));
+        platform::WriteWholeFileAtomic(home.File("res/main/Videos/Escapements1.mp4"), "x");
         v.OnLinkClicked("Videos/Escapements1.mp4");
         v.OnLinkClicked("Videos");
         v.OnLinkClicked("../../etc/passwd");
         v.OnLinkClicked("/etc/passwd");
         ASSERT_EQ(launches.size(), 2u) << "only the page's own paths open";
-        EXPECT_EQ(launches[0].args, std::vector<CString>{home.File("res/Videos/Escapements1.mp4")});
-        EXPECT_EQ(launches[1].args, std::vector<CString>{home.File("res/Videos")});
+        EXPECT_EQ(launches[0].args,
+                  std::vector<CString>{home.File("res/main/Videos/Escapements1.mp4")});
+        EXPECT_EQ(launches[1].args, std::vector<CString>{home.File("res/main/Videos")});
         v.UserClick(IDOK);
     });
     platform::ScriptModal(CAboutDlg::IDD, [](CDialog& d) { d.UserClick(1298); });
@@ -187,6 +188,18 @@ TEST_F(AboutBox, VideoPageOpensItsTutorialsAndEndsByExitOrCloseBox)
     platform::ScriptModal(CVideoSelect::IDD,
                           [](CDialog& d) { d.SendMessage(WM_COMMAND, IDCANCEL); });
     EXPECT_EQ(closeBox.DoModal(), IDCANCEL);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HelpManual, ShipsWithTheProgram)
+{
+    const CString oldBase = g_BaseFolder;
+    g_BaseFolder.Empty();
+    EXPECT_EQ(platform::FileNameOf(platform::HelpManualPath()), "TM.pdf");
+    g_BaseFolder = oldBase;
 }
 
 }  // namespace

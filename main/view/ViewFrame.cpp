@@ -32,8 +32,19 @@ void ViewFrame::SetupShaders()
 void ViewFrame::FitSceneExtents()
 {
     const auto& s = platform::MechSettings();
-    GLPoint mn(s.sceneMin[0], s.sceneMin[1], s.sceneMin[2], 0.0);
-    GLPoint mx(s.sceneMax[0], s.sceneMax[1], s.sceneMax[2], 0.0);
+    const GLPoint docMin(s.sceneMin[0], s.sceneMin[1], s.sceneMin[2], 0.0);
+    const GLPoint docMax(s.sceneMax[0], s.sceneMax[1], s.sceneMax[2], 0.0);
+    GLPoint mn = docMin, mx = docMax;
+    auto& vs = platform::GetViewServices();
+    const bool moduleOpen = vs.openModuleType && vs.openModuleType() >= 0;
+    if ((m_ModuleViewMode == 1 || m_bModuleShown) && moduleOpen && vs.moduleBox)
+        vs.moduleBox(mn, mx);
+    const bool threeAxis = platform::View3AxisMode();
+    if ((threeAxis || platform::View4thAxisMode()) && vs.benchBox) vs.benchBox(!threeAxis, mn, mx);
+    if (mx.x > 99999 || mn.x < -99999) {
+        mn = docMin;
+        mx = docMax;
+    }
     m_Camera.FitSceneExtents(mn, mx, g_PickRayDir);
 }
 
@@ -49,8 +60,15 @@ void ViewFrame::DrawBackground(int width, int height)
 
     const bool threeAxis = platform::View3AxisMode();
     const bool fourthAxis = platform::View4thAxisMode();
-    const platform::BackgroundColours colours = platform::ChooseBackground(
-        m_GradBot, m_GradTop, m_ToolColor, false, threeAxis, fourthAxis, m_bDepthSnapshotPending);
+    // A module's preview stands on the tool colour, except for the G-code module and the box
+    // designer.
+    auto& vs = platform::GetViewServices();
+    const int moduleType = vs.openModuleType ? vs.openModuleType() : -1;
+    const bool preview = (m_ModuleViewMode == 1 || m_bModuleShown) && moduleType >= 0;
+    const bool ownBackground = moduleType == 22 || moduleType == 11;
+    const platform::BackgroundColours colours =
+        platform::ChooseBackground(m_GradBot, m_GradTop, m_ToolColor, preview && !ownBackground,
+                                   threeAxis, fourthAxis, m_bDepthSnapshotPending);
 
     m_Camera.SetProjectionWindow(width, height);
     m_Camera.SetDepthLimits(m_bDepthSnapshotPending);
@@ -65,8 +83,8 @@ void ViewFrame::DrawBackground(int width, int height)
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
 
-    const bool shader =
-        m_bShadersActive && m_b3dGrid && !threeAxis && !fourthAxis && !m_bDepthSnapshotPending;
+    const bool shader = m_bShadersActive && m_b3dGrid && !threeAxis && !fourthAxis &&
+                        !m_bDepthSnapshotPending && (!preview || ownBackground);
     if (shader) {
         m_Program.Use();
         const GLuint id = m_Program.Id();

@@ -79,6 +79,10 @@ struct ViewServices {
     // Module pane: the open module's preview, drawn instead of the mechanism
     // while the view shows it; the properties dialog's angle read-out.
     std::function<void()> drawModulePreview;
+    // The boxes the projection is fitted to instead of the document's: the open
+    // module's while the view shows its preview, the bench's in a milling mode.
+    std::function<void(GLPoint& min, GLPoint& max)> moduleBox;
+    std::function<void(bool fourth, GLPoint& min, GLPoint& max)> benchBox;
     std::function<void()> refreshPropertyAngle;
     std::function<void()> loadWorkbenchSettings;
     // Main frame: its current CNC tool (null without a frame); the view's zoom

@@ -184,11 +184,16 @@ TEST_F(TTViewGui, MillingModeIsWhite)
     platform::GetViewServices().is3AxisMode = [] { return true; };
     Open();
     const platform::Image img = Shoot("view-milling.png");
+    // Left of the right column, where the tool-table read-out stands.
     for (int y : {0, kH / 2, kH - 1})
-        for (int x : {0, kW / 2, kW - 1}) {
+        for (int x : {0, kW / 2, kW / 2 + 60}) {
             const BYTE* p = img.Pixel(x, y);
             EXPECT_GE(p[0] + p[1] + p[2], 3 * 250) << x << "," << y;
         }
+    int dark = 0;  // "Current Tool Table Info" on line 2 of the right column
+    for (int y = 18; y < 40; ++y)
+        for (int x = kW - kW / 3; x < kW; ++x) dark += img.Pixel(x, y)[0] < 60;
+    EXPECT_GT(dark, 20);
 }
 
 TEST_F(TTViewGui, DragRotatesTheView)

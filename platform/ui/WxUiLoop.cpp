@@ -31,8 +31,11 @@ WxUiLoop::~WxUiLoop() = default;
 
 void WxUiLoop::Post(std::function<void()> task)
 {
-    // CallAfter queues an event: safe from any thread.
-    if (wxTheApp) wxTheApp->CallAfter([task = std::move(task)] { task(); });
+    // CallAfter queues an event: safe from any thread. The wake-up makes an
+    // idle loop take it now rather than at the next mouse move or timer.
+    if (!wxTheApp) return;
+    wxTheApp->CallAfter([task = std::move(task)] { task(); });
+    wxWakeUpIdle();
 }
 
 void WxUiLoop::StartTimer(std::uintptr_t key, unsigned elapseMs, std::function<void()> tick)

@@ -32,6 +32,17 @@ struct VideoRecordingState {
     int frameCount = 0;
 };
 
+// The view's running recording: the movie's writer, its frame size and the counters.
+struct VideoRecord {
+    static constexpr int kWidth = 1024, kHeight = 768, kFrameRate = 20;
+    explicit VideoRecord(const CString& fileName) : recorder(fileName, kFrameRate), sink(recorder)
+    {
+    }
+    CAviRecorder recorder;
+    AviRecorderSink sink;
+    VideoRecordingState state;
+};
+
 // The view's actions after one frame.
 struct VideoFrameOutcome {
     bool endRecording = false;  // delete the recording record

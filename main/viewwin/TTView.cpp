@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "main/exchange/VideoRecording.h"
 #include "main/geometry/SafeSqrt.h"
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/3DObject.h"
@@ -69,12 +70,17 @@ CTTView::CTTView(wxWindow* parent, std::function<std::int64_t()> clock)
             glutBitmapCharacter(f, static_cast<unsigned char>(*p));
         }
     };
+    m_Gizmo.Init();
+    // The mesh comes from the file loader, which lives above this library.
+    if (vs.loadCompass) m_pCompass = vs.loadCompass();
     BindEvents();
 }
 
 CTTView::~CTTView()
 {
     m_Timer.Stop();
+    m_pRecording.reset();
+    delete m_pCompass;
     if (m_bShadersActive && MakeCurrent()) m_Program.Release();
     if (g_pView == this) {
         g_pView = nullptr;
@@ -226,6 +232,8 @@ void CTTView::OnDrawGL()
         return;
     }
     DocDraw();
+    DrawCornerInsets();
+    ServeOutputRequests();  // before the swap: the back buffer is still the frame
 }
 
 void CTTView::OnFrameDone()
@@ -258,7 +266,7 @@ void CTTView::OnTimer()
     in.placementState = PlacementState();
     in.simulationOn = m_bSimulating;
     in.moduleViewMode = m_ModuleViewMode;
-    in.snapshotPending = m_bSnapshotPending;
+    in.snapshotPending = m_bSnapshotPending || m_bDepthSnapshotPending;
     const platform::TickActions a = m_Clock.Tick(in, m_bMouseMoved);
     if (a.skipped) return;
     if (a.redrawNoErase) Redraw(false);

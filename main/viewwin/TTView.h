@@ -4,6 +4,8 @@
 // into camera changes, picking and measuring.
 #include <wx/timer.h>
 
+#include <memory>
+
 #include <initializer_list>
 
 #include "main/geometry/GLPoint.h"
@@ -13,11 +15,16 @@
 #include "main/view/SimulationClock.h"
 #include "main/view/ViewCamera.h"
 #include "main/view/ViewFrame.h"
+#include "main/view/ViewGizmo.h"
 #include "main/view/ViewPresets.h"
 #include "main/view/ViewServices.h"
 #include "platform/gl/GLCanvasBase.h"
 
 class CTTView;
+class C3DObject;
+namespace platform {
+struct VideoRecord;
+}
 class C3DDatabase;
 extern CTTView* g_pView;
 
@@ -71,6 +78,18 @@ public:
 
     int PlacementState() const;
 
+    // Snapshot and recording requests of the properties dialog and the designers.
+    void RequestSnapshot(const CString& jpegPath);
+    void RequestDepthSnapshot(const CString& bmpPath, bool invert);
+    // The "Rec" command: a movie of 301 frames at 1024 x 768; false when one runs already.
+    bool StartVideoRecording(const CString& aviPath);
+    // Ends a running recording (the file keeps the frames so far); true when one ran.
+    bool StopVideoRecording();
+    bool IsRecording() const { return m_pRecording != nullptr; }
+
+    CViewGizmo m_Gizmo;
+    C3DObject* m_pCompass = nullptr;  // owned; null without the compass mesh
+
     // The document's reset emptied both workbenches: the overlay's bench item goes with them.
     void ClearWorkbenches();
     // Summary.txt of the project into its folder; false when it could not be written.
@@ -93,7 +112,13 @@ public:
     bool m_bMouseMoved = false;
     bool m_bRedrawRequested = false;
     bool m_bSimulating = false;
+    // Output requests, served at the end of the next frame before its buffers are swapped:
+    // the JPEG (m_bSnapshotPending) and the depth map (m_bDepthSnapshotPending), each under
+    // its own name; the depth map comes out white on black while m_bInvertDepth is set.
     bool m_bSnapshotPending = false;
+    CString m_SnapshotFileName;
+    CString m_DepthFileName;
+    bool m_bInvertDepth = false;
     double m_SnapAngle = 22.5;
     int m_FramesDrawn = 0;
     int m_RefusedFrames = 0;
@@ -106,11 +131,15 @@ protected:
 
 private:
     void BindEvents();
+    void DrawCornerInsets();
+    void ServeOutputRequests();
+    void AppendVideoFrame();
     // The open module's type when it is one of kinds, else -1.
     int OpenModuleOf(std::initializer_list<int> kinds) const;
     void ModuleMouse(int type, platform::ViewMouse event, const GLPoint& p);
     C3DDatabase* Database() const;
 
     wxTimer m_Timer;
+    std::unique_ptr<platform::VideoRecord> m_pRecording;
     bool m_bInitialUpdateDone = false;
 };

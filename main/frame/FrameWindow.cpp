@@ -1,11 +1,14 @@
-// The main program's window side: the wx application, the main window with
-// its stand-in view, dropped files, the splash and the start-up tip.
+// The main program's window side: the wx application, the main frame with the
+// 3D view, dropped files, keys, the splash, the start-up tip and the self-test.
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/frame.h>
-#include <wx/menu.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include <cstdio>
@@ -16,13 +19,16 @@
 #include "main/app/AppGlobals.h"
 #include "main/app/DocumentServices.h"
 #include "main/app/SplashScreenEx.h"
-#include "main/app/StandInView.h"
 #include "main/app/TessarinMentriApp.h"
 #include "main/app/TessarinMentriDoc.h"
 #include "main/app/TipsClass.h"
+#include "main/frame/MainFrame.h"
+#include "main/view/ViewServices.h"
+#include "main/viewwin/TTView.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/media/ImageIO.h"
+#include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxPrompts.h"
 #include "platform/ui/WxUiLoop.h"
 
@@ -178,82 +184,92 @@ private:
     int m_step = 0;
 };
 
-constexpr UINT kMenuExit = 57665;  // the framework's Exit command
-
-// The File menu until the ribbon's application menu takes over.
-struct MenuItem {
-    UINT cmd;  // 0: a separator
-    const char* text;
-};
-constexpr MenuItem kMenu[] = {
-    {ID_FILE_NEW, "&New\tCtrl+N"},
-    {ID_FILE_OPEN, "&Open...\tCtrl+O"},
-    {ID_FILE_SAVE, "&Save\tCtrl+S"},
-    {ID_FILE_SAVE_AS, "Save &As..."},
-    {0, ""},
-    {ID_RESET_DEFAULTS, "Reset to defaults"},
-    {0, ""},
-    {kMenuExit, "E&xit"},
-};
-
-class MainWindow : public wxFrame {
+// The program's window: the main frame on its wx view, with the 3D view in
+// the client area between the panes.
+class WxHost : public AppWindowHost {
 public:
-    MainWindow(CTessarinMentriApp& app, CTessarinMentriDoc& doc, SelfTestPrompts* selfTest)
-        : wxFrame(nullptr, wxID_ANY, "Tessarin2", wxDefaultPosition, wxSize(1024, 720)),
-          m_app(app),
-          m_doc(doc),
-          m_selfTest(selfTest)
+    explicit WxHost(SelfTestPrompts* selfTest) : m_selfTest(selfTest) {}
+    ~WxHost() override
     {
-        // wx menu ids stay below 0x7fff: the items carry their index into kMenu.
-        auto* file = new wxMenu;
-        for (size_t i = 0; i < std::size(kMenu); ++i) {
-            if (kMenu[i].cmd == 0)
-                file->AppendSeparator();
-            else
-                file->Append(wxID_HIGHEST + 1 + static_cast<int>(i), kMenu[i].text);
-        }
-        auto* bar = new wxMenuBar;
-        bar->Append(file, "&File");
-        SetMenuBar(bar);
-        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnMenu(e.GetId()); });
+        if (m_frame && m_frame->IsWindow()) m_frame->DestroyWindow();
+    }
 
-        m_view = new StandInView(this);
+    bool CreateMainWindow(CTessarinMentriDoc& doc) override
+    {
+        m_frame = std::make_unique<CMainFrame>();
+        if (!m_frame->LoadFrame(&doc)) return false;
+        m_doc = &doc;
+        WxFrameView* v = WxFrameView::Build(*m_frame);
+        m_wx = v->Frame();
+        m_wx->SetSize(wxSize(1280, 900));
         auto* sizer = new wxBoxSizer(wxVERTICAL);
+        m_view = new CTTView(v->Client());
         sizer->Add(m_view, 1, wxEXPAND);
-        SetSizer(sizer);
+        v->Client()->SetSizer(sizer);
+        wxTheApp->SetTopWindow(m_wx);
+        BindWindow();
         m_shot = EnvText("TESSARIN_SELFTEST_SHOT");
-        m_view->onFrameDone = [this](StandInView& v) { OnFrameDone(v); };
+        auto& vs = GetViewServices();
+        auto shown = vs.showCursorPoint;
+        vs.showCursorPoint = [this, shown](const CString& x, const CString& y, const CString& z) {
+            if (shown) shown(x, y, z);
+            OnFrameDone();
+        };
+        return true;
+    }
 
-        DragAcceptFiles(true);
-        Bind(wxEVT_DROP_FILES, [this](wxDropFilesEvent& e) {
+    void ShowMainWindow() override
+    {
+        m_frame->ShowWindow(SW_SHOW);
+        if (m_frame->View()) m_frame->View()->Show(true);
+        m_frame->RefreshTitle();
+        wxRect screen = wxDisplay(0u).GetGeometry();
+        SplashMetrics().screen = CSize(screen.width, screen.height);
+        wxRect r = m_wx->GetRect();
+        SplashMetrics().owner = CRect(r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1);
+        m_view->OnInitialUpdate();
+        StartExtras();
+    }
+
+private:
+    void BindWindow()
+    {
+        CMainFrame* frame = m_frame.get();
+        std::weak_ptr<bool> alive = m_alive;
+        m_wx->DragAcceptFiles(true);
+        m_wx->Bind(wxEVT_DROP_FILES, [alive](wxDropFilesEvent& e) {
+            if (!alive.lock()) return;
             for (int i = 0; i < e.GetNumberOfFiles(); ++i) {
                 CString path(e.GetFiles()[i].utf8_string());
                 if (path.GetLength() > 4 && path.Right(4).CompareNoCase(".tth") == 0) {
-                    m_app.OpenDocumentFile(path);
+                    CTessarinMentriApp::Current()->OpenDocumentFile(path);
                     break;
                 }
             }
         });
-        Bind(wxEVT_IDLE, [this](wxIdleEvent&) { RefreshTitle(); });
-        Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
-            if (e.CanVeto() && !m_doc.SaveModified()) {
-                e.Veto();
-                return;
-            }
-            Destroy();
+        m_wx->Bind(wxEVT_IDLE, [alive, frame](wxIdleEvent& e) {
+            e.Skip();
+            if (alive.lock() && frame->IsWindow()) frame->RefreshTitle();
+        });
+        // Every key of the window passes the frame first, as the message loop's
+        // pre-translation does; keys typed into text fields are no shortcuts.
+        frame->m_keyInTextField = [] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return dynamic_cast<wxTextCtrl*>(focus) || dynamic_cast<wxComboBox*>(focus) ||
+                   dynamic_cast<wxSpinCtrl*>(focus) || dynamic_cast<wxSpinCtrlDouble*>(focus);
+        };
+        m_wx->Bind(wxEVT_CHAR_HOOK, [alive, frame](wxKeyEvent& e) {
+            e.Skip();
+            if (!alive.lock() || !frame->IsWindow()) return;
+            int key = e.GetKeyCode();
+            if (key == WXK_DELETE) key = VK_DELETE;
+            if (key <= 0 || key > 0xFF) return;
+            MSG msg{nullptr, WM_KEYDOWN, static_cast<WPARAM>(key), 0};
+            frame->PreTranslateMessage(&msg);
         });
     }
 
-    void RefreshTitle()
-    {
-        CString t = m_doc.GetTitle();
-        if (m_doc.IsModified()) t += "*";
-        t += " - Tessarin2";
-        wxString title = wxString::FromUTF8(t.GetString());
-        if (GetTitle() != title) SetTitle(title);
-    }
-
-    // The first frames: the splash and the tip, until the real view shows them.
+    // The first frames: the splash and the tip.
     void StartExtras()
     {
         auto* splash = new CSplashScreenEx;
@@ -267,65 +283,31 @@ public:
         ShowStartupTip();
     }
 
-private:
-    void OnMenu(int id)
+    // A self-test saves the view's first frame and closes the program.
+    void OnFrameDone()
     {
-        size_t index = static_cast<size_t>(id - wxID_HIGHEST - 1);
-        if (index >= std::size(kMenu)) return;
-        UINT cmd = kMenu[index].cmd;
-        if (cmd == kMenuExit) {
-            Close();
-            return;
-        }
-        if (!m_doc.OnCmdMsg(cmd, CN_COMMAND, nullptr, nullptr))
-            m_app.OnCmdMsg(cmd, CN_COMMAND, nullptr, nullptr);
-    }
-
-    void OnFrameDone(StandInView& v)
-    {
-        if (m_shot.IsEmpty() || m_done) return;
+        if (m_shot.IsEmpty() || m_done || !m_view) return;
         m_done = true;
-        RefreshTitle();
-        if (m_selfTest) m_selfTest->Write("title: " + CString(GetTitle().utf8_string()));
-        Image img = v.ReadBack(3);
+        m_frame->RefreshTitle();
+        if (m_selfTest) m_selfTest->Write("title: " + m_frame->FrameTitle());
+        Image img = m_view->ReadBack(3);
         int rc = SaveImage(m_shot, img) ? 0 : 3;
-        CallAfter([this, rc] {
+        std::weak_ptr<bool> alive = m_alive;
+        CMainFrame* frame = m_frame.get();
+        wxTheApp->CallAfter([alive, frame, rc] {
             if (rc) std::exit(rc);
-            Close(true);
+            if (alive.lock() && frame->IsWindow()) frame->SendMessage(WM_CLOSE);
         });
     }
 
-    CTessarinMentriApp& m_app;
-    CTessarinMentriDoc& m_doc;
     SelfTestPrompts* m_selfTest;
-    StandInView* m_view = nullptr;
+    std::unique_ptr<CMainFrame> m_frame;
+    CTessarinMentriDoc* m_doc = nullptr;
+    wxFrame* m_wx = nullptr;
+    CTTView* m_view = nullptr;
     CString m_shot;
     bool m_done = false;
-};
-
-class WxHost : public AppWindowHost {
-public:
-    explicit WxHost(SelfTestPrompts* selfTest) : m_selfTest(selfTest) {}
-    bool CreateMainWindow(CTessarinMentriDoc& doc) override
-    {
-        m_frame = new MainWindow(*CTessarinMentriApp::Current(), doc, m_selfTest);
-        wxTheApp->SetTopWindow(m_frame);
-        return true;
-    }
-    void ShowMainWindow() override
-    {
-        m_frame->Show();
-        m_frame->RefreshTitle();
-        wxRect screen = wxDisplay(0u).GetGeometry();
-        SplashMetrics().screen = CSize(screen.width, screen.height);
-        wxRect r = m_frame->GetRect();
-        SplashMetrics().owner = CRect(r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1);
-        m_frame->StartExtras();
-    }
-
-private:
-    SelfTestPrompts* m_selfTest;
-    MainWindow* m_frame = nullptr;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 class TessarinWxApp : public wxApp {

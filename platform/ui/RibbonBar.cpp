@@ -254,6 +254,14 @@ BOOL CMFCRibbonBar::SetActiveCategory(CMFCRibbonCategory* pCategory, BOOL)
     return TRUE;
 }
 
+void CMFCRibbonBar::UserSelectCategory(CMFCRibbonCategory* pCategory)
+{
+    if (!pCategory || pCategory == m_active || !SetActiveCategory(pCategory)) return;
+    if (m_pFrame)
+        m_pFrame->SendMessage(platform::RegisterWindowMessage("AFX_WM_ON_CHANGE_RIBBON_CATEGORY"),
+                              0, 0);
+}
+
 void CMFCRibbonBar::RecalcLayout()
 {
     LayoutChanged();

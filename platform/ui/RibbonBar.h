@@ -261,10 +261,18 @@ public:
     int GetPos() const { return m_pos; }
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
+    // Endless (marquee) mode for a task without a step count.
+    void SetInfiniteMode(BOOL on = TRUE)
+    {
+        m_infinite = on != FALSE;
+        Changed();
+    }
+    BOOL IsInfiniteMode() const { return m_infinite ? TRUE : FALSE; }
 
 private:
     int m_nWidth, m_nHeight;
     int m_min = 0, m_max = 100, m_pos = 0;
+    bool m_infinite = false;
 };
 
 // The recent files in the application menu; item i sends ID_FILE_MRU_FILE1 + i.
@@ -376,6 +384,9 @@ public:
     BOOL HideAllContextCategories();
     BOOL ActivateContextCategory(UINT contextId);
     BOOL SetActiveCategory(CMFCRibbonCategory* pCategory, BOOL bForceRestore = FALSE);
+    // A person picks a category tab: it becomes active and the frame gets the
+    // registered message "AFX_WM_ON_CHANGE_RIBBON_CATEGORY".
+    void UserSelectCategory(CMFCRibbonCategory* pCategory);
     CMFCRibbonCategory* GetActiveCategory() const { return m_active; }
     void RecalcLayout();
 

@@ -2,6 +2,7 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/bmpbuttn.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -300,6 +301,35 @@ void WxFrameView::BuildRibbon()
     }
     topRow->AddStretchSpacer();
     for (auto& t : bar->TabElements()) {
+        // A button bar lives only inside the ribbon: a tab-row button is a plain button.
+        if (t->GetKind() == Kind::Button) {
+            CMFCRibbonBaseElement* e = t.get();
+            CString text = e->GetText();
+            if (text.Find('\n') >= 0) text = text.Left(text.Find('\n'));
+            auto* b =
+                new wxButton(m_frame, wxID_ANY, Wx(text.IsEmpty() ? e->GetToolTipText() : text));
+            if (!e->GetToolTipText().IsEmpty()) b->SetToolTip(Wx(e->GetToolTipText()));
+            std::weak_ptr<bool> alive = m_alive;
+            b->Bind(wxEVT_BUTTON, [this, alive, e, b](wxCommandEvent&) {
+                if (!alive.lock() || m_pushing) return;
+                if (e->SubItems().empty()) {
+                    e->UserClick();
+                    return;
+                }
+                wxMenu menu;
+                std::map<int, CMFCRibbonBaseElement*> items;
+                for (auto& sub : e->SubItems()) {
+                    int id = wxWindow::NewControlId();
+                    menu.Append(id, Wx(sub->GetText()))->Enable(!sub->IsDisabled());
+                    items[id] = sub.get();
+                }
+                int chosen = b->GetPopupMenuSelectionFromUser(menu, wxPoint(0, b->GetSize().y));
+                if (auto it = items.find(chosen); it != items.end()) it->second->UserClick();
+            });
+            m_controls[e] = b;
+            topRow->Add(b, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+            continue;
+        }
         wxRibbonButtonBar* none = nullptr;
         if (wxWindow* w = AddElement(t.get(), m_frame, none))
             topRow->Add(w, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
@@ -328,7 +358,7 @@ void WxFrameView::BuildRibbon()
     m_ribbon->Bind(wxEVT_RIBBONBAR_PAGE_CHANGED, [this, bar](wxRibbonBarEvent& e) {
         if (m_pushing) return;
         int i = m_ribbon->GetPageNumber(e.GetPage());
-        if (i >= 0 && i < bar->GetCategoryCount()) bar->SetActiveCategory(bar->GetCategory(i));
+        if (i >= 0 && i < bar->GetCategoryCount()) bar->UserSelectCategory(bar->GetCategory(i));
     });
     bar->m_onLayoutChanged = [this] { SyncRibbon(); };
     SyncRibbon();
@@ -518,8 +548,12 @@ void WxFrameView::PushElement(CMFCRibbonBaseElement* e)
             sl->SetValue(sm->GetPos());
         } else if (auto* g = dynamic_cast<wxGauge*>(w)) {
             auto* pm = static_cast<CMFCRibbonProgressBar*>(e);
-            g->SetRange(std::max(1, pm->GetRangeMax() - pm->GetRangeMin()));
-            g->SetValue(pm->GetPos() - pm->GetRangeMin());
+            if (pm->IsInfiniteMode()) {
+                g->Pulse();
+            } else {
+                g->SetRange(std::max(1, pm->GetRangeMax() - pm->GetRangeMin()));
+                g->SetValue(pm->GetPos() - pm->GetRangeMin());
+            }
         } else if (auto* st = dynamic_cast<wxStaticText*>(w)) {
             st->SetLabel(Wx(e->GetText()));
         }

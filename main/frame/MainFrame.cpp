@@ -1,0 +1,294 @@
+#include "main/frame/MainFrame.h"
+
+#include <algorithm>
+
+#include "main/app/AppGlobals.h"
+#include "main/app/FileLoader.h"
+#include "main/app/TessarinMentriDoc.h"
+#include "main/frame/GCodeTexts.h"
+#include "main/viewwin/TTView.h"
+#include "platform/core/Paths.h"
+#include "platform/core/SettingsStore.h"
+
+bool g_bClosing = false;
+
+namespace {
+
+constexpr UINT kWmSysKeyDown = 0x0104;
+constexpr UINT kDeleteKey = 46;
+constexpr DWORD kClipSiblings = 0x04000000;
+
+const UINT& CategoryChangedMessage()
+{
+    static const UINT id = platform::RegisterWindowMessage("AFX_WM_ON_CHANGE_RIBBON_CATEGORY");
+    return id;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWndEx)
+ON_COMMAND_RANGE(ID_VIEW_APPLOOK_FIRST, ID_VIEW_APPLOOK_LAST, &CMainFrame::OnApplicationLook)
+ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_APPLOOK_FIRST, ID_VIEW_APPLOOK_LAST,
+                           &CMainFrame::OnUpdateApplicationLook)
+ON_REGISTERED_MESSAGE(CategoryChangedMessage(), &CMainFrame::OnRibbonCategoryChanged)
+ON_COMMAND(ID_APP_EXIT, &CMainFrame::OnAppExit)
+END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame() : m_wndLeftPane(*this)
+{
+    g_ApplicationLook = static_cast<int>(
+        GetProfileInt(platform::kWorkspaceSection, "ApplicationLook", ID_VIEW_APPLOOK_LAST - 2));
+    g_pMainFrame = this;
+    const platform::FrameDefaults d = platform::LoadFrameSettings();
+    m_SpokeType = d.spokeType;
+    m_SpokeLeg = d.spokeLeg;
+    m_SpokeBoss = d.spokeBoss;
+    m_SpokeRim = d.spokeRim;
+    m_SpokeNum = d.spokeNum;
+    m_bSpokeEnable = d.spokeEnable;
+    m_HoleType = d.holeType;
+    m_ShaftDiam = d.shaftDiam;
+    InstallServices();
+}
+
+CMainFrame::~CMainFrame()
+{
+    RemoveServices();
+    if (g_pMainFrame == this) g_pMainFrame = nullptr;
+}
+
+CTessarinMentriDoc* CMainFrame::Document() const
+{
+    return dynamic_cast<CTessarinMentriDoc*>(GetActiveDocument());
+}
+
+BOOL CMainFrame::LoadFrame(CTessarinMentriDoc* doc)
+{
+    if (!Create("Tessarin2")) return FALSE;
+    SetActiveDocument(doc);
+    if (OnCreate() != 0) {
+        DestroyWindow();
+        return FALSE;
+    }
+    RefreshTitle();
+    return TRUE;
+}
+
+int CMainFrame::OnCreate()
+{
+    OnApplicationLook(static_cast<UINT>(g_ApplicationLook));
+    if (!m_wndRibbonBar.Create(this)) return -1;
+    InitializeRibbon();
+    if (!CreateDockingWindows()) return -1;
+    m_wndLeftPane.EnableDocking(CBRS_ALIGN_ANY);
+    m_wndModulePane.EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockPane(&m_wndLeftPane);
+    DockPane(&m_wndModulePane);
+    platform::LoadGCodeTexts(platform::DataFolder(), platform::ResourceFolder());
+    m_wndRibbonBar.HideAllContextCategories();
+    m_wndRibbonBar.SetActiveCategory(m_pMainCategory);
+    return 0;
+}
+
+BOOL CMainFrame::CreateDockingWindows()
+{
+    constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | kClipSiblings | WS_CLIPCHILDREN;
+    if (!m_wndLeftPane.Create("System Control", this, CRect(0, 0, 270, 200), FALSE, ID_LEFT_PANE,
+                              kStyle | CBRS_LEFT))
+        return FALSE;
+    return m_wndModulePane.Create("Properties", this, CRect(0, 0, 200, 320), TRUE, ID_MODULE_PANE,
+                                  kStyle | CBRS_BOTTOM | CBRS_FLOAT_MULTI);
+}
+
+// Exit closes the window the way its close box does, question included.
+void CMainFrame::OnAppExit()
+{
+    PostMessage(WM_CLOSE);
+}
+
+// Linux has one look; the choice is only kept.
+void CMainFrame::OnApplicationLook(UINT id)
+{
+    g_ApplicationLook = static_cast<int>(id);
+    RecalcLayout();
+    WriteProfileInt(platform::kWorkspaceSection, "ApplicationLook", g_ApplicationLook);
+}
+
+void CMainFrame::OnUpdateApplicationLook(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetRadio(g_ApplicationLook == static_cast<int>(pCmdUI->m_nID));
+}
+
+LRESULT CMainFrame::OnRibbonCategoryChanged(WPARAM, LPARAM)
+{
+    CMFCRibbonCategory* active = m_wndRibbonBar.GetActiveCategory();
+    for (int i = 0; i < m_wndRibbonBar.GetCategoryCount(); ++i)
+        if (m_wndRibbonBar.GetCategory(i) == active) CncToolState::OnRibbonCategoryChanged(i);
+    return 0;
+}
+
+void CMainFrame::OnClose()
+{
+    // One Yes/No/Cancel question; a cancelled or failed save keeps the window
+    // and the project's modified flag.
+    CTessarinMentriDoc* doc = Document();
+    if (doc && !doc->AskSaveModified()) return;
+    g_bClosing = true;
+    m_wndModulePane.m_pPropObject = nullptr;
+    m_wndModulePane.m_wndTabs.RemoveAllTabs();
+    m_wndLeftPane.m_wndTabs.RemoveAllTabs();
+    if (doc) doc->SetModifiedFlag(FALSE);
+    CFrameWndEx::OnClose();
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
+{
+    if (!m_b3AxisMode && !m_b4thAxisMode && pMsg &&
+        (pMsg->message == WM_KEYDOWN || pMsg->message == kWmSysKeyDown) &&
+        !(m_keyInTextField && m_keyInTextField())) {
+        const UINT key = static_cast<UINT>(pMsg->wParam);
+        if (key == kDeleteKey) {
+            // The properties page and its delete command come with the panes subsystem.
+        }
+        if (m_Keys.Push(key)) {
+            if (CTessarinMentriDoc* doc = Document())
+                platform::ImportStlIntoDocument(doc->m_FileLoader, *doc);
+        }
+    }
+    return CFrameWndEx::PreTranslateMessage(pMsg);
+}
+
+void CMainFrame::ShowProgress(int pos, int range)
+{
+    if (!m_pProgressBar) return;
+    if (range == 0) range = 100;
+    if (range == -1) {
+        if (pos == -1) {
+            m_pProgressBar->SetInfiniteMode(TRUE);
+            m_pProgressBar->SetPos(m_pProgressBar->GetPos(), TRUE);
+        } else {
+            const int top =
+                std::max(m_pProgressBar->GetRangeMin(), m_pProgressBar->GetRangeMax() - 1);
+            m_pProgressBar->SetPos(std::clamp(pos, m_pProgressBar->GetRangeMin(), top), TRUE);
+        }
+        return;
+    }
+    // A negative range other than -1 means nothing; it shows as the default bar.
+    if (range < 0) range = 100;
+    m_pProgressBar->SetRange(0, range);
+    m_pProgressBar->SetInfiniteMode(FALSE);
+    m_pProgressBar->SetPos(std::clamp(pos, 0, range - 1), TRUE);
+}
+
+void CMainFrame::ShowProjectTab(int)
+{
+    m_wndLeftPane.m_wndTabs.SetActiveTab(0);
+    if (g_pView) g_pView->ToggleSimulation(true);
+}
+
+void CMainFrame::ShowToolsTab(int)
+{
+    m_wndLeftPane.m_wndTabs.SetActiveTab(1);
+    if (g_pView) g_pView->ToggleSimulation(true);
+}
+
+CString CMainFrame::FrameTitle() const
+{
+    CTessarinMentriDoc* doc = Document();
+    CString t = doc ? doc->GetTitle() : CString();
+    if (doc && doc->IsModified()) t += "*";
+    return t + " - Tessarin2";
+}
+
+void CMainFrame::RefreshTitle()
+{
+    const CString t = FrameTitle();
+    if (t == Title()) return;
+    m_title = t;
+    RecalcLayout();
+}
+
+void CMainFrame::ShowCursorPoint(const CString& x, const CString& y, const CString& z)
+{
+    if (m_pCoordX) m_pCoordX->SetEditText(x);
+    if (m_pCoordY) m_pCoordY->SetEditText(y);
+    if (m_pCoordZ) m_pCoordZ->SetEditText(z);
+}
+
+void CMainFrame::OpenModule(int type)
+{
+    m_wndModulePane.OpenModule(type);
+}
+
+CMainFrame::MillingControls* CMainFrame::ActiveMillingControls()
+{
+    if (m_b3AxisMode) return &m_3Axis;
+    if (m_b4thAxisMode) return &m_4thAxis;
+    return nullptr;
+}
+
+void CMainFrame::DoFrameStep(platform::FrameStep step)
+{
+    using platform::FrameStep;
+    switch (step) {
+        case FrameStep::HidePanes:
+            ShowPane(&m_wndModulePane, FALSE, FALSE, FALSE);
+            ShowPane(&m_wndLeftPane, FALSE, FALSE, FALSE);
+            break;
+        case FrameStep::ShowPanes:
+            ShowPane(&m_wndModulePane, TRUE, FALSE, TRUE);
+            ShowPane(&m_wndLeftPane, TRUE, FALSE, TRUE);
+            break;
+        case FrameStep::Show3AxisCategory:
+            m_wndRibbonBar.ShowContextCategories(kContext3Axis);
+            m_wndRibbonBar.ActivateContextCategory(kContext3Axis);
+            m_wndRibbonBar.RecalcLayout();
+            RecalcLayout();
+            break;
+        case FrameStep::Show4thAxisCategory:
+            m_wndRibbonBar.ShowContextCategories(kContext4thAxis);
+            m_wndRibbonBar.ActivateContextCategory(kContext4thAxis);
+            m_wndRibbonBar.RecalcLayout();
+            RecalcLayout();
+            break;
+        case FrameStep::ShowDesignCategory:
+            m_wndRibbonBar.SetActiveCategory(m_pMainCategory);
+            m_wndRibbonBar.HideAllContextCategories();
+            m_wndRibbonBar.RecalcLayout();
+            break;
+        case FrameStep::CloseModule:
+            m_wndModulePane.OpenModule(-1);
+            break;
+        case FrameStep::StopSimulation:
+            if (g_pView) g_pView->ToggleSimulation(true);
+            break;
+        case FrameStep::AllowRotation:
+            if (g_pView) g_pView->m_bRotationAllowed = true;
+            break;
+        case FrameStep::ViewPreset5B:
+            if (g_pView) g_pView->OnViewPreset5B();
+            break;
+        case FrameStep::ClearInfoItem:
+            if (g_pView) g_pView->m_InfoDisplay.m_pInfoItem = nullptr;
+            break;
+        case FrameStep::ResetView:
+            if (g_pView) {
+                g_pView->OnViewDefault();
+                g_pView->ResetPan();
+            }
+            break;
+        case FrameStep::ShowProjectTab:
+            ShowProjectTab(0);
+            break;
+        case FrameStep::ShowPropertiesTab:
+            m_wndModulePane.ShowPropertiesTab(FALSE);
+            break;
+        case FrameStep::Redraw:
+            if (g_pView) g_pView->Redraw();
+            break;
+        default:
+            // The workbenches come with the CAM subsystem.
+            break;
+    }
+}

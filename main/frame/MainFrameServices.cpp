@@ -1,0 +1,229 @@
+// What the frame answers for the document, the view, the mechanism model, the
+// mesh builders, the file loader, the CAM code and the train calculator while it exists.
+#include <memory>
+
+#include "main/app/AppGlobals.h"
+#include "main/app/DocumentServices.h"
+#include "main/app/FileLoader.h"
+#include "main/app/TessarinMentriDoc.h"
+#include "main/cam/CamServices.h"
+#include "main/frame/MainFrame.h"
+#include "main/geometry/ClipperBridge.h"
+#include "main/mechanism/DatabaseServices.h"
+#include "main/mechanism/MechanismServices.h"
+#include "main/mechanism/MotionRules.h"
+#include "main/traincalc/TrainCalc.h"
+#include "main/view/MeshServices.h"
+#include "main/view/ViewServices.h"
+#include "main/viewwin/TTView.h"
+
+namespace {
+
+CMainFrame* Frame()
+{
+    return g_pMainFrame;
+}
+
+CTessarinMentriDoc* Doc()
+{
+    return g_pMainFrame ? g_pMainFrame->Document() : nullptr;
+}
+
+void Log(const CString& line)
+{
+    if (g_pModulePane) g_pModulePane->LogLine(line);
+}
+
+void Progress(int pos, int range)
+{
+    if (CMainFrame* f = Frame()) f->ShowProgress(pos, range);
+}
+
+class FrameDocServices : public platform::DocumentServices {
+public:
+    bool InMillingMode() override
+    {
+        CMainFrame* f = Frame();
+        return f && (f->m_b3AxisMode || f->m_b4thAxisMode);
+    }
+    void ReturnToDesign() override
+    {
+        if (CMainFrame* f = Frame()) f->ReturnToDesign();
+    }
+    int SelectedSpoke() override
+    {
+        CMainFrame* f = Frame();
+        return f && f->m_pSpokeType ? f->m_pSpokeType->GetCurSel() : 0;
+    }
+    CString SpokeName(int index) override
+    {
+        CMainFrame* f = Frame();
+        return f && f->m_pSpokeType ? f->m_pSpokeType->GetItem(index) : CString();
+    }
+    void SelectSpoke(int index) override
+    {
+        if (CMainFrame* f = Frame(); f && f->m_pSpokeType) f->m_pSpokeType->SelectItem(index);
+    }
+    void ShowToolsTab() override
+    {
+        if (CMainFrame* f = Frame()) f->ShowToolsTab(0);
+    }
+    void ShowProjectTab() override
+    {
+        if (CMainFrame* f = Frame()) f->ShowProjectTab(0);
+    }
+    void ShowProgress(int pos, int range) override { Progress(pos, range); }
+    void RefreshTitle() override
+    {
+        if (CMainFrame* f = Frame()) f->RefreshTitle();
+    }
+    void ClearInfoDisplay() override
+    {
+        if (g_pView) g_pView->m_InfoDisplay.Clear();
+    }
+    void ToggleSimulation(int forceOff) override
+    {
+        if (g_pView) g_pView->ToggleSimulation(forceOff != 0);
+    }
+    void StopSimulationFlag() override
+    {
+        if (g_pView) g_pView->m_bSimulating = false;
+    }
+    void StartMeasure() override
+    {
+        if (g_pView) g_pView->StartMeasure();
+    }
+    void ShowMessage(const CString& text, COLORREF colour) override
+    {
+        if (g_pView) g_pView->ShowMessage(text, colour);
+    }
+    void Redraw() override
+    {
+        if (g_pView) g_pView->Redraw();
+    }
+    void FillTree(int sortType) override
+    {
+        if (g_pProjectPane) g_pProjectPane->FillTree(sortType);
+    }
+    void ShowPropertiesTab(bool module) override
+    {
+        if (g_pModulePane) g_pModulePane->ShowPropertiesTab(module);
+    }
+};
+
+class FrameDbServices : public platform::DatabaseServices {
+public:
+    void FillTree(int sortType) override
+    {
+        if (g_pProjectPane) g_pProjectPane->FillTree(sortType);
+    }
+    bool ModulePaneExists() override { return g_pModulePane && g_pModulePane->IsWindow(); }
+    void CloseOutputModule() override
+    {
+        if (g_pModulePane) g_pModulePane->OpenModule(-1);
+    }
+    void BuildExtrusion(C3DObject& obj) override
+    {
+        if (CMainFrame* f = Frame()) f->m_MeshBuilder.BuildExtrusion(&obj, false);
+    }
+    void SetModifiedFlag() override
+    {
+        if (CTessarinMentriDoc* d = Doc()) d->SetModifiedFlag();
+    }
+    void ClearCurrentObject() override
+    {
+        if (g_pModulePane) g_pModulePane->m_pPropObject = nullptr;
+    }
+    void ClearInfoDisplay() override
+    {
+        if (g_pView) g_pView->m_InfoDisplay.Clear();
+    }
+    bool ViewReady() override { return g_pView && g_pView->GLReady(); }
+    void MakeViewContextCurrent() override
+    {
+        if (g_pView) g_pView->MakeCurrent();
+    }
+};
+
+struct Installed {
+    FrameDocServices doc;
+    FrameDbServices db;
+    platform::DocumentServices* oldDoc = nullptr;
+    platform::DatabaseServices* oldDb = nullptr;
+    platform::TrainProgressFn oldTrain = nullptr;
+};
+std::unique_ptr<Installed> g_installed;
+
+}  // namespace
+
+void CMainFrame::InstallServices()
+{
+    if (m_bServices) return;
+    m_bServices = true;
+    g_installed = std::make_unique<Installed>();
+    g_installed->oldDoc = platform::SetDocumentServices(&g_installed->doc);
+    g_installed->oldDb = platform::SetDatabaseServices(&g_installed->db);
+    g_installed->oldTrain = platform::SetTrainCalcProgress(&Progress);
+    platform::SetBridgeMetricFlag(&g_bMetric);
+    platform::MechSettings().Load();
+
+    GetMechanismServices().DrawObjects = [] {
+        if (CTessarinMentriDoc* d = Doc()) d->m_Database.DrawObjects();
+    };
+    platform::RuleServices().StopSimulation = [] {
+        if (g_pView) g_pView->ToggleSimulation(true);
+    };
+    auto& vs = platform::GetViewServices();
+    vs.log = Log;
+    vs.showProgress = Progress;
+    vs.is3AxisMode = [] { return Frame() && Frame()->m_b3AxisMode != 0; };
+    vs.is4thAxisMode = [] { return Frame() && Frame()->m_b4thAxisMode != 0; };
+    vs.database = []() -> C3DDatabase* {
+        CTessarinMentriDoc* d = Doc();
+        return d ? &d->m_Database : nullptr;
+    };
+    vs.loadCompass = []() -> C3DObject* {
+        CTessarinMentriDoc* d = Doc();
+        return d ? d->m_FileLoader.LoadCompass() : nullptr;
+    };
+    vs.showCursorPoint = [](const CString& x, const CString& y, const CString& z) {
+        if (CMainFrame* f = Frame()) f->ShowCursorPoint(x, y, z);
+    };
+    auto& ms = platform::GetMeshServices();
+    ms.showProgress = Progress;
+    ms.log = Log;
+    auto& fl = platform::GetFileLoaderServices();
+    fl.showProgress = Progress;
+    fl.log = Log;
+    fl.database = []() -> C3DDatabase* {
+        CTessarinMentriDoc* d = Doc();
+        return d ? &d->m_Database : nullptr;
+    };
+    auto& cam = GetCamServices();
+    cam.Log = [](const CString& line) { Log(line); };
+    cam.DataFolder = [] { return platform::DataFolder(); };
+}
+
+void CMainFrame::RemoveServices()
+{
+    if (!m_bServices) return;
+    m_bServices = false;
+    platform::SetDocumentServices(g_installed->oldDoc);
+    platform::SetDatabaseServices(g_installed->oldDb);
+    platform::SetTrainCalcProgress(g_installed->oldTrain);
+    platform::SetBridgeMetricFlag(nullptr);
+    GetMechanismServices().DrawObjects = nullptr;
+    platform::RuleServices().StopSimulation = nullptr;
+    auto& vs = platform::GetViewServices();
+    vs.log = nullptr;
+    vs.showProgress = nullptr;
+    vs.is3AxisMode = nullptr;
+    vs.is4thAxisMode = nullptr;
+    vs.database = nullptr;
+    vs.loadCompass = nullptr;
+    vs.showCursorPoint = nullptr;
+    platform::GetMeshServices() = platform::MeshServices{};
+    platform::GetFileLoaderServices() = platform::FileLoaderServices{};
+    GetCamServices() = CamServices{};
+    g_installed.reset();
+}

@@ -269,8 +269,13 @@ void GridRun(double lo, double hi, double step, F line)
 void ViewFrame::DrawGuideLine()
 {
     const auto& s = MechSettings();
-    const double minX = s.sceneMin[0], minY = s.sceneMin[1];
-    const double maxX = s.sceneMax[0], maxY = s.sceneMax[1];
+    GLPoint mn(s.sceneMin[0], s.sceneMin[1], 0, 0), mx(s.sceneMax[0], s.sceneMax[1], 0, 0);
+    auto& vs = platform::GetViewServices();
+    const bool moduleOpen = vs.openModuleType && vs.openModuleType() >= 0;
+    if ((m_ModuleViewMode == 1 || m_bModuleShown) && moduleOpen && vs.moduleBox)
+        vs.moduleBox(mn, mx);
+    const double minX = mn.x, minY = mn.y;
+    const double maxX = mx.x, maxY = mx.y;
     if (minX < -999999 || minX > 999999) return;
     const double fine = g_bMetric ? 5.0 : 0.25;
     const double coarse = g_bMetric ? 10.0 : 1.0;

@@ -7,6 +7,7 @@
 #include "main/mechanism/DatabaseServices.h"
 #include "main/view/ViewServices.h"
 #include "platform/gl/OffscreenContext.h"
+#include "platform/testing/TempDir.h"
 
 namespace {
 
@@ -99,6 +100,35 @@ TEST_F(ViewFrameGL, SliceProjectionTakesTheRightHalfWhenAsked)
     frame.SetProjection(false);
     glGetIntegerv(GL_VIEWPORT, vp);
     EXPECT_EQ(vp[0], 0);
+}
+
+TEST_F(ViewFrameGL, ModulePreviewGridOverTheModulesBox)
+{
+    auto& vs = platform::GetViewServices();
+    vs.openModuleType = [] { return 6; };
+    vs.moduleBox = [](GLPoint& mn, GLPoint& mx) {
+        mn = GLPoint(0, -20, 0, 0);
+        mx = GLPoint(40, 20, 0, 0);
+    };
+    vs.drawModulePreview = [this] { frame.DrawGuideLine(); };
+    frame.m_ModuleViewMode = 1;
+    platform::testing::SandboxHome home;
+    frame.SetupShaders();  // the reversed depth's clear value, as the view's creation sets it
+    frame.DocDraw();
+    glFinish();
+    const platform::Image img = platform::ReadFramebuffer(0, 0, kW, kH, 3);
+    auto grey = [](const BYTE* p) {
+        return std::abs(p[0] - p[1]) < 8 && std::abs(p[1] - p[2]) < 8 && p[0] > 120 && p[0] < 180;
+    };
+    int left = 0, right = 0;
+    for (int x = 0; x < kW; ++x) {
+        GLPoint m;
+        ASSERT_TRUE(frame.m_Camera.PickPoint(x, kH / 2, false, m));
+        for (int y = 0; y < kH; ++y) (m.x < -2 ? left : right) += grey(img.Pixel(x, y));
+    }
+    EXPECT_EQ(left, 0) << "a box right of 0 gets no lines left of it";
+    EXPECT_GT(right, 200);
+    EXPECT_NEAR(frame.m_Camera.m_CenterX, 20, 1e-9);
 }
 
 }  // namespace

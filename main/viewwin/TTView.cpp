@@ -393,6 +393,7 @@ void CTTView::OnMouseMove(int x, int y)
     m_bMouseMoved = true;
     if (!PickPoint(x, y, true, p)) return;
     platform::Tracking().pickPoint = p;
+    platform::Tracking().snapDegrees = m_SnapAngle;  // the options may have changed it
     if (m_bButtonDown && m_DragObject >= 0) {
         C3DDatabase* db = Database();
         if (db && m_DragObject < db->m_Objects.GetSize()) {

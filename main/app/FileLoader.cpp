@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "main/app/MemMapFile.h"
+#include "main/mechanism/MemMapFile.h"
 #include "platform/core/Paths.h"
 
 static_assert(std::endian::native == std::endian::little, "binary STL records are read in place");

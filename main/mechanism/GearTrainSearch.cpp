@@ -11,6 +11,7 @@
 #include <numeric>
 #include <string>
 
+#include "main/mechanism/MemMapFile.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SettingsStore.h"
@@ -63,38 +64,6 @@ inline int32_t Get32(const unsigned char* p)
                                 (static_cast<uint32_t>(p[2]) << 16) |
                                 (static_cast<uint32_t>(p[3]) << 24));
 }
-
-// A read-only mapping of a whole file, released with the object.
-class MappedFile {
-public:
-    explicit MappedFile(const CString& path)
-    {
-        const int fd = ::open(path.GetString(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-            void* p =
-                ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (p != MAP_FAILED) {
-                m_data = static_cast<const unsigned char*>(p);
-                m_size = static_cast<size_t>(st.st_size);
-            }
-        }
-        ::close(fd);
-    }
-    ~MappedFile()
-    {
-        if (m_data) ::munmap(const_cast<unsigned char*>(m_data), m_size);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    const unsigned char* Data() const { return m_data; }
-    size_t Size() const { return m_size; }
-
-private:
-    const unsigned char* m_data = nullptr;
-    size_t m_size = 0;
-};
 
 // The file's counts reordered so the pairs mesh as the schematic lays them out.
 void Reorder(GearTrainResult& r, int pairMode, bool inverted)
@@ -255,10 +224,13 @@ GearTrainSearchResult SearchGearTrain(const GearTrainQuery& q)
         return out;
     };
     if (!FactoringFileValid(mode)) return missing();
-    MappedFile file(FactoringFilePath(mode));
+    // Read-only, and held under the file's lock for the whole walk.
+    CMemMapFile file;
     const size_t n = static_cast<size_t>(FactoringRecordCount(mode));
-    if (!file.Data() || file.Size() != n * kFactorRecordSize) return missing();
-    const unsigned char* data = file.Data();
+    const auto* data = file.MapFile(FactoringFilePath(mode), TRUE)
+                           ? static_cast<const unsigned char*>(file.Lock())
+                           : nullptr;
+    if (!data || file.GetLength() != n * kFactorRecordSize) return missing();
 
     // Only records whose every count lies in the tooth range can take part,
     // so the walk runs over those alone (in file order): every step then is a

@@ -1,4 +1,4 @@
-#include "main/app/MemMapFile.h"
+#include "main/mechanism/MemMapFile.h"
 
 #include <sys/file.h>
 #include <sys/mman.h>

@@ -1,4 +1,4 @@
-#include "main/app/MemMapFile.h"
+#include "main/mechanism/MemMapFile.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,17 +8,24 @@
 
 #include <fcntl.h>
 #include <cstring>
+#include <fstream>
 
-#include "main/app/tests/StlTestFiles.h"
 #include "platform/testing/TempDir.h"
 
 using platform::testing::TempDir;
+
+namespace {
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+}  // namespace
 
 TEST(MemMapFileTest, MapsTheWholeFileAndReleasesEverything)
 {
     TempDir dir;
     const std::string path = dir.path() + "/data.bin";
-    stltest::WriteFile(path, "0123456789");
+    WriteFile(path, "0123456789");
 
     CMemMapFile map;
     EXPECT_EQ(map.Lock(0), nullptr);  // nothing mapped
@@ -53,8 +60,8 @@ TEST(MemMapFileTest, MapsTheWholeFileAndReleasesEverything)
 TEST(MemMapFileTest, RefusesWhatCannotBeMapped)
 {
     TempDir dir;
-    stltest::WriteFile(dir.path() + "/empty.bin", "");
-    stltest::WriteFile(dir.path() + "/ten.bin", "0123456789");
+    WriteFile(dir.path() + "/empty.bin", "");
+    WriteFile(dir.path() + "/ten.bin", "0123456789");
     struct Case {
         const char* name;
         DWORD offset;
@@ -79,7 +86,7 @@ TEST(MemMapFileTest, ReadOnlyFilesMapAndKeepTheirPermissions)
 {
     TempDir dir;
     const std::string path = dir.path() + "/locked.stl";
-    stltest::WriteFile(path, "abc");
+    WriteFile(path, "abc");
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     // Another program holding the file open for writing does not stop a reader.
     const int writer = open(path.c_str(), O_RDONLY);
@@ -101,7 +108,7 @@ TEST(MemMapFileTest, UsersOfOneFileTakeTurnsAndACrashedHolderLeavesNoLock)
 {
     TempDir dir;
     const std::string path = dir.path() + "/shared.bin";
-    stltest::WriteFile(path, "shared");
+    WriteFile(path, "shared");
 
     CMemMapFile first, second;
     ASSERT_TRUE(first.MapFile(path.c_str(), TRUE));

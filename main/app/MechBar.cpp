@@ -72,6 +72,11 @@ const DialogTemplate& MechBarTemplate()
 // Every button keeps an update handler that decides nothing, so the idle pass
 // leaves them all enabled.
 BEGIN_MESSAGE_MAP(CMechBar, CPaneDialog)
+ON_COMMAND_RANGE(1016, 1027, &CMechBar::OnButton)
+ON_COMMAND_RANGE(1237, 1240, &CMechBar::OnButton)
+ON_COMMAND(1277, &CMechBar::OnButton)
+ON_COMMAND(1298, &CMechBar::OnButton)
+ON_COMMAND_RANGE(1301, 1302, &CMechBar::OnButton)
 ON_UPDATE_COMMAND_UI_RANGE(1016, 1027, &CMechBar::OnUpdateButton)
 ON_UPDATE_COMMAND_UI_RANGE(1237, 1240, &CMechBar::OnUpdateButton)
 ON_UPDATE_COMMAND_UI(1277, &CMechBar::OnUpdateButton)
@@ -155,8 +160,6 @@ bool CMechBar::OnCommand(int id)
 
 BOOL CMechBar::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    const int id = LOWORD(static_cast<DWORD>(wParam));
-    if (HIWORD(static_cast<DWORD>(wParam)) == BN_CLICKED && OnCommand(id)) return TRUE;
     if (CPaneDialog::OnCommand(wParam, lParam)) return TRUE;
     // What the palette does not take goes to the frame's routing.
     for (CWnd* p = GetParent(); p; p = p->GetParent())

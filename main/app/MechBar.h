@@ -51,6 +51,7 @@ public:
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnSetFocus(CWnd* pOldWnd) override;
+    BOOL OnButton(UINT id) { return OnCommand(static_cast<int>(id)) ? TRUE : FALSE; }
     void OnUpdateButton(CCmdUI*) {}
     DECLARE_MESSAGE_MAP()
 

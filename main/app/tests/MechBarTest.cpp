@@ -73,6 +73,11 @@ TEST_F(PaletteFixture, ClicksReachHostOrFrame)
     EXPECT_EQ(3u, host.log.size());
     bar.UserClick(1298);
     ASSERT_EQ(1u, launched.size());
+    // A frame routing a command through its panes reaches the same buttons.
+    EXPECT_TRUE(bar.OnCmdMsg(1016, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ("open 13", host.log.back());
+    EXPECT_FALSE(bar.OnCmdMsg(344, CN_COMMAND, nullptr, nullptr));
+    EXPECT_FALSE(bar.OnCmdMsg(1026, CN_COMMAND, nullptr, nullptr));
 }
 
 TEST_F(PaletteFixture, IdlePassKeepsEveryButtonEnabledAndDevGone)

@@ -24,6 +24,19 @@ const UINT& CategoryChangedMessage()
     return id;
 }
 
+// A key on its way to an edit or an editable combo is typing, not a shortcut.
+bool ToTextField(const MSG& msg)
+{
+    CWnd* target = msg.hwnd;
+    if (!target) return false;
+    CWnd* owner = target->StateOwner();
+    const int id = target->GetDlgCtrlID();
+    if (owner == target || !owner->HasControl(id)) return false;
+    const platform::Ctl kind = owner->Control(id).spec.kind;
+    return kind == platform::Ctl::Edit || kind == platform::Ctl::NumberEdit ||
+           kind == platform::Ctl::ComboBox;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWndEx)
@@ -32,6 +45,60 @@ ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_APPLOOK_FIRST, ID_VIEW_APPLOOK_LAST,
                            &CMainFrame::OnUpdateApplicationLook)
 ON_REGISTERED_MESSAGE(CategoryChangedMessage(), &CMainFrame::OnRibbonCategoryChanged)
 ON_COMMAND(ID_APP_EXIT, &CMainFrame::OnAppExit)
+ON_COMMAND(57602, &CMainFrame::OnFileClose)
+ON_COMMAND(133, &CMainFrame::OnProjectPane)
+ON_UPDATE_COMMAND_UI(133, &CMainFrame::OnUpdateProjectPane)
+ON_COMMAND(317, &CMainFrame::OnToolsPane)
+ON_UPDATE_COMMAND_UI(317, &CMainFrame::OnUpdateToolsPane)
+ON_COMMAND(366, &CMainFrame::OnFullScreen)
+ON_COMMAND(324, &CMainFrame::OnTransparency)
+ON_COMMAND(327, &CMainFrame::OnSimSpeed)
+ON_COMMAND(328, &CMainFrame::OnReverse)
+ON_UPDATE_COMMAND_UI(328, &CMainFrame::OnUpdateReverse)
+ON_COMMAND(373, &CMainFrame::OnTimingMarks)
+ON_UPDATE_COMMAND_UI(373, &CMainFrame::OnUpdateTimingMarks)
+ON_COMMAND(330, &CMainFrame::OnAudio)
+ON_UPDATE_COMMAND_UI(330, &CMainFrame::OnUpdateAudio)
+ON_COMMAND(331, &CMainFrame::OnSpokeEnable)
+ON_UPDATE_COMMAND_UI(331, &CMainFrame::OnUpdateSpokeEnable)
+ON_COMMAND_RANGE(332, 338, &CMainFrame::OnDecoration)
+ON_COMMAND(342, &CMainFrame::OnPrintModule)
+ON_COMMAND(344, &CMainFrame::OnDXFModule)
+ON_COMMAND(346, &CMainFrame::OnStlModule)
+ON_COMMAND_RANGE(355, 363, &CMainFrame::OnViewPresetButton)
+ON_COMMAND(382, &CMainFrame::OnReturn)
+ON_COMMAND(383, &CMainFrame::OnToolBox)
+ON_COMMAND(390, &CMainFrame::OnNextToolButton)
+ON_COMMAND(391, &CMainFrame::OnPrevToolButton)
+ON_COMMAND(423, &CMainFrame::OnPost)
+ON_COMMAND(1126, &CMainFrame::OnToolValueChanged)
+ON_COMMAND(1128, &CMainFrame::OnToolValueChanged)
+ON_COMMAND(1125, &CMainFrame::OnToolValueChanged)
+ON_COMMAND(389, &CMainFrame::OnToolValueChanged)
+ON_COMMAND(393, &CMainFrame::OnToolValueChanged)
+ON_COMMAND(392, &CMainFrame::OnToolValueChanged)
+ON_COMMAND_RANGE(401, 403, &CMainFrame::OnJobSetting)
+ON_COMMAND_RANGE(421, 422, &CMainFrame::OnJobSetting)
+ON_COMMAND_RANGE(424, 425, &CMainFrame::OnJobSetting)
+ON_COMMAND(448, &CMainFrame::OnJobSetting)
+ON_COMMAND_RANGE(404, 407, &CMainFrame::OnBenchCommand)
+ON_UPDATE_COMMAND_UI_RANGE(404, 407, &CMainFrame::OnUpdateBenchCommand)
+ON_COMMAND_RANGE(409, 413, &CMainFrame::OnBenchCommand)
+ON_UPDATE_COMMAND_UI_RANGE(412, 413, &CMainFrame::OnUpdateBenchCommand)
+ON_COMMAND(415, &CMainFrame::OnBenchCommand)
+ON_UPDATE_COMMAND_UI(415, &CMainFrame::OnUpdateBenchCommand)
+ON_COMMAND_RANGE(419, 420, &CMainFrame::OnBenchCommand)
+ON_UPDATE_COMMAND_UI_RANGE(419, 420, &CMainFrame::OnUpdateBenchCommand)
+ON_COMMAND_RANGE(427, 436, &CMainFrame::OnBenchCommand)
+ON_UPDATE_COMMAND_UI_RANGE(427, 432, &CMainFrame::OnUpdateBenchCommand)
+ON_UPDATE_COMMAND_UI_RANGE(434, 436, &CMainFrame::OnUpdateBenchCommand)
+ON_COMMAND_RANGE(438, 443, &CMainFrame::OnBenchCommand)
+ON_UPDATE_COMMAND_UI_RANGE(438, 440, &CMainFrame::OnUpdateBenchCommand)
+ON_UPDATE_COMMAND_UI(443, &CMainFrame::OnUpdateBenchCommand)
+ON_COMMAND(447, &CMainFrame::OnBenchCommand)
+ON_UPDATE_COMMAND_UI(447, &CMainFrame::OnUpdateBenchCommand)
+ON_COMMAND(388, &CMainFrame::OnBenchCommand)
+ON_UPDATE_COMMAND_UI(388, &CMainFrame::OnUpdateBenchCommand)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() : m_wndLeftPane(*this)
@@ -79,6 +146,7 @@ int CMainFrame::OnCreate()
     OnApplicationLook(static_cast<UINT>(g_ApplicationLook));
     if (!m_wndRibbonBar.Create(this)) return -1;
     InitializeRibbon();
+    FillDecorations();
     if (!CreateDockingWindows()) return -1;
     m_wndLeftPane.EnableDocking(CBRS_ALIGN_ANY);
     m_wndModulePane.EnableDocking(CBRS_ALIGN_ANY);
@@ -146,7 +214,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 {
     if (!m_b3AxisMode && !m_b4thAxisMode && pMsg &&
         (pMsg->message == WM_KEYDOWN || pMsg->message == kWmSysKeyDown) &&
-        !(m_keyInTextField && m_keyInTextField())) {
+        !ToTextField(*pMsg) && !(m_keyInTextField && m_keyInTextField())) {
         const UINT key = static_cast<UINT>(pMsg->wParam);
         if (key == kDeleteKey) {
             // The properties page and its delete command come with the panes subsystem.
@@ -221,6 +289,26 @@ void CMainFrame::OpenModule(int type)
     m_wndModulePane.OpenModule(type);
 }
 
+void CMainFrame::ResetViewPan()
+{
+    if (g_pView) g_pView->ResetPan();
+}
+
+void CMainFrame::RedrawView()
+{
+    if (g_pView) g_pView->Redraw();
+}
+
+void CMainFrame::ShowPropertiesTab(BOOL show)
+{
+    m_wndModulePane.ShowPropertiesTab(show);
+}
+
+void CMainFrame::StopSimulation()
+{
+    if (g_pView) g_pView->ToggleSimulation(true);
+}
+
 CMainFrame::MillingControls* CMainFrame::ActiveMillingControls()
 {
     if (m_b3AxisMode) return &m_3Axis;
@@ -241,12 +329,16 @@ void CMainFrame::DoFrameStep(platform::FrameStep step)
             ShowPane(&m_wndLeftPane, TRUE, FALSE, TRUE);
             break;
         case FrameStep::Show3AxisCategory:
+            // One milling category at a time: the mode it leaves loses its tab.
+            m_wndRibbonBar.HideAllContextCategories();
             m_wndRibbonBar.ShowContextCategories(kContext3Axis);
             m_wndRibbonBar.ActivateContextCategory(kContext3Axis);
             m_wndRibbonBar.RecalcLayout();
             RecalcLayout();
             break;
         case FrameStep::Show4thAxisCategory:
+            // One milling category at a time: the mode it leaves loses its tab.
+            m_wndRibbonBar.HideAllContextCategories();
             m_wndRibbonBar.ShowContextCategories(kContext4thAxis);
             m_wndRibbonBar.ActivateContextCategory(kContext4thAxis);
             m_wndRibbonBar.RecalcLayout();
@@ -288,7 +380,7 @@ void CMainFrame::DoFrameStep(platform::FrameStep step)
             if (g_pView) g_pView->Redraw();
             break;
         default:
-            // The workbenches come with the CAM subsystem.
+            DoBenchStep(step);
             break;
     }
 }

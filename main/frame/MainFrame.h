@@ -18,6 +18,9 @@ class CTessarinMentriDoc;
 
 // Set once the frame starts closing; stays set until the process ends.
 extern bool g_bClosing;
+// Transparency of the mechanism objects (0 to 1) and the timing-mark switch.
+extern double g_GlobalAlpha;
+extern BYTE g_bTimingMarks;
 
 // Ribbon and pane ids the frame itself uses.
 constexpr UINT ID_COORD_EDIT_X = 320;
@@ -72,6 +75,51 @@ public:
     void OpenModule(int type) override;
     void Enter3AxisMode() override { CncToolState::Enter3AxisMode(); }
     void Enter4thAxisMode() override { CncToolState::Enter4thAxisMode(); }
+    void ResetViewPan() override;
+    void RedrawView() override;
+    void ShowPropertiesTab(BOOL show) override;
+    void StopSimulation() override;
+
+    // Design commands of "Tessarin" and the application menu.
+    static double SimStepForPosition(int pos);
+    void OnFileClose();
+    void OnProjectPane();
+    void OnUpdateProjectPane(CCmdUI* pCmdUI);
+    void OnToolsPane();
+    void OnUpdateToolsPane(CCmdUI* pCmdUI);
+    void OnFullScreen();
+    void OnTransparency();
+    void OnSimSpeed();
+    void OnReverse();
+    void OnUpdateReverse(CCmdUI* pCmdUI);
+    void OnTimingMarks();
+    void OnUpdateTimingMarks(CCmdUI* pCmdUI);
+    void OnAudio();
+    void OnUpdateAudio(CCmdUI* pCmdUI);
+    void OnSpokeEnable();
+    void OnUpdateSpokeEnable(CCmdUI* pCmdUI);
+    void OnDecoration(UINT id);
+    void OnPrintModule();
+    void OnDXFModule();
+    void OnStlModule();
+    void OnViewPresetButton(UINT id);
+    // The "Decorations" panel: filled once the ribbon is built, applied by its controls.
+    void FillDecorations();
+    void ApplyDecorations();
+    // The options dialog changed g_bMetric: shaft diameter and current tool follow.
+    void OnProgramUnitsChanged(bool metric);
+
+    // Milling commands of "3-Axis CNC" and "4th-axis".
+    void UpdateToolEdits() override;
+    void OnToolValueChanged();
+    void OnJobSetting(UINT id);
+    void OnToolBox();
+    void OnPrevToolButton();
+    void OnNextToolButton();
+    void OnPost();
+    void OnReturn();
+    void OnBenchCommand(UINT id);
+    void OnUpdateBenchCommand(CCmdUI* pCmdUI);
 
     // Ribbon and panes.
     CMFCRibbonBar m_wndRibbonBar;
@@ -147,6 +195,11 @@ private:
     void BuildPerspectivePanel(CMFCRibbonCategory* cat);
     // The milling controls of the active category, or null in design mode.
     MillingControls* ActiveMillingControls();
+    // The milling controls of the active ribbon category, or null outside them.
+    MillingControls* ActiveMillingCategory();
+    void DoBenchStep(platform::FrameStep step);
+    void StoreShaftDiam();
+    void OpenOutputModule(int type);
     void InstallServices();
     void RemoveServices();
 

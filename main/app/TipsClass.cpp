@@ -42,7 +42,7 @@ bool ChooseTip(const CString& tipsPath)
 
 CtipsClass* ShowStartupTip()
 {
-    if (!ChooseTip(JoinPath(ResourceFolder(), "Tips.txt"))) return nullptr;
+    if (!ChooseTip(JoinPath(JoinPath(ResourceFolder(), "main"), "Tips.txt"))) return nullptr;
     auto* dlg = new CtipsClass;
     if (!dlg->Create(CtipsClass::Template())) {
         delete dlg;

@@ -95,8 +95,13 @@ TEST_F(SplashTips, TipDialogClosesAfterFourSecondsOrOkAndStoresTheBox)
         bool byTimer;
         int tipsOn;
     };
+    EXPECT_TRUE(platform::FileExists(
+        platform::JoinPath(platform::JoinPath(platform::ResourceFolder(), "main"), "Tips.txt")))
+        << "the shipped tips are where the program looks";
     platform::testing::ScopedEnv res("TESSARIN_RESOURCE_DIR", home.Path().str());
-    platform::WriteWholeFileAtomic(home.File("Tips.txt"), "Only tip\n");
+    // Shipped beside the other resources of the main program.
+    platform::CreateFolders(home.File("main"));
+    platform::WriteWholeFileAtomic(home.File("main/Tips.txt"), "Only tip\n");
     for (Case c : {Case{true, true, 0}, Case{false, false, 1}, Case{false, true, 1}}) {
         g_ProfileSettings.SetInt("TipsOn", 1);
         CtipsClass* dlg = platform::ShowStartupTip();

@@ -9,82 +9,81 @@ namespace platform {
 
 // Operations of the two benches started from the ribbon.
 enum class BenchOp {
-  AddOutsidePath,
-  AddInsidePath,
-  AddCenterlinePath,
-  Pocket, // CWorkBench::ApplySettings
-  Engrave,
-  AutoPath,
-  DeletePaths,
-  ZoomToSelection,
-  ZoomToAll,
-  ZoomToEnvelope,
-  Undo,
-  Redo,
-  ToggleSimulation, // not forced
-  TogglePause,
-  TangentialPaths,
-  RootingPaths,
-  RootWallPaths,
-  ShapedToolPaths,
-  ToggleSimulation4,
-  TogglePause4,
+    AddOutsidePath,
+    AddInsidePath,
+    AddCenterlinePath,
+    Pocket,  // CWorkBench::ApplySettings
+    Engrave,
+    AutoPath,
+    DeletePaths,
+    ZoomToSelection,
+    ZoomToAll,
+    ZoomToEnvelope,
+    Undo,
+    Redo,
+    ToggleSimulation,  // not forced
+    TogglePause,
+    TangentialPaths,
+    RootingPaths,
+    RootWallPaths,
+    ShapedToolPaths,
+    ToggleSimulation4,
+    TogglePause4,
 };
 
 // What the frame touches of the 3-axis bench.
 struct Bench3Fields {
-  // Operation available: inside, outside, engrave, pocket, auto cut, centre
-  // line.
-  BYTE allow[6] = {};
-  double depth = 0, finalPass = 0, safeZ = 0, tabWidth = 0, tabHeight = 0;
-  int tabs = 0;
-  BYTE climb = 0;
-  int resolution = 1; // 0 Low ... 3 Extreme
-  BYTE hidePaths = 0;
-  BYTE canUndo = 0, canRedo = 0;
-  BYTE simReverse = 0, simPause = 0, simRunning = 0;
-  double simSpeed = 10;
-  BYTE rebuild = 0; // the drawing is made again at the next frame
+    // Operation available: inside, outside, engrave, pocket, auto cut, centre
+    // line.
+    BYTE allow[6] = {};
+    double depth = 0, finalPass = 0, safeZ = 0, tabWidth = 0, tabHeight = 0;
+    int tabs = 0;
+    BYTE climb = 0;
+    int resolution = 1;  // 0 Low ... 3 Extreme
+    BYTE hidePaths = 0;
+    BYTE canUndo = 0, canRedo = 0;
+    BYTE simReverse = 0, simPause = 0, simRunning = 0;
+    double simSpeed = 10;
+    BYTE rebuild = 0;  // the drawing is made again at the next frame
 };
 
 // What the frame touches of the 4th-axis bench.
 struct Bench4Fields {
-  double faceWidth = 0, safeZ = 0, clearance = 0, finalPass = 0;
-  int segments = 0;
-  // Per operation (tangential, rooting, root wall, shaped tool): marked,
-  // available.
-  BYTE mark[4] = {};
-  BYTE avail[4] = {};
-  BYTE simPause = 0, oneDirection = 0, keepRootDepth = 0, tipToRoot = 0,
-       reverse = 0;
-  BYTE simRunning = 0;
-  double simSpeed = 20;
+    double faceWidth = 0, safeZ = 0, clearance = 0, finalPass = 0;
+    int segments = 0;
+    // Per operation (tangential, rooting, root wall, shaped tool): marked,
+    // available.
+    BYTE mark[4] = {};
+    BYTE avail[4] = {};
+    BYTE simPause = 0, oneDirection = 0, keepRootDepth = 0, tipToRoot = 0, reverse = 0;
+    BYTE simRunning = 0;
+    double simSpeed = 20;
 };
 
 class WorkbenchCommands {
 public:
-  virtual ~WorkbenchCommands() = default;
-  virtual Bench3Fields &Bench3() { return m_bench3; }
-  virtual Bench4Fields &Bench4() { return m_bench4; }
-  virtual void Run(BenchOp) {}
-  // CWorkBench::ToggleSimulation(TRUE): the 3-axis cut simulation stopped.
-  virtual void Stop3AxisSimulation() { m_bench3.simRunning = 0; }
-  // CWorkBench::ShowBench(TRUE): the bench takes the view and rebuilds its
-  // drawing.
-  virtual void ShowBench() { m_bench3.rebuild = 1; }
-  // The tool crib dialog, modal: IDOK when a tool was chosen.
-  virtual INT_PTR RunToolCrib() { return IDCANCEL; }
-  // The post dialogs: CPost4 for the 4th axis, CPostDialog otherwise.
-  virtual void RunPost(bool /*fourth*/) {}
+    virtual ~WorkbenchCommands() = default;
+    virtual Bench3Fields& Bench3() { return m_bench3; }
+    virtual Bench4Fields& Bench4() { return m_bench4; }
+    virtual void Run(BenchOp) {}
+    // CWorkBench::ToggleSimulation(TRUE): the 3-axis cut simulation stopped.
+    virtual void Stop3AxisSimulation() { m_bench3.simRunning = 0; }
+    // CWorkBench::ShowBench(TRUE): the bench takes the view and rebuilds its
+    // drawing.
+    virtual void ShowBench() { m_bench3.rebuild = 1; }
+    // The tool crib dialog, modal: IDOK when a tool was chosen.
+    virtual INT_PTR RunToolCrib() { return IDCANCEL; }
+    // The post dialogs: CPost4 for the 4th axis, CPostDialog otherwise.
+    virtual void RunPost(bool /*fourth*/) {}
 
 private:
-  Bench3Fields m_bench3;
-  Bench4Fields m_bench4;
+    Bench3Fields m_bench3;
+    Bench4Fields m_bench4;
 };
 
-WorkbenchCommands &Benches();
+WorkbenchCommands& Benches();
 // Installs the benches; null restores the frame's own fields. Returns the
 // previous one.
-WorkbenchCommands *SetWorkbenchCommands(WorkbenchCommands *benches);
+WorkbenchCommands* SetWorkbenchCommands(WorkbenchCommands* benches);
 
-} // namespace platform
+}  // namespace platform

@@ -10,355 +10,369 @@
 namespace platform {
 namespace {
 WorkbenchCommands g_ownBenches;
-WorkbenchCommands *g_benches = &g_ownBenches;
-} // namespace
+WorkbenchCommands* g_benches = &g_ownBenches;
+}  // namespace
 
-WorkbenchCommands &Benches() { return *g_benches; }
-
-WorkbenchCommands *SetWorkbenchCommands(WorkbenchCommands *benches) {
-  WorkbenchCommands *old = g_benches == &g_ownBenches ? nullptr : g_benches;
-  g_benches = benches ? benches : &g_ownBenches;
-  return old;
+WorkbenchCommands& Benches()
+{
+    return *g_benches;
 }
 
-} // namespace platform
+WorkbenchCommands* SetWorkbenchCommands(WorkbenchCommands* benches)
+{
+    WorkbenchCommands* old = g_benches == &g_ownBenches ? nullptr : g_benches;
+    g_benches = benches ? benches : &g_ownBenches;
+    return old;
+}
+
+}  // namespace platform
 
 namespace {
 
-CString Fixed(const char *format, double v) {
-  CString s;
-  s.Format(format, v);
-  return s;
+CString Fixed(const char* format, double v)
+{
+    CString s;
+    s.Format(format, v);
+    return s;
 }
 
-CString Whole(int v) {
-  CString s;
-  s.Format("%d", v);
-  return s;
+CString Whole(int v)
+{
+    CString s;
+    s.Format("%d", v);
+    return s;
 }
 
-double Number(const CMFCRibbonEdit *e) {
-  return e ? platform::ParseDouble(e->GetEditText().GetString()) : 0.0;
+double Number(const CMFCRibbonEdit* e)
+{
+    return e ? platform::ParseDouble(e->GetEditText().GetString()) : 0.0;
 }
 
-int Integer(const CMFCRibbonEdit *e) {
-  return e ? platform::ParseInt(e->GetEditText().GetString()) : 0;
+int Integer(const CMFCRibbonEdit* e)
+{
+    return e ? platform::ParseInt(e->GetEditText().GetString()) : 0;
 }
 
-void Set(CMFCRibbonEdit *e, const CString &text) {
-  if (e)
-    e->SetEditText(text);
+void Set(CMFCRibbonEdit* e, const CString& text)
+{
+    if (e) e->SetEditText(text);
 }
 
 // The job-setting edit of a category by its command id.
-CMFCRibbonEdit *JobEdit(const CMainFrame::MillingControls &c, UINT id) {
-  for (CMFCRibbonEdit *e : c.job)
-    if (e && e->GetID() == id)
-      return e;
-  return nullptr;
+CMFCRibbonEdit* JobEdit(const CMainFrame::MillingControls& c, UINT id)
+{
+    for (CMFCRibbonEdit* e : c.job)
+        if (e && e->GetID() == id) return e;
+    return nullptr;
 }
 
-} // namespace
+}  // namespace
 
-CMainFrame::MillingControls *CMainFrame::ActiveMillingCategory() {
-  CMFCRibbonCategory *active = m_wndRibbonBar.GetActiveCategory();
-  if (active && active == m_p3AxisCategory)
-    return &m_3Axis;
-  if (active && active == m_p4thAxisCategory)
-    return &m_4thAxis;
-  return nullptr;
+CMainFrame::MillingControls* CMainFrame::ActiveMillingCategory()
+{
+    CMFCRibbonCategory* active = m_wndRibbonBar.GetActiveCategory();
+    if (active && active == m_p3AxisCategory) return &m_3Axis;
+    if (active && active == m_p4thAxisCategory) return &m_4thAxis;
+    return nullptr;
 }
 
-void CMainFrame::UpdateToolEdits() {
-  MillingControls *c = ActiveMillingCategory();
-  if (!c)
-    return;
-  Set(c->desc, m_ToolName);
-  Set(c->feed, Fixed("%.1f", m_Feed));
-  Set(c->plunge, Fixed("%.1f", m_Plunge));
-  Set(c->spindle, Fixed("%.0f", m_Spindle));
-  Set(c->stepOver, Fixed("%.3f", m_StepOver));
-  Set(c->depthPerPass, Fixed("%.3f", m_DepthPerPass));
-  if (c == &m_3Axis) {
-    const platform::Bench3Fields &b = platform::Benches().Bench3();
-    Set(JobEdit(*c, 401), Fixed("%.3f", b.depth));
-    Set(JobEdit(*c, 402), Fixed("%.3f", b.finalPass));
-    Set(JobEdit(*c, 403), Fixed("%.3f", b.safeZ));
-    Set(JobEdit(*c, 421), Fixed("%.3f", b.tabWidth));
-    Set(JobEdit(*c, 448), Fixed("%.3f", b.tabHeight));
-    Set(JobEdit(*c, 422), Whole(b.tabs));
-  } else {
-    const platform::Bench4Fields &b = platform::Benches().Bench4();
-    Set(JobEdit(*c, 401), Fixed("%.3f", b.faceWidth));
-    Set(JobEdit(*c, 402), Fixed("%.3f", b.finalPass));
-    Set(JobEdit(*c, 403), Fixed("%.3f", b.safeZ));
-    Set(JobEdit(*c, 424), Fixed("%.3f", b.clearance));
-    Set(JobEdit(*c, 425), Whole(b.segments));
-  }
+void CMainFrame::UpdateToolEdits()
+{
+    MillingControls* c = ActiveMillingCategory();
+    if (!c) return;
+    Set(c->desc, m_ToolName);
+    Set(c->feed, Fixed("%.1f", m_Feed));
+    Set(c->plunge, Fixed("%.1f", m_Plunge));
+    Set(c->spindle, Fixed("%.0f", m_Spindle));
+    Set(c->stepOver, Fixed("%.3f", m_StepOver));
+    Set(c->depthPerPass, Fixed("%.3f", m_DepthPerPass));
+    if (c == &m_3Axis) {
+        const platform::Bench3Fields& b = platform::Benches().Bench3();
+        Set(JobEdit(*c, 401), Fixed("%.3f", b.depth));
+        Set(JobEdit(*c, 402), Fixed("%.3f", b.finalPass));
+        Set(JobEdit(*c, 403), Fixed("%.3f", b.safeZ));
+        Set(JobEdit(*c, 421), Fixed("%.3f", b.tabWidth));
+        Set(JobEdit(*c, 448), Fixed("%.3f", b.tabHeight));
+        Set(JobEdit(*c, 422), Whole(b.tabs));
+    } else {
+        const platform::Bench4Fields& b = platform::Benches().Bench4();
+        Set(JobEdit(*c, 401), Fixed("%.3f", b.faceWidth));
+        Set(JobEdit(*c, 402), Fixed("%.3f", b.finalPass));
+        Set(JobEdit(*c, 403), Fixed("%.3f", b.safeZ));
+        Set(JobEdit(*c, 424), Fixed("%.3f", b.clearance));
+        Set(JobEdit(*c, 425), Whole(b.segments));
+    }
 }
 
-void CMainFrame::OnToolValueChanged() {
-  MillingControls *c = ActiveMillingCategory();
-  if (!c)
-    return;
-  auto text = [](const CMFCRibbonEdit *e) {
-    return e ? e->GetEditText() : CString();
-  };
-  TakeToolEdits(text(c->desc), text(c->feed), text(c->plunge), text(c->spindle),
-                text(c->stepOver), text(c->depthPerPass));
+void CMainFrame::OnToolValueChanged()
+{
+    MillingControls* c = ActiveMillingCategory();
+    if (!c) return;
+    auto text = [](const CMFCRibbonEdit* e) { return e ? e->GetEditText() : CString(); };
+    TakeToolEdits(text(c->desc), text(c->feed), text(c->plunge), text(c->spindle),
+                  text(c->stepOver), text(c->depthPerPass));
 }
 
-void CMainFrame::OnJobSetting(UINT) {
-  MillingControls *c = ActiveMillingCategory();
-  if (c == &m_3Axis) {
-    platform::Bench3Fields &b = platform::Benches().Bench3();
-    b.depth = Number(JobEdit(*c, 401));
-    b.finalPass = Number(JobEdit(*c, 402));
-    b.safeZ = Number(JobEdit(*c, 403));
-    b.tabWidth = Number(JobEdit(*c, 421));
-    b.tabHeight = Number(JobEdit(*c, 448));
-    b.tabs = Integer(JobEdit(*c, 422));
-  } else if (c == &m_4thAxis) {
-    platform::Bench4Fields &b = platform::Benches().Bench4();
-    b.safeZ = Number(JobEdit(*c, 403));
-    b.faceWidth = Number(JobEdit(*c, 401));
-    b.segments = Integer(JobEdit(*c, 425));
-    b.clearance = Number(JobEdit(*c, 424));
-    b.finalPass = Number(JobEdit(*c, 402));
-  }
+void CMainFrame::OnJobSetting(UINT)
+{
+    MillingControls* c = ActiveMillingCategory();
+    if (c == &m_3Axis) {
+        platform::Bench3Fields& b = platform::Benches().Bench3();
+        b.depth = Number(JobEdit(*c, 401));
+        b.finalPass = Number(JobEdit(*c, 402));
+        b.safeZ = Number(JobEdit(*c, 403));
+        b.tabWidth = Number(JobEdit(*c, 421));
+        b.tabHeight = Number(JobEdit(*c, 448));
+        b.tabs = Integer(JobEdit(*c, 422));
+    } else if (c == &m_4thAxis) {
+        platform::Bench4Fields& b = platform::Benches().Bench4();
+        b.safeZ = Number(JobEdit(*c, 403));
+        b.faceWidth = Number(JobEdit(*c, 401));
+        b.segments = Integer(JobEdit(*c, 425));
+        b.clearance = Number(JobEdit(*c, 424));
+        b.finalPass = Number(JobEdit(*c, 402));
+    }
 }
 
-void CMainFrame::OnToolBox() {
-  AfterToolCrib(static_cast<int>(platform::Benches().RunToolCrib()));
+void CMainFrame::OnToolBox()
+{
+    AfterToolCrib(static_cast<int>(platform::Benches().RunToolCrib()));
 }
 
-void CMainFrame::OnPrevToolButton() { OnPrevTool(); }
-
-void CMainFrame::OnNextToolButton() { OnNextTool(); }
-
-void CMainFrame::OnPost() {
-  platform::WorkbenchCommands &benches = platform::Benches();
-  if (m_b4thAxisMode) {
-    if (benches.Bench4().simRunning)
-      benches.Run(platform::BenchOp::ToggleSimulation4);
-    benches.RunPost(true);
-  } else {
-    benches.RunPost(false);
-  }
+void CMainFrame::OnPrevToolButton()
+{
+    OnPrevTool();
 }
 
-void CMainFrame::OnReturn() { ReturnToDesign(); }
-
-void CMainFrame::OnBenchCommand(UINT id) {
-  using platform::BenchOp;
-  platform::WorkbenchCommands &benches = platform::Benches();
-  platform::Bench3Fields &b3 = benches.Bench3();
-  platform::Bench4Fields &b4 = benches.Bench4();
-  bool updateEdits = false;
-  switch (id) {
-  case 404:
-    benches.Run(BenchOp::AddOutsidePath);
-    break;
-  case 405:
-    benches.Run(BenchOp::AddInsidePath);
-    break;
-  case 419:
-    benches.Run(BenchOp::AddCenterlinePath);
-    break;
-  case 406:
-    benches.Run(BenchOp::Pocket);
-    break;
-  case 407:
-    benches.Run(BenchOp::Engrave);
-    break;
-  case 415:
-    if (m_b3AxisMode)
-      benches.Run(BenchOp::AutoPath);
-    break;
-  case 420:
-    benches.Run(BenchOp::DeletePaths);
-    break;
-  case 409:
-    benches.Run(BenchOp::ZoomToSelection);
-    break;
-  case 410:
-    benches.Run(BenchOp::ZoomToAll);
-    break;
-  case 411:
-    benches.Run(BenchOp::ZoomToEnvelope);
-    break;
-  case 413:
-    benches.Run(BenchOp::Undo);
-    break;
-  case 412:
-    benches.Run(BenchOp::Redo);
-    break;
-  case 388:
-    b3.climb = b3.climb ? 0 : 1;
-    updateEdits = true;
-    break;
-  case 443:
-    b3.hidePaths = b3.hidePaths ? 0 : 1;
-    break;
-  case 438:
-    benches.Run(BenchOp::ToggleSimulation);
-    break;
-  case 439:
-    benches.Run(BenchOp::TogglePause);
-    break;
-  case 440:
-    b3.simReverse = b3.simReverse ? 0 : 1;
-    b3.simPause = 0;
-    break;
-  case 441:
-    if (m_3Axis.speed)
-      b3.simSpeed = m_3Axis.speed->GetPos();
-    break;
-  case 442:
-    if (m_pResolution)
-      b3.resolution = m_pResolution->GetCurSel();
-    break;
-  case 427:
-    benches.Run(BenchOp::TangentialPaths);
-    updateEdits = true;
-    break;
-  case 428:
-    benches.Run(BenchOp::RootingPaths);
-    updateEdits = true;
-    break;
-  case 429:
-    benches.Run(BenchOp::RootWallPaths);
-    updateEdits = true;
-    break;
-  case 430:
-    benches.Run(BenchOp::ShapedToolPaths);
-    updateEdits = true;
-    break;
-  case 431:
-    b4.oneDirection = b4.oneDirection ? 0 : 1;
-    updateEdits = true;
-    break;
-  case 434:
-    b4.keepRootDepth = b4.keepRootDepth ? 0 : 1;
-    updateEdits = true;
-    break;
-  case 447:
-    b4.tipToRoot = b4.tipToRoot ? 0 : 1;
-    updateEdits = true;
-    break;
-  case 432:
-    benches.Run(BenchOp::ToggleSimulation4);
-    break;
-  case 435:
-    benches.Run(BenchOp::TogglePause4);
-    break;
-  case 436:
-    b4.reverse = b4.reverse ? 0 : 1;
-    b4.simPause = 0;
-    break;
-  case 433:
-    if (m_4thAxis.speed)
-      b4.simSpeed = m_4thAxis.speed->GetPos();
-    break;
-  default:
-    break;
-  }
-  if (updateEdits)
-    UpdateToolEdits();
+void CMainFrame::OnNextToolButton()
+{
+    OnNextTool();
 }
 
-void CMainFrame::OnUpdateBenchCommand(CCmdUI *pCmdUI) {
-  const platform::Bench3Fields &b3 = platform::Benches().Bench3();
-  const platform::Bench4Fields &b4 = platform::Benches().Bench4();
-  switch (pCmdUI->m_nID) {
-  case 405:
-    pCmdUI->Enable(b3.allow[0]);
-    break;
-  case 404:
-    pCmdUI->Enable(b3.allow[1]);
-    break;
-  case 407:
-    pCmdUI->Enable(b3.allow[2]);
-    break;
-  case 406:
-    pCmdUI->Enable(b3.allow[3]);
-    break;
-  case 415:
-    pCmdUI->Enable(b3.allow[4]);
-    break;
-  case 419:
-    pCmdUI->Enable(b3.allow[5]);
-    break;
-  case 420:
-    pCmdUI->Enable(TRUE);
-    break;
-  case 413:
-    pCmdUI->Enable(b3.canUndo);
-    break;
-  case 412:
-    pCmdUI->Enable(b3.canRedo);
-    break;
-  case 388:
-    pCmdUI->SetCheck(b3.climb);
-    break;
-  case 443:
-    pCmdUI->SetCheck(b3.hidePaths);
-    break;
-  case 438:
-    pCmdUI->SetCheck(b3.simRunning);
-    break;
-  case 439:
-    pCmdUI->SetCheck(b3.simPause);
-    break;
-  case 440:
-    pCmdUI->SetCheck(b3.simReverse);
-    break;
-  case 427:
-  case 428:
-  case 429:
-  case 430: {
-    const size_t op = pCmdUI->m_nID - 427;
-    pCmdUI->SetCheck(b4.mark[op]);
-    pCmdUI->Enable(b4.avail[op]);
-    break;
-  }
-  case 431:
-    pCmdUI->SetCheck(b4.oneDirection);
-    break;
-  case 434:
-    pCmdUI->SetCheck(b4.keepRootDepth);
-    break;
-  case 447:
-    pCmdUI->SetCheck(b4.tipToRoot);
-    break;
-  case 432:
-    pCmdUI->SetCheck(b4.simRunning);
-    break;
-  case 435:
-    pCmdUI->SetCheck(b4.simPause);
-    break;
-  case 436:
-    pCmdUI->SetCheck(b4.reverse);
-    break;
-  default:
-    break;
-  }
+void CMainFrame::OnPost()
+{
+    platform::WorkbenchCommands& benches = platform::Benches();
+    if (m_b4thAxisMode) {
+        if (benches.Bench4().simRunning) benches.Run(platform::BenchOp::ToggleSimulation4);
+        benches.RunPost(true);
+    } else {
+        benches.RunPost(false);
+    }
 }
 
-void CMainFrame::DoBenchStep(platform::FrameStep step) {
-  platform::WorkbenchCommands &benches = platform::Benches();
-  switch (step) {
-  case platform::FrameStep::Stop3AxisCutSimulation:
-    benches.Stop3AxisSimulation();
-    break;
-  case platform::FrameStep::Stop4thAxisSimulation:
-    benches.Bench4().simRunning = 0;
-    benches.Bench4().simSpeed = 0;
-    break;
-  case platform::FrameStep::ShowBench:
-    benches.ShowBench();
-    break;
-  default:
-    break;
-  }
+void CMainFrame::OnReturn()
+{
+    ReturnToDesign();
+}
+
+void CMainFrame::OnBenchCommand(UINT id)
+{
+    using platform::BenchOp;
+    platform::WorkbenchCommands& benches = platform::Benches();
+    platform::Bench3Fields& b3 = benches.Bench3();
+    platform::Bench4Fields& b4 = benches.Bench4();
+    bool updateEdits = false;
+    switch (id) {
+        case 404:
+            benches.Run(BenchOp::AddOutsidePath);
+            break;
+        case 405:
+            benches.Run(BenchOp::AddInsidePath);
+            break;
+        case 419:
+            benches.Run(BenchOp::AddCenterlinePath);
+            break;
+        case 406:
+            benches.Run(BenchOp::Pocket);
+            break;
+        case 407:
+            benches.Run(BenchOp::Engrave);
+            break;
+        case 415:
+            if (m_b3AxisMode) benches.Run(BenchOp::AutoPath);
+            break;
+        case 420:
+            benches.Run(BenchOp::DeletePaths);
+            break;
+        case 409:
+            benches.Run(BenchOp::ZoomToSelection);
+            break;
+        case 410:
+            benches.Run(BenchOp::ZoomToAll);
+            break;
+        case 411:
+            benches.Run(BenchOp::ZoomToEnvelope);
+            break;
+        case 413:
+            benches.Run(BenchOp::Undo);
+            break;
+        case 412:
+            benches.Run(BenchOp::Redo);
+            break;
+        case 388:
+            b3.climb = b3.climb ? 0 : 1;
+            updateEdits = true;
+            break;
+        case 443:
+            b3.hidePaths = b3.hidePaths ? 0 : 1;
+            break;
+        case 438:
+            benches.Run(BenchOp::ToggleSimulation);
+            break;
+        case 439:
+            benches.Run(BenchOp::TogglePause);
+            break;
+        case 440:
+            b3.simReverse = b3.simReverse ? 0 : 1;
+            b3.simPause = 0;
+            break;
+        case 441:
+            if (m_3Axis.speed) b3.simSpeed = m_3Axis.speed->GetPos();
+            break;
+        case 442:
+            if (m_pResolution) b3.resolution = m_pResolution->GetCurSel();
+            break;
+        case 427:
+            benches.Run(BenchOp::TangentialPaths);
+            updateEdits = true;
+            break;
+        case 428:
+            benches.Run(BenchOp::RootingPaths);
+            updateEdits = true;
+            break;
+        case 429:
+            benches.Run(BenchOp::RootWallPaths);
+            updateEdits = true;
+            break;
+        case 430:
+            benches.Run(BenchOp::ShapedToolPaths);
+            updateEdits = true;
+            break;
+        case 431:
+            b4.oneDirection = b4.oneDirection ? 0 : 1;
+            updateEdits = true;
+            break;
+        case 434:
+            b4.keepRootDepth = b4.keepRootDepth ? 0 : 1;
+            updateEdits = true;
+            break;
+        case 447:
+            b4.tipToRoot = b4.tipToRoot ? 0 : 1;
+            updateEdits = true;
+            break;
+        case 432:
+            benches.Run(BenchOp::ToggleSimulation4);
+            break;
+        case 435:
+            benches.Run(BenchOp::TogglePause4);
+            break;
+        case 436:
+            b4.reverse = b4.reverse ? 0 : 1;
+            b4.simPause = 0;
+            break;
+        case 433:
+            if (m_4thAxis.speed) b4.simSpeed = m_4thAxis.speed->GetPos();
+            break;
+        default:
+            break;
+    }
+    if (updateEdits) UpdateToolEdits();
+}
+
+void CMainFrame::OnUpdateBenchCommand(CCmdUI* pCmdUI)
+{
+    const platform::Bench3Fields& b3 = platform::Benches().Bench3();
+    const platform::Bench4Fields& b4 = platform::Benches().Bench4();
+    switch (pCmdUI->m_nID) {
+        case 405:
+            pCmdUI->Enable(b3.allow[0]);
+            break;
+        case 404:
+            pCmdUI->Enable(b3.allow[1]);
+            break;
+        case 407:
+            pCmdUI->Enable(b3.allow[2]);
+            break;
+        case 406:
+            pCmdUI->Enable(b3.allow[3]);
+            break;
+        case 415:
+            pCmdUI->Enable(b3.allow[4]);
+            break;
+        case 419:
+            pCmdUI->Enable(b3.allow[5]);
+            break;
+        case 420:
+            pCmdUI->Enable(TRUE);
+            break;
+        case 413:
+            pCmdUI->Enable(b3.canUndo);
+            break;
+        case 412:
+            pCmdUI->Enable(b3.canRedo);
+            break;
+        case 388:
+            pCmdUI->SetCheck(b3.climb);
+            break;
+        case 443:
+            pCmdUI->SetCheck(b3.hidePaths);
+            break;
+        case 438:
+            pCmdUI->SetCheck(b3.simRunning);
+            break;
+        case 439:
+            pCmdUI->SetCheck(b3.simPause);
+            break;
+        case 440:
+            pCmdUI->SetCheck(b3.simReverse);
+            break;
+        case 427:
+        case 428:
+        case 429:
+        case 430: {
+            const size_t op = pCmdUI->m_nID - 427;
+            pCmdUI->SetCheck(b4.mark[op]);
+            pCmdUI->Enable(b4.avail[op]);
+            break;
+        }
+        case 431:
+            pCmdUI->SetCheck(b4.oneDirection);
+            break;
+        case 434:
+            pCmdUI->SetCheck(b4.keepRootDepth);
+            break;
+        case 447:
+            pCmdUI->SetCheck(b4.tipToRoot);
+            break;
+        case 432:
+            pCmdUI->SetCheck(b4.simRunning);
+            break;
+        case 435:
+            pCmdUI->SetCheck(b4.simPause);
+            break;
+        case 436:
+            pCmdUI->SetCheck(b4.reverse);
+            break;
+        default:
+            break;
+    }
+}
+
+void CMainFrame::DoBenchStep(platform::FrameStep step)
+{
+    platform::WorkbenchCommands& benches = platform::Benches();
+    switch (step) {
+        case platform::FrameStep::Stop3AxisCutSimulation:
+            benches.Stop3AxisSimulation();
+            break;
+        case platform::FrameStep::Stop4thAxisSimulation:
+            benches.Bench4().simRunning = 0;
+            benches.Bench4().simSpeed = 0;
+            break;
+        case platform::FrameStep::ShowBench:
+            benches.ShowBench();
+            break;
+        default:
+            break;
+    }
 }

@@ -28,289 +28,310 @@ BYTE g_bTimingMarks = 0;
 
 namespace {
 
-const char *const kSpokeShapes[] = {"Standard", "Circle1", "Circle2",
-                                    "Triangle", "Damper",  "Straight",
-                                    "Taper",    "Curved",  "Foam"};
-const char *const kHoleShapes[] = {"Round", "Square", "Pentagon", "Hexagon",
-                                   "Octagon"};
+const char* const kSpokeShapes[] = {"Standard", "Circle1", "Circle2", "Triangle", "Damper",
+                                    "Straight", "Taper",   "Curved",  "Foam"};
+const char* const kHoleShapes[] = {"Round", "Square", "Pentagon", "Hexagon", "Octagon"};
 constexpr int kBuiltInSpokes = 9;
 
-void RedrawView() {
-  if (g_pView)
-    g_pView->Redraw();
+void RedrawView()
+{
+    if (g_pView) g_pView->Redraw();
 }
 
 // The options dialog's requests, answered by the frame while it exists.
 class FrameOptions : public platform::OptionsServices {
 public:
-  FrameOptions() { platform::SetOptionsServices(this); }
-  double SnapAngle() override {
-    return g_pView ? g_pView->m_SnapAngle : OptionsServices::SnapAngle();
-  }
-  void SetSnapAngle(double a) override {
-    if (g_pView)
-      g_pView->m_SnapAngle = a;
-  }
-  void CloseModule() override {
-    if (g_pMainFrame)
-      g_pMainFrame->m_wndModulePane.OpenModule(-1);
-  }
-  void ProgramUnitChanged(bool metric) override {
-    if (g_pMainFrame)
-      g_pMainFrame->OnProgramUnitsChanged(metric);
-  }
-  void RebuildBench() override { platform::Benches().Bench3().rebuild = 1; }
-  void ColoursChanged() override {
-    if (!g_pView)
-      return;
-    g_pView->m_GradTop = g_GradTopColor;
-    g_pView->m_GradBot = g_GradBotColor;
-    g_pView->m_ToolColor = g_ToolColor;
-    g_pView->Redraw();
-  }
+    FrameOptions() { platform::SetOptionsServices(this); }
+    double SnapAngle() override
+    {
+        return g_pView ? g_pView->m_SnapAngle : OptionsServices::SnapAngle();
+    }
+    void SetSnapAngle(double a) override
+    {
+        if (g_pView) g_pView->m_SnapAngle = a;
+    }
+    void CloseModule() override
+    {
+        if (g_pMainFrame) g_pMainFrame->m_wndModulePane.OpenModule(-1);
+    }
+    void ProgramUnitChanged(bool metric) override
+    {
+        if (g_pMainFrame) g_pMainFrame->OnProgramUnitsChanged(metric);
+    }
+    void RebuildBench() override { platform::Benches().Bench3().rebuild = 1; }
+    void ColoursChanged() override
+    {
+        if (!g_pView) return;
+        g_pView->m_GradTop = g_GradTopColor;
+        g_pView->m_GradBot = g_GradBotColor;
+        g_pView->m_ToolColor = g_ToolColor;
+        g_pView->Redraw();
+    }
 };
 FrameOptions g_frameOptions;
 
-} // namespace
+}  // namespace
 
-double CMainFrame::SimStepForPosition(int pos) {
-  if (pos < 90)
-    pos += 5;
-  return static_cast<double>(pos) * pos * pos / 1000000.0 * 3.1415926538;
+double CMainFrame::SimStepForPosition(int pos)
+{
+    if (pos < 90) pos += 5;
+    return static_cast<double>(pos) * pos * pos / 1000000.0 * 3.1415926538;
 }
 
-void CMainFrame::OnFileClose() {
-  // A modified project is not thrown away without the save question.
-  CTessarinMentriDoc *doc = Document();
-  if (!doc || !doc->AskSaveModified())
-    return;
-  doc->OnNewDocument();
+void CMainFrame::OnFileClose()
+{
+    // A modified project is not thrown away without the save question.
+    CTessarinMentriDoc* doc = Document();
+    if (!doc || !doc->AskSaveModified()) return;
+    doc->OnNewDocument();
 }
 
-void CMainFrame::OnProjectPane() {
-  ShowPane(&m_wndLeftPane, !m_wndLeftPane.IsVisible(), FALSE, TRUE);
+void CMainFrame::OnProjectPane()
+{
+    ShowPane(&m_wndLeftPane, !m_wndLeftPane.IsVisible(), FALSE, TRUE);
 }
 
-void CMainFrame::OnUpdateProjectPane(CCmdUI *pCmdUI) {
-  pCmdUI->SetCheck(m_wndLeftPane.IsVisible());
+void CMainFrame::OnUpdateProjectPane(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_wndLeftPane.IsVisible());
 }
 
-void CMainFrame::OnToolsPane() {
-  ShowPane(&m_wndModulePane, !m_wndModulePane.IsVisible(), FALSE, TRUE);
+void CMainFrame::OnToolsPane()
+{
+    ShowPane(&m_wndModulePane, !m_wndModulePane.IsVisible(), FALSE, TRUE);
 }
 
-void CMainFrame::OnUpdateToolsPane(CCmdUI *pCmdUI) {
-  pCmdUI->SetCheck(m_wndModulePane.IsVisible());
+void CMainFrame::OnUpdateToolsPane(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_wndModulePane.IsVisible());
 }
 
-void CMainFrame::OnFullScreen() {
-  const BOOL show = m_wndLeftPane.IsVisible() ? FALSE : TRUE;
-  ShowPane(&m_wndLeftPane, show, FALSE, show);
-  ShowPane(&m_wndModulePane, show, FALSE, show);
+void CMainFrame::OnFullScreen()
+{
+    const BOOL show = m_wndLeftPane.IsVisible() ? FALSE : TRUE;
+    ShowPane(&m_wndLeftPane, show, FALSE, show);
+    ShowPane(&m_wndModulePane, show, FALSE, show);
 }
 
-void CMainFrame::OnTransparency() {
-  const int pos = m_pTransparency ? m_pTransparency->GetPos() : 0;
-  g_GlobalAlpha = pos * 0.01;
-  platform::MechSettings().globalAlpha = g_GlobalAlpha;
-  g_ProfileSettings.SetInt("GlobalAlpha", pos);
-  RedrawView();
+void CMainFrame::OnTransparency()
+{
+    const int pos = m_pTransparency ? m_pTransparency->GetPos() : 0;
+    g_GlobalAlpha = pos * 0.01;
+    platform::MechSettings().globalAlpha = g_GlobalAlpha;
+    g_ProfileSettings.SetInt("GlobalAlpha", pos);
+    RedrawView();
 }
 
-void CMainFrame::OnSimSpeed() {
-  g_SimStep = SimStepForPosition(m_pSpeed ? m_pSpeed->GetPos() : 15);
-  if (g_pView && g_pView->m_bSimulating)
-    g_pView->m_InfoDisplay.SetHint(
-        platform::SimulationHint(g_SimStep, g_pView->m_Clock.Period()));
-  RedrawView();
+void CMainFrame::OnSimSpeed()
+{
+    g_SimStep = SimStepForPosition(m_pSpeed ? m_pSpeed->GetPos() : 15);
+    if (g_pView && g_pView->m_bSimulating)
+        g_pView->m_InfoDisplay.SetHint(
+            platform::SimulationHint(g_SimStep, g_pView->m_Clock.Period()));
+    RedrawView();
 }
 
-void CMainFrame::OnReverse() { g_SimReverse = !g_SimReverse; }
-
-void CMainFrame::OnUpdateReverse(CCmdUI *pCmdUI) {
-  pCmdUI->SetCheck(g_SimReverse);
+void CMainFrame::OnReverse()
+{
+    g_SimReverse = !g_SimReverse;
 }
 
-void CMainFrame::OnTimingMarks() {
-  g_bTimingMarks = g_bTimingMarks ? 0 : 1;
-  platform::MechSettings().markers = g_bTimingMarks != 0;
-  RedrawView();
+void CMainFrame::OnUpdateReverse(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(g_SimReverse);
 }
 
-void CMainFrame::OnUpdateTimingMarks(CCmdUI *pCmdUI) {
-  pCmdUI->SetCheck(g_bTimingMarks);
+void CMainFrame::OnTimingMarks()
+{
+    g_bTimingMarks = g_bTimingMarks ? 0 : 1;
+    platform::MechSettings().markers = g_bTimingMarks != 0;
+    RedrawView();
 }
 
-void CMainFrame::OnAudio() { g_SoundOn = !g_SoundOn; }
-
-void CMainFrame::OnUpdateAudio(CCmdUI *pCmdUI) { pCmdUI->SetCheck(g_SoundOn); }
-
-void CMainFrame::OnSpokeEnable() {
-  m_bSpokeEnable = !m_bSpokeEnable;
-  WriteProfileInt("Settings", "SpokeEnable", m_bSpokeEnable ? 1 : 0);
-  ApplyDecorations();
+void CMainFrame::OnUpdateTimingMarks(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(g_bTimingMarks);
 }
 
-void CMainFrame::OnUpdateSpokeEnable(CCmdUI *pCmdUI) {
-  pCmdUI->SetCheck(m_bSpokeEnable);
+void CMainFrame::OnAudio()
+{
+    g_SoundOn = !g_SoundOn;
 }
 
-void CMainFrame::OnDecoration(UINT) { ApplyDecorations(); }
-
-void CMainFrame::FillDecorations() {
-  if (!m_pSpokeType || !m_pShaftType)
-    return;
-  m_pSpokeType->RemoveAllItems();
-  for (const char *s : kSpokeShapes)
-    m_pSpokeType->AddItem(s);
-  m_pShaftType->RemoveAllItems();
-  for (const char *s : kHoleShapes)
-    m_pShaftType->AddItem(s);
-  m_pShaftType->SelectItem(0);
-
-  CString text;
-  text.Format("%.0f", m_SpokeBoss);
-  m_pBossRatio->SetEditText(text);
-  text.Format("%.0f", m_SpokeLeg);
-  m_pLegRatio->SetEditText(text);
-  text.Format("%.0f", m_SpokeRim);
-  m_pRimRatio->SetEditText(text);
-  text.Format("%i", m_SpokeNum);
-  m_pSpokeNum->SetEditText(text);
-  text.Format("%.4f", m_ShaftDiam);
-  m_pShaftDia->SetEditText(text);
-  m_pShaftType->SelectItem(m_HoleType);
-
-  // The spoke drawings the program ships, in the folder the document loads them
-  // from.
-  std::vector<CString> drawings;
-  std::error_code ec;
-  const CString folder =
-      platform::JoinPath(platform::ResourceFolder(), "Spokes");
-  for (std::filesystem::directory_iterator it(folder.str(), ec), end;
-       !ec && it != end; it.increment(ec)) {
-    const CString name(it->path().filename().string());
-    if (!it->is_regular_file(ec) || !platform::MatchesPattern(name, "*.dxf"))
-      continue;
-    drawings.push_back(name.Left(name.ReverseFind('.')));
-  }
-  std::sort(drawings.begin(), drawings.end());
-  for (const CString &d : drawings)
-    m_pSpokeType->AddItem(d);
-
-  // The stored shape shows once every drawing is in the list; one that is
-  // gone shows "Standard" and the stored value stays until the panel is
-  // applied.
-  m_pSpokeType->SelectItem(
-      m_SpokeType >= 0 && m_SpokeType < m_pSpokeType->GetCount() ? m_SpokeType
-                                                                 : 0);
+void CMainFrame::OnUpdateAudio(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(g_SoundOn);
 }
 
-void CMainFrame::ApplyDecorations() {
-  if (!m_pSpokeType)
-    return;
-  m_SpokeType = m_pSpokeType->GetCurSel();
-  if (m_SpokeType >= kBuiltInSpokes) {
-    if (CTessarinMentriDoc *doc = Document())
-      doc->LoadSpokeShape(m_SpokeType);
-  }
-  auto number = [](CMFCRibbonEdit *e) {
-    return e ? platform::ParseDouble(e->GetEditText().GetString()) : 0.0;
-  };
-  m_SpokeLeg = number(m_pLegRatio);
-  m_SpokeBoss = number(m_pBossRatio);
-  m_SpokeRim = number(m_pRimRatio);
-  m_SpokeNum = m_pSpokeNum
-                   ? platform::ParseInt(m_pSpokeNum->GetEditText().GetString())
-                   : 0;
-  m_HoleType = m_pShaftType ? m_pShaftType->GetCurSel() : 0;
-  m_ShaftDiam = number(m_pShaftDia);
-  if (m_ShaftDiam < 0)
-    m_ShaftDiam = 0;
-
-  WriteProfileInt("Settings", "SpokeType", m_SpokeType);
-  WriteProfileInt("Settings", "SpokeLeg", static_cast<int>(m_SpokeLeg));
-  WriteProfileInt("Settings", "SpokeBoss", static_cast<int>(m_SpokeBoss));
-  WriteProfileInt("Settings", "SpokeRim", static_cast<int>(m_SpokeRim));
-  WriteProfileInt("Settings", "SpokeNum", m_SpokeNum);
-  WriteProfileInt("Settings", "SpokeEnable", m_bSpokeEnable ? 1 : 0);
-  WriteProfileInt("Settings", "HoleType", m_HoleType);
-  StoreShaftDiam();
-
-  // The open designer draws its preview again with the new decoration.
-  const auto &vs = platform::GetViewServices();
-  if (m_wndModulePane.OpenModuleType() >= 0 && g_pView &&
-      g_pView->m_ModuleViewMode == 1 && !g_pView->m_bModuleShown &&
-      vs.postModuleRegenerate)
-    vs.postModuleRegenerate();
+void CMainFrame::OnSpokeEnable()
+{
+    m_bSpokeEnable = !m_bSpokeEnable;
+    WriteProfileInt("Settings", "SpokeEnable", m_bSpokeEnable ? 1 : 0);
+    ApplyDecorations();
 }
 
-void CMainFrame::StoreShaftDiam() {
-  CString text;
-  text.Format("%.4f", m_ShaftDiam);
-  WriteProfileString("Settings", g_bMetric ? "ShaftDiamMetric" : "ShaftDiamIN",
-                     text.GetString());
+void CMainFrame::OnUpdateSpokeEnable(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_bSpokeEnable);
 }
 
-void CMainFrame::OnProgramUnitsChanged(bool metric) {
-  m_ShaftDiam = platform::ConvertLength(m_ShaftDiam, metric);
-  CString text;
-  text.Format("%.4f", m_ShaftDiam);
-  if (m_pShaftDia)
+void CMainFrame::OnDecoration(UINT)
+{
+    ApplyDecorations();
+}
+
+void CMainFrame::FillDecorations()
+{
+    if (!m_pSpokeType || !m_pShaftType) return;
+    m_pSpokeType->RemoveAllItems();
+    for (const char* s : kSpokeShapes) m_pSpokeType->AddItem(s);
+    m_pShaftType->RemoveAllItems();
+    for (const char* s : kHoleShapes) m_pShaftType->AddItem(s);
+    m_pShaftType->SelectItem(0);
+
+    CString text;
+    text.Format("%.0f", m_SpokeBoss);
+    m_pBossRatio->SetEditText(text);
+    text.Format("%.0f", m_SpokeLeg);
+    m_pLegRatio->SetEditText(text);
+    text.Format("%.0f", m_SpokeRim);
+    m_pRimRatio->SetEditText(text);
+    text.Format("%i", m_SpokeNum);
+    m_pSpokeNum->SetEditText(text);
+    text.Format("%.4f", m_ShaftDiam);
     m_pShaftDia->SetEditText(text);
-  StoreShaftDiam();
-  OnProgramUnitChanged();
+    m_pShaftType->SelectItem(m_HoleType);
+
+    // The spoke drawings the program ships, in the folder the document loads them
+    // from.
+    std::vector<CString> drawings;
+    std::error_code ec;
+    const CString folder = platform::JoinPath(platform::ResourceFolder(), "Spokes");
+    for (std::filesystem::directory_iterator it(folder.str(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const CString name(it->path().filename().string());
+        if (!it->is_regular_file(ec) || !platform::MatchesPattern(name, "*.dxf")) continue;
+        drawings.push_back(name.Left(name.ReverseFind('.')));
+    }
+    std::sort(drawings.begin(), drawings.end());
+    for (const CString& d : drawings) m_pSpokeType->AddItem(d);
+
+    // The stored shape shows once every drawing is in the list; one that is
+    // gone shows "Standard" and the stored value stays until the panel is
+    // applied.
+    m_pSpokeType->SelectItem(
+        m_SpokeType >= 0 && m_SpokeType < m_pSpokeType->GetCount() ? m_SpokeType : 0);
 }
 
-void CMainFrame::OpenOutputModule(int type) {
-  const auto &vs = platform::GetViewServices();
-  if (vs.treeDeselectAll)
-    vs.treeDeselectAll();
-  OpenModule(type);
+void CMainFrame::ApplyDecorations()
+{
+    if (!m_pSpokeType) return;
+    m_SpokeType = m_pSpokeType->GetCurSel();
+    if (m_SpokeType >= kBuiltInSpokes) {
+        if (CTessarinMentriDoc* doc = Document()) doc->LoadSpokeShape(m_SpokeType);
+    }
+    auto number = [](CMFCRibbonEdit* e) {
+        return e ? platform::ParseDouble(e->GetEditText().GetString()) : 0.0;
+    };
+    m_SpokeLeg = number(m_pLegRatio);
+    m_SpokeBoss = number(m_pBossRatio);
+    m_SpokeRim = number(m_pRimRatio);
+    m_SpokeNum = m_pSpokeNum ? platform::ParseInt(m_pSpokeNum->GetEditText().GetString()) : 0;
+    m_HoleType = m_pShaftType ? m_pShaftType->GetCurSel() : 0;
+    m_ShaftDiam = number(m_pShaftDia);
+    if (m_ShaftDiam < 0) m_ShaftDiam = 0;
+
+    WriteProfileInt("Settings", "SpokeType", m_SpokeType);
+    WriteProfileInt("Settings", "SpokeLeg", static_cast<int>(m_SpokeLeg));
+    WriteProfileInt("Settings", "SpokeBoss", static_cast<int>(m_SpokeBoss));
+    WriteProfileInt("Settings", "SpokeRim", static_cast<int>(m_SpokeRim));
+    WriteProfileInt("Settings", "SpokeNum", m_SpokeNum);
+    WriteProfileInt("Settings", "SpokeEnable", m_bSpokeEnable ? 1 : 0);
+    WriteProfileInt("Settings", "HoleType", m_HoleType);
+    StoreShaftDiam();
+
+    // The open designer draws its preview again with the new decoration.
+    const auto& vs = platform::GetViewServices();
+    if (m_wndModulePane.OpenModuleType() >= 0 && g_pView && g_pView->m_ModuleViewMode == 1 &&
+        !g_pView->m_bModuleShown && vs.postModuleRegenerate)
+        vs.postModuleRegenerate();
 }
 
-void CMainFrame::OnPrintModule() { OpenOutputModule(19); }
+void CMainFrame::StoreShaftDiam()
+{
+    CString text;
+    text.Format("%.4f", m_ShaftDiam);
+    WriteProfileString("Settings", g_bMetric ? "ShaftDiamMetric" : "ShaftDiamIN", text.GetString());
+}
 
-void CMainFrame::OnDXFModule() { OpenOutputModule(21); }
+void CMainFrame::OnProgramUnitsChanged(bool metric)
+{
+    m_ShaftDiam = platform::ConvertLength(m_ShaftDiam, metric);
+    CString text;
+    text.Format("%.4f", m_ShaftDiam);
+    if (m_pShaftDia) m_pShaftDia->SetEditText(text);
+    StoreShaftDiam();
+    OnProgramUnitChanged();
+}
 
-void CMainFrame::OnStlModule() { OpenOutputModule(20); }
+void CMainFrame::OpenOutputModule(int type)
+{
+    const auto& vs = platform::GetViewServices();
+    if (vs.treeDeselectAll) vs.treeDeselectAll();
+    OpenModule(type);
+}
 
-void CMainFrame::OnViewPresetButton(UINT id) {
-  CTTView *v = g_pView;
-  if (!v)
-    return;
-  switch (id) {
-  case 355:
-    if (v->m_ViewPreset == 5)
-      v->OnViewPreset0();
-    else
-      v->OnViewDefault();
-    break;
-  case 356:
-    v->OnViewPreset4();
-    break;
-  case 357:
-    v->OnViewPreset6();
-    break;
-  case 358:
-    v->OnViewPreset2();
-    break;
-  case 359:
-    v->OnViewPreset8();
-    break;
-  case 360:
-    v->OnViewPreset1();
-    break;
-  case 361:
-    v->OnViewPreset3B();
-    break;
-  case 362:
-    v->OnViewPreset7();
-    break;
-  case 363:
-    v->OnViewPreset9();
-    break;
-  default:
-    break;
-  }
+void CMainFrame::OnPrintModule()
+{
+    OpenOutputModule(19);
+}
+
+void CMainFrame::OnDXFModule()
+{
+    OpenOutputModule(21);
+}
+
+void CMainFrame::OnStlModule()
+{
+    OpenOutputModule(20);
+}
+
+void CMainFrame::OnViewPresetButton(UINT id)
+{
+    CTTView* v = g_pView;
+    if (!v) return;
+    switch (id) {
+        case 355:
+            if (v->m_ViewPreset == 5)
+                v->OnViewPreset0();
+            else
+                v->OnViewDefault();
+            break;
+        case 356:
+            v->OnViewPreset4();
+            break;
+        case 357:
+            v->OnViewPreset6();
+            break;
+        case 358:
+            v->OnViewPreset2();
+            break;
+        case 359:
+            v->OnViewPreset8();
+            break;
+        case 360:
+            v->OnViewPreset1();
+            break;
+        case 361:
+            v->OnViewPreset3B();
+            break;
+        case 362:
+            v->OnViewPreset7();
+            break;
+        case 363:
+            v->OnViewPreset9();
+            break;
+        default:
+            break;
+    }
 }

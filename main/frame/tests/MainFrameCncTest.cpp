@@ -10,171 +10,157 @@ using frametest::Element;
 
 class MillingModes : public frametest::FrameCommands {
 protected:
-  void SetUp() override {
-    FrameCommands::SetUp();
-    g_ToolTable.RemoveAll();
-    CTool ball;
-    ball.m_Name = "BallMill-3mm";
-    ball.m_ToolType = platform::kBallMill;
-    ball.m_FeedUnits = platform::kMmPerMin;
-    ball.m_Diameter = 6.35;
-    ball.m_FeedRate = 600;
-    ball.m_PlungeRate = 300;
-    ball.m_SpindleSpeed = 12000;
-    ball.m_StepOver = 2.54;
-    ball.m_bFavourite = true;
-    CTool saw = ball;
-    saw.m_Name = "Saw";
-    saw.m_ToolType = platform::kSlitSaw;
-    g_ToolTable.Add(ball);
-    g_ToolTable.Add(saw);
-  }
-  void TearDown() override {
-    g_ToolTable.RemoveAll();
-    FrameCommands::TearDown();
-  }
-  // What the ribbon and panes show: 3-axis and 4th-axis categories visible,
-  // the active category's name, both panes visible.
-  struct Shown {
-    bool threeAxis, fourthAxis;
-    CString active;
-    bool panes;
-  };
-  static Shown Look(CMainFrame &f) {
-    return {f.m_p3AxisCategory->IsVisible() != FALSE,
-            f.m_p4thAxisCategory->IsVisible() != FALSE,
-            f.m_wndRibbonBar.GetActiveCategory()->GetName(),
-            f.m_wndLeftPane.IsVisible() && f.m_wndModulePane.IsVisible()};
-  }
+    void SetUp() override
+    {
+        FrameCommands::SetUp();
+        g_ToolTable.RemoveAll();
+        CTool ball;
+        ball.m_Name = "BallMill-3mm";
+        ball.m_ToolType = platform::kBallMill;
+        ball.m_FeedUnits = platform::kMmPerMin;
+        ball.m_Diameter = 6.35;
+        ball.m_FeedRate = 600;
+        ball.m_PlungeRate = 300;
+        ball.m_SpindleSpeed = 12000;
+        ball.m_StepOver = 2.54;
+        ball.m_bFavourite = true;
+        CTool saw = ball;
+        saw.m_Name = "Saw";
+        saw.m_ToolType = platform::kSlitSaw;
+        g_ToolTable.Add(ball);
+        g_ToolTable.Add(saw);
+    }
+    void TearDown() override
+    {
+        g_ToolTable.RemoveAll();
+        FrameCommands::TearDown();
+    }
+    // What the ribbon and panes show: 3-axis and 4th-axis categories visible,
+    // the active category's name, both panes visible.
+    struct Shown {
+        bool threeAxis, fourthAxis;
+        CString active;
+        bool panes;
+    };
+    static Shown Look(CMainFrame& f)
+    {
+        return {f.m_p3AxisCategory->IsVisible() != FALSE,
+                f.m_p4thAxisCategory->IsVisible() != FALSE,
+                f.m_wndRibbonBar.GetActiveCategory()->GetName(),
+                f.m_wndLeftPane.IsVisible() && f.m_wndModulePane.IsVisible()};
+    }
 };
 
-TEST_F(MillingModes, ModeSwitchesShowTheirCategoryAndHideThePanes) {
-  CMainFrame &f = Frame();
-  const struct {
-    const char *step;
-    std::function<void()> run;
-    Shown shown;
-    BYTE mode3, mode4;
-  } steps[] = {
-      {"start", [] {}, {false, false, "Tessarin", true}, 0, 0},
-      {"2.5D CNC",
-       [&f] { f.Enter3AxisMode(); },
-       {true, false, "3-Axis CNC", false},
-       1,
-       0},
-      {"4th axis",
-       [&f] { f.Enter4thAxisMode(); },
-       {false, true, "4th-axis", false},
-       0,
-       1},
-      {"Tessarin tab",
-       [&f] { f.m_wndRibbonBar.UserSelectCategory(f.m_pMainCategory); },
-       {false, false, "Tessarin", true},
-       0,
-       0},
-      {"2.5D CNC again",
-       [&f] { f.Enter3AxisMode(); },
-       {true, false, "3-Axis CNC", false},
-       1,
-       0},
-      {"Return",
-       [&f] {
-         Element<CMFCRibbonBaseElement>(f, 382, f.m_p3AxisCategory)
-             ->UserClick();
-       },
-       {false, false, "Tessarin", true},
-       0,
-       0},
-  };
-  for (const auto &s : steps) {
-    s.run();
-    const Shown now = Look(f);
-    EXPECT_EQ(now.threeAxis, s.shown.threeAxis) << s.step;
-    EXPECT_EQ(now.fourthAxis, s.shown.fourthAxis) << s.step;
-    EXPECT_EQ(now.active, s.shown.active) << s.step;
-    EXPECT_EQ(now.panes, s.shown.panes) << s.step;
-    EXPECT_EQ(f.m_b3AxisMode, s.mode3) << s.step;
-    EXPECT_EQ(f.m_b4thAxisMode, s.mode4) << s.step;
-  }
+TEST_F(MillingModes, ModeSwitchesShowTheirCategoryAndHideThePanes)
+{
+    CMainFrame& f = Frame();
+    const struct {
+        const char* step;
+        std::function<void()> run;
+        Shown shown;
+        BYTE mode3, mode4;
+    } steps[] = {
+        {"start", [] {}, {false, false, "Tessarin", true}, 0, 0},
+        {"2.5D CNC", [&f] { f.Enter3AxisMode(); }, {true, false, "3-Axis CNC", false}, 1, 0},
+        {"4th axis", [&f] { f.Enter4thAxisMode(); }, {false, true, "4th-axis", false}, 0, 1},
+        {"Tessarin tab",
+         [&f] { f.m_wndRibbonBar.UserSelectCategory(f.m_pMainCategory); },
+         {false, false, "Tessarin", true},
+         0,
+         0},
+        {"2.5D CNC again", [&f] { f.Enter3AxisMode(); }, {true, false, "3-Axis CNC", false}, 1, 0},
+        {"Return",
+         [&f] { Element<CMFCRibbonBaseElement>(f, 382, f.m_p3AxisCategory)->UserClick(); },
+         {false, false, "Tessarin", true},
+         0,
+         0},
+    };
+    for (const auto& s : steps) {
+        s.run();
+        const Shown now = Look(f);
+        EXPECT_EQ(now.threeAxis, s.shown.threeAxis) << s.step;
+        EXPECT_EQ(now.fourthAxis, s.shown.fourthAxis) << s.step;
+        EXPECT_EQ(now.active, s.shown.active) << s.step;
+        EXPECT_EQ(now.panes, s.shown.panes) << s.step;
+        EXPECT_EQ(f.m_b3AxisMode, s.mode3) << s.step;
+        EXPECT_EQ(f.m_b4thAxisMode, s.mode4) << s.step;
+    }
 }
 
-TEST_F(MillingModes, ToolEditsShowTheConvertedToolAndTakeWhatIsTyped) {
-  CMainFrame &f = Frame();
-  platform::Benches().Bench3().depth = 0.125;
-  platform::Benches().Bench3().tabs = 4;
-  f.Enter3AxisMode();
-  const CMainFrame::MillingControls &c = f.m_3Axis;
-  EXPECT_EQ(c.desc->GetEditText(), "BallMill");
-  EXPECT_EQ(c.feed->GetEditText(), "23.6");
-  EXPECT_EQ(c.plunge->GetEditText(), "11.8");
-  EXPECT_EQ(c.spindle->GetEditText(), "12000");
-  EXPECT_EQ(c.stepOver->GetEditText(), "0.100");
-  EXPECT_NEAR(f.m_CurrentTool.m_Diameter, 0.25, 1e-12);
-  EXPECT_EQ(Element<CMFCRibbonEdit>(f, 401, f.m_p3AxisCategory)->GetEditText(),
-            "0.125");
-  EXPECT_EQ(Element<CMFCRibbonEdit>(f, 422, f.m_p3AxisCategory)->GetEditText(),
-            "4");
+TEST_F(MillingModes, ToolEditsShowTheConvertedToolAndTakeWhatIsTyped)
+{
+    CMainFrame& f = Frame();
+    platform::Benches().Bench3().depth = 0.125;
+    platform::Benches().Bench3().tabs = 4;
+    f.Enter3AxisMode();
+    const CMainFrame::MillingControls& c = f.m_3Axis;
+    EXPECT_EQ(c.desc->GetEditText(), "BallMill");
+    EXPECT_EQ(c.feed->GetEditText(), "23.6");
+    EXPECT_EQ(c.plunge->GetEditText(), "11.8");
+    EXPECT_EQ(c.spindle->GetEditText(), "12000");
+    EXPECT_EQ(c.stepOver->GetEditText(), "0.100");
+    EXPECT_NEAR(f.m_CurrentTool.m_Diameter, 0.25, 1e-12);
+    EXPECT_EQ(Element<CMFCRibbonEdit>(f, 401, f.m_p3AxisCategory)->GetEditText(), "0.125");
+    EXPECT_EQ(Element<CMFCRibbonEdit>(f, 422, f.m_p3AxisCategory)->GetEditText(), "4");
 
-  c.feed->UserSetEditText("abc");
-  EXPECT_EQ(f.m_Feed, 0.0);
-  c.desc->UserSetEditText("Mine");
-  EXPECT_EQ(f.m_ToolName, "Mine");
-  EXPECT_EQ(f.m_CurrentTool.m_Name, "BallMill-3mm")
-      << "the record is not changed";
-  Element<CMFCRibbonEdit>(f, 448, f.m_p3AxisCategory)->UserSetEditText("0.04");
-  EXPECT_EQ(platform::Benches().Bench3().tabHeight, 0.04);
+    c.feed->UserSetEditText("abc");
+    EXPECT_EQ(f.m_Feed, 0.0);
+    c.desc->UserSetEditText("Mine");
+    EXPECT_EQ(f.m_ToolName, "Mine");
+    EXPECT_EQ(f.m_CurrentTool.m_Name, "BallMill-3mm") << "the record is not changed";
+    Element<CMFCRibbonEdit>(f, 448, f.m_p3AxisCategory)->UserSetEditText("0.04");
+    EXPECT_EQ(platform::Benches().Bench3().tabHeight, 0.04);
 
-  // "Next" in 3-axis mode passes over the only other favourite, a slit saw.
-  Element<CMFCRibbonBaseElement>(f, 390, f.m_p3AxisCategory)->UserClick();
-  EXPECT_EQ(f.m_CurrentTool.m_Name, "BallMill-3mm");
-  f.Enter4thAxisMode();
-  Element<CMFCRibbonBaseElement>(f, 390, f.m_p4thAxisCategory)->UserClick();
-  EXPECT_EQ(f.m_4thAxis.desc->GetEditText(), "Saw");
-  EXPECT_EQ(g_ProfileSettings.GetInt("LastToolNum", -1), 1);
-  Element<CMFCRibbonEdit>(f, 401, f.m_p4thAxisCategory)
-      ->UserSetEditText("0.75");
-  EXPECT_EQ(platform::Benches().Bench4().faceWidth, 0.75);
-  EXPECT_EQ(platform::Benches().Bench3().depth, 0.125);
+    // "Next" in 3-axis mode passes over the only other favourite, a slit saw.
+    Element<CMFCRibbonBaseElement>(f, 390, f.m_p3AxisCategory)->UserClick();
+    EXPECT_EQ(f.m_CurrentTool.m_Name, "BallMill-3mm");
+    f.Enter4thAxisMode();
+    Element<CMFCRibbonBaseElement>(f, 390, f.m_p4thAxisCategory)->UserClick();
+    EXPECT_EQ(f.m_4thAxis.desc->GetEditText(), "Saw");
+    EXPECT_EQ(g_ProfileSettings.GetInt("LastToolNum", -1), 1);
+    Element<CMFCRibbonEdit>(f, 401, f.m_p4thAxisCategory)->UserSetEditText("0.75");
+    EXPECT_EQ(platform::Benches().Bench4().faceWidth, 0.75);
+    EXPECT_EQ(platform::Benches().Bench3().depth, 0.125);
 }
 
-TEST_F(MillingModes, BenchButtonsFollowTheBenchFlags) {
-  CMainFrame &f = Frame();
-  f.Enter3AxisMode();
-  platform::Bench3Fields &b3 = platform::Benches().Bench3();
-  b3.allow[1] = 1; // outside profile
-  b3.simPause = 1;
-  f.OnIdleUpdateCmdUI();
-  auto *outside = Element<CMFCRibbonBaseElement>(f, 404);
-  auto *inside = Element<CMFCRibbonBaseElement>(f, 405);
-  EXPECT_FALSE(outside->IsDisabled());
-  EXPECT_TRUE(inside->IsDisabled());
-  EXPECT_FALSE(Element<CMFCRibbonBaseElement>(f, 420)->IsDisabled())
-      << "Delete always";
+TEST_F(MillingModes, BenchButtonsFollowTheBenchFlags)
+{
+    CMainFrame& f = Frame();
+    f.Enter3AxisMode();
+    platform::Bench3Fields& b3 = platform::Benches().Bench3();
+    b3.allow[1] = 1;  // outside profile
+    b3.simPause = 1;
+    f.OnIdleUpdateCmdUI();
+    auto* outside = Element<CMFCRibbonBaseElement>(f, 404);
+    auto* inside = Element<CMFCRibbonBaseElement>(f, 405);
+    EXPECT_FALSE(outside->IsDisabled());
+    EXPECT_TRUE(inside->IsDisabled());
+    EXPECT_FALSE(Element<CMFCRibbonBaseElement>(f, 420)->IsDisabled()) << "Delete always";
 
-  Element<CMFCRibbonBaseElement>(f, 440)->UserClick();
-  EXPECT_EQ(b3.simReverse, 1);
-  EXPECT_EQ(b3.simPause, 0) << "reversing resumes";
-  Element<CMFCRibbonBaseElement>(f, 388)->UserClick();
-  f.OnIdleUpdateCmdUI();
-  EXPECT_TRUE(Element<CMFCRibbonBaseElement>(f, 388)->IsChecked());
-  Element<CMFCRibbonSlider>(f, 441)->UserSetPos(55);
-  EXPECT_EQ(b3.simSpeed, 55.0);
-  Element<CMFCRibbonComboBox>(f, 442)->UserSelect(3);
-  EXPECT_EQ(b3.resolution, 3);
+    Element<CMFCRibbonBaseElement>(f, 440)->UserClick();
+    EXPECT_EQ(b3.simReverse, 1);
+    EXPECT_EQ(b3.simPause, 0) << "reversing resumes";
+    Element<CMFCRibbonBaseElement>(f, 388)->UserClick();
+    f.OnIdleUpdateCmdUI();
+    EXPECT_TRUE(Element<CMFCRibbonBaseElement>(f, 388)->IsChecked());
+    Element<CMFCRibbonSlider>(f, 441)->UserSetPos(55);
+    EXPECT_EQ(b3.simSpeed, 55.0);
+    Element<CMFCRibbonComboBox>(f, 442)->UserSelect(3);
+    EXPECT_EQ(b3.resolution, 3);
 
-  platform::Bench4Fields &b4 = platform::Benches().Bench4();
-  b4.simRunning = 1;
-  b4.simSpeed = 40;
-  f.Enter4thAxisMode();
-  b4.avail[2] = 1;
-  b4.mark[2] = 1;
-  f.OnIdleUpdateCmdUI();
-  EXPECT_FALSE(Element<CMFCRibbonBaseElement>(f, 429)->IsDisabled());
-  EXPECT_TRUE(Element<CMFCRibbonBaseElement>(f, 429)->IsChecked());
-  EXPECT_TRUE(Element<CMFCRibbonBaseElement>(f, 428)->IsDisabled());
-  f.ReturnToDesign();
-  EXPECT_EQ(b4.simRunning, 0);
-  EXPECT_EQ(b4.simSpeed, 0.0);
+    platform::Bench4Fields& b4 = platform::Benches().Bench4();
+    b4.simRunning = 1;
+    b4.simSpeed = 40;
+    f.Enter4thAxisMode();
+    b4.avail[2] = 1;
+    b4.mark[2] = 1;
+    f.OnIdleUpdateCmdUI();
+    EXPECT_FALSE(Element<CMFCRibbonBaseElement>(f, 429)->IsDisabled());
+    EXPECT_TRUE(Element<CMFCRibbonBaseElement>(f, 429)->IsChecked());
+    EXPECT_TRUE(Element<CMFCRibbonBaseElement>(f, 428)->IsDisabled());
+    f.ReturnToDesign();
+    EXPECT_EQ(b4.simRunning, 0);
+    EXPECT_EQ(b4.simSpeed, 0.0);
 }
 
-} // namespace
+}  // namespace

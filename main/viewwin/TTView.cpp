@@ -71,6 +71,7 @@ CTTView::CTTView(wxWindow* parent, std::function<std::int64_t()> clock)
         }
     };
     m_Gizmo.Init();
+    InstallOutputServices();
     // The mesh comes from the file loader, which lives above this library.
     if (vs.loadCompass) m_pCompass = vs.loadCompass();
     BindEvents();
@@ -80,6 +81,7 @@ CTTView::~CTTView()
 {
     m_Timer.Stop();
     m_pRecording.reset();
+    RemoveOutputServices();
     delete m_pCompass;
     if (m_bShadersActive && MakeCurrent()) m_Program.Release();
     if (g_pView == this) {

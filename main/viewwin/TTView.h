@@ -134,6 +134,8 @@ private:
     void DrawCornerInsets();
     void ServeOutputRequests();
     void AppendVideoFrame();
+    void InstallOutputServices();
+    void RemoveOutputServices();
     // The open module's type when it is one of kinds, else -1.
     int OpenModuleOf(std::initializer_list<int> kinds) const;
     void ModuleMouse(int type, platform::ViewMouse event, const GLPoint& p);

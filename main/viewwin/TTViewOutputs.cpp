@@ -5,6 +5,7 @@
 
 #include "main/exchange/SnapshotWriter.h"
 #include "main/exchange/VideoRecording.h"
+#include "main/mechanism/PlacementServices.h"
 #include "main/view/ViewServices.h"
 #include "main/viewwin/TTView.h"
 #include "platform/gl/OffscreenContext.h"
@@ -14,7 +15,27 @@ wxSize PixelSize(const wxWindow& w)
 {
     return w.GetClientSize() * w.GetContentScaleFactor();
 }
+
+// Escape's CancelVideo reaches the recording through the placement services. When the program
+// installs services of its own, theirs stay and must forward StopVideoRecording to the view.
+class RecordingPlacement final : public platform::PlacementServices {
+public:
+    bool StopVideoRecording() override { return g_pView && g_pView->StopVideoRecording(); }
+};
+RecordingPlacement g_RecordingPlacement;
 }  // namespace
+
+void CTTView::InstallOutputServices()
+{
+    if (platform::PlacementServices* other = platform::SetPlacementServices(&g_RecordingPlacement))
+        platform::SetPlacementServices(other);
+}
+
+void CTTView::RemoveOutputServices()
+{
+    if (&platform::PlaceServices() == &g_RecordingPlacement)
+        platform::SetPlacementServices(nullptr);
+}
 
 void CTTView::DrawCornerInsets()
 {

@@ -230,6 +230,23 @@ TEST_F(TTViewOutputsGui, RecordingWritesFramesOfTheMovieSize)
     EXPECT_TRUE(info.framesAreJpeg);
 }
 
+TEST_F(TTViewOutputsGui, EscapeCancelsTheRecordingAndKeepsTheMovie)
+{
+    Open();
+    const CString path = home.File("Video2.avi");
+    ASSERT_TRUE(view->StartVideoRecording(path));
+    Shoot(2);
+    EXPECT_TRUE(view->OnKeyDown(WXK_ESCAPE));
+    EXPECT_FALSE(view->IsRecording());
+    bool told = false;
+    for (int i = 0; i < view->m_InfoDisplay.m_Messages.GetSize(); ++i)
+        told |= view->m_InfoDisplay.m_Messages[i].m_Text == "Video Canceled.";
+    EXPECT_TRUE(told);
+    const platform::AviInfo info = platform::ReadAviInfo(path);
+    ASSERT_TRUE(info.valid);
+    EXPECT_GE(info.totalFrames, 2);
+}
+
 TEST_F(TTViewOutputsGui, GizmoWhileRotatingAndCompassInTheCorner)
 {
     platform::GetViewServices().loadCompass = [] {

@@ -118,10 +118,19 @@ void CMechBar::InitButtons()
         dev->ShowWindow(SW_HIDE);
         dev->EnableWindow(FALSE);
     }
+    for (const IconButton& b : kIcons) m_Icons[b.id] = platform::PaletteIcon(b.icon);
+    ShowIcons();
+}
+
+void CMechBar::ShowIcons()
+{
+    // The tab strip may give the palette its wx view only after InitButtons:
+    // every new view gets the icons once.
     auto* view = dynamic_cast<platform::WxDialogView*>(View());
-    for (const IconButton& b : kIcons) {
-        platform::Image& img = m_Icons[b.id] = platform::PaletteIcon(b.icon);
-        auto* button = view ? dynamic_cast<wxAnyButton*>(view->Widget(b.id)) : nullptr;
+    if (!view || view == m_pIconView || m_Icons.empty()) return;
+    m_pIconView = view;
+    for (const auto& [id, img] : m_Icons) {
+        auto* button = dynamic_cast<wxAnyButton*>(view->Widget(id));
         if (!button || img.Empty()) continue;
         wxImage wx(img.width, img.height);
         wx.InitAlpha();
@@ -133,7 +142,13 @@ void CMechBar::InitButtons()
             }
         button->SetBitmap(wxBitmap(wx));
     }
-    if (view) view->Window()->Layout();
+    view->Window()->Layout();
+}
+
+void CMechBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
+{
+    CPaneDialog::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
+    ShowIcons();
 }
 
 bool CMechBar::OnCommand(int id)

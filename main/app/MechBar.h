@@ -50,6 +50,7 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     void OnSetFocus(CWnd* pOldWnd) override;
     BOOL OnButton(UINT id) { return OnCommand(static_cast<int>(id)) ? TRUE : FALSE; }
     void OnUpdateButton(CCmdUI*) {}
@@ -59,6 +60,10 @@ private:
     MechBarHost& m_Host;
     Launcher m_Launch;
     std::map<int, platform::Image> m_Icons;
+    // Puts the icons on the buttons of a wx view they are not on yet.
+    void ShowIcons();
+
+    const void* m_pIconView = nullptr;  // the wx view that has them
 };
 
 namespace platform {

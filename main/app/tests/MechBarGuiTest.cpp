@@ -1,0 +1,108 @@
+// The palette on screen in a tabbed left pane, as the main frame holds it:
+// the icons reach the wx buttons once the tab gives the palette its view,
+// "Dev" is not shown, and a wx click opens the module.
+#include <gtest/gtest.h>
+
+#include <wx/anybutton.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+#include <string>
+#include <vector>
+
+#include "main/app/MechBar.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/WxFrameView.h"
+#include "platform/ui/WxUiLoop.h"
+
+namespace {
+
+void Settle(int ms)
+{
+    wxStopWatch sw;
+    do {
+        while (wxTheApp->Pending()) wxTheApp->Dispatch();
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        wxMilliSleep(5);
+    } while (sw.Time() < ms);
+}
+
+struct Host : MechBarHost {
+    std::vector<int> opened;
+    void OpenModule(int type) override { opened.push_back(type); }
+};
+
+class PaletteOnScreen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "main_app_gui_tests";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        ASSERT_TRUE(wxTheApp->CallOnInit());
+        wxEventLoopBase::SetActive(new wxGUIEventLoop);
+        platform::InstallWxLayer();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(frame.Create("Main"));
+        pane.Create("System Control", &frame, CRect(0, 0, 270, 500), FALSE, 347,
+                    WS_CHILD | WS_VISIBLE | CBRS_LEFT);
+        tabs.Create(CMFCTabCtrl::STYLE_3D_VS2005, CRect(), &pane, 1);
+        pane.SetTabs(&tabs);
+        ASSERT_TRUE(
+            bar.Create("Tools", &pane, FALSE, 320, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 2));
+        bar.InitButtons();
+        tabs.AddTab(&bar, "Tools", 1, FALSE);
+        frame.DockPane(&pane);
+        view = platform::WxFrameView::Build(frame);
+        frame.ShowWindow(SW_SHOW);
+        Settle(300);
+        frame.OnIdleUpdateCmdUI();
+        Settle(100);
+    }
+    void TearDown() override
+    {
+        frame.DestroyWindow();
+        Settle(50);
+    }
+    wxAnyButton* Button(int id)
+    {
+        auto* v = dynamic_cast<platform::WxDialogView*>(bar.View());
+        return v ? dynamic_cast<wxAnyButton*>(v->Widget(id)) : nullptr;
+    }
+
+    Host host;
+    CFrameWnd frame;
+    CDockablePane pane;
+    CMFCTabCtrl tabs;
+    CMechBar bar{host, [](const CString&, const std::vector<CString>&) { return -1; }};
+    platform::WxFrameView* view = nullptr;
+};
+
+TEST_F(PaletteOnScreen, IconsOnTheirButtonsDevHiddenClicksOpenModules)
+{
+    for (int id : {1301, 1302, 1298, 342, 344, 346}) {
+        wxAnyButton* b = Button(id);
+        ASSERT_NE(b, nullptr) << id;
+        ASSERT_TRUE(b->GetBitmap().IsOk()) << id;
+        EXPECT_EQ(32, b->GetBitmap().GetWidth()) << id;
+    }
+    ASSERT_NE(Button(1017), nullptr);
+    EXPECT_FALSE(Button(1017)->GetBitmap().IsOk());
+    ASSERT_NE(Button(1297), nullptr);
+    EXPECT_FALSE(Button(1297)->IsShown());
+
+    wxCommandEvent click(wxEVT_BUTTON, Button(1017)->GetId());
+    click.SetEventObject(Button(1017));
+    Button(1017)->ProcessWindowEvent(click);
+    Settle(50);
+    EXPECT_EQ(std::vector<int>{0}, host.opened);
+}
+
+}  // namespace

@@ -213,8 +213,8 @@ void CMainFrame::OnClose()
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 {
     if (!m_b3AxisMode && !m_b4thAxisMode && pMsg &&
-        (pMsg->message == WM_KEYDOWN || pMsg->message == kWmSysKeyDown) &&
-        !ToTextField(*pMsg) && !(m_keyInTextField && m_keyInTextField())) {
+        (pMsg->message == WM_KEYDOWN || pMsg->message == kWmSysKeyDown) && !ToTextField(*pMsg) &&
+        !(m_keyInTextField && m_keyInTextField())) {
         const UINT key = static_cast<UINT>(pMsg->wParam);
         if (key == kDeleteKey) {
             // The properties page and its delete command come with the panes subsystem.

@@ -156,9 +156,10 @@ std::unique_ptr<Installed> g_installed;
 
 }  // namespace
 
+// One frame at a time answers; a second one (tests) leaves the first one's in place.
 void CMainFrame::InstallServices()
 {
-    if (m_bServices) return;
+    if (m_bServices || g_installed) return;
     m_bServices = true;
     g_installed = std::make_unique<Installed>();
     g_installed->oldDoc = platform::SetDocumentServices(&g_installed->doc);

@@ -1,0 +1,191 @@
+// The main frame on screen: ribbon, both panes and the 3D view in a real
+// window, a milling category shown and hidden, the progress bar's gauge.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/image.h>
+#include <wx/panel.h>
+#include <wx/ribbon/bar.h>
+#include <wx/sizer.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <set>
+
+#include "main/app/TessarinMentriDoc.h"
+#include "main/frame/MainFrame.h"
+#include "main/viewwin/TTView.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Prompt.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/gl/GLCanvasBase.h"
+#include "platform/testing/TempDir.h"
+#include "platform/ui/WxFrameView.h"
+#include "platform/ui/WxUiLoop.h"
+
+namespace {
+
+bool StartWx()
+{
+    static bool ok = [] {
+        static int argc = 1;
+        static char name[] = "main_frame_gui_tests";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return false;
+        platform::InitGlutOnce(&argc, argv);
+        platform::InstallWxLayer();
+        wxInitAllImageHandlers();
+        return true;
+    }();
+    return ok;
+}
+
+void Pump(int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+}
+
+class MainFrameGui : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
+        ASSERT_TRUE(StartWx());
+        platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
+        doc = std::make_unique<CTessarinMentriDoc>();
+        doc->OnNewDocument();
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->LoadFrame(doc.get()));
+        wx = platform::WxFrameView::Build(*frame);
+        view = new CTTView(wx->Client());
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(view, 1, wxEXPAND);
+        wx->Client()->SetSizer(sizer);
+        wx->Frame()->SetSize(1200, 850);
+        frame->ShowWindow(SW_SHOW);
+        wx->Show(true);
+        view->OnInitialUpdate();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (view->FrameCount() < 2 && std::chrono::steady_clock::now() < until) {
+            view->Refresh(false);
+            Pump(20);
+        }
+        Pump(300);
+    }
+    void TearDown() override
+    {
+        if (frame && frame->IsWindow()) frame->DestroyWindow();
+        Pump(100);
+        frame.reset();
+        doc.reset();
+    }
+    // What the screen shows of the whole window.
+    wxImage Screenshot()
+    {
+        wxRect r = wx->Frame()->GetScreenRect();
+        wxBitmap bmp(r.width, r.height);
+        wxMemoryDC mem(bmp);
+        wxScreenDC screen;
+        mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+        mem.SelectObject(wxNullBitmap);
+        wxImage img = bmp.ConvertToImage();
+        if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
+            img.SaveFile(
+                wxString::FromUTF8(platform::JoinPath(bin, "../main-frame.png").GetString()),
+                wxBITMAP_TYPE_PNG);
+        return img;
+    }
+    static int Colours(const wxImage& img, const wxRect& r)
+    {
+        std::set<unsigned> seen;
+        for (int y = r.y; y < r.GetBottom(); y += 2)
+            for (int x = r.x; x < r.GetRight(); x += 2)
+                seen.insert((img.GetRed(x, y) << 16) | (img.GetGreen(x, y) << 8) |
+                            img.GetBlue(x, y));
+        return static_cast<int>(seen.size());
+    }
+    static wxRect In(wxWindow* w, wxWindow* top)
+    {
+        wxRect r = w->GetScreenRect();
+        wxPoint o = top->GetScreenPosition();
+        return wxRect(r.x - o.x, r.y - o.y, r.width, r.height);
+    }
+
+    platform::testing::SandboxHome home;
+    platform::ScriptedPrompts prompts;
+    std::unique_ptr<CTessarinMentriDoc> doc;
+    std::unique_ptr<CMainFrame> frame;
+    platform::WxFrameView* wx = nullptr;
+    CTTView* view = nullptr;
+};
+
+TEST_F(MainFrameGui, ShowsRibbonPanesAndViewAndSwitchesTheMillingCategory)
+{
+    wxFrame* top = wx->Frame();
+    ASSERT_TRUE(top->IsShown());
+    wxRibbonBar* ribbon = wx->RibbonBar();
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_TRUE(ribbon->IsPageShown(0));
+    EXPECT_FALSE(ribbon->IsPageShown(1));
+    EXPECT_FALSE(ribbon->IsPageShown(2));
+    EXPECT_EQ(ribbon->GetActivePage(), 0);
+    for (CDockablePane* p : frame->Panes()) {
+        auto* pv = dynamic_cast<platform::WxPaneView*>(p->View());
+        ASSERT_NE(pv, nullptr);
+        EXPECT_TRUE(pv->Host()->IsShownOnScreen()) << p->Caption().GetString();
+    }
+    EXPECT_GE(view->FrameCount(), 1);
+
+    const wxImage shot = Screenshot();
+    ASSERT_TRUE(shot.IsOk());
+    const wxRect ribbonRect = In(ribbon, top);
+    const wxRect viewRect = In(view, top);
+    EXPECT_GT(ribbonRect.height, 40);
+    EXPECT_GT(viewRect.width, 300);
+    EXPECT_GT(Colours(shot, ribbonRect), 8) << "the ribbon shows its panels and labels";
+    // The view's background is a gradient between two light blues, not the toolkit's grey.
+    const int cx = viewRect.x + viewRect.width / 2, cy = viewRect.y + viewRect.height / 2;
+    EXPECT_GT(shot.GetBlue(cx, cy), shot.GetRed(cx, cy));
+
+    frame->Enter3AxisMode();
+    Pump(200);
+    EXPECT_TRUE(ribbon->IsPageShown(1));
+    EXPECT_EQ(ribbon->GetActivePage(), 1);
+    frame->ReturnToDesign();
+    Pump(200);
+    EXPECT_FALSE(ribbon->IsPageShown(1));
+    EXPECT_EQ(ribbon->GetActivePage(), 0);
+}
+
+TEST_F(MainFrameGui, ProgressGaugeFollowsTheFrame)
+{
+    auto* gauge = dynamic_cast<wxGauge*>(wx->ControlOf(frame->m_pProgressBar));
+    ASSERT_NE(gauge, nullptr);
+    frame->ShowProgress(0, 40);
+    frame->ShowProgress(30, -1);
+    EXPECT_EQ(gauge->GetRange(), 40);
+    EXPECT_EQ(gauge->GetValue(), 30);
+    frame->ShowProgress(40, 40);
+    EXPECT_EQ(gauge->GetValue(), 39);
+    frame->ShowProgress(-1, -1);
+    frame->ShowProgress(0, 0);
+    EXPECT_EQ(gauge->GetRange(), 100);
+    EXPECT_EQ(gauge->GetValue(), 0);
+
+    // While the simulation runs, the project tab stops it.
+    view->ToggleSimulation(false);
+    ASSERT_TRUE(view->m_bSimulating);
+    frame->ShowProjectTab(0);
+    EXPECT_FALSE(view->m_bSimulating);
+}
+
+}  // namespace

@@ -89,6 +89,14 @@ protected:
         Settle(200);
     }
 
+    // Runs the queue until the condition holds, for at most two seconds: a
+    // loaded machine may need longer than a fixed pause.
+    template <class Pred>
+    static void SettleUntil(Pred done)
+    {
+        for (int i = 0; i < 40 && !done(); ++i) Settle(50);
+    }
+
     CTestDlg dlg;
     platform::WxDialogView* view = nullptr;
     wxUIActionSimulator sim;
@@ -125,12 +133,18 @@ TEST_F(DialogOnScreen, ScreenshotShowsCaptionsAndGroupBoxesLaidOut)
 TEST_F(DialogOnScreen, SimulatedClickAndTypingReachTheSameHandlers)
 {
     ClickAt(1032);
+    // Without a window manager the click need not move the keyboard focus off
+    // the edit before the next one lands; start from a known focus.
+    view->Widget(1032)->SetFocus();
+    Settle(200);
     dlg.SetDlgItemText(1002, "");
     dlg.m_log.clear();
     ClickAt(1002);
+    SettleUntil([&] { return !dlg.m_log.empty(); });
     sim.Text("24");
-    Settle(300);
+    SettleUntil([&] { return dlg.Control(1002).text == "24"; });
     ClickAt(1007);
+    SettleUntil([&] { return dlg.m_log.size() >= 5; });
     std::vector<std::string> want{"clicked 1032", "setfocus 1002",  "change 1002",
                                   "change 1002",  "killfocus 1002", "clicked 1007"};
     std::vector<std::string> got = dlg.m_log;

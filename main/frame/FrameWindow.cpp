@@ -210,6 +210,8 @@ public:
         BindWindow();
         m_shot = EnvText("TESSARIN_SELFTEST_SHOT");
         auto& vs = GetViewServices();
+        // The view's first initial update shows the tip of the day.
+        vs.showStartupTip = [] { ShowStartupTip(); };
         auto shown = vs.showCursorPoint;
         vs.showCursorPoint = [this, shown](const CString& x, const CString& y, const CString& z) {
             if (shown) shown(x, y, z);
@@ -227,8 +229,8 @@ public:
         SplashMetrics().screen = CSize(screen.width, screen.height);
         wxRect r = m_wx->GetRect();
         SplashMetrics().owner = CRect(r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1);
-        m_view->OnInitialUpdate();
         StartExtras();
+        m_view->OnInitialUpdate();
     }
 
 private:
@@ -269,7 +271,7 @@ private:
         });
     }
 
-    // The first frames: the splash and the tip.
+    // The first frames: the splash.
     void StartExtras()
     {
         auto* splash = new CSplashScreenEx;
@@ -280,7 +282,6 @@ private:
             splash->Show();
         else
             splash->DestroyWindow();
-        ShowStartupTip();
     }
 
     // A self-test saves the view's first frame and closes the program.

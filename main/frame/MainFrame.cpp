@@ -153,7 +153,8 @@ int CMainFrame::OnCreate()
     EnableDocking(CBRS_ALIGN_ANY);
     DockPane(&m_wndLeftPane);
     DockPane(&m_wndModulePane);
-    platform::LoadGCodeTexts(platform::DataFolder(), platform::ResourceFolder());
+    platform::LoadGCodeTexts(platform::DataFolder(),
+                             platform::JoinPath(platform::ResourceFolder(), "main"));
     m_wndRibbonBar.HideAllContextCategories();
     m_wndRibbonBar.SetActiveCategory(m_pMainCategory);
     return 0;

@@ -190,6 +190,9 @@ void CMainFrame::InstallServices()
     vs.showCursorPoint = [](const CString& x, const CString& y, const CString& z) {
         if (CMainFrame* f = Frame()) f->ShowCursorPoint(x, y, z);
     };
+    vs.clearUndoFiles = [] {
+        if (CTessarinMentriDoc* d = Doc()) d->ClearUndoFiles();
+    };
     auto& ms = platform::GetMeshServices();
     ms.showProgress = Progress;
     ms.log = Log;
@@ -223,6 +226,7 @@ void CMainFrame::RemoveServices()
     vs.database = nullptr;
     vs.loadCompass = nullptr;
     vs.showCursorPoint = nullptr;
+    vs.clearUndoFiles = nullptr;
     platform::GetMeshServices() = platform::MeshServices{};
     platform::GetFileLoaderServices() = platform::FileLoaderServices{};
     GetCamServices() = CamServices{};

@@ -83,6 +83,9 @@ TEST_F(MainFrameTest, StartsWithTessarinActiveAndTheMillingCategoriesHidden)
         auto* edit = static_cast<CMFCRibbonEdit*>(e);
         EXPECT_EQ(edit->GetEditText(), e->Category() == bar.GetCategory(0) ? "1.0000" : "");
     }
+    // With no user copy in the data folder, the shipped texts.
+    EXPECT_EQ(g_Epilog2D, CString("M5\r\nM30\r\n"));
+    EXPECT_EQ(g_Prolog4th.Left(28), CString("(Tessarin2 4th-axis program)"));
     ASSERT_EQ(f->Panes().size(), 2u);
     EXPECT_EQ(f->m_wndLeftPane.Caption(), CString("System Control"));
     EXPECT_EQ(f->m_wndModulePane.Caption(), CString("Properties"));

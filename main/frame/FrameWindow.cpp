@@ -23,6 +23,7 @@
 #include "main/app/TessarinMentriDoc.h"
 #include "main/app/TipsClass.h"
 #include "main/frame/MainFrame.h"
+#include "main/frame/RibbonIcons.h"
 #include "main/view/ViewServices.h"
 #include "main/viewwin/TTView.h"
 #include "platform/core/Paths.h"
@@ -199,6 +200,8 @@ public:
         m_frame = std::make_unique<CMainFrame>();
         if (!m_frame->LoadFrame(&doc)) return false;
         m_doc = &doc;
+        SetRibbonImageSource(
+            [](const CMFCRibbonBaseElement& e, int size) { return RibbonIcon(e.GetID(), size); });
         WxFrameView* v = WxFrameView::Build(*m_frame);
         m_wx = v->Frame();
         m_wx->SetSize(wxSize(1280, 900));

@@ -9,6 +9,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -53,7 +54,35 @@ wxBitmap Square(int size)
     dc.SelectObject(wxNullBitmap);
     return b;
 }
+RibbonImageSource& ImageSource()
+{
+    static RibbonImageSource source;
+    return source;
+}
+
+wxBitmap ButtonImage(const CMFCRibbonBaseElement* e, int size)
+{
+    Image img;
+    if (e && ImageSource()) img = ImageSource()(*e, size);
+    if (img.Empty() || img.width != size || img.height != size ||
+        (img.channels != 3 && img.channels != 4))
+        return Square(size);
+    wxImage w(size, size);
+    if (img.channels == 4) w.InitAlpha();
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const BYTE* p = img.Pixel(x, y);
+            w.SetRGB(x, y, p[0], p[1], p[2]);
+            if (img.channels == 4) w.SetAlpha(x, y, p[3]);
+        }
+    return wxBitmap(w);
+}
 }  // namespace
+
+void SetRibbonImageSource(RibbonImageSource source)
+{
+    ImageSource() = std::move(source);
+}
 
 WxFrameView* WxFrameView::Build(CFrameWnd& frame)
 {
@@ -294,7 +323,7 @@ void WxFrameView::BuildRibbon()
     }
     for (UINT id : bar->QuickAccessCommands()) {
         auto* e = bar->FindByID(id, FALSE);
-        auto* b = new wxBitmapButton(m_frame, wxID_ANY, Square(16));
+        auto* b = new wxBitmapButton(m_frame, wxID_ANY, ButtonImage(e, 16));
         b->SetToolTip(Wx(e ? e->GetText() : CString()));
         topRow->Add(b, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
         b->Bind(wxEVT_BUTTON, [bar, id](wxCommandEvent&) { bar->UserQuickAccess(id); });
@@ -380,7 +409,7 @@ wxWindow* WxFrameView::AddElement(CMFCRibbonBaseElement* e, wxWindow* parent,
             if (!buttons) buttons = new wxRibbonButtonBar(parent, wxID_ANY);
             int id = wxWindow::NewControlId();
             bool large = item->m_nLargeImageIndex >= 0 || item->m_bAlwaysLarge;
-            buttons->AddButton(id, Wx(item->GetText()), Square(large ? 32 : 16),
+            buttons->AddButton(id, Wx(item->GetText()), ButtonImage(item, large ? 32 : 16),
                                Wx(item->GetToolTipText()));
             m_buttons[item] = {buttons, id};
             item->m_onChanged = [this, item] { PushElement(item); };

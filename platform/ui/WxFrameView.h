@@ -3,10 +3,12 @@
 // its panels), the application button with its menu and recent files, the
 // quick-access buttons, the tab-row elements, and the docking panes on wxAUI
 // (a pane with tabs shows them as a notebook).
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "platform/media/ImageIO.h"
 #include "platform/ui/WxDialogView.h"
 
 class wxFrame;
@@ -21,6 +23,11 @@ class CMFCTabCtrl;
 class CMFCRibbonBaseElement;
 
 namespace platform {
+
+// The pictures of ribbon buttons (16 or 32 pixels square, RGB or RGBA); an empty
+// image keeps the plain placeholder square.
+using RibbonImageSource = std::function<Image(const CMFCRibbonBaseElement& e, int size)>;
+void SetRibbonImageSource(RibbonImageSource source);
 
 class WxFrameView : public WxWindowView {
 public:

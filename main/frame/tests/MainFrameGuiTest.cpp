@@ -18,6 +18,7 @@
 
 #include "main/app/TessarinMentriDoc.h"
 #include "main/frame/MainFrame.h"
+#include "main/frame/RibbonIcons.h"
 #include "main/viewwin/TTView.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
@@ -65,6 +66,9 @@ protected:
         doc->OnNewDocument();
         frame = std::make_unique<CMainFrame>();
         ASSERT_TRUE(frame->LoadFrame(doc.get()));
+        platform::SetRibbonImageSource([](const CMFCRibbonBaseElement& e, int size) {
+            return platform::RibbonIcon(e.GetID(), size);
+        });
         wx = platform::WxFrameView::Build(*frame);
         view = new CTTView(wx->Client());
         auto* sizer = new wxBoxSizer(wxVERTICAL);

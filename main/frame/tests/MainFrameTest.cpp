@@ -10,6 +10,7 @@
 #include "main/frame/GCodeTexts.h"
 #include "main/frame/KeySequence.h"
 #include "main/frame/MainFrame.h"
+#include "main/frame/RibbonIcons.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
@@ -237,6 +238,23 @@ TEST(GCodeTexts, UserCopyFirstThenShippedDefaultThenPlaceholder)
     EXPECT_EQ(g_Epilog2D, CString()) << "an empty file is an empty text";
     EXPECT_EQ(g_Prolog4th, CString("G21 M8\r\n(mine)\r\n")) << "the user's copy wins";
     EXPECT_EQ(g_Epilog4th, CString("(  No Epilog set )"));
+}
+
+TEST(RibbonIcon, TintedTileWithItsGlyphAndClearCorners)
+{
+    for (int size : {16, 32}) {
+        const platform::Image play = platform::RibbonIcon(325, size);
+        ASSERT_EQ(play.width, size);
+        ASSERT_EQ(play.height, size);
+        ASSERT_EQ(play.channels, 4);
+        EXPECT_EQ(play.Pixel(0, 0)[3], 0) << "corners stay transparent";
+        EXPECT_EQ(play.Pixel(size / 2, size / 2)[0], 32) << "the glyph in the middle";
+        EXPECT_EQ(play.Pixel(size / 2, 2)[3], 255);
+        const platform::Image other = platform::RibbonIcon(326, size);
+        EXPECT_NE(std::vector<BYTE>(play.Pixel(size / 2, 2), play.Pixel(size / 2, 2) + 3),
+                  std::vector<BYTE>(other.Pixel(size / 2, 2), other.Pixel(size / 2, 2) + 3))
+            << "each command its own tint";
+    }
 }
 
 }  // namespace

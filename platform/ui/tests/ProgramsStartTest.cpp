@@ -17,6 +17,7 @@ namespace {
 struct ProgramCase {
     const char* name;
     BYTE rgb[3];  // the clear colour each program's view shows
+    bool gradient = false;  // the view draws its background bands instead
 };
 
 CString Binary(const char* name)
@@ -52,6 +53,18 @@ TEST_P(ProgramStart, ShowsItsClearColourAndClosesCleanly)
     platform::Image img;
     ASSERT_TRUE(platform::LoadImage(shot, img, 3));
     ASSERT_GT(img.width, 100);
+    if (GetParam().gradient) {
+        // Light at the top, darker and bluer towards the bottom, below the
+        // overlay's text lines.
+        auto sum = [&](int y) {
+            const BYTE* p = img.Pixel(img.width / 2, y);
+            return p[0] + p[1] + p[2];
+        };
+        EXPECT_GT(sum(img.height * 3 / 10), sum(img.height * 95 / 100) + 30) << GetParam().name;
+        const BYTE* low = img.Pixel(img.width / 2, img.height * 95 / 100);
+        EXPECT_GT(low[2], low[0]) << GetParam().name;
+        return;
+    }
     for (auto [x, y] : {std::pair{img.width / 2, img.height / 2}, std::pair{5, 5}}) {
         const BYTE* p = img.Pixel(x, y);
         for (int c = 0; c < 3; ++c)
@@ -60,7 +73,7 @@ TEST_P(ProgramStart, ShowsItsClearColourAndClosesCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramStart,
-                         ::testing::Values(ProgramCase{"Tessarin2", {46, 61, 87}},
+                         ::testing::Values(ProgramCase{"Tessarin2", {0, 0, 0}, true},
                                            ProgramCase{"zarn", {240, 240, 230}},
                                            ProgramCase{"Tessarina", {31, 77, 51}}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -152,7 +152,12 @@ void CViewGizmo::DrawCompass(platform::ViewFrame& view, C3DObject* compass)
     view.PlaceLights();
     glRotated(180, 0, 1, 0);
     g_TraceCode = 213;
+    // The scene leaves colour material on, and with the black current colour
+    // the compass would come out as a black disc: its own material must show.
+    const GLboolean colourMaterial = glIsEnabled(GL_COLOR_MATERIAL);
+    glDisable(GL_COLOR_MATERIAL);
     compass->DrawSolid(false);
+    if (colourMaterial) glEnable(GL_COLOR_MATERIAL);
 
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);

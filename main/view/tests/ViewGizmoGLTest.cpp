@@ -102,6 +102,9 @@ TEST_F(ViewGizmoGL, CompassFillsItsInsetAndGivesTheViewportBack)
     const int inner[4] = {l.compass[0] + 10, l.compass[1] + 10, l.compass[2] - 20,
                           l.compass[3] - 20};
     EXPECT_EQ(Changed(with, plain, inner), inner[2] * inner[3]) << "plate covers the inset";
+    const BYTE* mid =
+        with.Pixel(l.compass[0] + l.compass[2] / 4, kH - 1 - (l.compass[1] + l.compass[3] / 4));
+    EXPECT_GT(mid[0] + mid[1] + mid[2], 90) << "lit by its material, not a black disc";
     const int whole[4] = {0, 0, kW, kH};
     EXPECT_EQ(Changed(with, plain, whole), Changed(with, plain, l.compass)) << "outside";
     GLint vp[4];

@@ -28,6 +28,13 @@
 #include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxUiLoop.h"
 
+// Xlib last: its macros clash with the names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#undef None
+#undef Bool
+#undef Status
+
 namespace {
 
 bool StartWx()
@@ -95,13 +102,24 @@ protected:
     // What the screen shows of the whole window.
     wxImage Screenshot()
     {
-        wxRect r = wx->Frame()->GetScreenRect();
-        wxBitmap bmp(r.width, r.height);
-        wxMemoryDC mem(bmp);
-        wxScreenDC screen;
-        mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-        mem.SelectObject(wxNullBitmap);
-        wxImage img = bmp.ConvertToImage();
+        // Straight from the X server: a blit from the toolkit's screen DC
+        // keeps returning the first picture once the window has changed.
+        const wxRect r = wx->Frame()->GetScreenRect();
+        wxImage img(r.width, r.height);
+        Display* d = XOpenDisplay(nullptr);
+        if (!d) return wxImage();
+        XImage* xi = XGetImage(d, DefaultRootWindow(d), r.x, r.y, static_cast<unsigned>(r.width),
+                               static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
+        if (xi) {
+            for (int y = 0; y < r.height; ++y)
+                for (int x = 0; x < r.width; ++x) {
+                    const unsigned long p = XGetPixel(xi, x, y);
+                    img.SetRGB(x, y, (p >> 16) & 255, (p >> 8) & 255, p & 255);
+                }
+            XDestroyImage(xi);
+        }
+        XCloseDisplay(d);
+        if (!xi) return wxImage();
         if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
             img.SaveFile(
                 wxString::FromUTF8(platform::JoinPath(bin, "../main-frame.png").GetString()),
@@ -160,14 +178,36 @@ TEST_F(MainFrameGui, ShowsRibbonPanesAndViewAndSwitchesTheMillingCategory)
     const int cx = viewRect.x + viewRect.width / 2, cy = viewRect.y + viewRect.height / 2;
     EXPECT_GT(shot.GetBlue(cx, cy), shot.GetRed(cx, cy));
 
+    // On screen: the 3-axis page replaces the design page, the panes go and
+    // the view turns white; Return brings the design page back.
+    auto differing = [](const wxImage& a, const wxImage& b, const wxRect& r) {
+        int n = 0;
+        for (int y = r.y; y < r.GetBottom(); ++y)
+            for (int x = r.x; x < r.GetRight(); ++x)
+                n += std::abs(a.GetRed(x, y) - b.GetRed(x, y)) +
+                         std::abs(a.GetGreen(x, y) - b.GetGreen(x, y)) +
+                         std::abs(a.GetBlue(x, y) - b.GetBlue(x, y)) >
+                     30;
+        return n;
+    };
     frame->Enter3AxisMode();
-    Pump(200);
+    Pump(300);
     EXPECT_TRUE(ribbon->IsPageShown(1));
     EXPECT_EQ(ribbon->GetActivePage(), 1);
+    const wxImage milling = Screenshot();
+    ASSERT_TRUE(milling.IsOk());
+    const int changed = differing(milling, shot, ribbonRect);
+    EXPECT_GT(changed, ribbonRect.width * ribbonRect.height / 20) << "the 3-axis page shows";
+    const int mx = shot.GetWidth() / 2, my = shot.GetHeight() * 3 / 4;
+    EXPECT_GT(milling.GetRed(mx, my) + milling.GetGreen(mx, my) + milling.GetBlue(mx, my), 720)
+        << "the view is white in a milling mode";
     frame->ReturnToDesign();
-    Pump(200);
+    Pump(300);
     EXPECT_FALSE(ribbon->IsPageShown(1));
     EXPECT_EQ(ribbon->GetActivePage(), 0);
+    const wxImage design = Screenshot();
+    ASSERT_TRUE(design.IsOk());
+    EXPECT_LT(differing(design, shot, ribbonRect), changed / 4) << "the design page is back";
 }
 
 TEST_F(MainFrameGui, ProgressGaugeFollowsTheFrame)

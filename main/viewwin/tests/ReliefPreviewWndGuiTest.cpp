@@ -7,22 +7,12 @@
 
 #include <wx/app.h>
 
+#include "main/viewwin/tests/ViewGuiFixture.h"
 #include "platform/gl/GLCanvasBase.h"
 
 namespace {
 
-bool StartWx()
-{
-    static bool ok = [] {
-        if (wxTheApp) return true;
-        static int argc = 1;
-        static char name[] = "main_viewwin_gui_tests";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-    }();
-    return ok;
-}
+using viewtest::StartWx;
 
 struct FakeCapture : platform::ReliefCaptureHost {
     bool capturing = true;

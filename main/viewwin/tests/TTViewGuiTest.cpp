@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "main/viewwin/TTView.h"
+#include "main/viewwin/tests/ViewGuiFixture.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -24,21 +25,9 @@
 
 namespace {
 
-constexpr int kW = 400, kH = 300;
-
-bool StartWx()
-{
-    static bool ok = [] {
-        static int argc = 1;
-        static char name[] = "main_viewwin_gui_tests";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return false;
-        platform::InitGlutOnce(&argc, argv);
-        return true;
-    }();
-    return ok;
-}
+using viewtest::g_db;
+using viewtest::kH;
+using viewtest::kW;
 
 // A bar along x: turning it shows in the pixels.
 void MakeBar(C3DObject& o, double hx, double hy)
@@ -48,58 +37,15 @@ void MakeBar(C3DObject& o, double hx, double hy)
     for (int i : {0, 1, 2, 0, 2, 3}) o.m_Indices.Add(i);
 }
 
-C3DDatabase* g_db = nullptr;
-
-class TTViewGui : public ::testing::Test {
+class TTViewGui : public viewtest::ViewGuiFixture {
 protected:
-    void SetUp() override
+    CTTView* MakeView(wxFrame* parent) override
     {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
-        ASSERT_TRUE(StartWx());
-        platform::MechSettings() = platform::MechanismSettings{};
-        auto& s = platform::MechSettings();
-        s.sceneMin[0] = s.sceneMin[1] = -50;
-        s.sceneMax[0] = s.sceneMax[1] = 50;
-        s.sceneMax[2] = 10;
-        platform::View() = platform::ViewState{};
-        g_db = &db;
-        GetMechanismServices().DrawObjects = [] { g_db->DrawObjects(); };
-        platform::GetViewServices().database = [] { return g_db; };
-    }
-    void Open()
-    {
-        frame = new wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxDefaultSize);
-        frame->Show();
-        wxTheApp->Yield(true);
-        view = new CTTView(frame, [this] { return now; });
-        view->SetMinSize(wxSize(kW, kH));
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(view, 1, wxEXPAND);
-        frame->SetSizerAndFit(sizer);
-        frame->Show();
-        Shoot();
-    }
-    void TearDown() override
-    {
-        if (frame) frame->Destroy();
-        wxTheApp->Yield(true);
-        GetMechanismServices().DrawObjects = nullptr;
-        platform::GetViewServices() = platform::ViewServices{};
-        platform::View3AxisMode();
-        g_db = nullptr;
+        return new CTTView(parent, [this] { return now; });
     }
     platform::Image Shoot(const char* name = nullptr)
     {
-        const int before = view->FrameCount();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (view->FrameCount() < before + 2 && std::chrono::steady_clock::now() < until) {
-            view->Refresh(false);
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-        EXPECT_GE(view->FrameCount(), before + 2);
-        view->MakeCurrent();
-        platform::Image img = view->ReadBack(3);
+        platform::Image img = WaitFrames(2);
         if (name)
             if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
                 platform::SaveImage(platform::JoinPath(bin, CString("../") + name), img);
@@ -128,11 +74,7 @@ protected:
         return n;
     }
 
-    platform::testing::SandboxHome home;
-    C3DDatabase db;
     std::int64_t now = 1000;
-    wxFrame* frame = nullptr;
-    CTTView* view = nullptr;
 };
 
 void ExpectBand(const platform::Image& img, int row, int band, const char* what)

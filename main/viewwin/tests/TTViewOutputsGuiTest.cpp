@@ -14,6 +14,7 @@
 #include "main/mechanism/MechanismServices.h"
 #include "main/view/ViewServices.h"
 #include "main/viewwin/TTView.h"
+#include "main/viewwin/tests/ViewGuiFixture.h"
 #include "platform/core/File.h"
 #include "platform/media/AviWriter.h"
 #include "platform/media/ImageIO.h"
@@ -21,24 +22,9 @@
 
 namespace {
 
-constexpr int kW = 400, kH = 300;
-
-bool StartWx()
-{
-    static bool ok = [] {
-        if (wxTheApp) return true;
-        static int argc = 1;
-        static char name[] = "main_viewwin_gui_tests";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return false;
-        platform::InitGlutOnce(&argc, argv);
-        return true;
-    }();
-    return ok;
-}
-
-C3DDatabase* g_db = nullptr;
+using viewtest::g_db;
+using viewtest::kH;
+using viewtest::kW;
 
 // A plate of 2 * h in x and y at height z.
 C3DObject* MakePlate(double h, double z)
@@ -51,56 +37,9 @@ C3DObject* MakePlate(double h, double z)
     return o;
 }
 
-class TTViewOutputsGui : public ::testing::Test {
+class TTViewOutputsGui : public viewtest::ViewGuiFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
-        ASSERT_TRUE(StartWx());
-        platform::MechSettings() = platform::MechanismSettings{};
-        auto& s = platform::MechSettings();
-        s.sceneMin[0] = s.sceneMin[1] = -50;
-        s.sceneMax[0] = s.sceneMax[1] = 50;
-        s.sceneMax[2] = 10;
-        platform::View() = platform::ViewState{};
-        g_db = &db;
-        GetMechanismServices().DrawObjects = [] { g_db->DrawObjects(); };
-        platform::GetViewServices().database = [] { return g_db; };
-    }
-    void Open()
-    {
-        frame = new wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxDefaultSize);
-        frame->Show();
-        wxTheApp->Yield(true);
-        view = new CTTView(frame);
-        view->SetMinSize(wxSize(kW, kH));
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(view, 1, wxEXPAND);
-        frame->SetSizerAndFit(sizer);
-        frame->Show();
-        Shoot();
-    }
-    void TearDown() override
-    {
-        if (frame) frame->Destroy();
-        wxTheApp->Yield(true);
-        GetMechanismServices().DrawObjects = nullptr;
-        platform::GetViewServices() = platform::ViewServices{};
-        g_db = nullptr;
-    }
-    platform::Image Shoot(int frames = 2)
-    {
-        const int before = view->FrameCount();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (view->FrameCount() < before + frames && std::chrono::steady_clock::now() < until) {
-            view->Refresh(false);
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-        EXPECT_GE(view->FrameCount(), before + frames);
-        view->MakeCurrent();
-        return view->ReadBack(3);
-    }
+    platform::Image Shoot(int frames = 2) { return WaitFrames(frames); }
     void AddPlate()
     {
         C3DObject* o = MakePlate(20, 5);
@@ -125,11 +64,6 @@ protected:
             }
         return n;
     }
-
-    platform::testing::SandboxHome home;
-    C3DDatabase db;
-    wxFrame* frame = nullptr;
-    CTTView* view = nullptr;
 };
 
 }  // namespace

@@ -56,9 +56,6 @@ public:
     {
         return false;
     }
-
-    // STL import dialog of the file loader.
-    virtual void ImportStlDialog() {}
 };
 
 DocumentServices& DocServices();

@@ -22,8 +22,6 @@ public:
     virtual bool CreateMainWindow(CTessarinMentriDoc& doc) = 0;
     // Shows it and lets it take dropped files.
     virtual void ShowMainWindow() = 0;
-    virtual void RunAboutBox() {}
-    virtual void RunOptions() {}
 };
 
 // Whether undo snapshots must stay: set after a run that did not end cleanly,

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "main/geometry/GLPoint.h"
+#include "main/mechanism/3DObject.h"
 #include "main/view/BallController.h"
 #include "main/view/InfoDisplay.h"
 #include "main/view/ShaderProgram.h"
@@ -21,7 +22,6 @@
 #include "platform/gl/GLCanvasBase.h"
 
 class CTTView;
-class C3DObject;
 namespace platform {
 struct VideoRecord;
 }
@@ -87,15 +87,18 @@ public:
     bool StopVideoRecording();
     bool IsRecording() const { return m_pRecording != nullptr; }
 
-    CViewGizmo m_Gizmo;
-    C3DObject* m_pCompass = nullptr;  // owned; null without the compass mesh
-
     // The document's reset emptied both workbenches: the overlay's bench item goes with them.
     void ClearWorkbenches();
     // Summary.txt of the project into its folder; false when it could not be written.
     bool WriteSummaryReport(const CString& projectFolder);
 
     unitquaternion m_SavedRotation;
+    // The current CNC tool's shape: the frame's tool selection fills it, the
+    // workbenches draw it; its contour 0 is the cross-section from "tspin.dxf".
+    C3DObject m_ToolObject;
+    C3DObject& ToolObject() { return m_ToolObject; }
+    CViewGizmo m_Gizmo;
+    C3DObject* m_pCompass = nullptr;  // owned; null without the compass mesh
     platform::SimulationClock m_Clock;
 
     bool m_bButtonDown = false, m_bRotating = false, m_bPanning = false, m_bZoomDrag = false;

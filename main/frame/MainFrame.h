@@ -15,6 +15,7 @@
 #include "platform/ui/RibbonBar.h"
 
 class CTessarinMentriDoc;
+class C3DObject;
 
 // Set once the frame starts closing; stays set until the process ends.
 extern bool g_bClosing;
@@ -183,6 +184,9 @@ public:
 protected:
     void OnClose() override;
     void DoFrameStep(platform::FrameStep step) override;
+    bool BuildToolObject(const CTool& tool) override;
+    // The object the current tool's shape goes into: the view's; null without a view.
+    virtual C3DObject* ToolObject();
 
     DECLARE_MESSAGE_MAP()
 

@@ -3,8 +3,11 @@
 // workbench buttons, with their update rules.
 #include <memory>
 
+#include "main/app/TessarinMentriDoc.h"
 #include "main/frame/BenchCommands.h"
 #include "main/frame/MainFrame.h"
+#include "main/mechanism/3DObject.h"
+#include "main/viewwin/TTView.h"
 #include "platform/core/Numbers.h"
 
 namespace platform {
@@ -74,6 +77,27 @@ CMainFrame::MillingControls* CMainFrame::ActiveMillingCategory()
     if (active && active == m_p3AxisCategory) return &m_3Axis;
     if (active && active == m_p4thAxisCategory) return &m_4thAxis;
     return nullptr;
+}
+
+C3DObject* CMainFrame::ToolObject()
+{
+    return g_pView ? &g_pView->ToolObject() : nullptr;
+}
+
+bool CMainFrame::BuildToolObject(const CTool& tool)
+{
+    C3DObject* obj = ToolObject();
+    if (!obj) return true;
+    // The type code picks the builder: 3 is the slitting saw.
+    obj->m_Type = tool.m_ToolType;
+    const bool built =
+        m_MeshBuilder.BuildToolMesh(obj, tool.m_Diameter, tool.m_Taper, tool.m_FluteLength,
+                                    tool.m_BottomFlat, tool.m_CornerRadius);
+    if (CTessarinMentriDoc* doc = Document()) doc->m_Database.ComputeObjectBounds(obj);
+    obj->m_Name = tool.m_Name;
+    obj->MarkForRebuild();
+    // The ribbon's elements repaint themselves as the tool edits change.
+    return built;
 }
 
 void CMainFrame::UpdateToolEdits()

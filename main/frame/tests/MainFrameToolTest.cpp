@@ -1,0 +1,132 @@
+// The current tool's shape: the frame builds it into the tool object when a
+// tool is selected, in the program's unit, and names it after the record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "main/frame/tests/FrameCommandsFixture.h"
+#include "main/mechanism/3DObject.h"
+
+namespace {
+
+std::vector<std::string> g_messages;
+
+// A headless frame has no view: its tool object stands in for the view's.
+class ToolFrame : public CMainFrame {
+public:
+    C3DObject tool;
+
+protected:
+    C3DObject* ToolObject() override { return &tool; }
+};
+
+class ToolShape : public frametest::FrameCommands {
+protected:
+    void SetUp() override
+    {
+        FrameCommands::SetUp();
+        g_messages.clear();
+        GetMechanismServices().ShowMessage = [](const CString& text, COLORREF) {
+            g_messages.emplace_back(text.GetString());
+        };
+        frame.reset();
+        doc.reset();
+        doc = std::make_unique<CTessarinMentriDoc>();
+        auto f = std::make_unique<ToolFrame>();
+        toolFrame = f.get();
+        frame = std::move(f);
+        ASSERT_TRUE(frame->LoadFrame(doc.get()));
+    }
+    void TearDown() override
+    {
+        GetMechanismServices().ShowMessage = nullptr;
+        FrameCommands::TearDown();
+    }
+    // A round cross-section of unit diameter, as "tspin.dxf" lays it out.
+    void GiveCrossSection()
+    {
+        CArray<GLPoint>& s = *toolFrame->tool.m_Contours.GetPolyline(0);
+        s.RemoveAll();
+        for (int i = 0; i < 12; ++i) {
+            const double a = i * 3.14159265358979 / 6;
+            s.Add(GLPoint(0.5 * std::cos(a), 0.5 * std::sin(a), 0, 0));
+        }
+    }
+    static CTool MakeTool(const char* name, int type, bool metric, double diameter, double flute)
+    {
+        CTool t;
+        t.m_Name = name;
+        t.m_ToolType = type;
+        t.m_bMetric = metric;
+        t.m_Diameter = diameter;
+        t.m_FluteLength = flute;
+        return t;
+    }
+    ToolFrame* toolFrame = nullptr;
+};
+
+TEST_F(ToolShape, SelectedToolIsBuiltInTheProgramUnitUnderItsUncutName)
+{
+    struct Case {
+        const char* name;
+        int type;
+        bool toolMetric;
+        double diameter, flute;
+        int programMetric;
+        int material;
+        double top;  // the mesh's highest z
+    };
+    const Case cases[] = {
+        {"EndMill-6mm", 0, true, 6.0, 20.0, 1, 10, 20.0},
+        // an inch record in a mm program: the mesh is built from the converted sizes
+        {"EndMill-quarter", 0, false, 0.25, 0.75, 1, 10, 19.05},
+        {"Saw-50", 3, true, 50.0, 2.0, 1, 25, 250.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_bMetric = c.programMetric;
+        GiveCrossSection();
+        C3DObject& obj = toolFrame->tool;
+        obj.m_Rebuild = 0;
+        obj.m_Vertices.RemoveAll();
+        CTool t = MakeTool(c.name, c.type, c.toolMetric, c.diameter, c.flute);
+        toolFrame->SelectTool(t);
+        EXPECT_TRUE(g_messages.empty());
+        EXPECT_FALSE(obj.m_Vertices.IsEmpty());
+        EXPECT_EQ(obj.m_Type, c.type);
+        EXPECT_EQ(obj.m_Material, c.material);
+        EXPECT_EQ(obj.m_Wireframe, 0);
+        EXPECT_EQ(obj.m_Name, c.name);
+        EXPECT_EQ(obj.m_Rebuild, 1);
+        EXPECT_NEAR(obj.m_BoundsMax.z, c.top, 1e-6);
+        EXPECT_EQ(toolFrame->m_CurrentTool.m_Name, c.name);
+    }
+}
+
+TEST_F(ToolShape, ToolThatCannotBeBuiltIsToldAndStillBecomesCurrent)
+{
+    g_bMetric = 1;
+    // Without the cross-section of "tspin.dxf" no fluted body can be built.
+    CTool noSection = MakeTool("BallMill-3mm", 1, true, 3.0, 10.0);
+    noSection.m_CornerRadius = 1.5;
+    toolFrame->SelectTool(noSection);
+    EXPECT_EQ(g_messages, std::vector<std::string>{"Tool Creation Failure"});
+    EXPECT_EQ(toolFrame->m_CurrentTool.m_Name, "BallMill-3mm");
+    EXPECT_EQ(toolFrame->m_ToolName, "BallMill");
+    EXPECT_EQ(toolFrame->tool.m_Name, "BallMill-3mm");
+    EXPECT_TRUE(toolFrame->tool.m_Vertices.IsEmpty());
+
+    // A taper of 90 degrees has no flank to build, cross-section or not.
+    g_messages.clear();
+    GiveCrossSection();
+    CTool flat = MakeTool("VBit-flat", 2, true, 6.0, 10.0);
+    flat.m_Taper = 90.0;
+    toolFrame->SelectTool(flat);
+    EXPECT_EQ(g_messages, std::vector<std::string>{"Tool Creation Failure"});
+    EXPECT_EQ(toolFrame->m_CurrentTool.m_Name, "VBit-flat");
+    EXPECT_EQ(toolFrame->m_CurrentTool.m_Taper, 90.0);
+}
+
+}  // namespace

@@ -1,0 +1,11 @@
+#include "main/panes/PropsServices.h"
+
+namespace platform {
+
+PropsServices& GetPropsServices()
+{
+    static PropsServices services;
+    return services;
+}
+
+}  // namespace platform

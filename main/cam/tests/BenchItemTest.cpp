@@ -1,0 +1,192 @@
+#include "main/cam/BenchItem.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "main/cam/WorkBench.h"
+#include "main/cam/WorkBench4.h"
+#include "main/mechanism/3DDatabase.h"
+#include "main/mechanism/3DObject.h"
+#include "main/mechanism/MechanismServices.h"
+#include "platform/core/Prompt.h"
+
+namespace {
+
+std::vector<CString>& Shown()
+{
+    static std::vector<CString> lines;
+    return lines;
+}
+C3DDatabase* g_db = nullptr;
+CBenchItem* g_infoItem = reinterpret_cast<CBenchItem*>(0x1);
+
+// A database behind the bench seams, a clearance of 12.5 and a bench corner.
+class BenchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_db = &db;
+        Shown().clear();
+        auto& s = platform::GetBenchServices();
+        s.Database = [] { return g_db; };
+        s.ClampDist = [] { return 12.5; };
+        s.BenchCorner = [] { return GLPoint(-200, -100, 0, 0); };
+        s.SetInfoItem = [](CBenchItem* item) { g_infoItem = item; };
+        GetMechanismServices().ShowMessage = [](const CString& t, COLORREF) {
+            Shown().push_back(t);
+        };
+        g_infoItem = reinterpret_cast<CBenchItem*>(0x1);
+    }
+    void TearDown() override
+    {
+        platform::GetBenchServices() = platform::BenchServices{};
+        GetMechanismServices().ShowMessage = nullptr;
+        g_db = nullptr;
+    }
+    // An object at pos whose box is lo..hi around it.
+    C3DObject* Add(const char* name, GLPoint pos, GLPoint lo, GLPoint hi, int type = 0)
+    {
+        auto* o = new C3DObject;
+        o->m_Name = name;
+        o->m_Type = type;
+        o->m_Position = pos;
+        o->m_BoundsMin = pos + lo;
+        o->m_BoundsMax = pos + hi;
+        db.m_Objects.Add(o);
+        return o;
+    }
+    C3DDatabase db;
+};
+
+TEST_F(BenchTest, ItemStartsOnTheBenchCornerWithTheClearanceAround)
+{
+    // A 100 mm wide box around its own position: extents 125 wide, their lower
+    // left corner on the bench corner.
+    C3DObject* o =
+        Add("Gear", GLPoint(40, 30, 5, 0), GLPoint(-50, -20, -1, 0), GLPoint(50, 20, 1, 0));
+    CBenchItem item(*o);
+    EXPECT_EQ(item.m_pObject, o);
+    EXPECT_STREQ(item.m_ObjectName, "Gear");
+    EXPECT_EQ(item.m_SelectedProfile, -1);
+    EXPECT_EQ(item.m_Paths.GetSize(), 0);
+    EXPECT_DOUBLE_EQ(item.m_Position.x, -200 + 62.5);
+    EXPECT_DOUBLE_EQ(item.m_Position.y, -100 + 32.5);
+    EXPECT_DOUBLE_EQ(item.m_SavedPosition.x, 40);
+    EXPECT_DOUBLE_EQ(item.m_ExtentsMin.x, -200);
+    EXPECT_DOUBLE_EQ(item.m_ExtentsMin.y, -100);
+    EXPECT_DOUBLE_EQ(item.m_ExtentsMax.x - item.m_ExtentsMin.x, 125);
+    EXPECT_DOUBLE_EQ(item.m_ExtentsMax.y - item.m_ExtentsMin.y, 65);
+    EXPECT_DOUBLE_EQ(item.m_ExtentsMax.z, item.m_Position.z + 1);  // z not widened
+
+    // A move and a new extents computation; the handles sit on the relative corners.
+    item.m_Position = GLPoint(10, 20, 0, 0);
+    item.UpdateExtents();
+    EXPECT_DOUBLE_EQ(item.m_ExtentsMin.x, 10 - 62.5);
+    EXPECT_DOUBLE_EQ(item.m_ExtentsMax.y, 20 + 32.5);
+    ASSERT_EQ(item.m_Handles.m_Grips.GetSize(), 4);
+    for (const PathPoint& h : item.m_Handles.m_Grips) {
+        EXPECT_GE(h.id, 9);
+        EXPECT_LE(h.id, 12);
+        if (h.id == CBenchItem::kLowerLeft) {
+            EXPECT_DOUBLE_EQ(h.point.x, -62.5);
+        }
+        if (h.id == CBenchItem::kUpperRight) {
+            EXPECT_DOUBLE_EQ(h.point.y, 32.5);
+        }
+    }
+
+    // Type 28 boxes are already relative to the world origin.
+    C3DObject* mesh =
+        Add("Mesh", GLPoint(40, 30, 0, 0), GLPoint(-50, -20, 0, 0), GLPoint(50, 20, 0, 0), 28);
+    CBenchItem m(*mesh);
+    m.m_Position = GLPoint(0, 0, 0, 0);
+    m.UpdateExtents();
+    EXPECT_DOUBLE_EQ(m.m_ExtentsMin.x, 40 - 50 - 12.5);
+}
+
+TEST_F(BenchTest, ObjectExistsFollowsTheDatabaseByName)
+{
+    C3DObject* o = Add("Gear", GLPoint(), GLPoint(-1, -1, 0, 0), GLPoint(1, 1, 0, 0));
+    CBenchItem item(*o);
+    EXPECT_TRUE(item.ObjectExists());
+    db.DeleteObject(o);
+    EXPECT_FALSE(item.ObjectExists());
+    Add("Gear", GLPoint(), GLPoint(), GLPoint());
+    EXPECT_TRUE(item.ObjectExists());
+    g_db = nullptr;  // no document: nothing exists
+    EXPECT_FALSE(item.ObjectExists());
+    EXPECT_FALSE(CBenchItem().ObjectExists());
+}
+
+TEST_F(BenchTest, BenchClearsDropTheOverlayItem)
+{
+    C3DObject* o = Add("Gear", GLPoint(), GLPoint(-1, -1, 0, 0), GLPoint(1, 1, 0, 0));
+    o->m_Outline3.Add(GLPoint(0, 0, 0, 0));
+    CWorkBench bench;
+    bench.m_Items.Add(new CBenchItem(*o));
+    bench.m_Items[0]->m_Paths.Add(new CCutPath);
+    bench.Clear();
+    EXPECT_EQ(bench.m_Items.GetSize(), 0);
+    EXPECT_EQ(g_infoItem, nullptr);
+
+    CWorkBench4 bench4;
+    bench4.SendObject(*o);
+    ASSERT_NE(bench4.m_pItem, nullptr);
+    g_infoItem = bench4.m_pItem;
+    bench4.Clear();
+    EXPECT_EQ(bench4.m_pItem, nullptr);
+    EXPECT_EQ(g_infoItem, nullptr);
+}
+
+TEST_F(BenchTest, FourthAxisTakesGearsOnlyAndAsksBeforeReplacing)
+{
+    C3DObject* shaft = Add("Shaft", GLPoint(), GLPoint(), GLPoint(), 4);
+    shaft->m_Outline3.Add(GLPoint(0, 0, 0, 0));
+    C3DObject* bevel = Add("Bevel", GLPoint(), GLPoint(), GLPoint(), 0);
+    bevel->m_GearStyle = 4;
+    bevel->m_Outline3.Add(GLPoint(0, 0, 0, 0));
+    C3DObject* bare = Add("Bare", GLPoint(), GLPoint(), GLPoint(), 0);
+    CWorkBench4 bench;
+    bench.m_JobTime = 12;
+    for (C3DObject* o : {shaft, bevel, bare}) bench.SendObject(*o);
+    EXPECT_EQ(bench.m_pItem, nullptr);
+    EXPECT_EQ(Shown(), std::vector<CString>(3, "Object ignored as non-4th axis objects"));
+    EXPECT_EQ(bench.m_JobTime, 0);
+
+    C3DObject* gear =
+        Add("Gear", GLPoint(7, 8, 0, 0), GLPoint(-20, -20, -3, 0), GLPoint(20, 20, 3, 0));
+    gear->m_Outline3.Add(GLPoint(0, 0, 0, 0));
+    gear->m_TipRadius = 20;
+    gear->m_Thickness = 6;
+    bench.SendObject(*gear);
+    ASSERT_NE(bench.m_pItem, nullptr);
+    EXPECT_EQ(bench.m_pItem->m_Position.Length4(), 0.0);
+    EXPECT_DOUBLE_EQ(bench.m_pItem->m_ExtentsMin.x, -32.5);  // relative to the origin
+    EXPECT_DOUBLE_EQ(bench.m_Depth, 6);
+    const C3DObject& stock = *bench.m_pStock;
+    EXPECT_STREQ(stock.m_Name, "Stock");
+    ASSERT_EQ(stock.m_Outline.GetSize(), 100);
+    EXPECT_DOUBLE_EQ(stock.m_Outline[0].x, 20);
+    EXPECT_DOUBLE_EQ(stock.m_TipRadius, 20);
+    EXPECT_DOUBLE_EQ(stock.m_Thickness, 5.94);
+    EXPECT_EQ(stock.m_Type, 15);
+
+    // No keeps the item and its passes; Yes replaces both.
+    CBenchItem* first = bench.m_pItem;
+    bench.m_OpPaths[CWorkBench4::kRooting].Add(CToothPassMove{});
+    bench.m_JobPath.Add(CToothPassMove{});
+    platform::ScriptedPrompts prompts;
+    prompts.Answer(IDNO);
+    prompts.Answer(IDYES);
+    bench.SendObject(*gear);
+    EXPECT_EQ(bench.m_pItem, first);
+    EXPECT_EQ(bench.m_JobPath.GetSize(), 1);
+    bench.SendObject(*gear);
+    EXPECT_EQ(prompts.Texts(), std::vector<CString>(2, "Replace current 4th object? "));
+    EXPECT_EQ(bench.m_OpPaths[CWorkBench4::kRooting].GetSize(), 0);
+    EXPECT_EQ(bench.m_JobPath.GetSize(), 0);
+    EXPECT_STREQ(bench.m_pItem->m_ObjectName, "Gear");
+}
+
+}  // namespace

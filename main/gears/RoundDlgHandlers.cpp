@@ -1,0 +1,105 @@
+// The circular gear module's control handlers: tooth spins, the DP/module
+// pair, the helix and shaft angles, the hands and the type radios.
+#include "main/gears/RoundDlg.h"
+#include "main/gears/RoundDlgServices.h"
+#include "platform/core/Numbers.h"
+
+namespace {
+
+CString Fixed2(double v)
+{
+    CString s;
+    s.Format("%.2f", v);
+    return s;
+}
+
+double EditNumber(const CWnd& dlg, int id)
+{
+    CString text;
+    dlg.GetDlgItemText(id, text);
+    return platform::ParseDouble(text.GetString());
+}
+
+bool HasFocus(const CWnd* dlg, int id)
+{
+    return platform::FocusWindow() == dlg && platform::FocusControlId() == id;
+}
+
+}  // namespace
+
+void CRoundDlg::OnTeethSpin(NMHDR* hdr, LRESULT* result)
+{
+    const auto* nm = reinterpret_cast<const NMUPDOWN*>(hdr);
+    platform::RoundServices().ShowToolsTab();
+    UpdateData(TRUE);
+    double& teeth = hdr->idFrom == 1078 ? m_WheelTeeth : m_PinionTeeth;
+    teeth += nm->iDelta == 1 ? -1 : 1;
+    if (teeth < 4) teeth = 4;
+    UpdateData(FALSE);
+    Regenerate();
+    *result = 0;
+}
+
+void CRoundDlg::OnPitchEdit(UINT id)
+{
+    if (m_bPitchGuard) return;
+    double v = EditNumber(*this, static_cast<int>(id));
+    if (v == 0) v = 0.001;
+    CString other;
+    other.Format("%.6f", 25.4 / v);
+    m_bPitchGuard = true;
+    SetDlgItemText(id == 1076 ? 1080 : 1076, other.GetString());
+    m_bPitchGuard = false;
+}
+
+void CRoundDlg::OnHelixAngleEdit(UINT id)
+{
+    if (!HasFocus(this, static_cast<int>(id))) return;
+    UpdateData(TRUE);
+    const bool sameHands = IsDlgButtonChecked(1083) == IsDlgButtonChecked(1084);
+    if ((m_GearType == 1 || m_GearType == 3) && (m_NoResize || !sameHands)) {
+        if (id == 1066) {
+            m_PinionAngle = m_WheelAngle;
+            SetDlgItemText(1068, Fixed2(m_PinionAngle).GetString());
+        } else {
+            m_WheelAngle = m_PinionAngle;
+            SetDlgItemText(1066, Fixed2(m_WheelAngle).GetString());
+        }
+    }
+    m_ShaftAngle = sameHands ? m_PinionAngle + m_WheelAngle : m_WheelAngle - m_PinionAngle;
+    SetDlgItemText(1075, Fixed2(m_ShaftAngle).GetString());
+}
+
+void CRoundDlg::OnShaftAngleEdit()
+{
+    if (!HasFocus(this, 1075)) return;
+    double shaft = EditNumber(*this, 1075);
+    if (shaft > 90) {
+        shaft = 90;
+        SetDlgItemText(1075, "90");
+    }
+    if (m_GearType == 4) {
+        double wheel, pinion;
+        platform::BevelConeAngles(shaft, EditNumber(*this, 1030), EditNumber(*this, 1031), wheel,
+                                  pinion);
+        SetDlgItemText(1066, Fixed2(wheel).GetString());
+        SetDlgItemText(1068, Fixed2(pinion).GetString());
+    }
+    UpdateData(TRUE);
+}
+
+void CRoundDlg::OnHandCheck()
+{
+    UpdateData(TRUE);
+    const bool sameHands = IsDlgButtonChecked(1083) == IsDlgButtonChecked(1084);
+    m_ShaftAngle = sameHands ? m_PinionAngle + m_WheelAngle : m_WheelAngle - m_PinionAngle;
+    SetDlgItemText(1075, Fixed2(m_ShaftAngle).GetString());
+}
+
+void CRoundDlg::OnTypeRadio()
+{
+    UpdateData(TRUE);
+    m_PinionAngle = m_WheelAngle;
+    UpdateData(FALSE);
+    Regenerate();
+}

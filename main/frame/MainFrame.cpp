@@ -66,6 +66,8 @@ ON_COMMAND(342, &CMainFrame::OnPrintModule)
 ON_COMMAND(344, &CMainFrame::OnDXFModule)
 ON_COMMAND(346, &CMainFrame::OnStlModule)
 ON_COMMAND_RANGE(355, 363, &CMainFrame::OnViewPresetButton)
+ON_COMMAND(1113, &CMainFrame::OnScreenShot)
+ON_COMMAND(1015, &CMainFrame::OnRecordScreen)
 ON_COMMAND(382, &CMainFrame::OnReturn)
 ON_COMMAND(383, &CMainFrame::OnToolBox)
 ON_COMMAND(390, &CMainFrame::OnNextToolButton)
@@ -217,15 +219,27 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
         (pMsg->message == WM_KEYDOWN || pMsg->message == kWmSysKeyDown) && !ToTextField(*pMsg) &&
         !(m_keyInTextField && m_keyInTextField())) {
         const UINT key = static_cast<UINT>(pMsg->wParam);
-        if (key == kDeleteKey) {
-            // The properties page and its delete command come with the panes subsystem.
-        }
+        // Delete removes the page's object, unless one of the page's edits is
+        // being typed into or the view shows the open module's preview.
+        if (key == kDeleteKey && !g_bPropsEditHasFocus && !(g_pView && g_pView->m_ModuleViewMode) &&
+            m_wndModulePane.m_wndProps.IsWindow())
+            m_wndModulePane.m_wndProps.OnDeleteObject();
         if (m_Keys.Push(key)) {
             if (CTessarinMentriDoc* doc = Document())
                 platform::ImportStlIntoDocument(doc->m_FileLoader, *doc);
         }
     }
     return CFrameWndEx::PreTranslateMessage(pMsg);
+}
+
+void CMainFrame::OnScreenShot()
+{
+    m_wndModulePane.m_wndProps.OnSnapshot();
+}
+
+void CMainFrame::OnRecordScreen()
+{
+    m_wndModulePane.m_wndProps.OnRecordVideo();
 }
 
 void CMainFrame::ShowProgress(int pos, int range)

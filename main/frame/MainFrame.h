@@ -109,6 +109,9 @@ public:
     void ApplyDecorations();
     // The options dialog changed g_bMetric: shaft diameter and current tool follow.
     void OnProgramUnitsChanged(bool metric);
+    // "ScreenShot" and "Record Screen": the properties page's snapshot and recording.
+    void OnScreenShot();
+    void OnRecordScreen();
 
     // Milling commands of "3-Axis CNC" and "4th-axis".
     void UpdateToolEdits() override;

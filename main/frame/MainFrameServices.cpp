@@ -8,10 +8,13 @@
 #include "main/app/TessarinMentriDoc.h"
 #include "main/cam/CamServices.h"
 #include "main/frame/MainFrame.h"
+#include "main/gears/Decorate.h"
+#include "main/gears/DecorateServices.h"
 #include "main/geometry/ClipperBridge.h"
 #include "main/mechanism/DatabaseServices.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/MotionRules.h"
+#include "main/panes/PropsServices.h"
 #include "main/traincalc/TrainCalc.h"
 #include "main/view/MeshServices.h"
 #include "main/view/ViewServices.h"
@@ -109,6 +112,10 @@ public:
     {
         if (g_pModulePane) g_pModulePane->ShowPropertiesTab(module);
     }
+    void EnableUndoRedo(bool undo, bool redo) override
+    {
+        if (g_pModulePane) g_pModulePane->m_wndProps.EnableUndoRedo(undo, redo);
+    }
 };
 
 class FrameDbServices : public platform::DatabaseServices {
@@ -145,9 +152,95 @@ public:
     }
 };
 
+// The properties page's reach into the document, the view, the frame, the
+// project tree and the decoration generator.
+void InstallPropsServices(CDecorate& decorator)
+{
+    auto& p = platform::GetPropsServices();
+    p.database = []() -> C3DDatabase* {
+        CTessarinMentriDoc* d = Doc();
+        return d ? &d->m_Database : nullptr;
+    };
+    p.saveUndoSnapshot = [] {
+        if (CTessarinMentriDoc* d = Doc()) d->SaveUndoSnapshot();
+    };
+    p.undo = [] {
+        if (CTessarinMentriDoc* d = Doc()) d->Undo();
+    };
+    p.redo = [] {
+        if (CTessarinMentriDoc* d = Doc()) d->Redo();
+    };
+    p.resetSimulation = [] {
+        if (CTessarinMentriDoc* d = Doc()) d->OnResetSimulation();
+    };
+    p.projectFolder = [] {
+        CTessarinMentriDoc* d = Doc();
+        return d ? d->GetProjectFolder() : CString();
+    };
+    p.showMessage = [](const CString& text) {
+        if (g_pView) g_pView->ShowMessage(text, 0);
+    };
+    p.redraw = [](bool erase) {
+        if (g_pView) g_pView->Redraw(erase);
+    };
+    p.startMeasure = [] {
+        if (g_pView) g_pView->StartMeasure();
+    };
+    p.toggleSimulation = [](bool forceOff) {
+        if (g_pView) g_pView->ToggleSimulation(forceOff);
+    };
+    p.clearOverlay = [] {
+        if (!g_pView) return;
+        g_pView->m_InfoDisplay.m_Messages.RemoveAll();
+        g_pView->m_InfoDisplay.ClearHint();
+    };
+    p.setHint = [](const CString& text) {
+        if (g_pView) g_pView->m_InfoDisplay.SetHint(text);
+    };
+    p.get3dGrid = [] { return g_pView && g_pView->m_b3dGrid; };
+    p.set3dGrid = [](bool on) {
+        if (g_pView) g_pView->m_b3dGrid = on;
+    };
+    p.shadersAvailable = [] { return g_pView && g_pView->m_bShadersActive; };
+    p.clearOutputModuleFlag = [] {
+        if (g_pView) g_pView->m_bModuleShown = false;
+    };
+    p.requestSnapshot = [](const CString& path) {
+        if (g_pView) g_pView->RequestSnapshot(path);
+    };
+    // The view's writer has no codec to choose: it always writes MJPEG.
+    p.startVideoRecording = [](const CString& path, bool) {
+        return g_pView && g_pView->StartVideoRecording(path);
+    };
+    p.isRecording = [] { return g_pView && g_pView->IsRecording(); };
+    p.writeSummaryReport = [](const CString& folder) {
+        return g_pView && g_pView->WriteSummaryReport(folder);
+    };
+    p.showProgress = Progress;
+    p.enter4thAxisMode = [] {
+        if (CMainFrame* f = Frame()) f->Enter4thAxisMode();
+    };
+    p.copyDecorationSettings = [](C3DObject& obj) {
+        platform::SetObjectDecoration(obj, platform::CurrentDecorationSettings());
+    };
+    p.closing = [] { return g_bClosing; };
+    p.makeShaftHole = [&decorator](C3DObject& obj) {
+        decorator.m_pObject = &obj;
+        decorator.MakeShaftHole(obj.m_ShaftShape);
+    };
+    p.decorateObject = [&decorator](C3DObject& obj) { decorator.DecorateObject(&obj); };
+    p.fillTree = [](int sortType) {
+        if (g_pProjectPane) g_pProjectPane->FillTree(sortType);
+    };
+    p.invalidateTree = [] {
+        if (g_pProjectPane) g_pProjectPane->Invalidate(TRUE);
+    };
+}
+
 struct Installed {
     FrameDocServices doc;
     FrameDbServices db;
+    CDecorate decorator;
     platform::DocumentServices* oldDoc = nullptr;
     platform::DatabaseServices* oldDb = nullptr;
     platform::TrainProgressFn oldTrain = nullptr;
@@ -174,8 +267,13 @@ void CMainFrame::InstallServices()
     platform::RuleServices().StopSimulation = [] {
         if (g_pView) g_pView->ToggleSimulation(true);
     };
+    InstallPropsServices(g_installed->decorator);
     auto& vs = platform::GetViewServices();
     vs.log = Log;
+    vs.propertyEditHasFocus = [] { return g_bPropsEditHasFocus; };
+    vs.refreshPropertyAngle = [] {
+        if (g_pModulePane) g_pModulePane->m_wndProps.RefreshAngle();
+    };
     vs.showProgress = Progress;
     vs.is3AxisMode = [] { return Frame() && Frame()->m_b3AxisMode != 0; };
     vs.is4thAxisMode = [] { return Frame() && Frame()->m_b4thAxisMode != 0; };
@@ -218,8 +316,11 @@ void CMainFrame::RemoveServices()
     platform::SetBridgeMetricFlag(nullptr);
     GetMechanismServices().DrawObjects = nullptr;
     platform::RuleServices().StopSimulation = nullptr;
+    platform::GetPropsServices() = platform::PropsServices{};
     auto& vs = platform::GetViewServices();
     vs.log = nullptr;
+    vs.propertyEditHasFocus = nullptr;
+    vs.refreshPropertyAngle = nullptr;
     vs.showProgress = nullptr;
     vs.is3AxisMode = nullptr;
     vs.is4thAxisMode = nullptr;

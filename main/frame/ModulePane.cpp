@@ -9,12 +9,6 @@ namespace {
 
 constexpr int kLogList = 1;
 
-const platform::DialogTemplate& PropsTemplate()
-{
-    static const platform::DialogTemplate t{0, "Selected Props", {}};
-    return t;
-}
-
 const platform::DialogTemplate& LogTemplate()
 {
     static const platform::DialogTemplate t{
@@ -48,7 +42,9 @@ BOOL CModulePane::Create(const char* caption, CWnd* pParentWnd, const CRect& rec
         return FALSE;
     if (!m_wndTabs.Create(CMFCTabCtrl::STYLE_3D_VS2005, CRect(), this, 1)) return FALSE;
     SetTabs(&m_wndTabs);
-    m_wndProps.CreateFromTemplate(PropsTemplate(), &m_wndTabs, 2);
+    if (!m_wndProps.Create("", &m_wndTabs, TRUE, C3dPropDlg::IDD, 0x50300100, 1)) return FALSE;
+    m_wndProps.EnableGripper(FALSE);
+    m_wndProps.Init();
     m_wndLog.CreateFromTemplate(LogTemplate(), &m_wndTabs, 3);
     m_wndTabs.AddTab(&m_wndProps, "Selected Props", 0, FALSE);
     m_wndTabs.AddTab(&m_wndLog, "log", 1, FALSE);

@@ -1,7 +1,8 @@
 #pragma once
 // The "Properties" pane, as far as the frame needs it until the panes
-// subsystem brings the properties page and the modules: its tab control with
+// subsystem brings the modules: its tab control with the properties page
 // "Selected Props" and "log", the log lines, and no open module.
+#include "main/panes/3dPropDlg.h"
 #include "platform/ui/DockablePane.h"
 
 class C3DObject;
@@ -29,10 +30,11 @@ public:
     void ShowPropertiesTab(BOOL module);
 
     CMFCTabCtrl m_wndTabs;
-    // The object the properties page shows.
-    C3DObject* m_pPropObject = nullptr;
+    // Tab 0.
+    C3dPropDlg m_wndProps;
+    // The object the properties page shows (the page's own reference).
+    C3DObject*& m_pPropObject = m_wndProps.m_pObject;
 
 private:
-    CWnd m_wndProps;
     CWnd m_wndLog;
 };

@@ -10,6 +10,7 @@
 #include "main/app/TessarinMentriDoc.h"
 #include "main/frame/BenchCommands.h"
 #include "main/frame/MainFrame.h"
+#include "main/frame/ProEpiSetDlg.h"
 #include "main/mechanism/DatabaseServices.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/MotionRules.h"
@@ -66,6 +67,11 @@ public:
         g_pView->m_GradBot = g_GradBotColor;
         g_pView->m_ToolColor = g_ToolColor;
         g_pView->Redraw();
+    }
+    void EditPrologEpilog() override
+    {
+        CProEpiSetDlg dlg(g_pMainFrame);
+        dlg.DoModal();
     }
 };
 FrameOptions g_frameOptions;

@@ -1,8 +1,15 @@
 #pragma once
-// Pieces of the milling-mode read-outs that need no workbench: the job-time
-// text and the lines of the one toolpath on a selected profile.
+// The milling-mode read-outs of the workbenches: the 4th-axis paths and their
+// sequencing, a bench item's toolpaths, the job-time text.
+#include <functional>
+
 #include "main/view/ObjectSummary.h"
 #include "platform/core/String.h"
+
+class CBenchItem;
+class C3DObject;
+class CWorkBench;
+class CWorkBench4;
 
 namespace platform {
 
@@ -32,5 +39,28 @@ CString FormatJobTime(double minutes);
 // when none) and its values. Returns the next free line.
 int DrawSinglePathLines(SummaryLineSink& sink, int column, int a, const CncPathReadout& path,
                         const CString* toolName);
+
+// The 4th-axis bench's operations, the turns of the blank and, while it
+// simulates, the simulated tool from firstLine on. A slitting saw
+// (toolObjectType 3) shows Y and Z swapped. Returns the next free line.
+int Draw4thAxisPaths(SummaryLineSink& sink, int column, int firstLine, const CWorkBench4& bench,
+                     int toolObjectType);
+
+// What a bench item's read-out takes besides the item.
+struct ItemReadoutContext {
+    bool m_b4thAxisMode = false;
+    const CWorkBench* m_pBench3 = nullptr;
+    const CWorkBench4* m_pBench4 = nullptr;
+    // The gear on the 4th-axis bench, looked up by its name; null when none.
+    const C3DObject* m_pWorkObject = nullptr;
+    // CMainFrame::FindMatchingTool: the tool-table index, -1 when none.
+    std::function<int(int toolNumber, int toolType, double taper, double diameter)> m_FindTool;
+};
+
+// The item's name and, by mode, its toolpaths on the selected profile or the
+// blank and job figures, from line 4. The caller has checked that the item's
+// object exists. Returns the next free line.
+int DrawItemToolpathLines(SummaryLineSink& sink, int column, const CBenchItem& item,
+                          const ItemReadoutContext& context);
 
 }  // namespace platform

@@ -2,12 +2,15 @@
 
 #include <cmath>
 
+#include "main/cam/BenchItem.h"
 #include "main/cam/Tool.h"
+#include "main/cam/WorkBench4.h"
 #include "main/geometry/SafeSqrt.h"
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/MotionRules.h"
+#include "main/view/CncReadout.h"
 #include "main/view/CrashFilter.h"
 #include "main/view/PlacementGuides.h"
 #include "main/view/SummaryFields.h"
@@ -291,7 +294,31 @@ void CInfoDisplay::DrawToolTableInfo()
                      9, 100.0, 0);
         return;
     }
-    if (platform::View4thAxisMode() && s.draw4thAxisPaths) s.draw4thAxisPaths(m_Sink, m_Column, 9);
+    if (!platform::View4thAxisMode()) return;
+    if (const CWorkBench4* bench = s.workBench4 ? s.workBench4() : nullptr) {
+        const int toolType = s.toolObjectType ? s.toolObjectType() : 0;
+        platform::Draw4thAxisPaths(m_Sink, m_Column, 9, *bench, toolType);
+    }
+}
+
+void CInfoDisplay::DrawItemToolpathInfo()
+{
+    if (!m_pInfoItem) return;
+    if (!m_pInfoItem->ObjectExists()) {
+        m_pInfoItem = nullptr;
+        return;
+    }
+    auto& s = platform::GetViewServices();
+    platform::ItemReadoutContext c;
+    c.m_b4thAxisMode = platform::View4thAxisMode();
+    c.m_pBench3 = s.workBench3 ? s.workBench3() : nullptr;
+    c.m_pBench4 = s.workBench4 ? s.workBench4() : nullptr;
+    // The bench keeps a pointer to its gear; by name we never read a deleted one.
+    C3DDatabase* db = Database();
+    if (c.m_pBench4 && c.m_pBench4->m_pItem && db)
+        c.m_pWorkObject = db->FindObject(c.m_pBench4->m_pItem->m_ObjectName);
+    c.m_FindTool = s.findMatchingTool;
+    platform::DrawItemToolpathLines(m_Sink, m_Column, *m_pInfoItem, c);
 }
 
 void CInfoDisplay::DrawPlacementGuides()
@@ -343,8 +370,7 @@ void CInfoDisplay::DrawPrimarySummary()
     }
     if (m_pInfoItem) {
         m_Column = 0;
-        auto& s = platform::GetViewServices();
-        if (s.drawItemToolpathInfo) s.drawItemToolpathInfo(m_Sink, m_Column);
+        DrawItemToolpathInfo();
     }
 }
 

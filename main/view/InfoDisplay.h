@@ -57,8 +57,12 @@ public:
     void PrintLine(const CString& text, int line);
     void WriteLine(const CString& text);
     void DrawPlacementInfo();
-    // The current CNC tool in the right column, in either milling mode.
+    // The current CNC tool in the right column, in either milling mode, and in
+    // 4th-axis mode the bench's paths and their sequencing.
     void DrawToolTableInfo();
+    // The bench item's toolpaths (or the blank in 4th-axis mode) in m_Column;
+    // an item whose object is gone is dropped instead.
+    void DrawItemToolpathInfo();
     void DrawPlacementGuides();
     void DrawMoveGuides();
 

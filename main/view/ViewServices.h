@@ -11,6 +11,8 @@
 class C3DObject;
 class C3DDatabase;
 class CTool;
+class CWorkBench;
+class CWorkBench4;
 class GLPoint;
 
 namespace platform {
@@ -89,11 +91,14 @@ struct ViewServices {
     // mode of the 3-axis bench (1 CNC table area, 2 selected object, else all).
     std::function<const CTool*()> currentTool;
     std::function<int()> zoomMode;
-    // The milling read-outs of the workbenches: the 4th-axis paths, sequencing
-    // and simulated position from firstLine on (right column), and the bench
-    // item's toolpath lines (the column given).
-    std::function<void(SummaryLineSink& sink, int column, int firstLine)> draw4thAxisPaths;
-    std::function<void(SummaryLineSink& sink, int column)> drawItemToolpathInfo;
+    // The view's two workbenches, which the milling read-outs show; null without a view.
+    std::function<CWorkBench*()> workBench3;
+    std::function<CWorkBench4*()> workBench4;
+    // CMainFrame::FindMatchingTool: the tool-table index of a path's tool, -1 when none.
+    std::function<int(int toolNumber, int toolType, double taper, double diameter)>
+        findMatchingTool;
+    // The type code of the view's tool object (3 a slitting saw).
+    std::function<int()> toolObjectType;
     // Start-up: the tip of the first initial update and the undo folder's clean-up.
     std::function<void()> showStartupTip;
     std::function<void()> clearUndoFiles;

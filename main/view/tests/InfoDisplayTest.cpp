@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "main/cam/BenchItem.h"
 #include "main/cam/Tool.h"
+#include "main/cam/WorkBench4.h"
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/MotionRules.h"
@@ -174,7 +176,16 @@ protected:
         s.placementState = [this] { return state; };
         s.is3AxisMode = [this] { return milling; };
         d.m_LineHeight = 18;
+        s_db = &db;
+        platform::GetBenchServices().Database = [] { return s_db; };
     }
+    void TearDown() override
+    {
+        platform::GetBenchServices() = platform::BenchServices{};
+        s_db = nullptr;
+        InfoDisplayTest::TearDown();
+    }
+    static inline C3DDatabase* s_db = nullptr;
     C3DObject* Add(const char* name, int type, GLPoint pos)
     {
         auto* o = new C3DObject;
@@ -289,24 +300,33 @@ TEST_F(OverlayWithDatabase, MillingModeShowsTheBenchItemInsteadAndABenchClearDro
 {
     C3DObject* a = Add("Alpha", 4, GLPoint(0, 0, 0, 0));
     d.SetInfoObject(a);
-    int itemCalls = 0;
-    platform::GetViewServices().drawItemToolpathInfo = [&](platform::SummaryLineSink& sink,
-                                                           int column) {
-        ++itemCalls;
-        sink.DrawTextLine(column, "   Name: Alpha", 4, 100, 0);
-    };
-    d.m_pInfoItem = reinterpret_cast<CBenchItem*>(0x10);
+    CBenchItem item(*a);
+    d.m_pInfoItem = &item;
     milling = true;
     d.DrawPrimarySummary();
-    EXPECT_EQ(Texts(), std::vector<CString>{"   Name: Alpha"});
-    EXPECT_EQ(itemCalls, 1);
+    const std::vector<CString> want = {"   Name: Alpha", "   # of Toolpaths: 0",
+                                       " Total  # of Toolpaths: 0",
+                                       " Center: ( 0.000,0.000,0.000)"};
+    EXPECT_EQ(Texts(), want);
+    EXPECT_DOUBLE_EQ(drawn[0].y, 600 - 100 - 4 * 18);  // left column, line 4
     d.OnWorkbenchesCleared();
     EXPECT_EQ(d.m_pInfoItem, nullptr);
     EXPECT_EQ(d.m_pInfoObject, a);
     drawn.clear();
     d.DrawPrimarySummary();
     EXPECT_TRUE(drawn.empty());
-    EXPECT_EQ(itemCalls, 1);
+}
+
+TEST_F(OverlayWithDatabase, ItemOfADeletedObjectIsDroppedOnTheNextFrame)
+{
+    C3DObject* a = Add("Alpha", 4, GLPoint(0, 0, 0, 0));
+    CBenchItem item(*a);
+    d.m_pInfoItem = &item;
+    milling = true;
+    db.DeleteObject(a);
+    d.DrawPrimarySummary();
+    EXPECT_TRUE(drawn.empty());
+    EXPECT_EQ(d.m_pInfoItem, nullptr);
 }
 
 TEST_F(OverlayWithDatabase, ToolTableReadOutInTheRightColumn)
@@ -337,15 +357,14 @@ TEST_F(OverlayWithDatabase, ToolTableReadOutInTheRightColumn)
     // In 4th-axis mode the bench's lines follow from line 9, without the zoom line.
     milling = false;
     fourth = true;
-    int first = 0;
-    s.draw4thAxisPaths = [&](platform::SummaryLineSink&, int column, int line) {
-        EXPECT_EQ(column, 2);
-        first = line;
-    };
+    CWorkBench4 bench;
+    s.workBench4 = [&] { return &bench; };
     drawn.clear();
     d.DrawToolTableInfo();
-    EXPECT_EQ(first, 9);
-    EXPECT_EQ(drawn.size(), 6u);
+    ASSERT_EQ(drawn.size(), 7u);
+    EXPECT_STREQ(drawn.back().text, "Paths:");
+    EXPECT_DOUBLE_EQ(drawn.back().y, 600 - 9 * 18);
+    EXPECT_DOUBLE_EQ(drawn.back().x, 800 - 266);
 }
 
 }  // namespace

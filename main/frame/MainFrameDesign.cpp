@@ -11,6 +11,7 @@
 #include "main/frame/BenchCommands.h"
 #include "main/frame/MainFrame.h"
 #include "main/frame/ProEpiSetDlg.h"
+#include "main/gears/DecorateServices.h"
 #include "main/mechanism/DatabaseServices.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/MotionRules.h"
@@ -75,6 +76,42 @@ public:
     }
 };
 FrameOptions g_frameOptions;
+
+// The panel's current decoration settings, which designers copy into new objects.
+platform::DecorationSettings DecorationSettings(const CMainFrame& f)
+{
+    platform::DecorationSettings d;
+    d.spokeEnable = f.m_bSpokeEnable;
+    d.legRatio = f.m_SpokeLeg;
+    d.rimRatio = f.m_SpokeRim;
+    d.bossRatio = f.m_SpokeBoss;
+    d.shaftDiameter = f.m_ShaftDiam;
+    d.spokeCount = f.m_SpokeNum;
+    d.spokeType = f.m_SpokeType;
+    d.shaftType = f.m_HoleType;
+    return d;
+}
+
+// The decoration generator's view of the frame and its document, while they exist.
+struct FrameDecorations {
+    FrameDecorations()
+    {
+        auto& s = platform::GetDecorateServices();
+        s.currentSettings = [] {
+            return g_pMainFrame ? DecorationSettings(*g_pMainFrame)
+                                : platform::StoredDecorationSettings(g_bMetric != 0);
+        };
+        s.minSpokeRadius = [](bool metric) { return metric ? g_MinSpokeMM : g_MinSpokeInch; };
+        s.showProgress = [](int pos, int range) {
+            if (g_pMainFrame) g_pMainFrame->ShowProgress(pos, range);
+        };
+        s.spokeShape = []() -> CPolylineList* {
+            CTessarinMentriDoc* doc = g_pMainFrame ? g_pMainFrame->Document() : nullptr;
+            return doc ? &doc->m_SpokeShape : nullptr;
+        };
+    }
+};
+FrameDecorations g_frameDecorations;
 
 }  // namespace
 

@@ -70,10 +70,9 @@ struct ViewServices {
     std::function<void()> treeHighlightNearest;
     std::function<void()> treeDeselectAll;
     // Workbenches (fourth = the 4th-axis bench): mouse with the picked point,
-    // keys (Escape cancels the bench's action, Delete removes items), emptying.
+    // keys (Escape cancels the bench's action, Delete removes items).
     std::function<void(bool fourth, ViewMouse event, const GLPoint& p)> benchMouse;
     std::function<void(bool fourth, int key)> benchKey;
-    std::function<void()> clearWorkbenches;
     // A frame's scene in the milling modes (the bench, its items and toolpaths)
     // and the 3-axis bench's step after the frame.
     std::function<void(bool fourth)> drawWorkbench;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "main/cam/BenchItem.h"
 #include "main/exchange/VideoRecording.h"
 #include "main/geometry/SafeSqrt.h"
 #include "main/mechanism/3DDatabase.h"
@@ -16,6 +17,7 @@
 #include "main/mechanism/Simulation.h"
 #include "main/view/CrashFilter.h"
 #include "main/view/DrawGuard.h"
+#include "main/view/MeshBuilder.h"
 #include "main/view/ViewServices.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Paths.h"
@@ -72,6 +74,7 @@ CTTView::CTTView(wxWindow* parent, std::function<std::int64_t()> clock)
     };
     m_Gizmo.Init();
     InstallOutputServices();
+    InstallBenchServices();
     // The mesh comes from the file loader, which lives above this library.
     if (vs.loadCompass) m_pCompass = vs.loadCompass();
     BindEvents();
@@ -82,6 +85,7 @@ CTTView::~CTTView()
     m_Timer.Stop();
     m_pRecording.reset();
     RemoveOutputServices();
+    RemoveBenchServices();
     delete m_pCompass;
     if (m_bShadersActive && MakeCurrent()) m_Program.Release();
     if (g_pView == this) {
@@ -150,6 +154,7 @@ void CTTView::OnInitialUpdate()
     m_bInitialUpdateDone = true;
     if (vs.clearUndoFiles) vs.clearUndoFiles();
     if (vs.loadWorkbenchSettings) vs.loadWorkbenchSettings();
+    m_WorkBench4.LoadSettings();
     ShowMessage("Select Tool on Left or load project to begin.", 0);
     const bool toolShape = vs.loadToolShape && vs.loadToolShape();
     ShowMessage(toolShape ? "Initializing complete." : "Tool shape load failed.", 0);
@@ -173,9 +178,48 @@ int CTTView::PlacementState() const
 
 void CTTView::ClearWorkbenches()
 {
-    auto& vs = platform::GetViewServices();
-    if (vs.clearWorkbenches) vs.clearWorkbenches();
+    m_WorkBench.Clear();
+    m_WorkBench4.Clear();
     m_InfoDisplay.OnWorkbenchesCleared();
+}
+
+void CTTView::InstallBenchServices()
+{
+    auto& bs = platform::GetBenchServices();
+    bs.Database = []() -> C3DDatabase* {
+        auto& vs = platform::GetViewServices();
+        return vs.database ? vs.database() : nullptr;
+    };
+    bs.BenchCorner = [] { return g_pView ? g_pView->m_WorkBench.m_BenchCorner : GLPoint(); };
+    bs.SetInfoItem = [](CBenchItem* item) {
+        if (g_pView) g_pView->m_InfoDisplay.m_pInfoItem = item;
+    };
+    bs.ViewPreset5B = [] {
+        if (g_pView) g_pView->OnViewPreset5B();
+    };
+    bs.BuildExtrusion = [](C3DObject& obj) { CMeshBuilder().BuildExtrusion(&obj, true); };
+    auto& vs = platform::GetViewServices();
+    vs.workBench3 = []() -> CWorkBench* { return g_pView ? &g_pView->m_WorkBench : nullptr; };
+    vs.workBench4 = []() -> CWorkBench4* { return g_pView ? &g_pView->m_WorkBench4 : nullptr; };
+    vs.zoomMode = [] { return g_pView ? g_pView->m_WorkBench.m_ZoomMode : 0; };
+    vs.toolObjectType = [] { return g_pView ? g_pView->m_ToolObject.m_Type : 0; };
+}
+
+void CTTView::RemoveBenchServices()
+{
+    if (g_pView != this) return;
+    // The benches are destroyed after this body; they must not reach back into us.
+    auto& bs = platform::GetBenchServices();
+    bs.Database = nullptr;
+    bs.BenchCorner = nullptr;
+    bs.SetInfoItem = nullptr;
+    bs.ViewPreset5B = nullptr;
+    bs.BuildExtrusion = nullptr;
+    auto& vs = platform::GetViewServices();
+    vs.workBench3 = nullptr;
+    vs.workBench4 = nullptr;
+    vs.zoomMode = nullptr;
+    vs.toolObjectType = nullptr;
 }
 
 bool CTTView::WriteSummaryReport(const CString& projectFolder)

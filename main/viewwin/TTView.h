@@ -8,6 +8,8 @@
 
 #include <initializer_list>
 
+#include "main/cam/WorkBench.h"
+#include "main/cam/WorkBench4.h"
 #include "main/geometry/GLPoint.h"
 #include "main/mechanism/3DObject.h"
 #include "main/view/BallController.h"
@@ -92,6 +94,9 @@ public:
     // Summary.txt of the project into its folder; false when it could not be written.
     bool WriteSummaryReport(const CString& projectFolder);
 
+    // The milling benches, built first: the 3-axis one, then the 4th-axis one.
+    CWorkBench m_WorkBench;
+    CWorkBench4 m_WorkBench4;
     unitquaternion m_SavedRotation;
     // The current CNC tool's shape: the frame's tool selection fills it, the
     // workbenches draw it; its contour 0 is the cross-section from "tspin.dxf".
@@ -134,6 +139,9 @@ protected:
 
 private:
     void BindEvents();
+    // The benches' and the overlay's reach into each other and into this view.
+    void InstallBenchServices();
+    void RemoveBenchServices();
     void DrawCornerInsets();
     void ServeOutputRequests();
     void AppendVideoFrame();

@@ -67,6 +67,10 @@ ON_COMMAND(344, &CMainFrame::OnDXFModule)
 ON_COMMAND(346, &CMainFrame::OnStlModule)
 ON_COMMAND_RANGE(355, 363, &CMainFrame::OnViewPresetButton)
 ON_COMMAND(1113, &CMainFrame::OnScreenShot)
+ON_COMMAND(57607, &CMainFrame::OnFilePrint)
+ON_COMMAND(57608, &CMainFrame::OnFilePrint)
+ON_COMMAND(57609, &CMainFrame::OnFilePrintPreview)
+ON_UPDATE_COMMAND_UI(57609, &CMainFrame::OnUpdateFilePrintPreview)
 ON_COMMAND(1015, &CMainFrame::OnRecordScreen)
 ON_COMMAND(382, &CMainFrame::OnReturn)
 ON_COMMAND(383, &CMainFrame::OnToolBox)
@@ -230,6 +234,45 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
         }
     }
     return CFrameWndEx::PreTranslateMessage(pMsg);
+}
+
+namespace platform {
+namespace {
+PrintPreviewQuery g_printPreviewQuery = nullptr;
+}  // namespace
+
+PrintPreviewQuery SetPrintPreviewQuery(PrintPreviewQuery query)
+{
+    PrintPreviewQuery old = g_printPreviewQuery;
+    g_printPreviewQuery = query;
+    return old;
+}
+
+bool PrintPreviewShown()
+{
+    return g_printPreviewQuery && g_printPreviewQuery();
+}
+}  // namespace platform
+
+namespace {
+// The preview's own print and close commands.
+constexpr UINT kPreviewPrint = 58116;
+constexpr UINT kPreviewClose = 58112;
+}  // namespace
+
+void CMainFrame::OnFilePrint()
+{
+    if (platform::PrintPreviewShown()) PostMessage(WM_COMMAND, kPreviewPrint);
+}
+
+void CMainFrame::OnFilePrintPreview()
+{
+    if (platform::PrintPreviewShown()) PostMessage(WM_COMMAND, kPreviewClose);
+}
+
+void CMainFrame::OnUpdateFilePrintPreview(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(platform::PrintPreviewShown());
 }
 
 void CMainFrame::OnScreenShot()

@@ -38,6 +38,15 @@ constexpr UINT kContext3Axis = 378;
 constexpr UINT kContext4thAxis = 379;
 constexpr UINT ID_APP_EXIT = 57665;
 
+namespace platform {
+// Whether the view shows a print preview; the printing module answers it.
+// Without one installed no preview is ever shown.
+using PrintPreviewQuery = bool (*)();
+// Installs the query (null: none); returns the previous one.
+PrintPreviewQuery SetPrintPreviewQuery(PrintPreviewQuery query);
+bool PrintPreviewShown();
+}  // namespace platform
+
 class CMainFrame : public CFrameWndEx, public platform::CncToolState, public MechBarHost {
 public:
     CMainFrame();
@@ -104,6 +113,11 @@ public:
     void OnDXFModule();
     void OnStlModule();
     void OnViewPresetButton(UINT id);
+    // Print (57607, Ctrl+P), print direct (57608) and print preview (57609):
+    // each acts only on a print preview the view shows.
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnUpdateFilePrintPreview(CCmdUI* pCmdUI);
     // The "Decorations" panel: filled once the ribbon is built, applied by its controls.
     void FillDecorations();
     void ApplyDecorations();

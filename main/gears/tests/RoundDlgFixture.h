@@ -1,0 +1,108 @@
+#pragma once
+// The circular gear module as the module pane creates it, without a display:
+// its own settings folder, scripted prompts, a database of its own and a host
+// that records what the module asks of frame, view and document.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "main/gears/DecorateServices.h"
+#include "main/gears/GearPairFields.h"
+#include "main/gears/RoundDlg.h"
+#include "main/gears/RoundDlgServices.h"
+#include "main/mechanism/3DDatabase.h"
+#include "main/mechanism/MechanismServices.h"
+#include "platform/core/Numbers.h"
+#include "platform/core/Prompt.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/testing/TempDir.h"
+#include "platform/ui/Dialog.h"
+
+namespace roundtest {
+
+inline std::vector<CString>& Overlay()
+{
+    static std::vector<CString> lines;
+    return lines;
+}
+
+struct RecordingHost : platform::RoundDlgServices {
+    C3DDatabase db;
+    int undoSnapshots = 0;
+    int projectTabs = 0;
+    int toolsTabs = 0;
+    std::vector<bool> propertiesTabs;
+    std::vector<std::pair<int, int>> progress;
+    std::vector<double> frameShaftDiameters;
+    GLPoint boxMin{-1, -1, -1, 0}, boxMax{-1, -1, -1, 0};
+    C3DObject* infoPrimary = nullptr;
+    C3DObject* infoSecondary = nullptr;
+
+    C3DDatabase* Database() override { return &db; }
+    void SaveUndoSnapshot() override { ++undoSnapshots; }
+    void SetInfoObjects(C3DObject* a, C3DObject* b) override
+    {
+        infoPrimary = a;
+        infoSecondary = b;
+    }
+    void ClearInfoDisplay() override {}
+    void ShowToolsTab() override { ++toolsTabs; }
+    void ShowProjectTab() override { ++projectTabs; }
+    void ShowProgress(int pos, int range) override { progress.emplace_back(pos, range); }
+    void SetFrameShaftDiameter(double d) override { frameShaftDiameters.push_back(d); }
+    void ShowPropertiesTab(bool module) override { propertiesTabs.push_back(module); }
+    void SetModuleBox(const GLPoint& mn, const GLPoint& mx) override
+    {
+        boxMin = mn;
+        boxMax = mx;
+    }
+};
+
+class RoundDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
+        platform::ClearModalScripts();
+        Overlay().clear();
+        GetMechanismServices().ShowMessage = [](const CString& t, COLORREF) {
+            Overlay().push_back(t);
+        };
+        g_bMetric = 1;
+        previous = platform::SetRoundDlgServices(&host);
+    }
+    void TearDown() override
+    {
+        platform::SetRoundDlgServices(previous);
+        GetMechanismServices().ShowMessage = nullptr;
+        g_bMetric = 1;
+    }
+    // Creates the window as the module pane does and runs the loader.
+    void Open()
+    {
+        ASSERT_TRUE(
+            dlg.Create("", nullptr, TRUE, platform::RoundDlgTemplate(), WS_CHILD | WS_VISIBLE, 1));
+        dlg.LoadSettings();
+    }
+    // One radio of the "Type" group checked, as a click leaves it (without the click's handler).
+    void SelectType(int id)
+    {
+        for (int r : {1061, 1036, 1081, 1037, 1067}) dlg.CheckDlgButton(r, r == id ? 1 : 0);
+    }
+    static double Number(const CString& text) { return platform::ParseDouble(text.GetString()); }
+    double EditValue(int id) { return Number(dlg.Control(id).text); }
+    bool Said(const char* text) const
+    {
+        for (const CString& l : Overlay())
+            if (l == text) return true;
+        return false;
+    }
+
+    platform::testing::SandboxHome home;
+    platform::ScriptedPrompts prompts;
+    RecordingHost host;
+    platform::RoundDlgServices* previous = nullptr;
+    CRoundDlg dlg;
+};
+
+}  // namespace roundtest

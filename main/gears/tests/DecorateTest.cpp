@@ -229,6 +229,47 @@ TEST_F(DecorateTest, InternalCageStillGetsItsShaftHole)
     EXPECT_EQ(o->m_Outline.GetSize(), 126);
 }
 
+// An elliptical gear: pitch radius 36.4 / (1 + 0.3 cos t), from 28 to 52.
+std::unique_ptr<C3DObject> Elliptical(std::unique_ptr<C3DObject> o)
+{
+    o->m_Type = 12;
+    df::LobeCount(*o) = 1.0;
+    df::Eccentricity(*o) = 0.3;
+    df::CurveSize(*o) = 40.0;
+    o->m_LobeAsymmetry = 1.0;
+    return o;
+}
+
+double EllipseRadius(double t)
+{
+    return 36.4 / (1.0 + 0.3 * std::cos(t));
+}
+
+TEST_F(DecorateTest, NonCircularRimFollowsThePitchCurve)
+{
+    auto o = Elliptical(Gear(5));
+    m_Decorate.DecorateObject(o.get());
+    const auto w = Windows(*o);
+    ASSERT_EQ(w.size(), 4u);
+    double rMax = 0.0;
+    for (const CArray<GLPoint>* p : w) {
+        for (int i = 0; i < p->GetSize(); ++i) {
+            const GLPoint& q = (*p)[i];
+            // Inside the pitch curve less dedendum (2) and rim (4).
+            EXPECT_LE(Radius(q), EllipseRadius(std::atan2(q.y, q.x)) - 6.0 + 0.05);
+            rMax = std::fmax(rMax, Radius(q));
+        }
+    }
+    EXPECT_GT(rMax, 45.0);  // far beyond the root circle's 36 on the long side
+
+    auto ring = Elliptical(Gear());
+    df::Internal(*ring) = 1;
+    m_Decorate.DecorateObject(ring.get());
+    ASSERT_EQ(ring->m_Outline.GetSize(), 126);
+    for (int i = 0; i < ring->m_Outline.GetSize(); ++i)
+        EXPECT_NEAR(Radius(ring->m_Outline[i]), EllipseRadius(0.05 * i) + 8.0, 1e-6);
+}
+
 TEST_F(DecorateTest, OffsetContourOfCircles)
 {
     struct Case {

@@ -269,6 +269,12 @@ private:
             int key = e.GetKeyCode();
             if (key == WXK_DELETE) key = VK_DELETE;
             if (key <= 0 || key > 0xFF) return;
+            // The frame's one accelerator: Ctrl+P is "print".
+            if (key == 'P' && e.ControlDown() && !e.AltDown() && !e.ShiftDown()) {
+                e.Skip(false);
+                frame->SendMessage(WM_COMMAND, 57607);
+                return;
+            }
             MSG msg{nullptr, WM_KEYDOWN, static_cast<WPARAM>(key), 0};
             frame->PreTranslateMessage(&msg);
         });

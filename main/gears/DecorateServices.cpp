@@ -24,16 +24,16 @@ double StoredDouble(const char* entry, const char* def)
 
 DecorationSettings ObjectDecoration(const C3DObject& obj)
 {
-    C3DObject& o = const_cast<C3DObject&>(obj);
+    const C3DObject& o = obj;
     DecorationSettings s;
     s.spokeEnable = decofields::SpokeEnable(o);
     s.legRatio = decofields::LegRatio(o);
     s.rimRatio = decofields::RimRatio(o);
     s.bossRatio = decofields::BossRatio(o);
-    s.shaftDiameter = decofields::ShaftDiameter(o);
-    s.spokeCount = decofields::SpokeCount(o);
+    s.shaftDiameter = o.m_ShaftDiameter;
+    s.spokeCount = o.m_Param7296;
     s.spokeType = decofields::SpokeType(o);
-    s.shaftType = decofields::ShaftType(o);
+    s.shaftType = o.m_ShaftShape;
     return s;
 }
 
@@ -100,7 +100,7 @@ double FunctionalPitchRadius(const C3DObject& obj, double t)
 {
     const auto& s = GetDecorateServices();
     if (s.pitchCurveRadius) return s.pitchCurveRadius(obj, t);
-    return const_cast<C3DObject&>(obj).m_Param1776;
+    return obj.m_Param1776;
 }
 
 }  // namespace platform

@@ -5,7 +5,9 @@
 #include "main/app/AppGlobals.h"
 #include "main/app/DocumentServices.h"
 #include "main/app/FileLoader.h"
+#include "main/app/FrameSettings.h"
 #include "main/app/TessarinMentriDoc.h"
+#include "main/cam/BenchItem.h"
 #include "main/cam/CamServices.h"
 #include "main/frame/MainFrame.h"
 #include "main/gears/Decorate.h"
@@ -277,6 +279,11 @@ void CMainFrame::InstallServices()
     vs.showProgress = Progress;
     vs.is3AxisMode = [] { return Frame() && Frame()->m_b3AxisMode != 0; };
     vs.is4thAxisMode = [] { return Frame() && Frame()->m_b4thAxisMode != 0; };
+    vs.currentTool = []() -> const CTool* { return Frame() ? &Frame()->m_CurrentTool : nullptr; };
+    vs.findMatchingTool = [](int number, int type, double taper, double diameter) {
+        return Frame() ? Frame()->FindMatchingTool(number, type, taper, diameter) : -1;
+    };
+    platform::GetBenchServices().ClampDist = [] { return g_ClampDist; };
     vs.database = []() -> C3DDatabase* {
         CTessarinMentriDoc* d = Doc();
         return d ? &d->m_Database : nullptr;
@@ -324,6 +331,9 @@ void CMainFrame::RemoveServices()
     vs.showProgress = nullptr;
     vs.is3AxisMode = nullptr;
     vs.is4thAxisMode = nullptr;
+    vs.currentTool = nullptr;
+    vs.findMatchingTool = nullptr;
+    platform::GetBenchServices().ClampDist = nullptr;
     vs.database = nullptr;
     vs.loadCompass = nullptr;
     vs.showCursorPoint = nullptr;

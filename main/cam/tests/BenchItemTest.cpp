@@ -182,7 +182,9 @@ TEST_F(BenchTest, FourthAxisTakesGearsOnlyAndAsksBeforeReplacing)
     bench.SendObject(*gear);
     EXPECT_EQ(bench.m_pItem, first);
     EXPECT_EQ(bench.m_JobPath.GetSize(), 1);
+    g_infoItem = first;  // the overlay shows the item that is replaced
     bench.SendObject(*gear);
+    EXPECT_EQ(g_infoItem, nullptr);
     EXPECT_EQ(prompts.Texts(), std::vector<CString>(2, "Replace current 4th object? "));
     EXPECT_EQ(bench.m_OpPaths[CWorkBench4::kRooting].GetSize(), 0);
     EXPECT_EQ(bench.m_JobPath.GetSize(), 0);

@@ -41,6 +41,9 @@ struct DialogTemplate {
     UINT id = 0;
     CString caption;
     std::vector<ControlSpec> controls;
+    // A page for a wide, low pane: its group boxes flow left to right and wrap,
+    // and it scrolls when they do not fit.
+    bool flowGroups = false;
 
     const ControlSpec* Find(int controlId) const;
 };

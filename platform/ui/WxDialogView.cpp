@@ -12,6 +12,7 @@
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/spinbutt.h>
@@ -19,6 +20,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/wrapsizer.h>
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
@@ -136,6 +138,11 @@ WxDialogView::WxDialogView(CWnd& wnd, wxWindow* parent, bool topLevel) : m_wnd(w
                 e.Skip();
             }
         });
+    } else if (FlowsGroups()) {
+        auto* scrolled = new wxScrolledWindow(parent, wxID_ANY);
+        scrolled->SetScrollRate(8, 8);
+        m_window = scrolled;
+        m_window->Hide();
     } else {
         m_window = new wxPanel(parent, wxID_ANY);
         m_window->Hide();
@@ -252,7 +259,8 @@ wxWindow* WxDialogView::MakeWidget(const ControlState& s, wxWindow* parent)
 
 void WxDialogView::Build()
 {
-    auto* top = new wxBoxSizer(wxVERTICAL);
+    wxSizer* top = FlowsGroups() ? static_cast<wxSizer*>(new wxWrapSizer(wxHORIZONTAL))
+                                 : new wxBoxSizer(wxVERTICAL);
     struct Box {
         wxStaticBoxSizer* sizer;
         wxWindow* parent;
@@ -319,9 +327,16 @@ void WxDialogView::Build()
     if (m_dialog) {
         if (m_wnd.HasControl(IDCANCEL)) m_dialog->SetEscapeId(IDCANCEL);
         top->SetSizeHints(m_dialog);
+    } else if (FlowsGroups()) {
+        m_window->FitInside();
     } else {
         m_window->Fit();
     }
+}
+
+bool WxDialogView::FlowsGroups() const
+{
+    return m_dialog == nullptr && m_wnd.Template() && m_wnd.Template()->flowGroups;
 }
 
 void WxDialogView::BindEvents(int id, wxWindow* w)

@@ -46,6 +46,7 @@ private:
     struct Item;
     void Build();
     wxWindow* MakeWidget(const ControlState& s, wxWindow* parent);
+    bool FlowsGroups() const;
     void Push(int id);
     void BindEvents(int id, wxWindow* w);
     CWnd& m_wnd;

@@ -121,6 +121,9 @@ public:
     // The "Decorations" panel: filled once the ribbon is built, applied by its controls.
     void FillDecorations();
     void ApplyDecorations();
+    // The view's first update: the tool cross-section "tspin.dxf" of the shipped
+    // files into the tool object's contours; false when it could not be read.
+    bool LoadToolShape();
     // The options dialog changed g_bMetric: shaft diameter and current tool follow.
     void OnProgramUnitsChanged(bool metric);
     // "ScreenShot" and "Record Screen": the properties page's snapshot and recording.

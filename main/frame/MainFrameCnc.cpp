@@ -3,12 +3,14 @@
 // workbench buttons, with their update rules.
 #include <memory>
 
+#include "main/app/DocumentServices.h"
 #include "main/app/TessarinMentriDoc.h"
 #include "main/frame/BenchCommands.h"
 #include "main/frame/MainFrame.h"
 #include "main/mechanism/3DObject.h"
 #include "main/viewwin/TTView.h"
 #include "platform/core/Numbers.h"
+#include "platform/core/Paths.h"
 
 namespace platform {
 namespace {
@@ -98,6 +100,18 @@ bool CMainFrame::BuildToolObject(const CTool& tool)
     obj->MarkForRebuild();
     // The ribbon's elements repaint themselves as the tool edits change.
     return built;
+}
+
+bool CMainFrame::LoadToolShape()
+{
+    C3DObject* obj = ToolObject();
+    if (!obj) return false;
+    // The reader appends: the cross-section must come out as contour 0.
+    obj->m_Contours.RemoveAll();
+    const CString path =
+        platform::JoinPath(platform::JoinPath(platform::ResourceFolder(), "main"), "tspin.dxf");
+    return platform::DocServices().ReadDxfPolylines(path, obj->m_Contours) &&
+           obj->m_Contours.GetSize() > 0 && !obj->m_Contours.GetPolyline(0)->IsEmpty();
 }
 
 void CMainFrame::UpdateToolEdits()

@@ -292,6 +292,7 @@ void CMainFrame::InstallServices()
         CTessarinMentriDoc* d = Doc();
         return d ? d->m_FileLoader.LoadCompass() : nullptr;
     };
+    vs.loadToolShape = [] { return Frame() && Frame()->LoadToolShape(); };
     vs.showCursorPoint = [](const CString& x, const CString& y, const CString& z) {
         if (CMainFrame* f = Frame()) f->ShowCursorPoint(x, y, z);
     };
@@ -336,6 +337,7 @@ void CMainFrame::RemoveServices()
     platform::GetBenchServices().ClampDist = nullptr;
     vs.database = nullptr;
     vs.loadCompass = nullptr;
+    vs.loadToolShape = nullptr;
     vs.showCursorPoint = nullptr;
     vs.clearUndoFiles = nullptr;
     platform::GetMeshServices() = platform::MeshServices{};

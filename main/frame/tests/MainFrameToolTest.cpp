@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "main/app/DocumentServices.h"
 #include "main/frame/tests/FrameCommandsFixture.h"
 #include "main/mechanism/3DObject.h"
 
@@ -127,6 +128,48 @@ TEST_F(ToolShape, ToolThatCannotBeBuiltIsToldAndStillBecomesCurrent)
     EXPECT_EQ(g_messages, std::vector<std::string>{"Tool Creation Failure"});
     EXPECT_EQ(toolFrame->m_CurrentTool.m_Name, "VBit-flat");
     EXPECT_EQ(toolFrame->m_CurrentTool.m_Taper, 90.0);
+}
+
+// A DXF reader that appends a round cross-section, or fails.
+struct SectionReader : platform::DocumentServices {
+    SectionReader() { previous = platform::SetDocumentServices(this); }
+    ~SectionReader() override { platform::SetDocumentServices(previous); }
+    bool ReadDxfPolylines(const CString& path, CPolylineList& into) override
+    {
+        paths.emplace_back(path.GetString());
+        if (fails) return false;
+        CArray<GLPoint>& s = *into.GetPolyline(into.GetSize());
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * 3.14159265358979 / 4;
+            s.Add(GLPoint(0.5 * std::cos(a), 0.5 * std::sin(a), 0, 0));
+        }
+        return true;
+    }
+    platform::DocumentServices* previous = nullptr;
+    std::vector<std::string> paths;
+    bool fails = false;
+};
+
+TEST_F(ToolShape, CrossSectionFromTheShippedDrawingIsWhatTheToolIsBuiltFrom)
+{
+    SectionReader reader;
+    reader.fails = true;
+    EXPECT_FALSE(toolFrame->LoadToolShape());
+    reader.fails = false;
+    // a second read replaces the first: the section stays contour 0 and alone
+    ASSERT_TRUE(toolFrame->LoadToolShape());
+    ASSERT_TRUE(toolFrame->LoadToolShape());
+    ASSERT_EQ(reader.paths.size(), 3u);
+    const std::string& path = reader.paths.back();
+    EXPECT_EQ(path, std::string(resources.path()) + "/main/tspin.dxf");
+    EXPECT_EQ(toolFrame->tool.m_Contours.GetSize(), 1);
+    EXPECT_EQ(toolFrame->tool.m_Contours.GetPolyline(0)->GetSize(), 8);
+
+    g_bMetric = 1;
+    CTool t = MakeTool("EndMill-6mm", 0, true, 6.0, 20.0);
+    toolFrame->SelectTool(t);
+    EXPECT_TRUE(g_messages.empty());
+    EXPECT_EQ(toolFrame->tool.m_Vertices.GetSize(), 8 + 20 * 8);
 }
 
 }  // namespace

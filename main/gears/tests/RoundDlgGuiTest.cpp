@@ -1,0 +1,147 @@
+// The circular gear module on screen: the palette's button opens it in the
+// module pane's third tab, and the view draws its preview instead of the project.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "main/app/TessarinMentriDoc.h"
+#include "main/frame/MainFrame.h"
+#include "main/gears/RoundDlg.h"
+#include "main/viewwin/TTView.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Prompt.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/gl/GLCanvasBase.h"
+#include "platform/media/ImageIO.h"
+#include "platform/testing/TempDir.h"
+#include "platform/ui/WxDialogView.h"
+#include "platform/ui/WxFrameView.h"
+#include "platform/ui/WxUiLoop.h"
+
+namespace {
+
+bool StartWx()
+{
+    static bool ok = [] {
+        static int argc = 1;
+        static char name[] = "main_gears_gui_tests";
+        static char* argv[] = {name, nullptr};
+        if (!wxTheApp) {
+            wxApp::SetInstance(new wxApp);
+            if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return false;
+        }
+        platform::InitGlutOnce(&argc, argv);
+        platform::InstallWxLayer();
+        return true;
+    }();
+    return ok;
+}
+
+void Pump(int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+}
+
+platform::Image Frames(CTTView* view, int frames)
+{
+    const int before = view->FrameCount();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (view->FrameCount() < before + frames && std::chrono::steady_clock::now() < until) {
+        view->Refresh(false);
+        Pump(20);
+    }
+    EXPECT_GE(view->FrameCount(), before + frames);
+    view->MakeCurrent();
+    return view->ReadBack(3);
+}
+
+int DarkPixels(const platform::Image& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const BYTE* p = img.Pixel(x, y);
+            n += p[0] < 60 && p[1] < 60 && p[2] < 60;
+        }
+    return n;
+}
+
+TEST(RoundDlgGui, PaletteOpensTheModuleAndTheViewDrawsItsPreview)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
+    ASSERT_TRUE(StartWx());
+    platform::testing::SandboxHome home;
+    platform::ScriptedPrompts prompts;
+    platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
+    auto doc = std::make_unique<CTessarinMentriDoc>();
+    doc->OnNewDocument();
+    auto frame = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(frame->LoadFrame(doc.get()));
+    platform::WxFrameView* wx = platform::WxFrameView::Build(*frame);
+    auto* view = new CTTView(wx->Client());
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(view, 1, wxEXPAND);
+    wx->Client()->SetSizer(sizer);
+    wx->Frame()->SetSize(1200, 850);
+    frame->ShowWindow(SW_SHOW);
+    wx->Show(true);
+    view->OnInitialUpdate();
+    const platform::Image project = Frames(view, 2);
+
+    // The palette's "Circular" button.
+    frame->m_wndLeftPane.m_wndMechBar.UserClick(1017);
+    Pump(200);
+    CModulePane& pane = frame->m_wndModulePane;
+    ASSERT_EQ(pane.OpenModuleType(), 0);
+    ASSERT_EQ(pane.m_wndTabs.GetTabsNum(), 3);
+    EXPECT_EQ(pane.m_wndTabs.GetTabLabel(2), CString("Circular Gear Module"));
+    EXPECT_EQ(pane.m_wndTabs.GetActiveTab(), 2);
+    ASSERT_NE(g_pRoundDlg, nullptr);
+    ASSERT_NE(g_pRoundDlg->m_pWheel, nullptr);
+    EXPECT_GT(g_pRoundDlg->m_pWheel->m_Outline.GetSize(), 0);
+    auto* dv = dynamic_cast<platform::WxDialogView*>(g_pRoundDlg->View());
+    ASSERT_NE(dv, nullptr);
+    EXPECT_TRUE(dv->Window()->IsShownOnScreen());
+    ASSERT_NE(dv->Widget(1032), nullptr);
+    EXPECT_TRUE(dv->Widget(1032)->IsShownOnScreen());
+    // The box of the module record holds the pair.
+    EXPECT_GT(pane.OpenModuleRecord()->m_BoxMax.x, g_pRoundDlg->m_pPinion->m_Position.x);
+    EXPECT_LT(pane.OpenModuleRecord()->m_BoxMin.x, 0.0);
+
+    // With the palette's focus the view shows the pair's black outlines and the
+    // grid instead of the empty project.
+    view->m_ModuleViewMode = 1;
+    const platform::Image preview = Frames(view, 3);
+    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
+        platform::SaveImage(platform::JoinPath(bin, "../round-preview.png"), preview);
+    EXPECT_GT(DarkPixels(preview), DarkPixels(project) + 300)
+        << "the wheel's and the pinion's outlines";
+
+    // Opening it again keeps the dialog; a type without a module closes it.
+    CRoundDlg* dlg = g_pRoundDlg;
+    frame->OpenModule(0);
+    EXPECT_EQ(g_pRoundDlg, dlg);
+    frame->OpenModule(4);
+    EXPECT_EQ(pane.OpenModuleType(), -1);
+    EXPECT_EQ(pane.m_wndTabs.GetTabsNum(), 2);
+    EXPECT_EQ(pane.m_wndTabs.GetActiveTab(), 0);
+    EXPECT_EQ(g_pRoundDlg, nullptr);
+
+    frame->DestroyWindow();
+    Pump(100);
+    frame.reset();
+    doc.reset();
+}
+
+}  // namespace

@@ -310,3 +310,24 @@ TEST_F(RoundDlgTest, ZeroModuleTypedIsCorrectedNotStuck)
     EXPECT_TRUE(prompts.Messages().empty());
     EXPECT_DOUBLE_EQ(PitchRadius(dlg.m_pWheel), 10.0);
 }
+
+// Commands other windows post share ids with controls: 1025 with the pinion's
+// spin, 1028 with the "Involute" radio, 1027 with the pinion's tooth width.
+TEST_F(RoundDlgTest, PostedCommandsReachTheirHandlers)
+{
+    Open();
+    SelectType(1036);
+    dlg.SetDlgItemText(1066, "30");
+    dlg.SetDlgItemText(1068, "20");
+    dlg.m_pPinion->m_Angle = 123.0;
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(1027, 0), 0);
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(1026, 0), 0);
+    EXPECT_DOUBLE_EQ(dlg.m_pPinion->m_Angle, 123.0);  // ignored
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(1025, 0), 0);
+    EXPECT_NE(dlg.m_pPinion->m_Angle, 123.0);  // regenerated
+    EXPECT_EQ(dlg.m_GearType, 1);
+    EXPECT_DOUBLE_EQ(dlg.m_PinionAngle, 20);
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(1028, 0), 0);  // the simulation's reset
+    EXPECT_DOUBLE_EQ(dlg.m_PinionAngle, 30);
+    EXPECT_DOUBLE_EQ(dlg.m_ShaftAngle, 60);
+}

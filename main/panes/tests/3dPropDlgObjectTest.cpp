@@ -120,4 +120,19 @@ TEST_F(PropsFixture, BlowerCasingWrapsRotorAndMate)
     EXPECT_EQ(3, db.m_Objects.GetSize());
 }
 
+TEST_F(PropsFixture, ChangeRenamesAndRefusesAnEmptyName)
+{
+    C3DObject* wheel = Add("Wheel", 0);
+    page.SetObject(wheel);
+    page.UserSetText(1001, "");
+    page.UserClick(1185);
+    EXPECT_EQ("Name Change Failure.", prompts.LastText());
+    EXPECT_EQ("Wheel", wheel->m_Name);
+    EXPECT_FALSE(Called("snapshot"));
+    page.UserSetText(1001, "Crown");
+    page.UserClick(1185);
+    EXPECT_EQ("Crown", wheel->m_Name);
+    EXPECT_TRUE(Called("snapshot"));
+}
+
 }  // namespace

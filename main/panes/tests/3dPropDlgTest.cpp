@@ -282,6 +282,12 @@ TEST_F(PropsFixture, RemoveLinkAsksAndRemovesTheSelectedOne)
     ASSERT_EQ(1, wheel->m_Slaves.GetSize());
     EXPECT_EQ("Pinion", wheel->m_Slaves[0].m_Name);
     EXPECT_EQ(std::vector<CString>{"Pinion"}, page.Control(1104).items);
+    // No row selected: nothing to ask about, nothing removed.
+    page.Control(1104).sel = -1;
+    prompts.Clear();
+    page.UserClick(1100);
+    EXPECT_TRUE(prompts.Messages().empty());
+    EXPECT_EQ(1, wheel->m_Slaves.GetSize());
 }
 
 TEST_F(PropsFixture, GridNeedsShaders)

@@ -183,3 +183,45 @@ TEST_F(RoundDlgTest, CalculatorModuleIsAppliedOnlyWhenItChanges)
     EXPECT_EQ(dlg.m_pWheel, wheel);
     EXPECT_DOUBLE_EQ(dlg.m_pPinion->m_Position.x, 90.0);
 }
+
+// "Library" saves the module's values as a set and loads them back into it.
+TEST_F(RoundDlgTest, LibraryRoundTripRestoresAndRegenerates)
+{
+    Open();
+    dlg.SetDlgItemText(1030, "30");
+    dlg.SetDlgItemText(1031, "12");
+    dlg.SetDlgItemText(1080, "1.5");
+    dlg.CheckDlgButton(1084, 1);
+    SelectType(1081);  // knuckle
+    dlg.UserClick(1032);
+    platform::ScriptModal(347, [](CDialog& d) {
+        d.UserSetText(1001, "Knuckle set");
+        d.UserClick(1142);
+    });
+    dlg.UserClick(1202);
+
+    dlg.SetDlgItemText(1030, "50");
+    dlg.SetDlgItemText(1080, "3");
+    dlg.CheckDlgButton(1084, 0);
+    SelectType(1061);
+    dlg.UserClick(1032);
+    ASSERT_DOUBLE_EQ(dlg.m_pWheel->m_Teeth, 50);
+
+    platform::ScriptModal(347, [](CDialog& d) {
+        auto* list = static_cast<CListBox*>(d.GetDlgItem(1224));
+        const int at = list->FindStringExact(-1, "Knuckle set");
+        ASSERT_GE(at, 0);
+        d.UserSelect(1224, at);
+        d.UserClick(1222);
+    });
+    dlg.UserClick(1202);
+    EXPECT_EQ(platform::PendingModalScripts(), 0u);
+    EXPECT_DOUBLE_EQ(dlg.m_WheelTeeth, 30);
+    EXPECT_DOUBLE_EQ(dlg.m_Module, 1.5);
+    EXPECT_EQ(dlg.m_GearType, 2);
+    EXPECT_EQ(dlg.Control(1084).check, 1);
+    // Regenerated from the loaded set.
+    EXPECT_DOUBLE_EQ(dlg.m_pWheel->m_Teeth, 30);
+    EXPECT_DOUBLE_EQ(dlg.m_pWheel->m_Module, 1.5);
+    EXPECT_EQ(GearKind(dlg.m_pPinion), 2);
+}

@@ -1,0 +1,90 @@
+#include "main/exchange/DXFImportAdapter.h"
+
+#include <dl_dxf.h>
+
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "platform/core/String.h"
+
+namespace {
+
+const double kArcStep = 0.031415926538;
+
+}  // namespace
+
+void CDXFImportAdapter::addPolyline(const DL_PolylineData& /*data*/)
+{
+    m_bInPolyline = true;
+    m_bPolylineOpen = true;
+    m_Bulge = 0.0;
+}
+
+void CDXFImportAdapter::addVertex(const DL_VertexData& data)
+{
+    // A stray VERTEX entity outside a polyline is not part of any contour.
+    if (!m_bInPolyline || !m_bPolylineOpen || !m_pTarget) return;
+    CArray<GLPoint>& contour = *m_pTarget->GetPolyline(m_nContour);
+    const double b = m_Bulge;
+    m_Bulge = data.bulge;
+    if (b == 0.0 || contour.IsEmpty()) {
+        contour.Add(GLPoint(data.x, data.y, data.z, 0.0));
+        return;
+    }
+    const GLPoint p = contour[contour.GetUpperBound()];
+    const double x1 = p.x, y1 = p.y, x2 = data.x, y2 = data.y;
+    const double included = 4.0 * std::atan(b);
+    const double k = (1.0 / b - b) / 2.0;
+    const double cx = ((x1 + x2) - (y2 - y1) * k) / 2.0;
+    const double cy = ((y1 + y2) + (x2 - x1) * k) / 2.0;
+    // The radius in the plane: an elevated polyline must not widen its arcs.
+    const double r = std::hypot(x1 - cx, y1 - cy);
+    double a = std::atan2(y1 - cy, x1 - cx);
+    const double step = b > 0.0 ? kArcStep : -kArcStep;
+    double swept = 0.0;
+    do {
+        contour.Add(GLPoint(cx + r * std::cos(a), cy + r * std::sin(a), 0.0, 0.0));
+        a += step;
+        swept += step;
+    } while (std::fabs(included) > std::fabs(swept));
+}
+
+void CDXFImportAdapter::endEntity()
+{
+    if (!m_bInPolyline || !m_bPolylineOpen) return;
+    if (m_Bulge != 0.0 && m_pTarget) {
+        const CArray<GLPoint>& contour = *m_pTarget->GetPolyline(m_nContour);
+        if (!contour.IsEmpty()) {
+            const GLPoint first = contour[0];
+            addVertex(DL_VertexData(first.x, first.y, first.z, 0.0));
+        }
+    }
+    m_Bulge = 0.0;
+    m_bPolylineOpen = false;
+    ++m_nContour;
+}
+
+namespace platform {
+
+bool ReadDxfPolylines(const CString& path, CPolylineList& into)
+{
+    into.RemoveAll();
+    CDXFImportAdapter adapter;
+    adapter.m_pTarget = &into;
+    bool read = false;
+    try {
+        DL_Dxf dxf;
+        read = dxf.in(std::string(path.GetString()), &adapter);
+    } catch (const std::exception&) {
+        // dxflib sizes its arrays from the file's counts: a damaged count throws.
+        read = false;
+    }
+    if (!read || into.GetSize() == 0) {
+        into.RemoveAll();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -219,6 +219,9 @@ void InstallPropsServices(CDecorate& decorator)
         return g_pView && g_pView->WriteSummaryReport(folder);
     };
     p.showProgress = Progress;
+    p.sendTo4thAxis = [](C3DObject& obj) {
+        if (g_pView) g_pView->m_WorkBench4.SendObject(obj);
+    };
     p.enter4thAxisMode = [] {
         if (CMainFrame* f = Frame()) f->Enter4thAxisMode();
     };

@@ -9,6 +9,7 @@
 #include "main/app/TessarinMentriDoc.h"
 #include "main/cam/BenchItem.h"
 #include "main/cam/CamServices.h"
+#include "main/exchange/DXFImportAdapter.h"
 #include "main/frame/MainFrame.h"
 #include "main/gears/Decorate.h"
 #include "main/gears/DecorateServices.h"
@@ -117,6 +118,10 @@ public:
     void EnableUndoRedo(bool undo, bool redo) override
     {
         if (g_pModulePane) g_pModulePane->m_wndProps.EnableUndoRedo(undo, redo);
+    }
+    bool ReadDxfPolylines(const CString& path, CPolylineList& into) override
+    {
+        return platform::ReadDxfPolylines(path, into);
     }
 };
 

@@ -3,16 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "main/app/DocumentServices.h"
 #include "main/frame/tests/FrameCommandsFixture.h"
 #include "main/mechanism/3DObject.h"
+#include "platform/core/File.h"
 
 namespace {
 
 std::vector<std::string> g_messages;
+
+// The build's copy of the shipped files, taken before a fixture points the
+// resource folder at a temporary one.
+const std::string g_shippedResources = [] {
+    const char* dir = std::getenv("TESSARIN_RESOURCE_DIR");
+    return std::string(dir ? dir : "");
+}();
 
 // A headless frame has no view: its tool object stands in for the view's.
 class ToolFrame : public CMainFrame {
@@ -170,6 +179,24 @@ TEST_F(ToolShape, CrossSectionFromTheShippedDrawingIsWhatTheToolIsBuiltFrom)
     toolFrame->SelectTool(t);
     EXPECT_TRUE(g_messages.empty());
     EXPECT_EQ(toolFrame->tool.m_Vertices.GetSize(), 8 + 20 * 8);
+}
+
+TEST_F(ToolShape, ShippedCrossSectionIsReadAndAnEndMillIsBuiltFromIt)
+{
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile((g_shippedResources + "/main/tspin.dxf").c_str(), bytes));
+    platform::CreateFolders(resources.File("main"));
+    ASSERT_TRUE(platform::WriteWholeFileAtomic(resources.File("main/tspin.dxf"), bytes));
+
+    ASSERT_TRUE(toolFrame->LoadToolShape());
+    ASSERT_EQ(toolFrame->tool.m_Contours.GetSize(), 1);
+    const int n = toolFrame->tool.m_Contours.GetPolyline(0)->GetSize();
+    g_bMetric = 1;
+    CTool t = MakeTool("EndMill-6mm", 0, true, 6.0, 20.0);
+    toolFrame->SelectTool(t);
+    EXPECT_TRUE(g_messages.empty());
+    // the tip cap and twenty rings of the fluted section
+    EXPECT_EQ(toolFrame->tool.m_Vertices.GetSize(), n + 20 * n);
 }
 
 }  // namespace

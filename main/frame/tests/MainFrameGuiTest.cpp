@@ -25,6 +25,7 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/gl/GLCanvasBase.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/WxGuiTest.h"
 #include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxUiLoop.h"
 
@@ -37,37 +38,12 @@
 
 namespace {
 
-bool StartWx()
-{
-    static bool ok = [] {
-        static int argc = 1;
-        static char name[] = "main_frame_gui_tests";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return false;
-        platform::InitGlutOnce(&argc, argv);
-        platform::InstallWxLayer();
-        wxInitAllImageHandlers();
-        return true;
-    }();
-    return ok;
-}
-
-void Pump(int ms)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
-
 class MainFrameGui : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
-        ASSERT_TRUE(StartWx());
+        ASSERT_TRUE(platform::testing::StartWxOnce());
         platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
         doc = std::make_unique<CTessarinMentriDoc>();
         doc->OnNewDocument();
@@ -88,14 +64,14 @@ protected:
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (view->FrameCount() < 2 && std::chrono::steady_clock::now() < until) {
             view->Refresh(false);
-            Pump(20);
+            platform::testing::PumpWx(20);
         }
-        Pump(300);
+        platform::testing::PumpWx(300);
     }
     void TearDown() override
     {
         if (frame && frame->IsWindow()) frame->DestroyWindow();
-        Pump(100);
+        platform::testing::PumpWx(100);
         frame.reset();
         doc.reset();
     }
@@ -191,7 +167,7 @@ TEST_F(MainFrameGui, ShowsRibbonPanesAndViewAndSwitchesTheMillingCategory)
         return n;
     };
     frame->Enter3AxisMode();
-    Pump(300);
+    platform::testing::PumpWx(300);
     EXPECT_TRUE(ribbon->IsPageShown(1));
     EXPECT_EQ(ribbon->GetActivePage(), 1);
     const wxImage milling = Screenshot();
@@ -202,7 +178,7 @@ TEST_F(MainFrameGui, ShowsRibbonPanesAndViewAndSwitchesTheMillingCategory)
     EXPECT_GT(milling.GetRed(mx, my) + milling.GetGreen(mx, my) + milling.GetBlue(mx, my), 720)
         << "the view is white in a milling mode";
     frame->ReturnToDesign();
-    Pump(300);
+    platform::testing::PumpWx(300);
     EXPECT_FALSE(ribbon->IsPageShown(1));
     EXPECT_EQ(ribbon->GetActivePage(), 0);
     const wxImage design = Screenshot();

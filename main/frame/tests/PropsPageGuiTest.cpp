@@ -21,6 +21,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/WxGuiTest.h"
 #include "platform/ui/WxDialogView.h"
 #include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxUiLoop.h"
@@ -33,32 +34,6 @@
 #undef Status
 
 namespace {
-
-bool StartWx()
-{
-    static bool ok = [] {
-        static int argc = 1;
-        static char name[] = "main_frame_gui_tests";
-        static char* argv[] = {name, nullptr};
-        if (!wxTheApp) {
-            wxApp::SetInstance(new wxApp);
-            if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return false;
-        }
-        platform::InstallWxLayer();
-        wxInitAllImageHandlers();
-        return true;
-    }();
-    return ok;
-}
-
-void Pump(int ms)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
 
 // The distinct colours of a screen rectangle, read from the X server.
 int ScreenColours(const wxRect& r)
@@ -80,7 +55,7 @@ int ScreenColours(const wxRect& r)
 TEST(PropsPageGui, ShowsInTheModulePaneAndFollowsTheObject)
 {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
-    ASSERT_TRUE(StartWx());
+    ASSERT_TRUE(platform::testing::StartWxOnce());
     platform::testing::SandboxHome home;
     platform::ScriptedPrompts prompts;
     platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
@@ -92,7 +67,7 @@ TEST(PropsPageGui, ShowsInTheModulePaneAndFollowsTheObject)
     wx->Frame()->SetSize(1200, 850);
     frame->ShowWindow(SW_SHOW);
     wx->Show(true);
-    Pump(500);
+    platform::testing::PumpWx(500);
 
     C3dPropDlg& page = frame->m_wndModulePane.m_wndProps;
     auto* view = dynamic_cast<platform::WxDialogView*>(page.View());
@@ -119,11 +94,11 @@ TEST(PropsPageGui, ShowsInTheModulePaneAndFollowsTheObject)
     wheel->m_Type = 0;
     doc.m_Database.m_Objects.Add(wheel);
     page.SetObject(wheel);
-    Pump(100);
+    platform::testing::PumpWx(100);
     EXPECT_EQ("Wheel", name->GetValue());
 
     frame->DestroyWindow();
-    Pump(100);
+    platform::testing::PumpWx(100);
 }
 
 }  // namespace

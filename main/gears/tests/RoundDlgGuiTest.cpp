@@ -21,37 +21,12 @@
 #include "platform/gl/GLCanvasBase.h"
 #include "platform/media/ImageIO.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/WxGuiTest.h"
 #include "platform/ui/WxDialogView.h"
 #include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxUiLoop.h"
 
 namespace {
-
-bool StartWx()
-{
-    static bool ok = [] {
-        static int argc = 1;
-        static char name[] = "main_gears_gui_tests";
-        static char* argv[] = {name, nullptr};
-        if (!wxTheApp) {
-            wxApp::SetInstance(new wxApp);
-            if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return false;
-        }
-        platform::InitGlutOnce(&argc, argv);
-        platform::InstallWxLayer();
-        return true;
-    }();
-    return ok;
-}
-
-void Pump(int ms)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
 
 platform::Image Frames(CTTView* view, int frames)
 {
@@ -59,7 +34,7 @@ platform::Image Frames(CTTView* view, int frames)
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (view->FrameCount() < before + frames && std::chrono::steady_clock::now() < until) {
         view->Refresh(false);
-        Pump(20);
+        platform::testing::PumpWx(20);
     }
     EXPECT_GE(view->FrameCount(), before + frames);
     view->MakeCurrent();
@@ -80,7 +55,7 @@ int DarkPixels(const platform::Image& img)
 TEST(RoundDlgGui, PaletteOpensTheModuleAndTheViewDrawsItsPreview)
 {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
-    ASSERT_TRUE(StartWx());
+    ASSERT_TRUE(platform::testing::StartWxOnce());
     platform::testing::SandboxHome home;
     platform::ScriptedPrompts prompts;
     platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
@@ -101,7 +76,7 @@ TEST(RoundDlgGui, PaletteOpensTheModuleAndTheViewDrawsItsPreview)
 
     // The palette's "Circular" button.
     frame->m_wndLeftPane.m_wndMechBar.UserClick(1017);
-    Pump(200);
+    platform::testing::PumpWx(200);
     CModulePane& pane = frame->m_wndModulePane;
     ASSERT_EQ(pane.OpenModuleType(), 0);
     ASSERT_EQ(pane.m_wndTabs.GetTabsNum(), 3);
@@ -139,7 +114,7 @@ TEST(RoundDlgGui, PaletteOpensTheModuleAndTheViewDrawsItsPreview)
     EXPECT_EQ(g_pRoundDlg, nullptr);
 
     frame->DestroyWindow();
-    Pump(100);
+    platform::testing::PumpWx(100);
     frame.reset();
     doc.reset();
 }

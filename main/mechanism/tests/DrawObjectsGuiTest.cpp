@@ -145,7 +145,11 @@ TEST(DrawObjectsGui, SmallTrainInTheCanvasShowsOpaqueTransparentAndPlateAlpha)
     C3DObject* hidden = add("Hidden", 0, 0, 0, 50, 5);
     hidden->m_Hidden = 1;
 
+    // The canvas goes into a frame already on screen, as in the other window tests:
+    // under Xvfb the context of a window not yet mapped failed once.
     auto* frame = new wxFrame(nullptr, wxID_ANY, "mechanism", wxDefaultPosition, wxDefaultSize);
+    frame->Show();
+    wxTheApp->Yield(true);
     auto* canvas = new SceneCanvas(frame, db);
     canvas->SetMinSize(wxSize(kSize, kSize));
     auto* sizer = new wxBoxSizer(wxVERTICAL);

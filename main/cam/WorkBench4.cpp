@@ -75,9 +75,7 @@ void CWorkBench4::SendObject(C3DObject& obj)
     }
     if (m_pItem) {
         if (AfxMessageBox("Replace current 4th object? ", MB_YESNO) != IDYES) return;
-        platform::SetOverlayInfoItem(nullptr);
-        delete m_pItem;
-        m_pItem = nullptr;
+        Clear();
     }
     ClearShapedPasses();
     ClearToothPasses();

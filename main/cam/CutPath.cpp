@@ -4,82 +4,71 @@
 
 namespace {
 
-// Field offsets of the stored settings block; everything in between is zero.
-template <class T>
-void Put(BYTE* block, int offset, const T& v)
+// The stored forms: ints as 4 bytes, bools as 1 byte, points as four doubles.
+void Put(BYTE* block, int offset, int v)
+{
+    const std::int32_t i = v;
+    std::memcpy(block + offset, &i, sizeof i);
+}
+void Put(BYTE* block, int offset, double v)
 {
     std::memcpy(block + offset, &v, sizeof v);
 }
-template <class T>
-void Get(const BYTE* block, int offset, T& v)
+void Put(BYTE* block, int offset, bool v)
 {
-    std::memcpy(&v, block + offset, sizeof v);
+    block[offset] = v ? 1 : 0;
 }
-void PutPoint(BYTE* block, int offset, const GLPoint& p)
+void Put(BYTE* block, int offset, const GLPoint& p)
 {
     const double d[4] = {p.x, p.y, p.z, p.w};
     std::memcpy(block + offset, d, sizeof d);
 }
-GLPoint GetPoint(const BYTE* block, int offset)
+void Get(const BYTE* block, int offset, int& v)
+{
+    std::int32_t i = 0;
+    std::memcpy(&i, block + offset, sizeof i);
+    v = i;
+}
+void Get(const BYTE* block, int offset, double& v)
+{
+    std::memcpy(&v, block + offset, sizeof v);
+}
+void Get(const BYTE* block, int offset, bool& v)
+{
+    v = block[offset] != 0;
+}
+void Get(const BYTE* block, int offset, GLPoint& p)
 {
     double d[4];
     std::memcpy(d, block + offset, sizeof d);
-    return GLPoint(d[0], d[1], d[2], d[3]);
+    p = GLPoint(d[0], d[1], d[2], d[3]);
 }
 
-void EncodeSettings(const CutPathSettings& s, BYTE* b)
+// Every field of the settings block at its offset, for writing and reading
+// alike; everything in between is zero.
+template <class Settings, class Field>
+void ForEachSetting(Settings& s, Field&& f)
 {
-    std::memset(b, 0, CCutPath::kSettingsBytes);
-    Put<std::int32_t>(b, 0, s.m_ToolNumber);
-    Put<std::int32_t>(b, 4, s.m_Tabs);
-    Put(b, 8, s.m_TabLength);
-    Put(b, 16, s.m_TabHeight);
-    Put(b, 24, s.m_Spindle);
-    Put(b, 32, s.m_FeedRate);
-    Put(b, 40, s.m_PlungeRate);
-    Put(b, 48, s.m_DepthPerPass);
-    Put(b, 56, s.m_ToolDiameter);
-    b[64] = s.m_bClimb ? 1 : 0;
-    Put<std::int32_t>(b, 68, s.m_Profile);
-    Put(b, 72, s.m_Depth);
-    Put(b, 80, s.m_Top);
-    Put(b, 88, s.m_FinalPass);
-    Put(b, 96, s.m_SafeZ);
-    PutPoint(b, 104, s.m_LastPoint);
-    Put(b, 168, s.m_ToolTaper);
-    Put(b, 176, s.m_BottomFlat);
-    Put<std::int32_t>(b, 328, s.m_Mode);
-    Put<std::int32_t>(b, 332, s.m_ToolType);
-}
-
-void DecodeSettings(const BYTE* b, CutPathSettings& s)
-{
-    std::int32_t i = 0;
-    Get(b, 0, i);
-    s.m_ToolNumber = i;
-    Get(b, 4, i);
-    s.m_Tabs = i;
-    Get(b, 8, s.m_TabLength);
-    Get(b, 16, s.m_TabHeight);
-    Get(b, 24, s.m_Spindle);
-    Get(b, 32, s.m_FeedRate);
-    Get(b, 40, s.m_PlungeRate);
-    Get(b, 48, s.m_DepthPerPass);
-    Get(b, 56, s.m_ToolDiameter);
-    s.m_bClimb = b[64] != 0;
-    Get(b, 68, i);
-    s.m_Profile = i;
-    Get(b, 72, s.m_Depth);
-    Get(b, 80, s.m_Top);
-    Get(b, 88, s.m_FinalPass);
-    Get(b, 96, s.m_SafeZ);
-    s.m_LastPoint = GetPoint(b, 104);
-    Get(b, 168, s.m_ToolTaper);
-    Get(b, 176, s.m_BottomFlat);
-    Get(b, 328, i);
-    s.m_Mode = i;
-    Get(b, 332, i);
-    s.m_ToolType = i;
+    f(0, s.m_ToolNumber);
+    f(4, s.m_Tabs);
+    f(8, s.m_TabLength);
+    f(16, s.m_TabHeight);
+    f(24, s.m_Spindle);
+    f(32, s.m_FeedRate);
+    f(40, s.m_PlungeRate);
+    f(48, s.m_DepthPerPass);
+    f(56, s.m_ToolDiameter);
+    f(64, s.m_bClimb);
+    f(68, s.m_Profile);
+    f(72, s.m_Depth);
+    f(80, s.m_Top);
+    f(88, s.m_FinalPass);
+    f(96, s.m_SafeZ);
+    f(104, s.m_LastPoint);
+    f(168, s.m_ToolTaper);
+    f(176, s.m_BottomFlat);
+    f(328, s.m_Mode);
+    f(332, s.m_ToolType);
 }
 
 }  // namespace
@@ -100,21 +89,22 @@ void CCutPath::Serialize(CArchive& ar)
     BYTE block[kSettingsBytes];
     BYTE point[kPointBytes];
     if (ar.IsStoring()) {
-        EncodeSettings(m_Settings, block);
+        std::memset(block, 0, kSettingsBytes);
+        ForEachSetting(m_Settings, [&](int offset, const auto& v) { Put(block, offset, v); });
         ar.Write(block, kSettingsBytes);
         ar << static_cast<int>(m_Points.GetSize());
         for (int i = 0; i < m_Points.GetSize(); ++i) {
             const CutPoint& p = m_Points[i];
             std::memset(point, 0, sizeof point);
-            Put<std::int32_t>(point, 0, p.m_Kind);
-            PutPoint(point, 8, p.m_Position);
-            PutPoint(point, 40, p.m_Aux);
+            Put(point, 0, p.m_Kind);
+            Put(point, 8, p.m_Position);
+            Put(point, 40, p.m_Aux);
             ar.Write(point, kPointBytes);
         }
         return;
     }
     ar.ReadExact(block, kSettingsBytes);
-    DecodeSettings(block, m_Settings);
+    ForEachSetting(m_Settings, [&](int offset, auto& v) { Get(block, offset, v); });
     m_Points.RemoveAll();
     int count = 0;
     ar >> count;
@@ -125,10 +115,8 @@ void CCutPath::Serialize(CArchive& ar)
     for (int i = 0; i < count; ++i) {
         ar.ReadExact(point, kPointBytes);
         CutPoint& p = m_Points[i];
-        std::int32_t kind = 0;
-        Get(point, 0, kind);
-        p.m_Kind = kind;
-        p.m_Position = GetPoint(point, 8);
-        p.m_Aux = GetPoint(point, 40);
+        Get(point, 0, p.m_Kind);
+        Get(point, 8, p.m_Position);
+        Get(point, 40, p.m_Aux);
     }
 }

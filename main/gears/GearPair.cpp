@@ -92,6 +92,10 @@ void CGearPair::GenerateGear(C3DObject* gear, C3DObject* partner)
     m_pGear = gear;
     m_pPartner = partner;
     if (!gear || !partner) return;
+    // Every kind starts from the pair's unit and the requested pressure angle.
+    f::Metric(gear) = g_bMetric;
+    f::Metric(partner) = g_bMetric;
+    f::ReferencePressureAngle(gear) = static_cast<double>(f::PressureAngle(gear));
     switch (f::GearKind(gear)) {
         case 0:
             if (m_bRackShift)
@@ -114,9 +118,6 @@ void CGearPair::SpurGeometry()
 {
     C3DObject* g = m_pGear;
     C3DObject* o = m_pPartner;
-    f::Metric(g) = g_bMetric;
-    f::Metric(o) = g_bMetric;
-    f::ReferencePressureAngle(g) = static_cast<double>(f::PressureAngle(g));
 
     const double a0 = Rad(f::ReferencePressureAngle(g));
     const double z = f::Teeth(g);
@@ -174,9 +175,6 @@ void CGearPair::SpurGeometry()
 void CGearPair::RackShiftGeometry()
 {
     C3DObject* g = m_pGear;
-    f::Metric(g) = g_bMetric;
-    f::Metric(m_pPartner) = g_bMetric;
-    f::ReferencePressureAngle(g) = static_cast<double>(f::PressureAngle(g));
 
     const double a0 = Rad(f::ReferencePressureAngle(g));
     const double z = f::Teeth(g);
@@ -208,9 +206,6 @@ void CGearPair::HelicalGeometry()
 {
     C3DObject* g = m_pGear;
     C3DObject* o = m_pPartner;
-    f::Metric(g) = g_bMetric;
-    f::Metric(o) = g_bMetric;
-    f::ReferencePressureAngle(g) = static_cast<double>(f::PressureAngle(g));
 
     const double a0 = Rad(f::ReferencePressureAngle(g));
     const double beta = f::HelixAngle(g);
@@ -261,9 +256,6 @@ void CGearPair::BevelGeometry()
 {
     C3DObject* g = m_pGear;
     C3DObject* o = m_pPartner;
-    f::Metric(g) = g_bMetric;
-    f::Metric(o) = g_bMetric;
-    f::ReferencePressureAngle(g) = static_cast<double>(f::PressureAngle(g));
 
     const double a0 = Rad(f::ReferencePressureAngle(g));
     const double z = f::Teeth(g);
@@ -474,7 +466,6 @@ void CGearPair::BuildToothProfile()
             InvoluteTooth();
             break;
         case 1:
-            f::Outline(m_pGear).RemoveAll();
             if (m_bSwap)
                 CycloidPinionTooth();
             else

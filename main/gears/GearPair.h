@@ -34,7 +34,8 @@ public:
     // tip radius derived, the whole resampled to 50 points per tooth.
     void ReplicateTeeth();
 
-    // Geometry steps by gear kind.
+    // Geometry steps by gear kind, called by GenerateGear once it has set the
+    // unit and the reference pressure angle.
     void SpurGeometry();
     void RackShiftGeometry();
     void HelicalGeometry();

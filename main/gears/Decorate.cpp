@@ -66,10 +66,8 @@ bool CDecorate::DecorateObject(C3DObject* obj)
     if (platform::MinSpokeRadius(metric) > df::PitchRadius(o)) df::SpokeCount(o) = 0;
     if (df::GearForm(o) == 4) df::SpokeCount(o) = 0;
 
-    if (m_ShaftDiameter / 2.0 != 0.0) {
-        if (!m_Internal) MakeShaftHole(df::ShaftType(o));
-        if (o.m_Type == 3) MakeShaftHole(df::ShaftType(o));
-    }
+    if (m_ShaftDiameter / 2.0 != 0.0 && (!m_Internal || o.m_Type == 3))
+        MakeShaftHole(df::ShaftType(o));
 
     if (m_Internal) {
         // The teeth become a hole in a solid ring.

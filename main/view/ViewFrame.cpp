@@ -11,6 +11,16 @@
 
 namespace platform {
 
+namespace {
+// While the view shows a module's preview, the open module's box stands for the scene's.
+void UseModuleBox(bool previewShown, GLPoint& mn, GLPoint& mx)
+{
+    auto& vs = GetViewServices();
+    if (previewShown && vs.openModuleType && vs.openModuleType() >= 0 && vs.moduleBox)
+        vs.moduleBox(mn, mx);
+}
+}  // namespace
+
 void ViewFrame::SetupShaders()
 {
     glDisable(GL_DEPTH_TEST);
@@ -35,10 +45,8 @@ void ViewFrame::FitSceneExtents()
     const GLPoint docMin(s.sceneMin[0], s.sceneMin[1], s.sceneMin[2], 0.0);
     const GLPoint docMax(s.sceneMax[0], s.sceneMax[1], s.sceneMax[2], 0.0);
     GLPoint mn = docMin, mx = docMax;
+    UseModuleBox(m_ModuleViewMode == 1 || m_bModuleShown, mn, mx);
     auto& vs = platform::GetViewServices();
-    const bool moduleOpen = vs.openModuleType && vs.openModuleType() >= 0;
-    if ((m_ModuleViewMode == 1 || m_bModuleShown) && moduleOpen && vs.moduleBox)
-        vs.moduleBox(mn, mx);
     const bool threeAxis = platform::View3AxisMode();
     if ((threeAxis || platform::View4thAxisMode()) && vs.benchBox) vs.benchBox(!threeAxis, mn, mx);
     if (mx.x > 99999 || mn.x < -99999) {
@@ -270,10 +278,7 @@ void ViewFrame::DrawGuideLine()
 {
     const auto& s = MechSettings();
     GLPoint mn(s.sceneMin[0], s.sceneMin[1], 0, 0), mx(s.sceneMax[0], s.sceneMax[1], 0, 0);
-    auto& vs = platform::GetViewServices();
-    const bool moduleOpen = vs.openModuleType && vs.openModuleType() >= 0;
-    if ((m_ModuleViewMode == 1 || m_bModuleShown) && moduleOpen && vs.moduleBox)
-        vs.moduleBox(mn, mx);
+    UseModuleBox(m_ModuleViewMode == 1 || m_bModuleShown, mn, mx);
     const double minX = mn.x, minY = mn.y;
     const double maxX = mx.x, maxY = mx.y;
     if (minX < -999999 || minX > 999999) return;

@@ -1,9 +1,6 @@
 #include "main/mechanism/GearTrainSearch.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "main/app/TipsClass.h"
 
+#include "main/app/AboutDlg.h"
 #include "main/mechanism/ProfileSettings.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
@@ -42,7 +43,7 @@ bool ChooseTip(const CString& tipsPath)
 
 CtipsClass* ShowStartupTip()
 {
-    if (!ChooseTip(JoinPath(JoinPath(ResourceFolder(), "main"), "Tips.txt"))) return nullptr;
+    if (!ChooseTip(JoinPath(HelpFolder(), "Tips.txt"))) return nullptr;
     auto* dlg = new CtipsClass;
     if (!dlg->Create(CtipsClass::Template())) {
         delete dlg;

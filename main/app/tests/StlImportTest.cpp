@@ -208,6 +208,18 @@ TEST_F(StlImportTest, ShippedCompassIsTheGeneratedNeedle)
 namespace {
 class StlImportDocument : public apptest::AppFixture {
 protected:
+    // A fresh project holding "Wheel", modified, and "part.stl" beside it to import.
+    void OpenModifiedProject()
+    {
+        stltest::WriteFile(dir.path() + "/part.stl", stltest::BinaryStl(kColoured));
+        ASSERT_TRUE(doc.OnNewDocument());
+        auto* kept = new C3DObject;
+        kept->m_Name = "Wheel";
+        doc.m_Database.AddObject(kept);
+        doc.SetModifiedFlag();
+    }
+
+    TempDir dir;
     CTessarinMentriDoc doc;
     CFileLoader loader;
 };
@@ -215,13 +227,7 @@ protected:
 
 TEST_F(StlImportDocument, CancelledSaveQuestionKeepsTheOpenProject)
 {
-    TempDir dir;
-    stltest::WriteFile(dir.path() + "/part.stl", stltest::BinaryStl(kColoured));
-    ASSERT_TRUE(doc.OnNewDocument());
-    auto* kept = new C3DObject;
-    kept->m_Name = "Wheel";
-    doc.m_Database.AddObject(kept);
-    doc.SetModifiedFlag();
+    ASSERT_NO_FATAL_FAILURE(OpenModifiedProject());
 
     // Dialog cancelled: no question, nothing lost.
     prompts.CancelFileChooser();
@@ -247,13 +253,7 @@ TEST_F(StlImportDocument, CancelledSaveQuestionKeepsTheOpenProject)
 
 TEST_F(StlImportDocument, ImportCommandGoesThroughTheGuardedImport)
 {
-    TempDir dir;
-    stltest::WriteFile(dir.path() + "/part.stl", stltest::BinaryStl(kColoured));
-    ASSERT_TRUE(doc.OnNewDocument());
-    auto* kept = new C3DObject;
-    kept->m_Name = "Wheel";
-    doc.m_Database.AddObject(kept);
-    doc.SetModifiedFlag();
+    ASSERT_NO_FATAL_FAILURE(OpenModifiedProject());
     auto import = [&] { return doc.OnCmdMsg(ID_STL_IMPORT, CN_COMMAND, nullptr, nullptr); };
 
     prompts.CancelFileChooser();

@@ -387,21 +387,17 @@ void CMainFrame::DoFrameStep(platform::FrameStep step)
             ShowPane(&m_wndLeftPane, TRUE, FALSE, TRUE);
             break;
         case FrameStep::Show3AxisCategory:
+        case FrameStep::Show4thAxisCategory: {
             // One milling category at a time: the mode it leaves loses its tab.
+            const UINT context =
+                step == FrameStep::Show3AxisCategory ? kContext3Axis : kContext4thAxis;
             m_wndRibbonBar.HideAllContextCategories();
-            m_wndRibbonBar.ShowContextCategories(kContext3Axis);
-            m_wndRibbonBar.ActivateContextCategory(kContext3Axis);
+            m_wndRibbonBar.ShowContextCategories(context);
+            m_wndRibbonBar.ActivateContextCategory(context);
             m_wndRibbonBar.RecalcLayout();
             RecalcLayout();
             break;
-        case FrameStep::Show4thAxisCategory:
-            // One milling category at a time: the mode it leaves loses its tab.
-            m_wndRibbonBar.HideAllContextCategories();
-            m_wndRibbonBar.ShowContextCategories(kContext4thAxis);
-            m_wndRibbonBar.ActivateContextCategory(kContext4thAxis);
-            m_wndRibbonBar.RecalcLayout();
-            RecalcLayout();
-            break;
+        }
         case FrameStep::ShowDesignCategory:
             m_wndRibbonBar.SetActiveCategory(m_pMainCategory);
             m_wndRibbonBar.HideAllContextCategories();

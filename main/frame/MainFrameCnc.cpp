@@ -34,13 +34,6 @@ WorkbenchCommands* SetWorkbenchCommands(WorkbenchCommands* benches)
 
 namespace {
 
-CString Fixed(const char* format, double v)
-{
-    CString s;
-    s.Format(format, v);
-    return s;
-}
-
 CString Whole(int v)
 {
     CString s;
@@ -119,25 +112,25 @@ void CMainFrame::UpdateToolEdits()
     MillingControls* c = ActiveMillingCategory();
     if (!c) return;
     Set(c->desc, m_ToolName);
-    Set(c->feed, Fixed("%.1f", m_Feed));
-    Set(c->plunge, Fixed("%.1f", m_Plunge));
-    Set(c->spindle, Fixed("%.0f", m_Spindle));
-    Set(c->stepOver, Fixed("%.3f", m_StepOver));
-    Set(c->depthPerPass, Fixed("%.3f", m_DepthPerPass));
+    Set(c->feed, platform::FormatFixed(m_Feed, 1));
+    Set(c->plunge, platform::FormatFixed(m_Plunge, 1));
+    Set(c->spindle, platform::FormatFixed(m_Spindle, 0));
+    Set(c->stepOver, platform::FormatFixed(m_StepOver, 3));
+    Set(c->depthPerPass, platform::FormatFixed(m_DepthPerPass, 3));
     if (c == &m_3Axis) {
         const platform::Bench3Fields& b = platform::Benches().Bench3();
-        Set(JobEdit(*c, 401), Fixed("%.3f", b.depth));
-        Set(JobEdit(*c, 402), Fixed("%.3f", b.finalPass));
-        Set(JobEdit(*c, 403), Fixed("%.3f", b.safeZ));
-        Set(JobEdit(*c, 421), Fixed("%.3f", b.tabWidth));
-        Set(JobEdit(*c, 448), Fixed("%.3f", b.tabHeight));
+        Set(JobEdit(*c, 401), platform::FormatFixed(b.depth, 3));
+        Set(JobEdit(*c, 402), platform::FormatFixed(b.finalPass, 3));
+        Set(JobEdit(*c, 403), platform::FormatFixed(b.safeZ, 3));
+        Set(JobEdit(*c, 421), platform::FormatFixed(b.tabWidth, 3));
+        Set(JobEdit(*c, 448), platform::FormatFixed(b.tabHeight, 3));
         Set(JobEdit(*c, 422), Whole(b.tabs));
     } else {
         const platform::Bench4Fields& b = platform::Benches().Bench4();
-        Set(JobEdit(*c, 401), Fixed("%.3f", b.faceWidth));
-        Set(JobEdit(*c, 402), Fixed("%.3f", b.finalPass));
-        Set(JobEdit(*c, 403), Fixed("%.3f", b.safeZ));
-        Set(JobEdit(*c, 424), Fixed("%.3f", b.clearance));
+        Set(JobEdit(*c, 401), platform::FormatFixed(b.faceWidth, 3));
+        Set(JobEdit(*c, 402), platform::FormatFixed(b.finalPass, 3));
+        Set(JobEdit(*c, 403), platform::FormatFixed(b.safeZ, 3));
+        Set(JobEdit(*c, 424), platform::FormatFixed(b.clearance, 3));
         Set(JobEdit(*c, 425), Whole(b.segments));
     }
 }

@@ -35,11 +35,6 @@ const char* const kSpokeShapes[] = {"Standard", "Circle1", "Circle2", "Triangle"
 const char* const kHoleShapes[] = {"Round", "Square", "Pentagon", "Hexagon", "Octagon"};
 constexpr int kBuiltInSpokes = 9;
 
-void RedrawView()
-{
-    if (g_pView) g_pView->Redraw();
-}
-
 // The options dialog's requests, answered by the frame while it exists.
 class FrameOptions : public platform::OptionsServices {
 public:
@@ -232,17 +227,13 @@ void CMainFrame::FillDecorations()
     for (const char* s : kHoleShapes) m_pShaftType->AddItem(s);
     m_pShaftType->SelectItem(0);
 
+    m_pBossRatio->SetEditText(platform::FormatFixed(m_SpokeBoss, 0));
+    m_pLegRatio->SetEditText(platform::FormatFixed(m_SpokeLeg, 0));
+    m_pRimRatio->SetEditText(platform::FormatFixed(m_SpokeRim, 0));
     CString text;
-    text.Format("%.0f", m_SpokeBoss);
-    m_pBossRatio->SetEditText(text);
-    text.Format("%.0f", m_SpokeLeg);
-    m_pLegRatio->SetEditText(text);
-    text.Format("%.0f", m_SpokeRim);
-    m_pRimRatio->SetEditText(text);
     text.Format("%i", m_SpokeNum);
     m_pSpokeNum->SetEditText(text);
-    text.Format("%.4f", m_ShaftDiam);
-    m_pShaftDia->SetEditText(text);
+    m_pShaftDia->SetEditText(platform::FormatFixed(m_ShaftDiam, 4));
     m_pShaftType->SelectItem(m_HoleType);
 
     // The spoke drawings the program ships, in the folder the document loads them
@@ -302,17 +293,14 @@ void CMainFrame::ApplyDecorations()
 
 void CMainFrame::StoreShaftDiam()
 {
-    CString text;
-    text.Format("%.4f", m_ShaftDiam);
-    WriteProfileString("Settings", g_bMetric ? "ShaftDiamMetric" : "ShaftDiamIN", text.GetString());
+    WriteProfileString("Settings", g_bMetric ? "ShaftDiamMetric" : "ShaftDiamIN",
+                       platform::FormatFixed(m_ShaftDiam, 4).GetString());
 }
 
 void CMainFrame::OnProgramUnitsChanged(bool metric)
 {
     m_ShaftDiam = platform::ConvertLength(m_ShaftDiam, metric);
-    CString text;
-    text.Format("%.4f", m_ShaftDiam);
-    if (m_pShaftDia) m_pShaftDia->SetEditText(text);
+    if (m_pShaftDia) m_pShaftDia->SetEditText(platform::FormatFixed(m_ShaftDiam, 4));
     StoreShaftDiam();
     OnProgramUnitChanged();
 }

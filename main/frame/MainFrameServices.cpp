@@ -35,6 +35,12 @@ CTessarinMentriDoc* Doc()
     return g_pMainFrame ? g_pMainFrame->Document() : nullptr;
 }
 
+C3DDatabase* Database()
+{
+    CTessarinMentriDoc* d = Doc();
+    return d ? &d->m_Database : nullptr;
+}
+
 void Log(const CString& line)
 {
     if (g_pModulePane) g_pModulePane->LogLine(line);
@@ -164,10 +170,7 @@ public:
 void InstallPropsServices(CDecorate& decorator)
 {
     auto& p = platform::GetPropsServices();
-    p.database = []() -> C3DDatabase* {
-        CTessarinMentriDoc* d = Doc();
-        return d ? &d->m_Database : nullptr;
-    };
+    p.database = Database;
     p.saveUndoSnapshot = [] {
         if (CTessarinMentriDoc* d = Doc()) d->SaveUndoSnapshot();
     };
@@ -292,10 +295,7 @@ void CMainFrame::InstallServices()
         return Frame() ? Frame()->FindMatchingTool(number, type, taper, diameter) : -1;
     };
     platform::GetBenchServices().ClampDist = [] { return g_ClampDist; };
-    vs.database = []() -> C3DDatabase* {
-        CTessarinMentriDoc* d = Doc();
-        return d ? &d->m_Database : nullptr;
-    };
+    vs.database = Database;
     vs.loadCompass = []() -> C3DObject* {
         CTessarinMentriDoc* d = Doc();
         return d ? d->m_FileLoader.LoadCompass() : nullptr;
@@ -313,10 +313,7 @@ void CMainFrame::InstallServices()
     auto& fl = platform::GetFileLoaderServices();
     fl.showProgress = Progress;
     fl.log = Log;
-    fl.database = []() -> C3DDatabase* {
-        CTessarinMentriDoc* d = Doc();
-        return d ? &d->m_Database : nullptr;
-    };
+    fl.database = Database;
     auto& cam = GetCamServices();
     cam.Log = [](const CString& line) { Log(line); };
     cam.DataFolder = [] { return platform::DataFolder(); };

@@ -11,6 +11,7 @@
 #include "main/view/CrashFilter.h"
 #include "main/view/ViewServices.h"
 #include "main/viewwin/TTView.h"
+#include "platform/core/Numbers.h"
 
 CModulePane* g_pModulePane = nullptr;
 
@@ -46,9 +47,7 @@ public:
         CMainFrame* f = g_pMainFrame;
         if (!f) return;
         f->m_ShaftDiam = diameter;
-        CString text;
-        text.Format("%.4f", diameter);
-        if (f->m_pShaftDia) f->m_pShaftDia->SetEditText(text);
+        if (f->m_pShaftDia) f->m_pShaftDia->SetEditText(platform::FormatFixed(diameter, 4));
     }
     void ShowPropertiesTab(bool module) override { m_Pane.ShowPropertiesTab(module); }
     void SetModuleBox(const GLPoint& mn, const GLPoint& mx) override
@@ -112,7 +111,7 @@ BOOL CModulePane::Create(const char* caption, CWnd* pParentWnd, const CRect& rec
         return FALSE;
     if (!m_wndTabs.Create(CMFCTabCtrl::STYLE_3D_VS2005, CRect(), this, 1)) return FALSE;
     SetTabs(&m_wndTabs);
-    if (!m_wndProps.Create("", &m_wndTabs, TRUE, C3dPropDlg::IDD, 0x50300100, 1)) return FALSE;
+    if (!m_wndProps.Create("", &m_wndTabs, TRUE, C3dPropDlg::IDD, kModuleStyle, 1)) return FALSE;
     m_wndProps.EnableGripper(FALSE);
     m_wndProps.Init();
     m_wndLog.CreateFromTemplate(LogTemplate(), &m_wndTabs, 3);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <type_traits>
 
 namespace {
 
@@ -20,6 +21,9 @@ void ExpectPoint(const GLPoint& p, const GLPoint& want, const char* what)
 
 TEST(ZarnGLBounds, EmptyGrowthAndCentre)
 {
+    // Two corners and nothing else: callers take the centre of a line's two end points.
+    static_assert(sizeof(GLBounds) == 2 * sizeof(GLPoint));
+    static_assert(std::is_standard_layout_v<GLBounds>);
     struct Case {
         const char* what;
         GLBounds box;

@@ -11,6 +11,14 @@ struct CamServices {
     void (*Log)(const CString& line) = nullptr;
     // The data folder in force (g_DataFolder); without it the stored setting.
     CString (*DataFolder)() = nullptr;
+    // g_Home4th: how the rotary axis is mounted (0 to 3); without it 0.
+    int (*Home4th)() = nullptr;
+    // The prolog and epilog texts of 2.5D programs (fourth false) and of
+    // 4th-axis programs, each line ended by CR LF; without them the placeholders.
+    CString (*Prolog)(bool fourth) = nullptr;
+    CString (*Epilog)(bool fourth) = nullptr;
+    // CTessarinMentriDoc::GetProjectFolder: where a G-code Save-As starts.
+    CString (*ProjectFolder)() = nullptr;
 };
 
 CamServices& GetCamServices();

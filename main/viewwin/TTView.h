@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 
+#include "main/cam/GCodePost.h"
 #include "main/cam/WorkBench.h"
 #include "main/cam/WorkBench4.h"
 #include "main/geometry/GLPoint.h"
@@ -97,6 +98,8 @@ public:
     // The milling benches, built first: the 3-axis one, then the 4th-axis one.
     CWorkBench m_WorkBench;
     CWorkBench4 m_WorkBench4;
+    // The one post processor: a loaded .pst stays in force until another replaces it.
+    CGCodePost m_GCodePost;
     unitquaternion m_SavedRotation;
     // The current CNC tool's shape: the frame's tool selection fills it, the
     // workbenches draw it; its contour 0 is the cross-section from "tspin.dxf".

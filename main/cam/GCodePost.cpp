@@ -1,0 +1,342 @@
+#include "main/cam/GCodePost.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdarg>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "main/cam/CamServices.h"
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+
+namespace {
+
+const char* const kDefaults[CGCodePost::kVariableCount] = {
+    "X%.3f ", "Y%.3f ", "Z%.3f ", "A%.3f ", "M6T%d", "(%s) ", "M3 S%d", "M5 ", "F%.2f ",
+};
+
+struct Conversion {
+    std::string length;
+    char type;
+};
+
+// The conversions of a printf format; false when one is incomplete or takes
+// its width or precision from the arguments.
+bool Conversions(const std::string& f, std::vector<Conversion>& out)
+{
+    for (size_t i = 0; i < f.size(); ++i) {
+        if (f[i] != '%') continue;
+        if (++i >= f.size()) return false;
+        if (f[i] == '%') continue;
+        while (i < f.size() && std::string("-+ #0'").find(f[i]) != std::string::npos) ++i;
+        while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) ++i;
+        if (i < f.size() && f[i] == '.') {
+            ++i;
+            while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) ++i;
+        }
+        Conversion c;
+        while (i < f.size() && std::string("hlLqjzt").find(f[i]) != std::string::npos)
+            c.length += f[i++];
+        if (i >= f.size()) return false;
+        c.type = f[i];
+        out.push_back(c);
+    }
+    return true;
+}
+
+bool IsDouble(const Conversion& c)
+{
+    return (c.length.empty() || c.length == "l") &&
+           std::string("fFeEgGaA").find(c.type) != std::string::npos;
+}
+
+bool IsInt(const Conversion& c)
+{
+    return c.length.empty() && std::string("diouxX").find(c.type) != std::string::npos;
+}
+
+void Log(const CString& line)
+{
+    if (auto f = GetCamServices().Log) f(line);
+}
+
+}  // namespace
+
+CGCodePost::CGCodePost()
+{
+    for (int i = 0; i < kVariableCount; ++i) m_Vars[i] = kDefaults[i];
+}
+
+const char* CGCodePost::DefaultVariable(int variable)
+{
+    return variable >= 0 && variable < kVariableCount ? kDefaults[variable] : "";
+}
+
+bool CGCodePost::IsValidVariable(int variable, const CString& text)
+{
+    const std::string f = text.GetString();
+    // '$' joins the axis words and would also select arguments by position.
+    if (f.find('$') != std::string::npos) return false;
+    std::vector<Conversion> conv;
+    if (!Conversions(f, conv)) return false;
+    for (const Conversion& c : conv)
+        if (c.type == 'n' || c.type == '*') return false;
+    switch (variable) {
+        case kXWord:
+        case kYWord:
+        case kZWord:
+        case kAWord:
+        case kFeedWord:
+            return conv.size() == 1 && IsDouble(conv[0]);
+        case kToolChange:
+            // The tool number is passed twice; a format may use it once or twice.
+            return (conv.size() == 1 || conv.size() == 2) && IsInt(conv[0]) &&
+                   (conv.size() == 1 || IsInt(conv[1]));
+        case kComment:
+            return conv.size() == 1 && conv[0].length.empty() && conv[0].type == 's';
+        case kSpindleOn:
+            return conv.size() == 1 && IsInt(conv[0]);
+        case kSpindleOff:
+            return conv.empty();
+        default:
+            return false;
+    }
+}
+
+bool CGCodePost::LoadPostFile(const CString& postName)
+{
+    const CString file = postName + ".pst";
+    const CString own = platform::JoinPath(platform::CamDataFolder(), file);
+    if (platform::FileExists(own)) return LoadPostPath(own);
+    const CString shipped =
+        platform::JoinPath(platform::JoinPath(platform::ResourceFolder(), "main"), file);
+    if (platform::FileExists(shipped)) return LoadPostPath(shipped);
+    return LoadPostPath(own);
+}
+
+bool CGCodePost::LoadPostPath(const CString& path)
+{
+    std::string bytes;
+    if (!platform::ReadWholeFile(path.GetString(), bytes)) return false;
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= bytes.size() && lines.size() < kVariableCount) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        if (end == bytes.size()) break;
+        start = end + 1;
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        // Lines not starting with '!' are comments that still take their place.
+        if (line.size() < 2 || line[0] != '!') continue;
+        const size_t close = line.find('!', 1);
+        if (close == std::string::npos) continue;
+        std::string value = line.substr(1, close - 1);
+        for (char& c : value)
+            if (c == '&') c = '\n';
+        const CString text(value.c_str());
+        if (!IsValidVariable(static_cast<int>(i), text)) {
+            CString msg;
+            msg.Format("Post file %s, line %d refused: \"%s\" does not fit its word.",
+                       platform::FileNameOf(path).GetString(), static_cast<int>(i) + 1,
+                       line.c_str());
+            Log(msg);
+            continue;
+        }
+        m_Vars[i] = text;
+    }
+    return true;
+}
+
+CString CGCodePost::Formatted(int variable, ...) const
+{
+    CString out;
+    va_list args;
+    va_start(args, variable);
+    out.FormatV(m_Vars[variable].GetString(), args);
+    va_end(args);
+    return out;
+}
+
+CString CGCodePost::FormatAxisWords(double x, double y, double z, double a)
+{
+    CString joined;
+    joined.Format("%s$%s$%s$%s", m_Vars[kXWord].GetString(), m_Vars[kYWord].GetString(),
+                  m_Vars[kZWord].GetString(), m_Vars[kAWord].GetString());
+    CString words;
+    words.Format(joined.GetString(), x, y, z, a);
+    std::string s = words.GetString();
+
+    size_t pos = 0;
+    size_t d = s.find('$');
+    if (d != std::string::npos) {
+        if (x == m_LastX) {
+            s.erase(0, d + 1);
+            pos = 0;
+        } else {
+            s[d] = ' ';
+            pos = d;
+        }
+    }
+    d = s.find('$', pos);
+    if (d != std::string::npos) {
+        if (y == m_LastY) {
+            s.erase(pos, d - pos + 1);
+        } else {
+            s[d] = ' ';
+            pos = d;
+        }
+    }
+    d = s.find('$', pos);
+    if (d != std::string::npos && z == m_LastZ) s.erase(pos, d - pos);
+    d = s.find('$', pos);
+    if (d != std::string::npos) {
+        if (a == m_LastA)
+            s.erase(d);
+        else
+            s[d] = ' ';
+    }
+    m_LastX = x;
+    m_LastY = y;
+    m_LastZ = z;
+    m_LastA = a;
+    return CString(s.c_str());
+}
+
+void CGCodePost::WriteText(const CString& text)
+{
+    const std::string s = text.GetString();
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+        if (s[i] == '\n')
+            m_Output += "\r\n";
+        else
+            m_Output += s[i];
+    }
+}
+
+void CGCodePost::WriteRapid(double x, double y, double z, double a)
+{
+    const CString words = FormatAxisWords(x, y, z, a);
+    if (words.GetLength() <= 2) return;
+    CString line;
+    line.Format("G0 %s \n", words.GetString());
+    WriteText(line);
+}
+
+void CGCodePost::WriteFeed(double x, double y, double z, double a)
+{
+    const CString words = FormatAxisWords(x, y, z, a);
+    if (words.GetLength() <= 2) return;
+    CString line;
+    if (m_FeedRate != m_LastFeed)
+        line.Format("G1 %s %s \n", words.GetString(), Formatted(kFeedWord, m_FeedRate).GetString());
+    else
+        line.Format("G1 %s \n", words.GetString());
+    WriteText(line);
+    m_LastFeed = m_FeedRate;
+}
+
+void CGCodePost::WriteFeedRate(double x, double y, double z, double a)
+{
+    const CString words = FormatAxisWords(x, y, z, a);
+    if (words.GetLength() <= 2) return;
+    CString line;
+    if (m_PlungeRate != m_LastFeed)
+        line.Format("G1 %s F%.2f \n", words.GetString(), m_PlungeRate);
+    else
+        line.Format("G1 %s \n", words.GetString());
+    WriteText(line);
+    m_LastFeed = m_PlungeRate;
+}
+
+void CGCodePost::WriteArc()
+{
+    // One closed comment line: a line end inside would leave the comment open.
+    WriteComment("Arc Called ..not implemented");
+}
+
+void CGCodePost::WriteComment(const CString& text)
+{
+    // Parentheses inside a comment would nest it, which controllers refuse.
+    std::string s = text.GetString();
+    for (char& c : s) {
+        if (c == '(')
+            c = '[';
+        else if (c == ')')
+            c = ']';
+    }
+    WriteText(Formatted(kComment, s.c_str()) + "\n");
+}
+
+void CGCodePost::WriteSpindleOn(int rpm)
+{
+    WriteText(Formatted(kSpindleOn, rpm) + "\n");
+}
+
+void CGCodePost::WriteSpindleOff()
+{
+    WriteText(Formatted(kSpindleOff) + "\n");
+}
+
+void CGCodePost::WriteToolChange(int toolNumber)
+{
+    if (toolNumber == m_CurrentTool) return;
+    m_CurrentTool = toolNumber;
+    WriteText(Formatted(kToolChange, toolNumber, toolNumber) + "\n");
+}
+
+void CGCodePost::WriteOperationComment(int operation)
+{
+    if (operation == m_LastOperationComment) return;
+    m_LastOperationComment = operation;
+    static const char* const kTexts[] = {"Shaped Tool code.", "Tangential Shaving Begins.",
+                                         "Root Clearance Begins.", "Root Wall Begins."};
+    if (operation >= 0 && operation < 4) WriteComment(kTexts[operation]);
+}
+
+GLPoint CGCodePost::TransformPoint(const GLPoint& p) const
+{
+    const double c = std::cos(m_Rotation), s = std::sin(m_Rotation);
+    return GLPoint(m_Translation.x + p.x * c - p.y * s, m_Translation.y + p.x * s + p.y * c,
+                   m_Translation.z + p.z, m_Translation.w + p.w);
+}
+
+void CGCodePost::MapRotaryAxis(GLPoint& p) const
+{
+    const int home = GetCamServices().Home4th ? GetCamServices().Home4th() : 0;
+    const double x = p.x, y = p.y;
+    switch (home) {
+        case 0:
+            break;
+        case 1:
+            p.x = -x;
+            p.y = -y;
+            break;
+        case 2:
+            p.x = y;
+            p.y = x;
+            break;
+        case 3:
+            p.x = y;
+            p.y = -x;
+            break;
+        default:
+            p = GLPoint(0, 0, 0, 0);
+            break;
+    }
+}
+
+void CGCodePost::ResetModalState()
+{
+    m_LastX = m_LastY = m_LastZ = m_LastA = kUnposted;
+    // No rate equals NaN, so the first feed and plunge of a job carry their F.
+    m_LastFeed = std::numeric_limits<double>::quiet_NaN();
+    m_CurrentTool = -1;
+}

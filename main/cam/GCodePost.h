@@ -1,0 +1,80 @@
+#pragma once
+// The post processor: nine format strings (the post variables, replaceable from
+// a .pst definition) that spell every word of a G-code program, the modal
+// memory of the program being written, the placement of the object being
+// posted, and the two job writers that drive it.
+#include <string>
+
+#include "main/geometry/GLPoint.h"
+#include "platform/core/Array.h"
+#include "platform/core/String.h"
+
+class CGCodePost {
+public:
+    // The post variables in .pst line order.
+    enum Variable {
+        kXWord,
+        kYWord,
+        kZWord,
+        kAWord,
+        kToolChange,
+        kComment,
+        kSpindleOn,
+        kSpindleOff,
+        kFeedWord,
+        kVariableCount
+    };
+    static constexpr double kUnposted = -99999.0;
+
+    CGCodePost();
+
+    // The definition "<name>.pst": the data folder's, else the one shipped in the
+    // resource folder. False, changing nothing, when neither can be opened.
+    bool LoadPostFile(const CString& postName);
+    // The definition file at path; what LoadPostFile does once it found the file.
+    bool LoadPostPath(const CString& path);
+    // Whether text may stand as the given post variable: exactly the conversions
+    // its words are formatted with, and nothing a format could misuse.
+    static bool IsValidVariable(int variable, const CString& text);
+    // The defaults of the nine variables.
+    static const char* DefaultVariable(int variable);
+
+    // The axis words of one move, those equal to the last posted value left out;
+    // the position becomes the last posted one either way.
+    CString FormatAxisWords(double x, double y, double z, double a);
+    void WriteRapid(double x, double y, double z, double a);
+    void WriteFeed(double x, double y, double z, double a);      // at the feed rate
+    void WriteFeedRate(double x, double y, double z, double a);  // plunge, at the plunge rate
+    void WriteArc();
+    void WriteComment(const CString& text);
+    void WriteSpindleOn(int rpm);
+    void WriteSpindleOff();
+    void WriteToolChange(int toolNumber);
+    void WriteOperationComment(int operation);
+    // Raw text, each '\n' a line end of the output.
+    void WriteText(const CString& text);
+
+    GLPoint TransformPoint(const GLPoint& p) const;
+    // Re-orients a 4th-axis position by "Home4th".
+    void MapRotaryAxis(GLPoint& p) const;
+
+    // The modal memory as a job starts it.
+    void ResetModalState();
+
+    CString m_Vars[kVariableCount];
+    CString m_OutputPath = "None";
+    double m_LastX = kUnposted, m_LastY = kUnposted, m_LastZ = kUnposted, m_LastA = kUnposted;
+    double m_LastFeed = 0.0;
+    int m_CurrentTool = -1;
+    int m_LastOperationComment = -1;
+    double m_Rotation = 0.0;  // radians
+    GLPoint m_Translation;
+    double m_FeedRate = 0.0;
+    double m_PlungeRate = 0.0;
+    double m_Spindle = 0.0;
+    // The program being written; '\n' line ends become CR LF in the file.
+    std::string m_Output;
+
+private:
+    CString Formatted(int variable, ...) const;
+};

@@ -37,7 +37,22 @@ std::array<GLPoint, 2> SplitCubic1D(double p0, double p1, double p2, double p3, 
             GLPoint(m, e * e * p3 - 2 * e * g * p2 + g * g * p1, e * p3 - g * p2, p3)};
 }
 
-void IntersectBezierBezier(BezierControls a, BezierControls b, std::vector<GLPoint>& out)
+namespace {
+
+// Halving 64 times brings any sound curve far below the tolerance. Controls
+// near the top of the double range never get there, and their halves keep
+// overlapping four ways: at this depth a pair counts as a crossing, so the
+// hit limit ends the search.
+constexpr int kMaxBezierDepth = 64;
+
+bool IsFinite(BezierControls p)
+{
+    for (const GLPoint& q : p)
+        if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+    return true;
+}
+
+void BezierBezier(BezierControls a, BezierControls b, std::vector<GLPoint>& out, int depth)
 {
     const GLBounds boxA = ControlBox(a);
     const GLBounds boxB = ControlBox(b);
@@ -45,7 +60,7 @@ void IntersectBezierBezier(BezierControls a, BezierControls b, std::vector<GLPoi
     const double tol = g_bPlumoMetric ? 0.01 : 0.001;
     // Small means the whole control box, both ways: a tall narrow bulge is not small.
     auto small = [tol](const GLBounds& box) { return box.Width() < tol && box.Height() < tol; };
-    if (small(boxA) && small(boxB)) {
+    if ((small(boxA) && small(boxB)) || depth >= kMaxBezierDepth) {
         if (out.size() <= kMaxBezierHits) {
             const GLPoint c = boxA.Center();
             out.push_back(GLPoint(c.x, c.y, 0.0, 0.0));
@@ -55,10 +70,19 @@ void IntersectBezierBezier(BezierControls a, BezierControls b, std::vector<GLPoi
     std::array<GLPoint, 4> al, ar, bl, br;
     SplitHalves(a, al, ar);
     SplitHalves(b, bl, br);
-    IntersectBezierBezier(al, bl, out);
-    if (out.size() <= kMaxBezierHits) IntersectBezierBezier(al, br, out);
-    if (out.size() <= kMaxBezierHits) IntersectBezierBezier(ar, bl, out);
-    if (out.size() <= kMaxBezierHits) IntersectBezierBezier(ar, br, out);
+    BezierBezier(al, bl, out, depth + 1);
+    if (out.size() <= kMaxBezierHits) BezierBezier(al, br, out, depth + 1);
+    if (out.size() <= kMaxBezierHits) BezierBezier(ar, bl, out, depth + 1);
+    if (out.size() <= kMaxBezierHits) BezierBezier(ar, br, out, depth + 1);
+}
+
+}  // namespace
+
+void IntersectBezierBezier(BezierControls a, BezierControls b, std::vector<GLPoint>& out)
+{
+    // An infinite control never halves away: its pieces would overlap for ever.
+    if (!IsFinite(a) || !IsFinite(b)) return;
+    BezierBezier(a, b, out, 0);
 }
 
 void IntersectBezierEllipse(BezierControls p, GLPoint c, double rx, double ry,

@@ -120,15 +120,16 @@ int FindPolynomialRoots(const GLPoint* w, int degree, double* roots, int depth)
 {
     const int n = SignChangeCount(w, degree);
     if (n == 0) return 0;
-    if (n == 1) {
-        if (depth >= kMaxDepth) {
-            roots[0] = (w[0].x + w[degree].x) / 2.0;
-            return 1;
-        }
-        if (IsControlPolygonFlat(w, degree)) {
-            roots[0] = ChordXIntercept(w, degree);
-            return 1;
-        }
+    // The depth limit holds for any crossing count: controls from a damaged file
+    // (not finite, or overflowing) keep two sign changes at every depth and
+    // would split until the stack is gone.
+    if (depth >= kMaxDepth) {
+        roots[0] = (w[0].x + w[degree].x) / 2.0;
+        return 1;
+    }
+    if (n == 1 && IsControlPolygonFlat(w, degree)) {
+        roots[0] = ChordXIntercept(w, degree);
+        return 1;
     }
     GLPoint left[6], right[6];
     BezierSplitAt(w, degree, 0.5, left, right);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "companion/kernel/BezierNearest.h"
@@ -182,6 +183,26 @@ TEST(ZarnBezierIntersect, TallNarrowBulgesAreSearched)
         high |= nearHigh;
     }
     EXPECT_TRUE(low && high);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZarnBezierIntersect, DamagedControlsReturn)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double bad : {nan, inf, -inf, 1e300}) {
+        const Controls c{{{0, 0}, {bad, 1}, {2, bad}, {3, 0}}};
+        Hits hits;
+        IntersectBezierBezier(c, kS, hits);
+        IntersectBezierBezier(kS, c, hits);
+        IntersectBezierEllipse(c, {1, 0}, 1, 1, hits);
+        EXPECT_LE(hits.size(), 11u + 6u);
+        IntersectBezierLine(c, {-1, 0}, {4, 0}, hits);
+        EXPECT_LE(hits.size(), 3u);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -75,6 +76,25 @@ TEST(ZarnBezierNearest, BoundsHoldTheCurveNotItsControls)
         9 * (0.5 - std::sqrt(3.0) / 6) * (0.5 + std::sqrt(3.0) / 6) * (std::sqrt(3.0) / 3);
     EXPECT_NEAR(s.max.y, top, 1e-12);
     EXPECT_NEAR(s.min.y, -top, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+// Controls from a damaged file: the answers are meaningless, but they come back.
+TEST(ZarnBezierNearest, DamagedControlsReturn)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double bad : {nan, inf, -inf, 1e300, -1e300}) {
+        const Controls c{{{0, 0}, {bad, 1}, {2, bad}, {3, 0}}};
+        double t = -1;
+        NearestPointOnBezier({1, 1}, c, t);
+        EXPECT_GE(t, 0.0);
+        EXPECT_LE(t, 1.0);
+        BezierBounds(c);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,655 @@
+#include "companion/kernel/AABBTree.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/core/Archive.h"
+
+namespace aabb {
+
+namespace {
+constexpr int kVersionMarker = 666;
+constexpr int kRecordMarker = 6666;
+constexpr unsigned int kRecordBytes = 120;
+// Dimension, free list, periodic flag, skin and the five counts of the trailer.
+constexpr unsigned int kTrailerMinBytes = 4 + 4 + 1 + 8 + 5 * 4;
+
+void Report(const char* message)
+{
+    std::fprintf(stderr, "%s\n", message);
+}
+
+[[noreturn]] void Damaged()
+{
+    AfxThrowArchiveException(CArchiveException::badIndex);
+}
+
+// A count read from the archive must fit in what is left of it.
+unsigned int ReadCount(CArchive& ar, unsigned int itemBytes)
+{
+    int n = 0;
+    ar >> n;
+    if (n < 0 || static_cast<ULONGLONG>(n) * itemBytes > ar.BytesLeft())
+        AfxThrowArchiveException(CArchiveException::endOfFile);
+    return static_cast<unsigned int>(n);
+}
+
+unsigned int ReadId(CArchive& ar, unsigned int poolSize)
+{
+    unsigned int id = 0;
+    ar >> id;
+    if (id != NULL_NODE && id >= poolSize) Damaged();
+    return id;
+}
+
+void ReadPair(CArchive& ar, double v[2])
+{
+    int n = 0;
+    ar >> n;
+    // Boxes hold two axes; the system never writes anything else.
+    if (n != 2) Damaged();
+    ar >> v[0] >> v[1];
+}
+
+void WritePair(CArchive& ar, const double v[2])
+{
+    ar << 2 << v[0] << v[1];
+}
+
+double At(const std::vector<double>& v, unsigned int i)
+{
+    return i < v.size() ? v[i] : 0.0;
+}
+}  // namespace
+
+AABB::AABB(const double lower[2], const double upper[2])
+{
+    for (int i = 0; i < 2; ++i) {
+        lowerBound[i] = lower[i];
+        upperBound[i] = upper[i];
+    }
+    Refresh();
+}
+
+void AABB::Refresh()
+{
+    surfaceArea = 2.0 * ((upperBound[0] - lowerBound[0]) + (upperBound[1] - lowerBound[1]));
+    for (int i = 0; i < 2; ++i) centre[i] = lowerBound[i] + 0.5 * (upperBound[i] - lowerBound[i]);
+}
+
+bool AABB::Overlaps(const AABB& o) const
+{
+    for (int i = 0; i < 2; ++i) {
+        if (o.upperBound[i] < lowerBound[i] || o.lowerBound[i] > upperBound[i]) return false;
+    }
+    return true;
+}
+
+AABB Merge(const AABB& a, const AABB& b)
+{
+    AABB m;
+    for (int i = 0; i < 2; ++i) {
+        m.lowerBound[i] = std::min(a.lowerBound[i], b.lowerBound[i]);
+        m.upperBound[i] = std::max(a.upperBound[i], b.upperBound[i]);
+    }
+    m.Refresh();
+    return m;
+}
+
+AABBTree::AABBTree(unsigned int dimension, double skinThickness, unsigned int capacity)
+    : m_dimension(dimension), m_skinThickness(skinThickness)
+{
+    // Ending the process here would lose every unsaved drawing: say so and
+    // make the only kind of tree the companion uses.
+    if (dimension < 2 || dimension > 3) {
+        Report("[ERROR]: Invalid dimensionality!");
+        m_dimension = 2;
+    }
+    // An empty pool could never double.
+    m_nodeCapacity = std::max(capacity, 1u);
+    m_periodicity.assign(m_dimension, false);
+    m_nodes.resize(m_nodeCapacity);
+    for (unsigned int i = 0; i < m_nodeCapacity; ++i) {
+        m_nodes[i].next = i + 1 < m_nodeCapacity ? i + 1 : NULL_NODE;
+        m_nodes[i].height = -1;
+    }
+    m_freeList = 0;
+}
+
+unsigned int AABBTree::AllocateNode()
+{
+    if (m_freeList == NULL_NODE) {
+        m_nodeCapacity *= 2;
+        m_nodes.resize(m_nodeCapacity);
+        for (unsigned int i = m_nodeCount; i < m_nodeCapacity; ++i) {
+            m_nodes[i].next = i + 1 < m_nodeCapacity ? i + 1 : NULL_NODE;
+            m_nodes[i].height = -1;
+        }
+        m_freeList = m_nodeCount;
+    }
+    const unsigned int id = m_freeList;
+    Node& n = m_nodes[id];
+    m_freeList = n.next;
+    n.parent = n.left = n.right = NULL_NODE;
+    n.height = 0;
+    ++m_nodeCount;
+    return id;
+}
+
+void AABBTree::FreeNode(unsigned int id)
+{
+    m_nodes[id].next = m_freeList;
+    m_nodes[id].height = -1;
+    m_freeList = id;
+    --m_nodeCount;
+}
+
+unsigned int AABBTree::InsertParticle(std::vector<double>& lower, std::vector<double>& upper,
+                                      const ElementRef& ref)
+{
+    if (lower.size() != m_dimension || upper.size() != m_dimension) {
+        Report("[ERROR]: Dimensionality mismatch!");
+        return NULL_NODE;
+    }
+    const unsigned int id = AllocateNode();
+    Node& n = m_nodes[id];
+    double size[2];
+    for (int i = 0; i < 2; ++i) {
+        if (lower[i] == upper[i]) upper[i] += 1e-6;
+        if (!(lower[i] < upper[i])) upper[i] += 1e-5;
+        n.aabb.lowerBound[i] = lower[i];
+        n.aabb.upperBound[i] = upper[i];
+        size[i] = upper[i] - lower[i];
+    }
+    for (int i = 0; i < 2; ++i) {
+        n.aabb.lowerBound[i] -= m_skinThickness * size[i];
+        n.aabb.upperBound[i] += m_skinThickness * size[i];
+    }
+    n.aabb.Refresh();
+    n.height = 0;
+    n.ref = ref;
+    n.ref.leafId = id;
+    InsertLeaf(id);
+    m_leaves.push_back(id);
+    const unsigned int position = static_cast<unsigned int>(m_leaves.size() - 1);
+    m_nodes[id].position = position;
+    if (!m_lookupIndex.empty()) {
+        if (m_lookupIndex.size() == position && m_lookupIndex.back().first < id)
+            m_lookupIndex.emplace_back(id, position);
+        else
+            m_lookupIndex.clear();
+    }
+    return id;
+}
+
+bool AABBTree::UpdateParticle(unsigned int id, std::vector<double>& lower,
+                              std::vector<double>& upper)
+{
+    if (m_leaves.empty()) return false;
+    if (FindLeaf(id) < 0) return false;
+    // A wrong length used to end the process; the caller keeps its old box.
+    if (lower.size() != m_dimension || upper.size() != m_dimension) {
+        Report("[ERROR]: Dimensionality mismatch!");
+        return false;
+    }
+    double size[2];
+    for (int i = 0; i < 2; ++i) {
+        if (lower[i] == upper[i]) upper[i] += 1e-5;
+        if (!(lower[i] < upper[i]))
+            Report("[ERROR]: AABB lower bound is greater than the upper bound!");
+        size[i] = upper[i] - lower[i];
+    }
+    AABB box(lower.data(), upper.data());
+    RemoveLeaf(id);
+    for (int i = 0; i < 2; ++i) {
+        box.lowerBound[i] -= m_skinThickness * size[i];
+        box.upperBound[i] += m_skinThickness * size[i];
+    }
+    box.Refresh();
+    m_nodes[id].aabb = box;
+    InsertLeaf(id);
+    return true;
+}
+
+void AABBTree::RemoveParticle(unsigned int id)
+{
+    const long hit = FindLeaf(id);
+    if (hit < 0) return;
+    const unsigned int p = m_lookupIndex[static_cast<size_t>(hit)].second;
+    RemoveLeaf(id);
+    FreeNode(id);
+    for (size_t i = p + 1; i < m_leaves.size(); ++i) --m_nodes[m_leaves[i]].position;
+    m_leaves.erase(m_leaves.begin() + p);
+    m_lookupIndex.clear();
+}
+
+void AABBTree::InsertLeaf(unsigned int leaf)
+{
+    if (m_root == NULL_NODE) {
+        m_root = leaf;
+        m_nodes[leaf].parent = NULL_NODE;
+        return;
+    }
+    const AABB leafBox = m_nodes[leaf].aabb;
+    unsigned int index = m_root;
+    while (!m_nodes[index].IsLeaf()) {
+        const Node& n = m_nodes[index];
+        const double s = n.aabb.surfaceArea;
+        const double c = Merge(n.aabb, leafBox).surfaceArea;
+        const double cost = 2.0 * c;
+        const double inheritance = 2.0 * (c - s);
+        auto childCost = [&](unsigned int child) {
+            const Node& ch = m_nodes[child];
+            const double merged = Merge(leafBox, ch.aabb).surfaceArea;
+            return ch.IsLeaf() ? merged + inheritance : merged - ch.aabb.surfaceArea + inheritance;
+        };
+        const double costLeft = childCost(n.left);
+        const double costRight = childCost(n.right);
+        if (costLeft > cost && costRight > cost) break;
+        index = costRight > costLeft ? n.left : n.right;
+    }
+    const unsigned int sibling = index;
+    const unsigned int oldParent = m_nodes[sibling].parent;
+    const unsigned int newParent = AllocateNode();  // may move the pool
+    Node& np = m_nodes[newParent];
+    np.parent = oldParent;
+    np.aabb = Merge(leafBox, m_nodes[sibling].aabb);
+    np.height = m_nodes[sibling].height + 1;
+    if (oldParent != NULL_NODE) {
+        if (m_nodes[oldParent].left == sibling)
+            m_nodes[oldParent].left = newParent;
+        else
+            m_nodes[oldParent].right = newParent;
+    } else {
+        m_root = newParent;
+    }
+    np.left = sibling;
+    np.right = leaf;
+    m_nodes[sibling].parent = newParent;
+    m_nodes[leaf].parent = newParent;
+    RefitFrom(m_nodes[leaf].parent);
+}
+
+void AABBTree::RefitFrom(unsigned int index)
+{
+    while (index != NULL_NODE) {
+        index = Balance(index);
+        Node& n = m_nodes[index];
+        n.height = 1 + std::max(m_nodes[n.left].height, m_nodes[n.right].height);
+        n.aabb = Merge(m_nodes[n.left].aabb, m_nodes[n.right].aabb);
+        index = n.parent;
+    }
+}
+
+void AABBTree::RemoveLeaf(unsigned int leaf)
+{
+    if (leaf == m_root) {
+        m_root = NULL_NODE;
+        return;
+    }
+    const unsigned int parent = m_nodes[leaf].parent;
+    const unsigned int grandParent = m_nodes[parent].parent;
+    const unsigned int sibling =
+        m_nodes[parent].left == leaf ? m_nodes[parent].right : m_nodes[parent].left;
+    if (grandParent != NULL_NODE) {
+        if (m_nodes[grandParent].left == parent)
+            m_nodes[grandParent].left = sibling;
+        else
+            m_nodes[grandParent].right = sibling;
+        m_nodes[sibling].parent = grandParent;
+        FreeNode(parent);
+        RefitFrom(grandParent);
+    } else {
+        m_root = sibling;
+        m_nodes[sibling].parent = NULL_NODE;
+        FreeNode(parent);
+    }
+}
+
+unsigned int AABBTree::Balance(unsigned int a)
+{
+    Node& na = m_nodes[a];
+    if (na.IsLeaf() || na.height < 2) return a;
+    const unsigned int b = na.left;
+    const unsigned int c = na.right;
+    const int balance = m_nodes[c].height - m_nodes[b].height;
+
+    auto takePlace = [&](unsigned int child) {
+        m_nodes[child].parent = na.parent;
+        na.parent = child;
+        const unsigned int up = m_nodes[child].parent;
+        if (up == NULL_NODE)
+            m_root = child;
+        else if (m_nodes[up].left == a)
+            m_nodes[up].left = child;
+        else
+            m_nodes[up].right = child;
+    };
+    auto height = [&](unsigned int id) { return m_nodes[id].height; };
+
+    if (balance > 1) {
+        Node& nc = m_nodes[c];
+        const unsigned int f = nc.left;
+        const unsigned int g = nc.right;
+        nc.left = a;
+        takePlace(c);
+        const bool keepF = height(f) > height(g);
+        const unsigned int kept = keepF ? f : g;
+        const unsigned int handed = keepF ? g : f;
+        nc.right = kept;
+        na.right = handed;
+        m_nodes[handed].parent = a;
+        na.aabb = Merge(m_nodes[b].aabb, m_nodes[handed].aabb);
+        nc.aabb = Merge(na.aabb, m_nodes[kept].aabb);
+        na.height = 1 + std::max(height(b), height(handed));
+        nc.height = 1 + std::max(na.height, height(kept));
+        return c;
+    }
+    if (balance < -1) {
+        Node& nb = m_nodes[b];
+        const unsigned int f = nb.left;
+        const unsigned int g = nb.right;
+        nb.left = a;
+        takePlace(b);
+        const bool keepF = height(f) > height(g);
+        const unsigned int kept = keepF ? f : g;
+        const unsigned int handed = keepF ? g : f;
+        nb.right = kept;
+        na.left = handed;
+        m_nodes[handed].parent = a;
+        na.aabb = Merge(m_nodes[c].aabb, m_nodes[handed].aabb);
+        nb.aabb = Merge(na.aabb, m_nodes[kept].aabb);
+        na.height = 1 + std::max(height(c), height(handed));
+        nb.height = 1 + std::max(na.height, height(kept));
+        return b;
+    }
+    return a;
+}
+
+std::vector<ElementRef> AABBTree::Query(const AABB& box)
+{
+    std::vector<ElementRef> out;
+    const auto positions = QueryLeaves(static_cast<unsigned int>(m_leaves.size() + 1), box);
+    for (unsigned int p : positions) {
+        if (p < m_leaves.size()) out.push_back(m_nodes[m_leaves[p]].ref);
+    }
+    return out;
+}
+
+std::vector<unsigned int> AABBTree::QueryLeaves(unsigned int excluded, const AABB& box) const
+{
+    std::vector<unsigned int> found;
+    std::vector<unsigned int> stack;
+    stack.reserve(256);
+    stack.push_back(m_root);
+    std::vector<double> separation(2), shift(2);
+    while (!stack.empty()) {
+        const unsigned int id = stack.back();
+        stack.pop_back();
+        if (id == NULL_NODE) continue;
+        const Node& n = m_nodes[id];
+        AABB copy = n.aabb;
+        if (m_isPeriodic) {
+            for (int i = 0; i < 2; ++i) separation[i] = n.aabb.centre[i] - box.centre[i];
+            if (MinimumImage(separation, shift)) {
+                for (int i = 0; i < 2; ++i) {
+                    copy.lowerBound[i] += shift[i];
+                    copy.upperBound[i] += shift[i];
+                }
+            }
+        }
+        if (!box.Overlaps(copy)) continue;
+        if (n.IsLeaf()) {
+            if (n.position != excluded) found.push_back(n.position);
+        } else {
+            stack.push_back(n.left);
+            stack.push_back(n.right);
+        }
+    }
+    return found;
+}
+
+bool AABBTree::MinimumImage(std::vector<double>& separation, std::vector<double>& shift) const
+{
+    bool shifted = false;
+    for (unsigned int i = 0; i < 2; ++i) {
+        shift[i] = 0.0;
+        // A loaded archive may carry fewer limits than axes: such an axis never shifts.
+        if (i >= m_negMinImage.size() || i >= m_posMinImage.size()) continue;
+        const double size = i < m_periodicity.size() && m_periodicity[i] ? At(m_boxSize, i) : 0.0;
+        if (separation[i] < m_negMinImage[i]) {
+            separation[i] += size;
+            shift[i] = size;
+            shifted = true;
+        } else if (separation[i] >= m_posMinImage[i]) {
+            separation[i] -= size;
+            shift[i] = -size;
+            shifted = true;
+        }
+    }
+    return shifted;
+}
+
+const AABB& AABBTree::GetAABB(unsigned int id)
+{
+    for (unsigned int leaf : m_leaves) {
+        if (leaf == id) return m_nodes[id].aabb;
+    }
+    m_nullAABB = AABB();
+    return m_nullAABB;
+}
+
+ElementRef& AABBTree::GetElementRef(unsigned int id)
+{
+    const long hit = FindLeaf(id);
+    if (hit >= 0) return m_nodes[id].ref;
+    m_nullRef.valid = false;
+    return m_nullRef;
+}
+
+void AABBTree::BuildLookupIndex()
+{
+    m_lookupIndex.clear();
+    m_lookupIndex.reserve(m_leaves.size());
+    for (unsigned int i = 0; i < m_leaves.size(); ++i) m_lookupIndex.emplace_back(m_leaves[i], i);
+    std::sort(m_lookupIndex.begin(), m_lookupIndex.end());
+}
+
+long AABBTree::FindLeaf(unsigned int id)
+{
+    if (m_lookupIndex.empty()) BuildLookupIndex();
+    if (m_lookupIndex.empty()) return -1;
+    size_t low = 0;
+    size_t high = m_lookupIndex.size() - 1;
+    for (;;) {
+        const size_t mid = low + (high - low) / 2;
+        const unsigned int at = m_lookupIndex[mid].first;
+        if (at == id) return static_cast<long>(mid);
+        if (high - low > 1) {
+            if (at < id)
+                low = mid;
+            else
+                high = mid;
+            continue;
+        }
+        return m_lookupIndex[high].first == id ? static_cast<long>(high) : -1;
+    }
+}
+
+void AABBTree::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring())
+        Store(ar);
+    else
+        Load(ar);
+}
+
+void AABBTree::Store(CArchive& ar)
+{
+    ar << kVersionMarker << static_cast<int>(m_root) << static_cast<int>(m_nodeCount)
+       << static_cast<int>(m_nodeCapacity);
+    for (Node& n : m_nodes) {
+        if (n.ref.valid && n.ref.element == nullptr) n.ref.valid = false;
+        ar << kRecordMarker;
+        WritePair(ar, n.aabb.lowerBound);
+        WritePair(ar, n.aabb.upperBound);
+        WritePair(ar, n.aabb.centre);
+        ar << n.aabb.surfaceArea << n.height << n.left << n.right << n.parent << n.position
+           << n.next;
+        // The pointer is meaningless in a file and 8 bytes here: a 0 keeps
+        // saved files deterministic.
+        ar << n.ref.leafId << 0u << static_cast<unsigned int>(n.ref.valid ? 1 : 0)
+           << n.ref.elementIndex << n.ref.contourIndex << n.ref.segmentIndex;
+    }
+    ar << m_dimension << m_freeList << m_isPeriodic << m_skinThickness;
+    ar << static_cast<int>(m_periodicity.size());
+    for (bool b : m_periodicity) ar << b;
+    for (const auto* v : {&m_boxSize, &m_negMinImage, &m_posMinImage}) {
+        ar << static_cast<int>(v->size());
+        for (double d : *v) ar << d;
+    }
+    ar << static_cast<int>(m_leaves.size());
+    for (unsigned int id : m_leaves) ar << id;
+}
+
+void AABBTree::Load(CArchive& ar)
+{
+    int marker = 0;
+    ar >> marker;  // not checked: the version never changed
+    unsigned int root = 0, nodeCount = 0;
+    ar >> root >> nodeCount;
+    int capacity = 0;
+    ar >> capacity;
+    if (capacity < 1 ||
+        static_cast<ULONGLONG>(capacity) * kRecordBytes + kTrailerMinBytes > ar.BytesLeft())
+        AfxThrowArchiveException(CArchiveException::endOfFile);
+    const unsigned int n = static_cast<unsigned int>(capacity);
+    if (nodeCount > n || (root != NULL_NODE && root >= n)) Damaged();
+
+    std::vector<Node> nodes(n);
+    for (Node& node : nodes) {
+        ar >> marker;
+        ReadPair(ar, node.aabb.lowerBound);
+        ReadPair(ar, node.aabb.upperBound);
+        ReadPair(ar, node.aabb.centre);
+        ar >> node.aabb.surfaceArea >> node.height;
+        node.left = ReadId(ar, n);
+        node.right = ReadId(ar, n);
+        node.parent = ReadId(ar, n);
+        ar >> node.position;
+        node.next = ReadId(ar, n);
+        unsigned int pointer = 0, valid = 0;
+        ar >> node.ref.leafId >> pointer >> valid >> node.ref.elementIndex >>
+            node.ref.contourIndex >> node.ref.segmentIndex;
+        node.ref.valid = (valid & 0xffu) != 0;
+        node.ref.element = nullptr;
+    }
+    unsigned int dimension = 0;
+    ar >> dimension;
+    if (dimension < 2 || dimension > 3) Damaged();
+    const unsigned int freeList = ReadId(ar, n);
+    bool periodic = false;
+    double skin = 0.0;
+    ar >> periodic >> skin;
+    std::vector<bool> periodicity(ReadCount(ar, 1));
+    for (size_t i = 0; i < periodicity.size(); ++i) {
+        bool b = false;
+        ar >> b;
+        periodicity[i] = b;
+    }
+    std::vector<double> limits[3];
+    for (auto& v : limits) {
+        v.resize(ReadCount(ar, 8));
+        for (double& d : v) ar >> d;
+    }
+    std::vector<unsigned int> leaves(ReadCount(ar, 4));
+    for (unsigned int& id : leaves) {
+        id = ReadId(ar, n);
+        if (id == NULL_NODE) Damaged();
+    }
+
+    // The pool must be one tree plus one free list: anything else would send
+    // queries, insertions or balancing through nodes that are not there.
+    enum : char { unseen, inTree, isFree, listed };
+    std::vector<char> seen(n, unseen);
+    unsigned int reached = 0, leafCount = 0;
+    if (root != NULL_NODE) {
+        if (nodes[root].parent != NULL_NODE) Damaged();
+        std::vector<unsigned int> stack{root};
+        while (!stack.empty()) {
+            const unsigned int id = stack.back();
+            stack.pop_back();
+            if (seen[id] != unseen) Damaged();
+            seen[id] = inTree;
+            ++reached;
+            const Node& node = nodes[id];
+            if (node.IsLeaf()) {
+                if (node.right != NULL_NODE || node.height != 0) Damaged();
+                ++leafCount;
+                continue;
+            }
+            if (node.right == NULL_NODE) Damaged();
+            for (unsigned int child : {node.left, node.right}) {
+                if (nodes[child].parent != id) Damaged();
+                stack.push_back(child);
+            }
+        }
+        // Heights drive the rotations, which assume children exist below height 2.
+        for (unsigned int id = 0; id < n; ++id) {
+            const Node& node = nodes[id];
+            if (seen[id] != inTree || node.IsLeaf()) continue;
+            if (node.height != 1 + std::max(nodes[node.left].height, nodes[node.right].height))
+                Damaged();
+        }
+    }
+    if (reached != nodeCount) Damaged();
+    unsigned int freeCount = 0;
+    for (unsigned int id = freeList; id != NULL_NODE; id = nodes[id].next) {
+        if (seen[id] != unseen || nodes[id].height != -1) Damaged();
+        seen[id] = isFree;
+        ++freeCount;
+    }
+    if (freeCount != n - nodeCount || leaves.size() != leafCount) Damaged();
+    for (unsigned int i = 0; i < leaves.size(); ++i) {
+        const unsigned int id = leaves[i];
+        if (seen[id] != inTree || !nodes[id].IsLeaf() || nodes[id].position != i) Damaged();
+        seen[id] = listed;
+    }
+
+    for (Node& node : nodes) {
+        void* element = nullptr;
+        if (!m_lookup || !m_lookup(node.ref.contourIndex, node.ref.elementIndex, element) ||
+            element == nullptr)
+            node.ref.valid = false;
+        node.ref.element = element;
+    }
+    m_root = root;
+    m_nodes = std::move(nodes);
+    m_nodeCount = nodeCount;
+    m_nodeCapacity = n;
+    m_freeList = freeList;
+    m_dimension = dimension;
+    m_isPeriodic = periodic;
+    m_skinThickness = skin;
+    m_periodicity = std::move(periodicity);
+    m_boxSize = std::move(limits[0]);
+    m_negMinImage = std::move(limits[1]);
+    m_posMinImage = std::move(limits[2]);
+    m_leaves = std::move(leaves);
+    m_lookupIndex.clear();
+    ResolveElementRefs();
+}
+
+void AABBTree::ResolveElementRefs()
+{
+    if (!m_lookup) return;
+    for (unsigned int id : m_leaves) {
+        ElementRef& ref = m_nodes[id].ref;
+        if (!ref.valid) continue;
+        void* element = nullptr;
+        if (m_lookup(ref.contourIndex, ref.elementIndex, element)) ref.element = element;
+    }
+}
+
+}  // namespace aabb

@@ -1,0 +1,122 @@
+#pragma once
+// Dynamic box tree of the companion's segment boxes: fattened leaves, the
+// cheapest-growth insertion and AVL-style rotations. Nodes live in one pool
+// addressed by index, so ids stay stable while the pool grows. The element a
+// leaf belongs to is kept as an opaque pointer: this library knows no drawing.
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class CArchive;
+
+namespace aabb {
+
+constexpr unsigned int NULL_NODE = 0xffffffffu;
+
+struct AABB {
+    double lowerBound[2] = {0.0, 0.0};
+    double upperBound[2] = {0.0, 0.0};
+    double centre[2] = {0.0, 0.0};
+    double surfaceArea = 0.0;
+
+    AABB() = default;
+    AABB(const double lower[2], const double upper[2]);
+    // Perimeter and centre from the bounds.
+    void Refresh();
+    // Boxes that only touch overlap.
+    bool Overlaps(const AABB& o) const;
+};
+
+AABB Merge(const AABB& a, const AABB& b);
+
+struct ElementRef {
+    unsigned int leafId = NULL_NODE;
+    void* element = nullptr;  // not owned; valid in memory only
+    bool valid = false;
+    int elementIndex = 0;
+    int contourIndex = 0;
+    int segmentIndex = 0;
+};
+
+struct Node {
+    AABB aabb;
+    unsigned int parent = NULL_NODE;
+    unsigned int next = NULL_NODE;
+    unsigned int left = NULL_NODE;
+    unsigned int right = NULL_NODE;
+    int height = -1;
+    unsigned int position = 0;
+    ElementRef ref;
+
+    bool IsLeaf() const { return left == NULL_NODE; }
+};
+
+// Finds the element a loaded reference names. Returns false when the drawing
+// has no contour at contourIndex; otherwise element is set to the contour's
+// element at elementIndex, or null when there is none.
+using ElementLookup = std::function<bool(int contourIndex, int elementIndex, void*& element)>;
+
+class AABBTree {
+public:
+    AABBTree(unsigned int dimension, double skinThickness, unsigned int capacity);
+
+    unsigned int InsertParticle(std::vector<double>& lower, std::vector<double>& upper,
+                                const ElementRef& ref);
+    bool UpdateParticle(unsigned int id, std::vector<double>& lower, std::vector<double>& upper);
+    void RemoveParticle(unsigned int id);
+    std::vector<ElementRef> Query(const AABB& box);
+
+    const AABB& GetAABB(unsigned int id);
+    ElementRef& GetElementRef(unsigned int id);
+    void SetBoxSize(const std::vector<double>& boxSize) { m_boxSize = boxSize; }
+
+    // Loading checks every count and id and raises CArchiveException on a
+    // damaged block, leaving the tree as it was.
+    void Serialize(CArchive& ar);
+    void SetElementLookup(ElementLookup lookup) { m_lookup = std::move(lookup); }
+
+    unsigned int GetNodeCount() const { return m_nodeCount; }
+    unsigned int GetNodeCapacity() const { return m_nodeCapacity; }
+    unsigned int GetRoot() const { return m_root; }
+    unsigned int GetLeafCount() const { return static_cast<unsigned int>(m_leaves.size()); }
+    const Node& GetNode(unsigned int id) const { return m_nodes[id]; }
+    // Position of a leaf in insertion order, as reported by its node.
+    unsigned int GetPosition(unsigned int id) const { return m_nodes[id].position; }
+    int GetHeight() const { return m_root == NULL_NODE ? 0 : m_nodes[m_root].height; }
+
+private:
+    unsigned int AllocateNode();
+    void FreeNode(unsigned int id);
+    void InsertLeaf(unsigned int leaf);
+    void RemoveLeaf(unsigned int leaf);
+    unsigned int Balance(unsigned int node);
+    void RefitFrom(unsigned int node);
+    std::vector<unsigned int> QueryLeaves(unsigned int excluded, const AABB& box) const;
+    bool MinimumImage(std::vector<double>& separation, std::vector<double>& shift) const;
+    void BuildLookupIndex();
+    long FindLeaf(unsigned int id);
+    void ResolveElementRefs();
+    void Store(CArchive& ar);
+    void Load(CArchive& ar);
+
+    AABB m_nullAABB;
+    ElementRef m_nullRef;
+    unsigned int m_root = NULL_NODE;
+    std::vector<Node> m_nodes;
+    unsigned int m_nodeCount = 0;
+    unsigned int m_nodeCapacity = 0;
+    unsigned int m_freeList = NULL_NODE;
+    unsigned int m_dimension = 2;
+    bool m_isPeriodic = false;
+    double m_skinThickness = 0.05;
+    std::vector<bool> m_periodicity;
+    std::vector<double> m_boxSize;
+    std::vector<double> m_negMinImage;
+    std::vector<double> m_posMinImage;
+    std::vector<unsigned int> m_leaves;
+    std::vector<std::pair<unsigned int, unsigned int>> m_lookupIndex;
+    ElementLookup m_lookup;
+};
+
+}  // namespace aabb

@@ -1,0 +1,437 @@
+#include "companion/kernel/AABBTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <random>
+#include <set>
+
+#include "platform/core/Archive.h"
+
+using aabb::AABB;
+using aabb::AABBTree;
+using aabb::ElementRef;
+using aabb::NULL_NODE;
+
+namespace {
+
+ElementRef Ref(int contour, int element, int segment = 0, void* pointer = nullptr)
+{
+    ElementRef r;
+    r.element = pointer;
+    r.valid = true;
+    r.contourIndex = contour;
+    r.elementIndex = element;
+    r.segmentIndex = segment;
+    return r;
+}
+
+unsigned int Insert(AABBTree& t, double x0, double y0, double x1, double y1, ElementRef r = {})
+{
+    std::vector<double> lo{x0, y0}, hi{x1, y1};
+    return t.InsertParticle(lo, hi, r);
+}
+
+AABB Box(double x0, double y0, double x1, double y1)
+{
+    const double lo[2] = {x0, y0}, hi[2] = {x1, y1};
+    return AABB(lo, hi);
+}
+
+std::vector<unsigned int> Ids(const std::vector<ElementRef>& refs)
+{
+    std::vector<unsigned int> ids;
+    for (const ElementRef& r : refs) ids.push_back(r.leafId);
+    return ids;
+}
+
+std::vector<unsigned int> Sorted(std::vector<unsigned int> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Every structural rule the tree promises, checked from the outside.
+void ExpectSound(const AABBTree& t)
+{
+    unsigned int reached = 0;
+    if (t.GetRoot() != NULL_NODE) {
+        EXPECT_EQ(t.GetNode(t.GetRoot()).parent, NULL_NODE);
+        std::vector<unsigned int> stack{t.GetRoot()};
+        while (!stack.empty()) {
+            const unsigned int id = stack.back();
+            stack.pop_back();
+            ++reached;
+            const aabb::Node& n = t.GetNode(id);
+            if (n.IsLeaf()) {
+                EXPECT_EQ(n.height, 0);
+                continue;
+            }
+            const aabb::Node& l = t.GetNode(n.left);
+            const aabb::Node& r = t.GetNode(n.right);
+            EXPECT_EQ(l.parent, id);
+            EXPECT_EQ(r.parent, id);
+            EXPECT_EQ(n.height, 1 + std::max(l.height, r.height));
+            const AABB m = aabb::Merge(l.aabb, r.aabb);
+            EXPECT_EQ(n.aabb.lowerBound[0], m.lowerBound[0]);
+            EXPECT_EQ(n.aabb.upperBound[1], m.upperBound[1]);
+            stack.push_back(n.left);
+            stack.push_back(n.right);
+        }
+    }
+    EXPECT_EQ(reached, t.GetNodeCount());
+}
+
+std::vector<BYTE> Save(AABBTree& t)
+{
+    CMemFile f;
+    {
+        CArchive ar(&f, CArchive::store);
+        t.Serialize(ar);
+        ar.Close();
+    }
+    return f.Detach();
+}
+
+void Load(AABBTree& t, std::vector<BYTE> bytes)
+{
+    CMemFile f(std::move(bytes));
+    CArchive ar(&f, CArchive::load);
+    t.Serialize(ar);
+}
+
+bool Raises(AABBTree& t, std::vector<BYTE> bytes)
+{
+    try {
+        Load(t, std::move(bytes));
+    } catch (CArchiveException* e) {
+        e->Delete();
+        return true;
+    }
+    return false;
+}
+
+// Little-endian builder for the expected bytes.
+struct Bytes {
+    std::vector<BYTE> b;
+    template <class T>
+    Bytes& operator<<(T v)
+    {
+        BYTE raw[sizeof v];
+        std::memcpy(raw, &v, sizeof v);
+        b.insert(b.end(), raw, raw + sizeof v);
+        return *this;
+    }
+};
+
+TEST(ZarnAABBTree, StoredBoxesAreFattenedAndNeverFlat)
+{
+    struct Case {
+        const char* what;
+        double x0, y0, x1, y1;
+        double lx, ly, ux, uy;
+    } cases[] = {
+        {"10 x 4 box", 0, 0, 10, 4, -0.5, -0.2, 10.5, 4.2},
+        // A point becomes 1e-6 wide, then grows by the skin on each side.
+        {"point", 2, 3, 2, 3, 2 - 0.05e-6, 3 - 0.05e-6, 2 + 1.05e-6, 3 + 1.05e-6},
+        // Reversed bounds are not swapped, only nudged by 1e-5.
+        {"reversed x", 5, 0, 4, 1, 5 + 0.05 * (1 - 1e-5), -0.05, 4 + 1e-5 - 0.05 * (1 - 1e-5),
+         1.05},
+    };
+    for (const Case& c : cases) {
+        AABBTree t(2, 0.05, 4);
+        const unsigned int id = Insert(t, c.x0, c.y0, c.x1, c.y1);
+        const AABB& b = t.GetAABB(id);
+        EXPECT_NEAR(b.lowerBound[0], c.lx, 1e-12) << c.what;
+        EXPECT_NEAR(b.lowerBound[1], c.ly, 1e-12) << c.what;
+        EXPECT_NEAR(b.upperBound[0], c.ux, 1e-12) << c.what;
+        EXPECT_NEAR(b.upperBound[1], c.uy, 1e-12) << c.what;
+        EXPECT_NEAR(b.surfaceArea, 2 * ((c.ux - c.lx) + (c.uy - c.ly)), 1e-12) << c.what;
+        EXPECT_NEAR(b.centre[0], (c.lx + c.ux) / 2, 1e-12) << c.what;
+    }
+    // An update widens a flat axis by 1e-5 rather than 1e-6.
+    AABBTree t(2, 0.0, 4);
+    const unsigned int id = Insert(t, 0, 0, 1, 1);
+    std::vector<double> lo{7, 7}, hi{7, 8};
+    ASSERT_TRUE(t.UpdateParticle(id, lo, hi));
+    EXPECT_DOUBLE_EQ(t.GetAABB(id).upperBound[0], 7 + 1e-5);
+    EXPECT_DOUBLE_EQ(hi[0], 7 + 1e-5) << "the caller's vector is adjusted in place";
+    // Not a leaf: the null box with zeroed bounds.
+    EXPECT_EQ(t.GetAABB(99).upperBound[0], 0.0);
+    EXPECT_FALSE(t.GetElementRef(99).valid);
+}
+
+TEST(ZarnAABBTree, QueriesTouchingBoxesAndSearchOrder)
+{
+    AABBTree t(2, 0.0, 100);
+    EXPECT_TRUE(t.Query(Box(-1e9, -1e9, 1e9, 1e9)).empty());
+    const unsigned int a = Insert(t, 0, 0, 1, 1, Ref(0, 0));
+    const unsigned int b = Insert(t, 5, 0, 6, 1, Ref(0, 1));
+    // Sharing only an edge is an overlap.
+    EXPECT_EQ(Ids(t.Query(Box(1, 0, 2, 1))), std::vector<unsigned int>{a});
+    EXPECT_EQ(Ids(t.Query(Box(6, 1, 7, 2))), std::vector<unsigned int>{b});
+    EXPECT_TRUE(t.Query(Box(1.5, 0, 4.5, 1)).empty());
+    // The right subtree is searched first: the second leaf hangs on the right.
+    EXPECT_EQ(Ids(t.Query(Box(0, 0, 6, 1))), (std::vector<unsigned int>{b, a}));
+    const auto refs = t.Query(Box(0, 0, 0.5, 0.5));
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_EQ(refs[0].elementIndex, 0);
+    EXPECT_TRUE(refs[0].valid);
+}
+
+TEST(ZarnAABBTree, PoolDoublesWithoutMovingIds)
+{
+    AABBTree t(2, 0.05, 100);
+    std::vector<unsigned int> ids;
+    std::vector<double> lows;
+    for (int i = 0; i < 50; ++i) {
+        ids.push_back(Insert(t, i * 2.0, 0, i * 2.0 + 1, 1, Ref(i, 0)));
+        lows.push_back(t.GetAABB(ids.back()).lowerBound[0]);
+    }
+    EXPECT_EQ(t.GetNodeCount(), 99u);
+    EXPECT_EQ(t.GetNodeCapacity(), 100u);
+    Insert(t, 200, 0, 201, 1, Ref(50, 0));
+    EXPECT_LE(t.GetHeight(), 12) << "51 boxes in a row stay a shallow tree";
+    EXPECT_EQ(t.GetNodeCount(), 101u);
+    EXPECT_EQ(t.GetNodeCapacity(), 200u);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(t.GetElementRef(ids[i]).contourIndex, i);
+        EXPECT_EQ(t.GetAABB(ids[i]).lowerBound[0], lows[i]);
+    }
+    ExpectSound(t);
+}
+
+TEST(ZarnAABBTree, RemovalRenumbersLaterPositions)
+{
+    AABBTree t(2, 0.05, 4);
+    std::vector<unsigned int> ids;
+    for (int i = 0; i < 6; ++i) ids.push_back(Insert(t, i * 3.0, 0, i * 3.0 + 1, 1, Ref(i, 0)));
+    t.RemoveParticle(ids[3]);
+    EXPECT_EQ(t.GetLeafCount(), 5u);
+    EXPECT_EQ(t.GetPosition(ids[4]), 3u);
+    EXPECT_EQ(t.GetPosition(ids[5]), 4u);
+    EXPECT_EQ(t.GetPosition(ids[2]), 2u);
+    for (int i : {0, 1, 2, 4, 5}) EXPECT_EQ(t.GetElementRef(ids[i]).contourIndex, i);
+    EXPECT_FALSE(t.GetElementRef(ids[3]).valid);
+    std::vector<double> lo{0, 0}, hi{1, 1};
+    EXPECT_FALSE(t.UpdateParticle(ids[3], lo, hi));
+    t.RemoveParticle(ids[3]);  // a second removal is a no-op
+    EXPECT_EQ(t.GetLeafCount(), 5u);
+    ExpectSound(t);
+    // Freed nodes are reused last in, first out: the leaf went after its parent.
+    EXPECT_EQ(Insert(t, 50, 0, 51, 1), ids[3]);
+}
+
+TEST(ZarnAABBTree, RefusesWrongShapesInsteadOfEndingTheProcess)
+{
+    testing::internal::CaptureStderr();
+    AABBTree t(5, 0.05, 10);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[ERROR]: Invalid dimensionality!\n");
+    const unsigned int a = Insert(t, 0, 0, 1, 1, Ref(1, 2));
+    EXPECT_NE(a, NULL_NODE) << "the refused dimension still gives a working 2-D tree";
+
+    std::vector<double> three{0, 0, 0}, two{1, 1};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(t.InsertParticle(three, two, Ref(0, 0)), NULL_NODE);
+    EXPECT_FALSE(t.UpdateParticle(a, three, two));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[ERROR]: Dimensionality mismatch!\n[ERROR]: Dimensionality mismatch!\n");
+    EXPECT_EQ(t.GetLeafCount(), 1u);
+    EXPECT_EQ(t.GetAABB(a).upperBound[0], 1.05) << "a refused update keeps the old box";
+
+    AABBTree empty(2, 0.05, 10);
+    EXPECT_FALSE(empty.UpdateParticle(0, two, two));
+}
+
+TEST(ZarnAABBTree, RandomEditsAnswerLikeBruteForce)
+{
+    std::mt19937 rng(49);
+    std::uniform_real_distribution<double> pos(0, 1000), ext(0, 30);
+    for (int round = 0; round < 4; ++round) {
+        AABBTree t(2, 0.05, 3);
+        std::map<unsigned int, AABB> live;  // the stored (fattened) boxes
+        for (int step = 0; step < 600; ++step) {
+            const int op = static_cast<int>(rng() % 10);
+            if (op < 6 || live.empty()) {
+                const double x = pos(rng), y = pos(rng);
+                const unsigned int id = Insert(t, x, y, x + ext(rng), y + ext(rng), Ref(step, 0));
+                ASSERT_EQ(live.count(id), 0u);
+                live[id] = t.GetAABB(id);
+            } else {
+                auto it = live.begin();
+                std::advance(it, rng() % live.size());
+                if (op < 8) {
+                    const double x = pos(rng), y = pos(rng);
+                    std::vector<double> lo{x, y}, hi{x + ext(rng), y + ext(rng)};
+                    ASSERT_TRUE(t.UpdateParticle(it->first, lo, hi));
+                    it->second = t.GetAABB(it->first);
+                } else {
+                    t.RemoveParticle(it->first);
+                    live.erase(it);
+                }
+            }
+            if (step % 50 == 0) {
+                const double x = pos(rng), y = pos(rng);
+                const AABB q = Box(x, y, x + 100, y + 100);
+                std::vector<unsigned int> want;
+                for (const auto& [id, b] : live)
+                    if (q.Overlaps(b)) want.push_back(id);
+                EXPECT_EQ(Sorted(Ids(t.Query(q))), want) << "round " << round << " step " << step;
+                ExpectSound(t);
+            }
+        }
+        EXPECT_EQ(t.GetLeafCount(), live.size());
+    }
+}
+
+TEST(ZarnAABBTree, SerializeWritesTheDocumentedLayout)
+{
+    AABBTree t(2, 0.05, 3);
+    int element = 0;
+    Insert(t, 0, 0, 10, 10, Ref(0, 0, 7, &element));
+    Insert(t, 20, 0, 30, 10, Ref(0, 1, 8, &element));
+    Insert(t, 40, 0, 50, 10, Ref(1, 0, 9));  // valid without an element: cleared on storing
+
+    Bytes want;
+    want << 666 << 2 << 5 << 6;
+    struct Rec {
+        double lx, ly, ux, uy;
+        int height, left, right, parent, position, next;
+        unsigned int leaf;
+        int valid, element, contour, segment;
+    };
+    const int N = -1;
+    const Rec recs[] = {
+        {-0.5, -0.5, 10.5, 10.5, 0, N, N, 2, 0, 1, 0, 1, 0, 0, 7},
+        {19.5, -0.5, 30.5, 10.5, 0, N, N, 4, 1, 2, 1, 1, 1, 0, 8},
+        {-0.5, -0.5, 50.5, 10.5, 2, 0, 4, N, 0, N, NULL_NODE, 0, 0, 0, 0},
+        {39.5, -0.5, 50.5, 10.5, 0, N, N, 4, 2, 4, 3, 0, 0, 1, 9},
+        {19.5, -0.5, 50.5, 10.5, 1, 1, 3, 2, 0, 5, NULL_NODE, 0, 0, 0, 0},
+        {0, 0, 0, 0, -1, N, N, N, 0, N, NULL_NODE, 0, 0, 0, 0},
+    };
+    for (const Rec& r : recs) {
+        want << 6666 << 2 << r.lx << r.ly << 2 << r.ux << r.uy << 2 << (r.lx + r.ux) / 2
+             << (r.ly + r.uy) / 2 << 2 * ((r.ux - r.lx) + (r.uy - r.ly));
+        want << r.height << r.left << r.right << r.parent << r.position << r.next;
+        want << r.leaf << 0 << r.valid << r.element << r.contour << r.segment;
+    }
+    want << 2 << 5 << BYTE(0) << 0.05;
+    want << 2 << BYTE(0) << BYTE(0) << 0 << 0 << 0;
+    want << 3 << 0 << 1 << 3;
+
+    const std::vector<BYTE> got = Save(t);
+    ASSERT_EQ(got.size(), 16u + 6 * 120 + 51);
+    for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(int(got[i]), int(want.b[i]))
+            << "byte " << i << " (record " << (i < 16 ? -1 : int((i - 16) / 120)) << ", offset "
+            << (i < 16 ? i : (i - 16) % 120) << ")";
+    }
+    EXPECT_FALSE(t.GetElementRef(3).valid) << "the tree itself drops the empty reference too";
+}
+
+TEST(ZarnAABBTree, LoadedTreeAnswersTheSameAndDropsDeletedElements)
+{
+    int elements[2][3] = {};
+    AABBTree t(2, 0.05, 3);
+    std::vector<unsigned int> ids;
+    for (int c = 0; c < 2; ++c)
+        for (int e = 0; e < 3; ++e)
+            ids.push_back(Insert(t, c * 20.0 + e * 5, 0, c * 20.0 + e * 5 + 4, 3,
+                                 Ref(c, e, 0, &elements[c][e])));
+    t.RemoveParticle(ids[1]);
+    const std::vector<BYTE> bytes = Save(t);
+
+    // Contour 1 has lost its last element since the save.
+    AABBTree back(2, 0.05, 3);
+    back.SetElementLookup([&](int contour, int element, void*& out) {
+        if (contour < 0 || contour > 1) return false;
+        const int count = contour == 1 ? 2 : 3;
+        out = element >= 0 && element < count ? &elements[contour][element] : nullptr;
+        return true;
+    });
+    Load(back, bytes);
+    ExpectSound(back);
+    for (const AABB& q : {Box(0, 0, 100, 100), Box(3, 1, 12, 2), Box(24, 0, 26, 1)})
+        EXPECT_EQ(Ids(back.Query(q)), Ids(t.Query(q)));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i == 1) continue;
+        const ElementRef& r = back.GetElementRef(ids[i]);
+        const bool deleted = r.contourIndex == 1 && r.elementIndex == 2;
+        EXPECT_EQ(r.valid, !deleted) << i;
+        EXPECT_EQ(r.element, deleted ? nullptr : &elements[r.contourIndex][r.elementIndex]) << i;
+    }
+    EXPECT_EQ(back.GetPosition(ids[5]), 4u);
+    // Ids, the free list and the pool carry on where the saved tree stopped.
+    EXPECT_EQ(Insert(back, 90, 0, 91, 1), Insert(t, 90, 0, 91, 1));
+    EXPECT_EQ(back.GetNodeCapacity(), t.GetNodeCapacity());
+    EXPECT_EQ(Save(back).size(), Save(t).size());
+
+    AABBTree blind(2, 0.05, 3);
+    Load(blind, bytes);
+    for (unsigned int id : {ids[0], ids[5]}) EXPECT_FALSE(blind.GetElementRef(id).valid);
+}
+
+TEST(ZarnAABBTree, DamagedBlocksRaiseAndLeaveTheTreeAlone)
+{
+    AABBTree src(2, 0.05, 3);
+    for (int i = 0; i < 4; ++i) Insert(src, i * 3.0, 0, i * 3.0 + 2, 2, Ref(0, i));
+    src.RemoveParticle(1);
+    const std::vector<BYTE> good = Save(src);
+    const size_t n = src.GetNodeCapacity();
+    const size_t trailer = 16 + n * 120;
+
+    auto poke = [&](size_t at, int32_t v) {
+        std::vector<BYTE> b = good;
+        std::memcpy(&b[at], &v, 4);
+        return b;
+    };
+    auto record = [](size_t node, size_t offset) { return 16 + node * 120 + offset; };
+    const unsigned int root = src.GetRoot();
+    const unsigned int leaf = 0;
+    struct Case {
+        const char* what;
+        std::vector<BYTE> bytes;
+    } cases[] = {
+        {"pool larger than the file", poke(12, 1 << 28)},
+        {"negative pool", poke(12, -3)},
+        {"empty pool", poke(12, 0)},
+        {"node count above the pool", poke(8, int(n) + 1)},
+        {"root outside the pool", poke(4, int(n))},
+        {"root not in use", poke(4, int(n) - 1)},
+        {"coordinate count 3", poke(record(0, 4), 3)},
+        {"child outside the pool", poke(record(root, 76), 1000)},
+        {"child loop to the root", poke(record(root, 80), int(root))},
+        {"parent mismatch", poke(record(leaf, 84), int(leaf))},
+        {"leaf claiming a child", poke(record(leaf, 80), int(root))},
+        {"height that would rotate a leaf", poke(record(root, 72), 7)},
+        {"free list outside the pool", poke(trailer + 4, 77)},
+        {"free list into the tree", poke(trailer + 4, int(root))},
+        {"free list loop", poke(record(n - 1, 92), int(n) - 1)},
+        {"dimension 9", poke(trailer, 9)},
+        {"periodicity count past the end", poke(trailer + 17, 1 << 30)},
+        {"leaf id outside the pool", poke(good.size() - 4, 1 << 20)},
+        {"leaf list naming an inner node", poke(good.size() - 4, int(root))},
+        {"leaf count short", poke(good.size() - 16, 2)},
+    };
+    for (const Case& c : cases) {
+        AABBTree t(2, 0.05, 3);
+        const unsigned int kept = Insert(t, 100, 100, 101, 101, Ref(4, 4));
+        EXPECT_TRUE(Raises(t, c.bytes)) << c.what;
+        EXPECT_EQ(t.GetLeafCount(), 1u) << c.what;
+        EXPECT_EQ(Ids(t.Query(Box(0, 0, 200, 200))), std::vector<unsigned int>{kept}) << c.what;
+        EXPECT_EQ(t.GetElementRef(kept).contourIndex, 4) << c.what;
+    }
+    // Every cut of the file is refused the same way.
+    for (size_t len = 0; len < good.size(); ++len) {
+        AABBTree t(2, 0.05, 3);
+        EXPECT_TRUE(Raises(t, std::vector<BYTE>(good.begin(), good.begin() + len))) << len;
+        EXPECT_EQ(t.GetLeafCount(), 0u);
+    }
+    AABBTree t(2, 0.05, 3);
+    Load(t, good);
+    EXPECT_EQ(t.GetLeafCount(), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+#include "companion/kernel/EndPointTree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+namespace {
+constexpr double kFar = std::numeric_limits<double>::max();
+// Below this the separation 2^L is 0 in double precision; a descent that got
+// here has nowhere further to go.
+constexpr int kLowestLevel = -1100;
+// Re-filing a removed node's children climbs at most to this level.
+constexpr int kClimbLimit = 32;
+
+double Separation(int level)
+{
+    return std::pow(2.0, level);
+}
+}  // namespace
+
+CEndPointTree::CEndPointTree(double, const std::vector<IndexEntry>& entries)
+{
+    for (const IndexEntry& e : entries) Insert(e);
+}
+
+CEndPointTree::~CEndPointTree()
+{
+    std::vector<EndPointTreeNode*> work;
+    if (m_root) work.push_back(m_root);
+    while (!work.empty()) {
+        EndPointTreeNode* n = work.back();
+        work.pop_back();
+        for (EndPointTreeNode* c : n->GetAllChildren()) work.push_back(c);
+        delete n;
+    }
+}
+
+void CEndPointTree::Insert(const IndexEntry& p)
+{
+    if (!m_root) {
+        m_root = new EndPointTreeNode(p);
+        m_count = 1;
+        return;
+    }
+    const double toRoot = p.Distance(m_root->Position());
+    if (toRoot == 0.0) {
+        m_root->AddEntry(p);
+        return;
+    }
+    if (m_count == 1) {
+        // The second node always hangs at 240 and opens the levels around it.
+        m_top = 241;
+        m_bottom = 239;
+        m_root->AddChild(240, new EndPointTreeNode(p));
+        m_count = 2;
+        return;
+    }
+    EndPointTreeNode* n = NearestNodes(p, 1)[0];
+    if (p.Distance(n->Position()) == 0.0) {
+        n->AddEntry(p);
+        return;
+    }
+    InsertAt(p, {{toRoot, m_root}}, m_top);
+}
+
+bool CEndPointTree::InsertAt(const IndexEntry& p, const std::vector<Pair>& qi, int level)
+{
+    const double s = Separation(level);
+    Pair best{kFar, nullptr};
+    double minimum = kFar;
+    std::vector<Pair> qj;
+    for (const Pair& q : qi) {
+        if (q.first < best.first) best = q;
+        minimum = std::min(minimum, q.first);
+        if (q.first <= s) qj.push_back(q);
+        if (const auto* children = q.second->ChildrenAt(level)) {
+            for (EndPointTreeNode* c : *children) {
+                const double dc = p.Distance(c->Position());
+                minimum = std::min(minimum, dc);
+                if (dc <= s) qj.emplace_back(dc, c);
+            }
+        }
+    }
+    if (minimum > s || level < kLowestLevel) return true;
+    const bool needsParent = InsertAt(p, qj, level - 1);
+    if (needsParent && best.second && best.first <= s) {
+        m_bottom = std::min(m_bottom, level - 1);
+        best.second->AddChild(level, new EndPointTreeNode(p));
+        ++m_count;
+        return false;
+    }
+    return needsParent;
+}
+
+std::vector<EndPointTreeNode*> CEndPointTree::NearestNodes(const IndexEntry& p,
+                                                           unsigned int k) const
+{
+    if (!m_root) return {};
+    if (m_count < 2) return {m_root};
+    double m = p.Distance(m_root->Position());
+    std::set<Pair> candidates{{m, m_root}};
+    std::vector<Pair> q{{m, m_root}};
+    for (int level = m_top; level >= m_bottom; --level) {
+        const size_t began = q.size();
+        for (size_t i = 0; i < began; ++i) {
+            const auto* children = q[i].second->ChildrenAt(level);
+            if (!children) continue;
+            for (EndPointTreeNode* c : *children) {
+                if (c->Entries().empty()) continue;
+                const double d = p.Distance(c->Position());
+                if (d < m || candidates.size() < k) {
+                    candidates.emplace(d, c);
+                    if (candidates.size() > k) candidates.erase(std::prev(candidates.end()));
+                    m = candidates.rbegin()->first;
+                }
+                q.emplace_back(d, c);
+            }
+        }
+        const double s = m + Separation(level);
+        for (size_t i = 0; i < q.size();) {
+            if (q[i].first > s) {
+                q[i] = q.back();
+                q.pop_back();
+            } else {
+                ++i;
+            }
+        }
+    }
+    std::vector<EndPointTreeNode*> out;
+    out.reserve(candidates.size());
+    for (const Pair& c : candidates) out.push_back(c.second);
+    return out;
+}
+
+std::vector<IndexEntry> CEndPointTree::FindNearest(const IndexEntry& query, unsigned int k) const
+{
+    std::vector<IndexEntry> out;
+    if (!m_root) return out;
+    for (const EndPointTreeNode* n : NearestNodes(query, k)) {
+        out.insert(out.end(), n->Entries().begin(), n->Entries().end());
+        if (out.size() >= k) break;
+    }
+    return out;
+}
+
+void CEndPointTree::Remove(const IndexEntry& p)
+{
+    if (!m_root) return;
+    EndPointTreeNode* newRoot = nullptr;
+    const bool removingRoot = m_root->HasEntry(p);
+    if (removingRoot) {
+        if (!m_root->IsSingle()) {
+            m_root->RemoveEntry(p);
+            return;
+        }
+        if (m_count == 1) {
+            delete m_root;
+            m_root = nullptr;
+            m_count = 0;
+            return;
+        }
+        for (int level : m_root->ChildLevelsDescending()) {
+            if (level > m_top || level <= m_bottom) continue;
+            newRoot = m_root->GetChildren(level).back();
+            m_root->RemoveChild(level, newRoot);
+            break;
+        }
+    }
+    CoverSets sets;
+    sets[m_top].emplace_back(p.Distance(m_root->Position()), m_root);
+    if (newRoot) sets[m_top].emplace_back(p.Distance(newRoot->Position()), newRoot);
+    bool several = false;
+    RemoveAt(p, sets, m_top, several);
+    if (removingRoot && newRoot) {
+        delete m_root;
+        --m_count;
+        m_root = newRoot;
+    }
+}
+
+void CEndPointTree::RemoveAt(const IndexEntry& p, CoverSets& sets, int level, bool& several)
+{
+    const std::vector<Pair> qi = sets[level];
+    std::vector<Pair>& qj = sets[level - 1];
+    const double s = Separation(level);
+    Pair nearest{kFar, m_root};
+    EndPointTreeNode* parent = nullptr;
+    for (const Pair& q : qi) {
+        if (q.first < nearest.first) nearest = q;
+        if (q.first <= s) qj.push_back(q);
+        if (const auto* children = q.second->ChildrenAt(level)) {
+            for (EndPointTreeNode* c : *children) {
+                const double dc = p.Distance(c->Position());
+                if (dc < nearest.first) {
+                    nearest = {dc, c};
+                    if (dc == 0.0) parent = q.second;
+                }
+                if (dc <= s) sets[level - 1].emplace_back(dc, c);
+            }
+        }
+    }
+    if (level > m_bottom) RemoveAt(p, sets, level - 1, several);
+
+    EndPointTreeNode* node = nearest.second;
+    if (several || !node->HasEntry(p)) return;
+    if (!node->IsSingle()) {
+        node->RemoveEntry(p);
+        several = true;
+        return;
+    }
+    if (parent) parent->RemoveChild(level, node);
+    std::vector<Pair>& below = sets[level - 1];
+    for (size_t i = 0; i < below.size(); ++i) {
+        if (below[i].second == node) {
+            below[i] = below.back();
+            below.pop_back();
+            break;
+        }
+    }
+    for (EndPointTreeNode* child : node->GetChildren(level - 1))
+        Refile(child, node, p, sets, level - 1);
+    if (parent) {
+        delete node;
+        --m_count;
+    }
+}
+
+// Hangs a child of a removed node under the nearest node that still covers it,
+// climbing from its own level. The removed node itself is never a candidate.
+// Every node of S[i] sits above level i, so the child may hang at i under it.
+void CEndPointTree::Refile(EndPointTreeNode* child, const EndPointTreeNode* going,
+                           const IndexEntry& p, CoverSets& sets, int level)
+{
+    Pair best{kFar, nullptr};
+    int i = level;
+    for (;;) {
+        best = {kFar, nullptr};
+        bool covered = false;
+        for (const Pair& q : sets[i]) {
+            if (q.second == going || q.second == child) continue;
+            const double d = child->Distance(*q.second);
+            if (d < best.first) {
+                best = {d, q.second};
+                if (d <= Separation(i)) {
+                    covered = true;
+                    break;
+                }
+            }
+        }
+        if (covered || i > kClimbLimit || i >= m_top) break;
+        sets[i].emplace_back(child->Position().Distance(p), child);
+        ++i;
+    }
+    if (!best.second) {
+        // Nothing left at that level: the root (or the root to come) takes it.
+        for (const Pair& q : sets[m_top])
+            if (q.second != going && q.second != child) best.second = q.second;
+        if (m_root != going) best.second = m_root;
+        i = m_top - 1;
+    }
+    best.second->AddChild(i, child);
+}

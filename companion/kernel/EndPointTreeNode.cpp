@@ -1,0 +1,51 @@
+#include "companion/kernel/EndPointTreeNode.h"
+
+#include <algorithm>
+
+void EndPointTreeNode::RemoveChild(int level, EndPointTreeNode* node)
+{
+    auto it = m_children.find(level);
+    if (it == m_children.end()) return;
+    std::vector<EndPointTreeNode*>& list = it->second;
+    auto hit = std::find(list.begin(), list.end(), node);
+    if (hit == list.end()) return;
+    *hit = list.back();
+    list.pop_back();
+}
+
+std::vector<EndPointTreeNode*> EndPointTreeNode::GetChildren(int level) const
+{
+    auto it = m_children.find(level);
+    return it == m_children.end() ? std::vector<EndPointTreeNode*>{} : it->second;
+}
+
+std::vector<EndPointTreeNode*> EndPointTreeNode::GetAllChildren() const
+{
+    std::vector<EndPointTreeNode*> all;
+    for (const auto& [level, list] : m_children) all.insert(all.end(), list.begin(), list.end());
+    return all;
+}
+
+std::vector<int> EndPointTreeNode::ChildLevelsDescending() const
+{
+    std::vector<int> levels;
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
+        if (!it->second.empty()) levels.push_back(it->first);
+    return levels;
+}
+
+void EndPointTreeNode::AddEntry(const IndexEntry& e)
+{
+    if (!HasEntry(e)) m_entries.push_back(e);
+}
+
+void EndPointTreeNode::RemoveEntry(const IndexEntry& e)
+{
+    auto it = std::find(m_entries.begin(), m_entries.end(), e);
+    if (it != m_entries.end()) m_entries.erase(it);
+}
+
+bool EndPointTreeNode::HasEntry(const IndexEntry& e) const
+{
+    return std::find(m_entries.begin(), m_entries.end(), e) != m_entries.end();
+}

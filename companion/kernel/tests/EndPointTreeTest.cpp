@@ -1,0 +1,197 @@
+#include "companion/kernel/EndPointTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <random>
+
+namespace {
+
+void* Contour(std::intptr_t n)
+{
+    return reinterpret_cast<void*>(n);
+}
+
+IndexEntry At(double x, double y, int kind = IndexEntry::start, std::intptr_t contour = 1)
+{
+    return IndexEntry(GLPoint(x, y, 0.0, 0.0), kind, Contour(contour));
+}
+
+TEST(ZarnEndPointTree, SecondNodeHangsAt240WhateverItsDistance)
+{
+    for (double d : {0.001, 1.0, 1e6}) {
+        CEndPointTree t(9999999.0, {At(0, 0, IndexEntry::placeholder, 0), At(d, 0)});
+        const auto* level240 = t.GetRoot()->ChildrenAt(240);
+        ASSERT_NE(level240, nullptr) << d;
+        EXPECT_EQ(level240->size(), 1u);
+        EXPECT_EQ(t.GetRoot()->GetAllChildren().size(), 1u);
+        EXPECT_EQ(t.GetTopLevel(), 241);
+        EXPECT_EQ(t.GetBottomLevel(), 239);
+        EXPECT_EQ(t.GetNodeCount(), 2u);
+    }
+}
+
+TEST(ZarnEndPointTree, EntriesAtOnePositionShareANode)
+{
+    CEndPointTree t(0.0, {At(1, 1, IndexEntry::start, 1)});
+    t.Insert(At(1, 1, IndexEntry::end, 1));  // a closed contour: start and end coincide
+    t.Insert(At(1, 1, IndexEntry::end, 1));  // the same entry again adds nothing
+    EXPECT_EQ(t.GetNodeCount(), 1u);
+    ASSERT_EQ(t.GetRoot()->Entries().size(), 2u);
+    // k = 1 still returns the whole node.
+    const auto found = t.FindNearest(At(5, 5), 1);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].kind, IndexEntry::start);
+    EXPECT_EQ(found[1].kind, IndexEntry::end);
+
+    // Beyond the root too: the nearest node's three entries for k = 2.
+    t.Insert(At(10, 0, IndexEntry::start, 2));
+    t.Insert(At(3, 0, IndexEntry::start, 3));
+    t.Insert(At(3, 0, IndexEntry::end, 3));
+    t.Insert(At(3, 0, IndexEntry::centre, 4));
+    const auto near3 = t.FindNearest(At(3.2, 0), 2);
+    ASSERT_EQ(near3.size(), 3u);
+    for (const IndexEntry& e : near3) EXPECT_EQ(e.point.x, 3.0);
+    EXPECT_EQ(t.FindNearest(At(3.2, 0), 4).size(), 5u) << "the root's two entries complete it";
+}
+
+TEST(ZarnEndPointTree, RemovingRootEntries)
+{
+    CEndPointTree t(0.0, {At(2, 2)});
+    t.Remove(At(7, 7));  // not held: nothing happens
+    EXPECT_EQ(t.GetNodeCount(), 1u);
+    t.Remove(At(2, 2));
+    EXPECT_EQ(t.GetRoot(), nullptr);
+    EXPECT_EQ(t.GetNodeCount(), 0u);
+    EXPECT_TRUE(t.FindNearest(At(0, 0), 5).empty());
+    t.Insert(At(4, 4));  // starts again as a one-node tree
+    EXPECT_EQ(t.GetNodeCount(), 1u);
+
+    CEndPointTree two(0.0, {At(0, 0, IndexEntry::start), At(0, 0, IndexEntry::end)});
+    two.Insert(At(5, 0));
+    two.Remove(At(0, 0, IndexEntry::end));
+    ASSERT_NE(two.GetRoot(), nullptr);
+    ASSERT_EQ(two.GetRoot()->Entries().size(), 1u);
+    EXPECT_EQ(two.GetRoot()->Entries()[0].kind, IndexEntry::start);
+    EXPECT_EQ(two.GetNodeCount(), 2u);
+    two.Remove(At(5, 0));
+    EXPECT_EQ(two.GetNodeCount(), 1u);
+}
+
+// Each child lies within its level's separation of its parent, below the
+// parent's own level: what the search's pruning relies on.
+void ExpectCovered(const CEndPointTree& t, const char* what)
+{
+    if (!t.GetRoot()) return;
+    std::vector<std::pair<const EndPointTreeNode*, int>> work{{t.GetRoot(), 100000}};
+    unsigned int nodes = 0;
+    while (!work.empty()) {
+        auto [n, level] = work.back();
+        work.pop_back();
+        ++nodes;
+        for (int l = -1200; l <= 300; ++l) {
+            const auto* children = n->ChildrenAt(l);
+            if (!children) continue;
+            for (const EndPointTreeNode* c : *children) {
+                ASSERT_LT(l, level) << what;
+                ASSERT_LE(c->Distance(*n), std::pow(2.0, l)) << what << " level " << l;
+                work.emplace_back(c, l);
+            }
+        }
+    }
+    EXPECT_EQ(nodes, t.GetNodeCount()) << what;
+}
+
+struct Held {
+    std::vector<IndexEntry> entries;
+    void Insert(const IndexEntry& e)
+    {
+        if (std::find(entries.begin(), entries.end(), e) == entries.end()) entries.push_back(e);
+    }
+    void Remove(const IndexEntry& e)
+    {
+        auto it = std::find(entries.begin(), entries.end(), e);
+        if (it != entries.end()) entries.erase(it);
+    }
+    // The k smallest distinct-position distances.
+    std::vector<double> Nearest(const IndexEntry& q, unsigned int k) const
+    {
+        std::map<std::pair<double, double>, double> positions;
+        for (const IndexEntry& e : entries) positions[{e.point.x, e.point.y}] = e.Distance(q);
+        std::vector<double> d;
+        for (const auto& [p, dist] : positions) d.push_back(dist);
+        std::sort(d.begin(), d.end());
+        if (d.size() > k) d.resize(k);
+        return d;
+    }
+};
+
+TEST(ZarnEndPointTree, AgreesWithBruteForce)
+{
+    struct Case {
+        const char* what;
+        int inserts;
+        double removeShare;
+        double grid;  // 0: continuous coordinates; otherwise snapped, so positions repeat
+        double span;
+        unsigned int k;
+    } cases[] = {
+        {"sparse, k 1", 200, 0.0, 0.0, 1000.0, 1},     {"sparse, k 25", 400, 0.3, 0.0, 1000.0, 25},
+        {"coincident ends", 400, 0.4, 5.0, 100.0, 25}, {"tiny drawing", 300, 0.5, 0.0, 0.5, 7},
+        {"mostly removed", 300, 0.9, 1.0, 50.0, 3},
+    };
+    std::mt19937 rng(133);
+    for (const Case& c : cases) {
+        std::uniform_real_distribution<double> coord(-c.span, c.span);
+        std::uniform_real_distribution<double> share(0.0, 1.0);
+        auto make = [&](std::intptr_t id) {
+            double x = coord(rng), y = coord(rng);
+            if (c.grid > 0) {
+                x = std::round(x / c.grid) * c.grid;
+                y = std::round(y / c.grid) * c.grid;
+            }
+            // Snapped positions share contours so that nodes collect several
+            // entries; free ones get their own, as near-equal entries would not
+            // meet in one node.
+            return At(x, y, static_cast<int>(rng() % 3), c.grid > 0 ? 10 + id % 40 : 10 + id);
+        };
+        const IndexEntry placeholder = At(0, 0, IndexEntry::placeholder, 0);
+        CEndPointTree tree(9999999.0, {placeholder});
+        Held held;
+        held.Insert(placeholder);
+        std::vector<IndexEntry> filed{placeholder};  // the root may go too
+        for (int i = 0; i < c.inserts; ++i) {
+            const IndexEntry e = make(i);
+            tree.Insert(e);
+            held.Insert(e);
+            filed.push_back(e);
+            if (share(rng) < c.removeShare) {
+                const size_t pick = rng() % filed.size();
+                tree.Remove(filed[pick]);
+                held.Remove(filed[pick]);
+                filed.erase(filed.begin() + pick);
+                ExpectCovered(tree, c.what);
+                if (HasFatalFailure()) return;
+            }
+            if (i % 20 != 19) continue;
+            const IndexEntry q = make(-1);
+            std::vector<double> got;
+            for (const EndPointTreeNode* n : tree.NearestNodes(q, c.k))
+                got.push_back(n->Position().Distance(q));
+            const std::vector<double> want = held.Nearest(q, c.k);
+            ASSERT_EQ(got.size(), want.size()) << c.what << " after " << i;
+            for (size_t j = 0; j < got.size(); ++j)
+                EXPECT_DOUBLE_EQ(got[j], want[j]) << c.what << " after " << i << ", rank " << j;
+        }
+        // Every entry still held is found, and nothing else.
+        const auto all = tree.FindNearest(placeholder, 1u << 20);
+        EXPECT_EQ(all.size(), held.entries.size()) << c.what;
+        for (const IndexEntry& e : held.entries)
+            EXPECT_NE(std::find(all.begin(), all.end(), e), all.end()) << c.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+#pragma once
+// The companion's document: its drawing and the point optimiser's counters.
+#include "companion/document/Drawing.h"
+
+class CPlumoDoc {
+public:
+    CDrawing m_Drawing;
+    int m_nPointsBefore = 0;
+    int m_nPointsAfter = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// Small drawings for the document tests.
+#include <initializer_list>
+
+#include "companion/document/CadContour.h"
+#include "companion/document/Drawing.h"
+
+namespace zarn_test {
+
+// A chain of lines through the points (closed when the last equals the first).
+inline VCadContour* Polygon(std::initializer_list<GLPoint> pts)
+{
+    auto* c = new VCadContour;
+    const GLPoint* prev = nullptr;
+    for (const GLPoint& p : pts) {
+        if (prev) {
+            auto* e = new VCadObject;
+            e->SetLine(*prev, p);
+            c->AppendObject(e);
+        }
+        prev = &p;
+    }
+    return c;
+}
+
+inline VCadContour* Line(double x0, double y0, double x1, double y1)
+{
+    return Polygon({GLPoint(x0, y0), GLPoint(x1, y1)});
+}
+
+}  // namespace zarn_test

@@ -3,6 +3,7 @@
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/MechanismServices.h"
+#include "platform/gl/Glew.h"
 
 namespace platform {
 
@@ -84,6 +85,12 @@ void CBenchItem::DeleteAllPaths(bool quiet)
 {
     for (int i = 0; i < m_Paths.GetSize(); ++i) delete m_Paths[i];
     m_Paths.RemoveAll();
-    m_PathList = 0;
+    InvalidatePathList();
     if (!quiet) RedrawView(true);
+}
+
+void CBenchItem::InvalidatePathList()
+{
+    if (m_PathList != 0) glDeleteLists(m_PathList, 1);
+    m_PathList = 0;
 }

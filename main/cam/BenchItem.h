@@ -58,6 +58,8 @@ public:
     bool ObjectExists() const;
     // Deletes every path (and the cached drawing of them).
     void DeleteAllPaths(bool quiet);
+    // Drops the cached drawing of the paths; the next draw builds it again.
+    void InvalidatePathList();
 
     GLPoint m_FirstPathStart;
     GLPoint m_LastPathEnd;

@@ -3,6 +3,7 @@
 // subsystem that owns the service; left empty, the CAM code falls back to
 // what it can do on its own, so it runs in plain tests.
 #include "platform/core/String.h"
+#include "platform/core/Types.h"
 
 class CTool;
 
@@ -19,6 +20,9 @@ struct CamServices {
     CString (*Epilog)(bool fourth) = nullptr;
     // CTessarinMentriDoc::GetProjectFolder: where a G-code Save-As starts.
     CString (*ProjectFolder)() = nullptr;
+    // "GlobalPlungeColor", "GlobalRapidColor", "GlobalFeedColor" as the view
+    // read them; without it yellow, red and green.
+    void (*PathColors)(COLORREF& plunge, COLORREF& rapid, COLORREF& feed) = nullptr;
 };
 
 CamServices& GetCamServices();

@@ -2,6 +2,8 @@
 // One profile toolpath of the 3-axis bench: the offset outlines it was made
 // from (memory only), its block of cutting settings and the cut points that
 // posting, drawing and the simulation read.
+#include <polyclipping/clipper.hpp>
+
 #include "main/geometry/GLPoint.h"
 #include "main/geometry/PolylineList.h"
 #include "platform/core/Archive.h"
@@ -48,6 +50,27 @@ public:
     CCutPath(const CCutPath&) = delete;
     CCutPath& operator=(const CCutPath&) = delete;
     ~CCutPath() = default;
+
+    // The generators, run once after the creator filled the settings, on a closed
+    // outline in the object's frame (z ignored). True when cut points resulted;
+    // without any, the overlay says so (an inside offset the tool did not fit).
+    bool MakeCenterlinePath(CArray<GLPoint>& outline);
+    bool MakeOffsetPath(CArray<GLPoint>& outline, bool outside);
+    bool MakeTaperedOffsetPath(CArray<GLPoint>& outline, bool outside);
+    // Offsets the integer path by the scaled radius and appends the results as
+    // outlines at height z.
+    void AddOffsetLevel(const ClipperLib::Path& path, double scaledRadius, bool outside, double z);
+    // Cut points from flat outlines: depth levels, tabs on the levels at or
+    // below the tab top.
+    void BuildPasses();
+    // The same for outlines that carry their level's height (tapered tools).
+    void BuildLevelPasses();
+    // The sign rules, then the passes again for inside, centre-line and outside paths.
+    void RebuildPasses();
+    // Closed length in x and y; 0 for an empty polyline.
+    static double PolylineLength(const CArray<GLPoint>& polyline);
+    // Plunges, rapids and feeds in their colours, in the current GL matrix.
+    void Draw() const;
 
     // Position of the first cut point; (0, 0, 0, 0) without points.
     GLPoint GetFirstPoint() const;

@@ -2,6 +2,8 @@
 
 #include "main/cam/BenchItem.h"
 
+#include <cmath>
+
 CWorkBench::~CWorkBench()
 {
     Clear();
@@ -13,4 +15,29 @@ void CWorkBench::Clear()
     m_Scratch.RemoveAll();
     for (int i = 0; i < m_Items.GetSize(); ++i) delete m_Items[i];
     m_Items.RemoveAll();
+}
+
+void CWorkBench::SortByNearest()
+{
+    m_Scratch.RemoveAll();
+    GLPoint from(0, 0, 0, 0);
+    while (m_Items.GetSize() > 0) {
+        int best = 0;
+        double nearest = 999999999.0;
+        for (int i = 0; i < m_Items.GetSize(); ++i) {
+            const GLPoint& p = m_Items[i]->m_Position;
+            const double d =
+                std::sqrt((p.x - from.x) * (p.x - from.x) + (p.y - from.y) * (p.y - from.y) +
+                          (p.z - from.z) * (p.z - from.z));
+            if (d < nearest) {
+                nearest = d;
+                best = i;
+            }
+        }
+        from = m_Items[best]->m_Position;
+        m_Scratch.Add(m_Items[best]);
+        m_Items.RemoveAt(best);
+    }
+    m_Items.Append(m_Scratch);
+    m_Scratch.RemoveAll();
 }

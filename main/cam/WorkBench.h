@@ -15,6 +15,9 @@ public:
 
     // Deletes every item; the overlay's pointer to one goes first.
     void Clear();
+    // The cutting order: from (0, 0, 0) always on to the nearest remaining item
+    // (the first of equal ones).
+    void SortByNearest();
 
     // Recomputed every frame; read by the ribbon's enable handlers.
     bool m_bAllowInside = false;

@@ -192,3 +192,41 @@ TEST_F(BenchTest, FourthAxisTakesGearsOnlyAndAsksBeforeReplacing)
 }
 
 }  // namespace
+
+namespace {
+
+CBenchItem* ItemAt(const char* name, double x, double y, double z = 0)
+{
+    auto* i = new CBenchItem;
+    i->m_ObjectName = name;
+    i->m_Position = GLPoint(x, y, z, 0);
+    return i;
+}
+
+std::vector<std::string> Order(const CWorkBench& bench)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < bench.m_Items.GetSize(); ++i)
+        names.push_back(bench.m_Items[i]->m_ObjectName.GetString());
+    return names;
+}
+
+}  // namespace
+
+TEST(WorkBenchOrder, NearestFirstFromTheOriginTheFirstOfEqualOnes)
+{
+    CWorkBench bench;
+    bench.m_Items.Add(ItemAt("far", 100, 0));
+    bench.m_Items.Add(ItemAt("high", 0, 0, 30));
+    bench.m_Items.Add(ItemAt("left", -10, 0));
+    bench.m_Items.Add(ItemAt("right", 10, 0));
+    bench.m_Items.Add(ItemAt("next", 40, 0));
+    bench.SortByNearest();
+    // left and right tie from the origin: the first in the list wins. From
+    // right, next (30) comes before high (31.6): distances are in 3D.
+    EXPECT_EQ(Order(bench), (std::vector<std::string>{"left", "right", "next", "high", "far"}));
+    EXPECT_EQ(bench.m_Scratch.GetSize(), 0);
+    CWorkBench empty;
+    empty.SortByNearest();
+    EXPECT_EQ(empty.m_Items.GetSize(), 0);
+}

@@ -2,6 +2,7 @@
 // depth levels with their holding tabs.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "main/cam/CamServices.h"
 #include "main/cam/CutPath.h"
@@ -59,9 +60,10 @@ void AppendOutline(CPolylineList& outlines, CutPathSettings& s, const ClipperLib
                    double z)
 {
     CArray<GLPoint>* out = outlines.GetPolyline(outlines.GetSize());
-    for (const ClipperLib::IntPoint& q : path) {
-        const GLPoint p(q.X / kScale, q.Y / kScale, z, 0.0);
-        out->Add(p);
+    out->SetSize(static_cast<int>(path.size()));
+    for (size_t i = 0; i < path.size(); ++i) {
+        const GLPoint p(path[i].X / kScale, path[i].Y / kScale, z, 0.0);
+        (*out)[static_cast<int>(i)] = p;
         s.m_LastPoint = p;
     }
 }
@@ -78,11 +80,11 @@ ClipperLib::Paths Offset(const ClipperLib::Path& path, double delta)
 // One level of one outline: from its first point round to it again, rising
 // onto the tab top t for every tab. Tabs are spaced s apart along the outline
 // and are each exactly one tab length long, wherever the corners fall.
-void WalkLevel(CArray<CutPoint>& points, const CArray<GLPoint>& o, double z, double t,
+void WalkLevel(std::vector<CutPoint>& points, const CArray<GLPoint>& o, double z, double t,
                bool tabsActive, double spacing, double tabLength)
 {
     auto emit = [&](int kind, double x, double y, double h, double w) {
-        points.Add({kind, GLPoint(x, y, h, w), GLPoint()});
+        points.push_back({kind, GLPoint(x, y, h, w), GLPoint()});
     };
     const GLPoint p0 = o[0];
     emit(0, p0.x, p0.y, z, p0.w);
@@ -143,11 +145,20 @@ void ReportNoPath()
     ShowViewMessage("No Path Created. Tool Size?", 0);
 }
 
+// Large outlines make hundreds of thousands of points: they are gathered first
+// and stored in one go rather than grown into the array step by step.
+void StorePoints(CArray<CutPoint>& points, const std::vector<CutPoint>& made)
+{
+    points.SetSize(static_cast<int>(made.size()));
+    for (size_t i = 0; i < made.size(); ++i) points[static_cast<int>(i)] = made[i];
+}
+
 }  // namespace
 
 void CCutPath::BuildPasses()
 {
     m_Points.RemoveAll();
+    std::vector<CutPoint> made;
     CutPathSettings& s = m_Settings;
     for (int i = 0; i < m_Outlines.GetSize(); ++i) {
         const CArray<GLPoint>& o = *m_Outlines.GetPolyline(i);
@@ -155,13 +166,13 @@ void CCutPath::BuildPasses()
         if (o.GetSize() == 0 || !(length > 0)) continue;
         const double spacing = TabSpacing(s, length);
         const GLPoint p0 = o[0];
-        m_Points.Add({1, GLPoint(p0.x, p0.y, s.m_SafeZ, p0.w), GLPoint()});
+        made.push_back({1, GLPoint(p0.x, p0.y, s.m_SafeZ, p0.w), GLPoint()});
         const double floor = s.m_Depth + s.m_FinalPass;
         double z = std::max(s.m_Top - s.m_DepthPerPass, floor);
         const double t = s.m_Depth + s.m_TabHeight;
         bool active = z <= t && s.m_Tabs > 0;
         for (;;) {
-            WalkLevel(m_Points, o, z, t, active, spacing, s.m_TabLength);
+            WalkLevel(made, o, z, t, active, spacing, s.m_TabLength);
             if (!(z > s.m_Depth)) break;
             if (z == floor) {
                 z = s.m_Depth;
@@ -171,14 +182,16 @@ void CCutPath::BuildPasses()
                 active = z <= t && s.m_Tabs > 0;
             }
         }
-        m_Points.Add({1, GLPoint(p0.x, p0.y, s.m_SafeZ, p0.w), GLPoint()});
+        made.push_back({1, GLPoint(p0.x, p0.y, s.m_SafeZ, p0.w), GLPoint()});
     }
+    StorePoints(m_Points, made);
     if (m_Points.GetSize() == 0) ReportNoPath();
 }
 
 void CCutPath::BuildLevelPasses()
 {
     m_Points.RemoveAll();
+    std::vector<CutPoint> made;
     CutPathSettings& s = m_Settings;
     const double t = s.m_TabHeight - std::fabs(s.m_Depth);
     for (int i = 0; i < m_Outlines.GetSize(); ++i) {
@@ -188,10 +201,11 @@ void CCutPath::BuildLevelPasses()
         const double spacing = TabSpacing(s, length);
         const GLPoint p0 = o[0];
         const double zl = p0.z;
-        m_Points.Add({1, GLPoint(p0.x, p0.y, s.m_SafeZ, p0.w), GLPoint()});
-        WalkLevel(m_Points, o, zl, t, zl <= t && s.m_Tabs > 0, spacing, s.m_TabLength);
-        m_Points.Add({1, GLPoint(p0.x, p0.y, s.m_SafeZ, p0.w), GLPoint()});
+        made.push_back({1, GLPoint(p0.x, p0.y, s.m_SafeZ, p0.w), GLPoint()});
+        WalkLevel(made, o, zl, t, zl <= t && s.m_Tabs > 0, spacing, s.m_TabLength);
+        made.push_back({1, GLPoint(p0.x, p0.y, s.m_SafeZ, p0.w), GLPoint()});
     }
+    StorePoints(m_Points, made);
     if (m_Points.GetSize() == 0) ReportNoPath();
 }
 
@@ -277,19 +291,19 @@ void CCutPath::Draw() const
     for (int i = 0; i < m_Points.GetSize(); ++i) {
         const CutPoint& c = m_Points[i];
         switch (c.m_Kind) {
-        case 0:
-            colour(plunge);
-            break;
-        case 1:
-            colour(rapid);
-            break;
-        case 2:
-        case 3:
-        case 4:
-            colour(feed);
-            break;
-        default:
-            break;
+            case 0:
+                colour(plunge);
+                break;
+            case 1:
+                colour(rapid);
+                break;
+            case 2:
+            case 3:
+            case 4:
+                colour(feed);
+                break;
+            default:
+                break;
         }
         glVertex3d(from.x, from.y, from.z);
         glVertex3d(c.m_Position.x, c.m_Position.y, c.m_Position.z);

@@ -9,6 +9,9 @@
 #include "platform/core/Array.h"
 #include "platform/core/String.h"
 
+class CBenchItem;
+class CWorkBench4;
+
 class CGCodePost {
 public:
     // The post variables in .pst line order.
@@ -61,6 +64,16 @@ public:
     // The modal memory as a job starts it.
     void ResetModalState();
 
+    // The 3-axis job over the bench's items in order, and the 4th-axis job over
+    // the rotary bench's job path. Each checks first what would misdrive the
+    // machine, then asks for the file, and writes it whole or not at all; true
+    // when the file was written, its path then in m_OutputPath.
+    bool Post3AxisJob(CArray<CBenchItem*>& items);
+    bool Post4thAxisJob(CWorkBench4& bench);
+    void WriteBenchBody(CArray<CBenchItem*>& items);
+    void WriteProfile(CArray<CBenchItem*>& items, int index);
+    void Write4thAxisBody(CWorkBench4& bench);
+
     CString m_Vars[kVariableCount];
     CString m_OutputPath = "None";
     double m_LastX = kUnposted, m_LastY = kUnposted, m_LastZ = kUnposted, m_LastA = kUnposted;
@@ -77,4 +90,15 @@ public:
 
 private:
     CString Formatted(int variable, ...) const;
+    // Asks for the output file and starts the job; false (after the overlay's
+    // messages) when cancelled.
+    bool ChooseOutput(CString& path);
+    // The program into path, replacing it only when complete; false (after the
+    // message) when it could not be written.
+    bool CommitOutput(const CString& path);
+
+    // A tool change waits for the spindle-on of the next path with points.
+    bool m_bSpindlePending = false;
+    int m_CurrentToolIndex = -1;
+    bool m_bSlitSaw = false;
 };

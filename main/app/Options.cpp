@@ -1,6 +1,6 @@
 #include "main/app/Options.h"
 
-#include <wx/window.h>
+#include <iterator>
 
 #include "main/app/AppGlobals.h"
 #include "main/mechanism/MechanismServices.h"
@@ -12,7 +12,6 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/WxDialogView.h"
 
 using platform::Ctl;
 
@@ -93,11 +92,6 @@ const ColourSlot* FindColour(UINT id)
     return nullptr;
 }
 
-wxColour ToWx(COLORREF c)
-{
-    return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
 void WriteText(const char* entry, double value)
 {
     CString s;
@@ -137,12 +131,12 @@ const platform::DialogTemplate& COptions::Template()
             {3038, Ctl::ComboBox, "Origin", "", 0, CBS_DROPDOWNLIST},
             {1333, Ctl::Edit, "Clamp Dist:"},
             {1416, Ctl::Edit, "Placement Snap angle degrees"},
-            {1014, Ctl::Button, "From", "Screen Gradient"},
-            {1015, Ctl::Button, "To", "Screen Gradient"},
-            {1128, Ctl::Button, "Tool Screen"},
-            {1131, Ctl::Button, "Feed", "Toolpaths"},
-            {1129, Ctl::Button, "Rapid", "Toolpaths"},
-            {1130, Ctl::Button, "Plunge", "Toolpaths"},
+            {1014, Ctl::Button, "From", "Screen Gradient", 0, BS_OWNERDRAW},
+            {1015, Ctl::Button, "To", "Screen Gradient", 0, BS_OWNERDRAW},
+            {1128, Ctl::Button, "Tool Screen", "", 0, BS_OWNERDRAW},
+            {1131, Ctl::Button, "Feed", "Toolpaths", 0, BS_OWNERDRAW},
+            {1129, Ctl::Button, "Rapid", "Toolpaths", 0, BS_OWNERDRAW},
+            {1130, Ctl::Button, "Plunge", "Toolpaths", 0, BS_OWNERDRAW},
             {1226, Ctl::Button, "Toggle", "Shaders"},
             {1227, Ctl::Static, "Shaders Off", "Shaders"},
             {1132, Ctl::Button, "Edit Prolog/Epilog code"},
@@ -169,6 +163,8 @@ COptions::COptions() : CDialog(Template()) {}
 
 void COptions::DoDataExchange(CDataExchange* pDX)
 {
+    for (size_t i = 0; i < std::size(kColours); ++i)
+        DDX_Control(pDX, kColours[i].id, m_ColourButtons[i]);
     DDX_Radio(pDX, 1016, m_Units);
     DDX_Check(pDX, 1083, m_TipsOn);
     DDX_Radio(pDX, 1137, m_Home4th);
@@ -187,14 +183,11 @@ void COptions::DoDataExchange(CDataExchange* pDX)
 
 void COptions::ShowColour(int id)
 {
-    const ColourSlot* slot = FindColour(static_cast<UINT>(id));
-    auto* view = dynamic_cast<platform::WxDialogView*>(View());
-    if (!slot || !view) return;
-    if (wxWindow* w = view->Widget(id)) {
-        w->SetBackgroundColour(ToWx(*slot->colour));
-        w->SetForegroundColour(ToWx(*slot->colour ^ 0x00FFFFFF));
-        w->Refresh();
-    }
+    for (size_t i = 0; i < std::size(kColours); ++i)
+        if (kColours[i].id == id) {
+            const COLORREF c = *kColours[i].colour;
+            m_ColourButtons[i].SetColors(c ^ 0x00FFFFFF, c);  // the complement on the colour
+        }
 }
 
 void COptions::ShowShaderLabel(int value)
@@ -205,7 +198,10 @@ void COptions::ShowShaderLabel(int value)
 BOOL COptions::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    for (const auto& c : kColours) ShowColour(c.id);
+    for (size_t i = 0; i < std::size(kColours); ++i) {
+        m_ColourButtons[i].SetDefaultColors();
+        ShowColour(kColours[i].id);
+    }
 
     auto* origin = static_cast<CComboBox*>(GetDlgItem(3038));
     for (const char* o : kOrigins) origin->AddString(o);

@@ -3,6 +3,7 @@
 // few the view reads at its first update. Colours, the shader switch, the tips
 // flag and the data folder are stored at once; everything else only on OK.
 #include "main/app/FrameSettings.h"
+#include "main/controls/ColorButton.h"
 #include "platform/ui/Dialog.h"
 
 namespace platform {
@@ -62,6 +63,8 @@ public:
     double m_Snap = 0;
     // Materials per object type as edited; g_DefaultMaterial takes them on OK.
     int m_Materials[kDefaultMaterialCount] = {};
+    // "From", "To", "Tool Screen", "Feed", "Rapid", "Plunge".
+    CColorButton m_ColourButtons[6];
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

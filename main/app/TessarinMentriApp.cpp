@@ -6,6 +6,7 @@
 #include "main/app/AppGlobals.h"
 #include "main/app/Options.h"
 #include "main/app/TessarinMentriDoc.h"
+#include "main/controls/NumericSymbols.h"
 #include "main/mechanism/ProfileSettings.h"
 #include "platform/core/InstanceLock.h"
 #include "platform/core/Paths.h"
@@ -107,6 +108,7 @@ BOOL CTessarinMentriApp::InitInstance()
 {
     if (!(m_lock && m_lock->Held()) && !TakeInstanceLock()) return FALSE;  // quit silently
     platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
+    g_NumericSymbols.Load();  // before any window: the numeric edits read it
     ApplyWorkingFolder(platform::JoinPath(platform::ExecutableFolder(), "Tessarin2"));
     m_bCrashed = CheckCrashFlag();
     // The crashed run's snapshots stay until the user could take its work back.

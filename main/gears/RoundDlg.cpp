@@ -136,6 +136,8 @@ void CRoundDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, 1072, m_Planetary);
     DDX_Control(pDX, 1091, m_GleasonBox);
     DDX_Control(pDX, 1211, m_RackShiftBox);
+    DDX_Control(pDX, 1066, m_WheelAngleEdit);
+    DDX_Control(pDX, 1068, m_PinionAngleEdit);
     DDX_Text(pDX, 1030, m_WheelTeeth);
     DDX_Text(pDX, 1031, m_PinionTeeth);
     DDX_Text(pDX, 1069, m_WheelShift);

@@ -4,6 +4,7 @@
 // optionally a planetary pair. It regenerates its two working records from its
 // controls, previews them every frame and hands finished gears to the project.
 #include "main/app/Library.h"
+#include "main/controls/NumericEdit.h"
 #include "main/gears/Decorate.h"
 #include "main/gears/GearPair.h"
 #include "main/geometry/GLPoint.h"
@@ -20,13 +21,6 @@ extern CRoundDlg* g_pRoundDlg;
 
 namespace platform {
 const DialogTemplate& RoundDlgTemplate();  // resource 322
-
-// The numbers-only edits' settings (the angle edits refuse a sign and keep
-// at most m_nDecimalLimit decimals once the module has loaded).
-struct NumericEditLimits {
-    bool m_bNegativeAllowed = false;
-    int m_nDecimalLimit = 6;
-};
 
 // The pitch-cone angles (degrees) of a bevel pair for the shaft angle: the
 // smaller gear's from the tooth ratio, the other's the rest.
@@ -112,8 +106,8 @@ public:
     double m_ShaftAngle = 90;
     int m_NoResize = 0;
     double m_RackFillet = 0;
-    platform::NumericEditLimits m_WheelAngleEdit;   // 1066
-    platform::NumericEditLimits m_PinionAngleEdit;  // 1068
+    CNumericEdit m_WheelAngleEdit;   // 1066
+    CNumericEdit m_PinionAngleEdit;  // 1068
 
     // Control handlers.
     void OnTeethSpin(NMHDR* hdr, LRESULT* result);

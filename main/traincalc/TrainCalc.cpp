@@ -1,7 +1,6 @@
 #include "main/traincalc/TrainCalc.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 
 #include <wx/dc.h>
@@ -12,10 +11,6 @@
 #include "platform/ui/WxDialogView.h"
 
 namespace {
-
-constexpr int LVCFMT_CENTER = 2;
-constexpr DWORD LVS_EX_HEADERDRAGDROP = 0x10;
-constexpr DWORD LVS_EX_FULLROWSELECT = 0x20;
 
 const char* const kPresets[] = {
     " 1.0000000000  -  Predefined Ratios",
@@ -61,13 +56,14 @@ const DialogTemplate& TrainCalcTemplate()
             {1055, Ctl::Radio, "2 Pairs", "Complexity"},
             {1056, Ctl::Radio, "3 Pairs", "Complexity"},
             {1175, Ctl::Edit, "Min", "Teeth"},
-            {1195, Ctl::Spin, "", "Teeth", 1175, UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_ALIGNRIGHT},
+            {1195, Ctl::Spin, "", "Teeth", 1175, UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_ALIGNRIGHT},
             {1176, Ctl::Edit, "Max", "Teeth"},
-            {1196, Ctl::Spin, "", "Teeth", 1176, UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_ALIGNRIGHT},
+            {1196, Ctl::Spin, "", "Teeth", 1176, UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_ALIGNRIGHT},
             {1198, Ctl::Button, "Search"},
             {1199, Ctl::Static, "Note: Takes a few seconds"},
             {1202, Ctl::Edit, "Status"},
-            {1194, Ctl::ListCtrl, "", "", 0, LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL},
+            {1194, Ctl::ListCtrl, "", "", 0,
+             LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_OWNERDRAWFIXED},
             {1206, Ctl::Custom, ""},
             {1015, Ctl::Button, "Add to Project"},
             {IDOK, Ctl::Button, "Exit"},
@@ -94,7 +90,8 @@ TrainProgressFn SetTrainCalcProgress(TrainProgressFn fn)
 BEGIN_MESSAGE_MAP(CTrainCalc, CDialog)
 ON_BN_CLICKED(1198, &CTrainCalc::OnSearch)
 ON_CBN_SELCHANGE(1209, &CTrainCalc::OnPresetSelected)
-ON_NOTIFY(LVN_GETDISPINFO, 1194, &CTrainCalc::OnGetDispInfo)
+ON_MESSAGE(CReportListCtrl::kQueryCellInfo, &CTrainCalc::OnCellInfo)
+ON_MESSAGE(CReportListCtrl::kCellClicked, &CTrainCalc::OnCellClicked)
 ON_NOTIFY(LVN_ITEMCHANGED, 1194, &CTrainCalc::OnItemChanged)
 ON_BN_CLICKED(1015, &CTrainCalc::OnAddToProject)
 ON_CONTROL_RANGE(BN_CLICKED, 1204, 1204, &CTrainCalc::OnPairMode)
@@ -127,8 +124,10 @@ BOOL CTrainCalc::OnInitDialog()
     m_List.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
     m_List.InsertColumn(0, "Error", LVCFMT_LEFT, 80);
     m_List.InsertColumn(1, "Wheel/Pinions", LVCFMT_CENTER, 275);
-    m_MinSpin.SetRange32(6, 200);
-    m_MaxSpin.SetRange32(6, 200);
+    for (CNumericSpinCtrl* spin : {&m_MinSpin, &m_MaxSpin}) {
+        spin->SetDecimalPlaces(0);
+        spin->SetRange(6, 200, 1);
+    }
     m_nMinTeeth = 10;
     m_nMaxTeeth = 96;
     m_Status = "Idle";
@@ -141,8 +140,8 @@ BOOL CTrainCalc::OnInitDialog()
     m_nSelected = -1;
     m_Display.m_bFrontView = 0;
     UpdateData(FALSE);
-    m_MinSpin.SetPos32(m_nMinTeeth);
-    m_MaxSpin.SetPos32(m_nMaxTeeth);
+    m_MinSpin.SetPos(m_nMinTeeth);
+    m_MaxSpin.SetPos(m_nMaxTeeth);
     auto* presets = static_cast<CComboBox*>(GetDlgItem(1209));
     presets->ResetContent();
     for (const char* p : kPresets) presets->AddString(p);
@@ -256,17 +255,19 @@ CString CTrainCalc::OnGetCellText(int row, int column) const
     return platform::GearTrainCellText(m_Results[static_cast<size_t>(row)], column, m_nPairMode);
 }
 
-void CTrainCalc::OnGetDispInfo(NMHDR* hdr, LRESULT* result)
+LRESULT CTrainCalc::OnCellInfo(WPARAM, LPARAM lParam)
 {
-    auto* info = reinterpret_cast<NMLVDISPINFO*>(hdr);
-    if ((info->item.mask & LVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0) {
-        const CString text = OnGetCellText(info->item.iItem, info->item.iSubItem);
-        const size_t n = std::min(static_cast<size_t>(text.GetLength()),
-                                  static_cast<size_t>(info->item.cchTextMax - 1));
-        std::memcpy(info->item.pszText, text.GetString(), n);
-        info->item.pszText[n] = '\0';
-    }
-    if (result) *result = 0;
+    auto* cell = reinterpret_cast<CListCellInfo*>(lParam);
+    if (cell) cell->m_strText = OnGetCellText(cell->GetRow(), cell->GetColumn());
+    return 0;
+}
+
+// A click names its row; keyboard moves come as item changes.
+LRESULT CTrainCalc::OnCellClicked(WPARAM, LPARAM lParam)
+{
+    if (const auto* click = reinterpret_cast<const CReportListCtrl::CellClick*>(lParam))
+        OnResultSelected(click->row);
+    return 0;
 }
 
 void CTrainCalc::OnItemChanged(NMHDR* hdr, LRESULT* result)

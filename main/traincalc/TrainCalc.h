@@ -4,6 +4,8 @@
 // as a schematic and hands it to the round-gear designer.
 #include <vector>
 
+#include "main/controls/NumericSpinCtrl.h"
+#include "main/controls/ReportListCtrl.h"
 #include "main/mechanism/GearTrainSearch.h"
 #include "main/traincalc/GearTrainDisplay.h"
 #include "platform/ui/Controls.h"
@@ -55,13 +57,14 @@ public:
     bool m_bAdded = false;  // "Add to Project" handed the train on
 
     CGearTrainDisplay m_Display;
-    CSpinButtonCtrl m_MinSpin;
-    CSpinButtonCtrl m_MaxSpin;
-    CListCtrl m_List;
+    CNumericSpinCtrl m_MinSpin;
+    CNumericSpinCtrl m_MaxSpin;
+    CReportListCtrl m_List;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    void OnGetDispInfo(NMHDR* hdr, LRESULT* result);
+    LRESULT OnCellInfo(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCellClicked(WPARAM wParam, LPARAM lParam);
     void OnItemChanged(NMHDR* hdr, LRESULT* result);
     void OnPairMode(UINT id);
     void HideSolution();

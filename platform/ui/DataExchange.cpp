@@ -7,6 +7,7 @@
 #include "platform/core/Numbers.h"
 #include "platform/core/Prompt.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DecimalText.h"
 
 void AfxThrowUserException()
 {
@@ -98,7 +99,11 @@ void ExchangeReal(CDataExchange* pDX, int nIDC, T& value, int digits)
     auto* s = StateOf(pDX, nIDC);
     if (pDX->m_bSaveAndValidate) {
         double v = 0;
-        if (!platform::ParseDialogDouble(s->text, v)) {
+        CString text = s->text;
+        if (auto* src = dynamic_cast<const platform::DecimalTextSource*>(
+                pDX->m_pDlgWnd->BoundControl(nIDC)))
+            text = src->DecimalText(text);
+        if (!platform::ParseDialogDouble(text, v)) {
             AfxMessageBox("Enter a number.", MB_ICONEXCLAMATION);
             pDX->Fail();
         }

@@ -9,6 +9,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiLoop.h"
+#include "platform/ui/UserInput.h"
 
 namespace platform {
 
@@ -496,22 +497,35 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void*)
 {
-    if (!m_alive) return 0;
-    auto& key = m_timers[nIDEvent];
+    // A control's timer runs on its window; its ticks come to the control object.
+    CWnd* owner = StateOwner();
+    if (!owner->m_alive) return 0;
+    const int id = m_pOwner ? m_nID : 0;
+    const UINT_PTR slot = m_pOwner ? ((static_cast<UINT_PTR>(id) + 1) << 32) | nIDEvent : nIDEvent;
+    auto& key = owner->m_timers[slot];
     if (!key) key = platform::g_timerKeys++;
-    std::weak_ptr<CWnd*> token = m_alive;
-    platform::CurrentLoop().StartTimer(key, nElapse, [token, nIDEvent] {
-        if (auto p = token.lock()) (*p)->SendMessage(WM_TIMER, nIDEvent, 0);
+    std::weak_ptr<CWnd*> token = owner->m_alive;
+    platform::CurrentLoop().StartTimer(key, nElapse, [token, id, nIDEvent] {
+        auto p = token.lock();
+        if (!p) return;
+        CWnd* w = *p;
+        if (!id)
+            w->SendMessage(WM_TIMER, nIDEvent, 0);
+        else if (w->HasControl(id))
+            w->GetDlgItem(id)->SendMessage(WM_TIMER, nIDEvent, 0);
     });
     return nIDEvent;
 }
 
 BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
 {
-    auto it = m_timers.find(nIDEvent);
-    if (it == m_timers.end()) return FALSE;
+    CWnd* owner = StateOwner();
+    const UINT_PTR slot =
+        m_pOwner ? ((static_cast<UINT_PTR>(m_nID) + 1) << 32) | nIDEvent : nIDEvent;
+    auto it = owner->m_timers.find(slot);
+    if (it == owner->m_timers.end()) return FALSE;
     platform::CurrentLoop().StopTimer(it->second);
-    m_timers.erase(it);
+    owner->m_timers.erase(it);
     return TRUE;
 }
 
@@ -616,6 +630,11 @@ void CWnd::FocusNotify(int id, bool gained)
 {
     if (!HasControl(id)) return;
     Ctl kind = Control(id).spec.kind;
+    // A control its object draws paints its focus itself.
+    if (platform::IsOwnerDrawn(Control(id).spec)) {
+        if (CWnd* b = BoundControl(id)) b->SendMessage(gained ? WM_SETFOCUS : WM_KILLFOCUS);
+        if (!m_hWnd || !HasControl(id)) return;
+    }
     if (UINT code = FocusCode(kind, gained)) {
         NotifyCommand(id, code);
     } else if (kind == Ctl::ListCtrl || kind == Ctl::Tree) {

@@ -24,6 +24,8 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/UserInput.h"
+#include "platform/ui/WxDrawOps.h"
 
 namespace platform {
 
@@ -208,6 +210,9 @@ wxWindow* WxDialogView::MakeWidget(const ControlState& s, wxWindow* parent)
             return new wxRadioButton(parent, wxID_ANY, cap, wxDefaultPosition, wxDefaultSize,
                                      (spec.style & WS_GROUP) ? wxRB_GROUP : 0);
         case Ctl::Button: {
+            if (IsOwnerDrawn(spec))
+                return MakeOwnerDrawnWindow(parent, m_wnd, spec.id, wxSize(80, 26), wxBORDER_NONE,
+                                            nullptr);
             auto* b = new wxButton(parent, spec.id, cap);
             if (spec.style & BS_DEFPUSHBUTTON) b->SetDefault();
             return b;
@@ -233,6 +238,9 @@ wxWindow* WxDialogView::MakeWidget(const ControlState& s, wxWindow* parent)
         case Ctl::Progress:
             return new wxGauge(parent, wxID_ANY, 100, wxDefaultPosition, wxSize(140, 16));
         case Ctl::ListCtrl:
+            if (IsOwnerDrawn(spec))
+                return MakeOwnerDrawnWindow(parent, m_wnd, spec.id, wxSize(240, 110),
+                                            wxBORDER_THEME, nullptr);
             if (spec.style & LVS_OWNERDATA) return new VirtualList(parent, m_wnd, spec.id);
             return new wxListCtrl(
                 parent, wxID_ANY, wxDefaultPosition, wxSize(240, 110),
@@ -241,15 +249,15 @@ wxWindow* WxDialogView::MakeWidget(const ControlState& s, wxWindow* parent)
             return new wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(160, 110),
                                   wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT);
         case Ctl::Custom: {
-            auto* p =
-                new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(120, 60), wxBORDER_SIMPLE);
+            // A painter the dialog set draws; else the bound control object does.
             int id = spec.id;
-            p->Bind(wxEVT_PAINT, [this, p, id](wxPaintEvent&) {
-                wxPaintDC dc(p);
-                auto it = m_painters.find(id);
-                if (it != m_painters.end()) it->second(dc, p->GetClientSize());
-            });
-            return p;
+            return MakeOwnerDrawnWindow(parent, m_wnd, spec.id, wxSize(120, 60), wxBORDER_SIMPLE,
+                                        [this, id](wxDC& dc, const wxSize& size) {
+                                            auto it = m_painters.find(id);
+                                            if (it == m_painters.end()) return false;
+                                            it->second(dc, size);
+                                            return true;
+                                        });
         }
         case Ctl::GroupBox:
         default:
@@ -368,10 +376,39 @@ void WxDialogView::BindEvents(int id, wxWindow* w)
                     s.text = Str(t->GetValue());
                     s.selStart = static_cast<int>(from);
                     s.selEnd = static_cast<int>(to);
+                    KeysHeld held((e.ControlDown() ? MK_CONTROL : 0) |
+                                  (e.ShiftDown() ? MK_SHIFT : 0));
                     MSG msg{ctl, WM_KEYDOWN, vk, 0};
                     if (ctl->PreTranslateMessage(&msg)) return;  // swallowed
                 }
                 e.Skip();
+            });
+            if (kind != Ctl::NumberEdit) break;
+            // Every paste goes through the control's own paste, never the toolkit's.
+            auto paste = [this, alive, wnd, id, t](long from, long to, bool primary) {
+                if (!alive.lock() || m_pushing || !wnd->IsWindow()) return;
+                auto& s = wnd->Control(id);
+                s.text = Str(t->GetValue());
+                s.selStart = static_cast<int>(from);
+                s.selEnd = static_cast<int>(to);
+                UserPaste(*wnd, id, primary);
+                if (!alive.lock() || !wnd->IsWindow() || !wnd->HasControl(id)) return;
+                const auto& now = wnd->Control(id);
+                m_pushing = true;
+                if (Str(t->GetValue()) != now.text) t->ChangeValue(Wx(now.text));
+                t->SetSelection(now.selStart, now.selEnd);
+                m_pushing = false;
+            };
+            t->Bind(wxEVT_TEXT_PASTE, [paste, t](wxClipboardTextEvent&) {
+                long from = 0, to = 0;
+                t->GetSelection(&from, &to);
+                paste(from, to, false);
+            });
+            t->Bind(wxEVT_MIDDLE_DOWN, [paste, t](wxMouseEvent& e) {
+                long at = 0;
+                if (t->HitTest(e.GetPosition(), &at) == wxTE_HT_UNKNOWN) at = t->GetLastPosition();
+                t->SetFocus();
+                paste(at, at, true);
             });
             break;
         }
@@ -386,9 +423,11 @@ void WxDialogView::BindEvents(int id, wxWindow* w)
             });
             break;
         case Ctl::Button:
-            w->Bind(wxEVT_BUTTON, [live, wnd, id](wxCommandEvent&) {
-                if (live()) wnd->UserClick(id);
-            });
+            // An owner-drawn button clicks itself from the mouse and keys it gets.
+            if (!IsOwnerDrawn(m_wnd.Control(id).spec))
+                w->Bind(wxEVT_BUTTON, [live, wnd, id](wxCommandEvent&) {
+                    if (live()) wnd->UserClick(id);
+                });
             break;
         case Ctl::ComboBox:
             w->Bind(wxEVT_CHOICE, [live, wnd, id](wxCommandEvent& e) {
@@ -491,6 +530,7 @@ void WxDialogView::Push(int id)
         case Ctl::Button:
         case Ctl::GroupBox:
             if (Str(w->GetLabel()) != s.text) w->SetLabel(Wx(s.text));
+            if (IsOwnerDrawn(s.spec)) SyncOwnerDrawnWindow(w, m_wnd, id);
             break;
         case Ctl::Edit:
         case Ctl::NumberEdit: {
@@ -544,6 +584,10 @@ void WxDialogView::Push(int id)
             break;
         }
         case Ctl::ListCtrl: {
+            if (IsOwnerDrawn(s.spec)) {
+                SyncOwnerDrawnWindow(w, m_wnd, id);
+                break;
+            }
             auto* lc = static_cast<wxListCtrl*>(w);
             if (lc->GetColumnCount() != static_cast<int>(s.columns.size())) {
                 lc->ClearAll();
@@ -588,7 +632,7 @@ void WxDialogView::Push(int id)
             break;
         }
         case Ctl::Custom:
-            w->Refresh();
+            SyncOwnerDrawnWindow(w, m_wnd, id);
             break;
         default:
             break;

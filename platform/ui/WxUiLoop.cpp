@@ -2,9 +2,13 @@
 
 #include <wx/app.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 #include <thread>
 
+#include "platform/core/MessageBeep.h"
+#include "platform/ui/WxClipboard.h"
 #include "platform/ui/WxDialogView.h"
+#include "platform/ui/WxDrawOps.h"
 
 namespace platform {
 
@@ -24,6 +28,12 @@ private:
 
 std::unique_ptr<WxUiLoop> g_loop;
 std::unique_ptr<WxViewFactory> g_factory;
+std::unique_ptr<WxClipboard> g_clipboard;
+
+void Bell()
+{
+    wxBell();
+}
 }  // namespace
 
 WxUiLoop::WxUiLoop() = default;
@@ -67,12 +77,21 @@ void InstallWxLayer()
     if (!g_factory) g_factory = std::make_unique<WxViewFactory>();
     SetLoop(g_loop.get());
     SetViewFactory(g_factory.get());
+    SetSystemBeep(&Bell);
+    SetSysColors(&WxSysColor);
+    // A clipboard a test scripted already stays.
+    if (!g_clipboard) g_clipboard = std::make_unique<WxClipboard>();
+    ClipboardService* old = SetClipboardService(g_clipboard.get());
+    if (old && old != g_clipboard.get()) SetClipboardService(old);
 }
 
 void UninstallWxLayer()
 {
     SetLoop(nullptr);
     SetViewFactory(nullptr);
+    SetSystemBeep(nullptr);
+    SetSysColors(nullptr);
+    if (&Clipboard() == g_clipboard.get()) SetClipboardService(nullptr);
     g_loop.reset();
 }
 

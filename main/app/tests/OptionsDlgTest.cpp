@@ -181,6 +181,39 @@ TEST_F(OptionsDlg, ColourShaderAndFolderSurviveCancel)
     EXPECT_EQ(host.calls, std::vector<std::string>{"colours"});
 }
 
+// Each of the six owner-drawn buttons shows its colour with the complement as
+// caption colour, at opening and after a pick.
+TEST_F(OptionsDlg, ColourButtonsShowTheColourWithItsComplement)
+{
+    const COLORREF tool = g_ToolColor, plunge = g_PlungeColor, feed = g_FeedColor;
+    g_ToolColor = 0x00102030;
+    g_PlungeColor = 0x00FF00FF;
+    prompts.ChooseColorValue(0x00345678);
+    EXPECT_EQ(Run([](CDialog& d) {
+                  auto& o = dynamic_cast<COptions&>(d);
+                  const int ids[] = {1014, 1015, 1128, 1131, 1129, 1130};
+                  for (int i = 0; i < 6; ++i) {
+                      CColorButton& b = o.m_ColourButtons[i];
+                      EXPECT_EQ(b.GetDlgCtrlID(), ids[i]);
+                      EXPECT_EQ(b.GetStyle() & BS_TYPEMASK, BS_OWNERDRAW);
+                      EXPECT_EQ(b.m_TextColor, b.m_FaceColor ^ 0x00FFFFFFu) << ids[i];
+                      EXPECT_EQ(b.m_ShadowColor, GetSysColor(COLOR_BTNSHADOW));
+                  }
+                  EXPECT_EQ(o.m_ColourButtons[2].m_FaceColor, 0x00102030u);
+                  EXPECT_EQ(o.m_ColourButtons[5].m_FaceColor, 0x00FF00FFu);
+                  EXPECT_EQ(o.m_ColourButtons[5].m_TextColor, 0x0000FF00u);
+                  d.UserClick(1131);
+                  EXPECT_EQ(o.m_ColourButtons[3].m_FaceColor, 0x00345678u);
+                  EXPECT_EQ(o.m_ColourButtons[3].m_TextColor, 0x00CBA987u);
+                  d.UserClick(IDCANCEL);
+              }),
+              IDCANCEL);
+    EXPECT_EQ(g_FeedColor, 0x00345678u);
+    g_ToolColor = tool;
+    g_PlungeColor = plunge;
+    g_FeedColor = feed;
+}
+
 TEST_F(OptionsDlg, UnitSwitchConvertsLengthsAndOkMovesTheFrameToTheNewUnit)
 {
     EXPECT_EQ(Run([](CDialog& d) {

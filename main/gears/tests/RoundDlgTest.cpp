@@ -4,6 +4,7 @@
 
 #include "main/gears/tests/RoundDlgFixture.h"
 #include "platform/core/Numbers.h"
+#include "platform/core/SoundSink.h"
 
 using namespace platform::gearfields;
 using roundtest::Overlay;
@@ -162,6 +163,25 @@ TEST_F(RoundDlgTest, SyncAndValidationCorrectTheAngles)
         EXPECT_DOUBLE_EQ(dlg.m_ShaftAngle, c.wantShaft);
         EXPECT_DOUBLE_EQ(EditValue(1075), c.wantShaft);
     }
+}
+
+// The two angle edits take plain angles: no sign, at most two decimals.
+TEST_F(RoundDlgTest, AngleEditsRefuseASignAndAThirdDecimal)
+{
+    Open();
+    platform::CountingSoundSink sounds;
+    for (int id : {1066, 1068}) {
+        SCOPED_TRACE(id);
+        auto& edit = id == 1066 ? dlg.m_WheelAngleEdit : dlg.m_PinionAngleEdit;
+        EXPECT_FALSE(edit.m_bNegativeAllowed);
+        EXPECT_EQ(edit.m_nDecimalLimit, 2);
+        dlg.UserType(id, "45.678");
+        EXPECT_EQ(dlg.Control(id).text, CString("45.67"));
+        dlg.SetDlgItemText(id, "");
+        dlg.UserKey(id, VK_SUBTRACT);
+        EXPECT_EQ(dlg.Control(id).text, CString(""));
+    }
+    EXPECT_EQ(sounds.Count("SystemExclamation"), 4);
 }
 
 TEST_F(RoundDlgTest, BevelPinionLargerThanWheelIsCutBack)

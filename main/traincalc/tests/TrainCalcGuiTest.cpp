@@ -58,6 +58,25 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c)
     return os << "(" << c.r << "," << c.g << "," << c.b << ")";
 }
 
+// What the window shows once the toolkit has laid it out and painted it.
+wxImage GrabClient(wxWindow* w)
+{
+    w->Refresh();
+    for (int i = 0; i < 50; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    w->Update();
+    const wxSize size = w->GetClientSize();
+    wxBitmap bmp(size.GetWidth(), size.GetHeight(), 24);
+    {
+        wxMemoryDC mem(bmp);
+        wxClientDC client(w);
+        mem.Blit(0, 0, size.GetWidth(), size.GetHeight(), &client, 0, 0);
+    }
+    return bmp.ConvertToImage();
+}
+
 void OnePair(CGearTrainDisplay& d, BYTE front)
 {
     d.m_nWheelTeeth[0] = 40;
@@ -120,56 +139,84 @@ TEST(TrainCalcGui, HiddenOrLengthlessTrainIsBlack)
     }
 }
 
-// The calculator shown as a wx dialog: the schematic sits in control 1206's
-// place and paints the selected train there.
-TEST(TrainCalcGui, DialogShowsTheSelectedTrain)
-{
-    ASSERT_TRUE(StartWx());
+// The calculator shown as a wx dialog after a one-pair search for 2 with
+// its first train (20 / 10) selected.
+struct ShownCalculator {
     platform::testing::SandboxHome home;
     platform::ScriptedPrompts prompts;
     platform::WxViewFactory factory;
     platform::ViewFactory* saved = platform::SetViewFactory(&factory);
+    CTrainCalc dlg;
+    platform::WxDialogView* view = nullptr;
+
+    ShownCalculator()
     {
-        CTrainCalc dlg;
-        ASSERT_TRUE(dlg.Create(platform::TrainCalcTemplate()));
-        auto* view = dynamic_cast<platform::WxDialogView*>(dlg.View());
-        ASSERT_NE(view, nullptr);
-        wxWindow* panel = view->Widget(1206);
-        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(dlg.Create(platform::TrainCalcTemplate()));
+        view = dynamic_cast<platform::WxDialogView*>(dlg.View());
+        if (!view) return;
         view->Show(true);
         dlg.UserSetText(1197, "2");
         dlg.UserClick(1204);
         dlg.UserClick(1198);
-        dlg.UserSelect(1194, 0);  // 20 / 10
-        ASSERT_EQ(dlg.m_Display.m_bValid, 1);
-        panel->SetClientSize(300, 100);
-        panel->Refresh();
-        for (int i = 0; i < 50; ++i) {
-            wxYield();
-            wxMilliSleep(10);
-        }
-        panel->Update();
-        const wxSize size = panel->GetClientSize();
-        wxBitmap bmp(size.GetWidth(), size.GetHeight(), 24);
-        {
-            wxMemoryDC mem(bmp);
-            wxClientDC client(panel);
-            mem.Blit(0, 0, size.GetWidth(), size.GetHeight(), &client, 0, 0);
-        }
-        const wxImage img = bmp.ConvertToImage();
-        // Somewhere in the first band the wheel's colour shows, and the
-        // empty bottom fifth away from the shafts stays black.
-        const int h = size.GetHeight() / 5;
-        int wheel = 0;
-        for (int x = 0; x < size.GetWidth(); ++x)
-            if (At(img, x, h + h / 2) == (Rgb{255, 100, 100})) ++wheel;
-        EXPECT_GT(wheel, size.GetWidth() / 4)
-            << "panel " << size.GetWidth() << "x" << size.GetHeight();
-        EXPECT_EQ(At(img, size.GetWidth() / 6, 4 * h + h / 2), (Rgb{0, 0, 0}));
-        view->Show(false);
-        dlg.DestroyWindow();
+        dlg.UserSelect(1194, 0);
     }
-    platform::SetViewFactory(saved);
+    ~ShownCalculator()
+    {
+        if (view) view->Show(false);
+        dlg.DestroyWindow();
+        platform::SetViewFactory(saved);
+    }
+};
+
+// The schematic sits in control 1206's place and paints the selected train there.
+TEST(TrainCalcGui, DialogShowsTheSelectedTrain)
+{
+    ASSERT_TRUE(StartWx());
+    ShownCalculator shown;
+    ASSERT_NE(shown.view, nullptr);
+    wxWindow* panel = shown.view->Widget(1206);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(shown.dlg.m_Display.m_bValid, 1);
+    panel->SetClientSize(300, 100);
+    const wxImage img = GrabClient(panel);
+    const wxSize size = panel->GetClientSize();
+    // Somewhere in the first band the wheel's colour shows, and the
+    // empty bottom fifth away from the shafts stays black.
+    const int h = size.GetHeight() / 5;
+    int wheel = 0;
+    for (int x = 0; x < size.GetWidth(); ++x)
+        if (At(img, x, h + h / 2) == (Rgb{255, 100, 100})) ++wheel;
+    EXPECT_GT(wheel, size.GetWidth() / 4) << "panel " << size.GetWidth() << "x" << size.GetHeight();
+    EXPECT_EQ(At(img, size.GetWidth() / 6, 4 * h + h / 2), (Rgb{0, 0, 0}));
+}
+
+// The result list is drawn by the report list itself: the rows of the search,
+// the selected one in the selection colours.
+TEST(TrainCalcGui, ReportListDrawsTheRowsOfASearch)
+{
+    ASSERT_TRUE(StartWx());
+    ShownCalculator shown;
+    ASSERT_NE(shown.view, nullptr);
+    wxWindow* list = shown.view->Widget(1194);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(shown.dlg.m_List.GetItemCount(), 3);
+    list->SetClientSize(360, 140);
+    const wxImage img = GrabClient(list);
+    const wxSize size = list->GetClientSize();
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const CRect selected = shown.dlg.m_List.CellRect(0, 1);
+    ASSERT_FALSE(selected.IsRectEmpty());
+    const Rgb want{GetRValue(highlight), GetGValue(highlight), GetBValue(highlight)};
+    EXPECT_EQ(At(img, selected.left + 3, selected.top + 2), want);
+    // The second row's cells hold text: dark letters on the window colour.
+    const CRect second = shown.dlg.m_List.CellRect(1, 1);
+    int dark = 0;
+    for (int y = second.top; y < second.bottom && y < size.GetHeight(); ++y)
+        for (int x = second.left; x < second.right && x < size.GetWidth(); ++x) {
+            const Rgb c = At(img, x, y);
+            dark += c.r < 100 && c.g < 100 && c.b < 100;
+        }
+    EXPECT_GT(dark, 10) << "the train counts of row 1";
 }
 
 }  // namespace

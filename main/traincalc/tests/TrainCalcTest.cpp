@@ -13,6 +13,7 @@
 #include "main/mechanism/MechanismServices.h"
 #include "platform/core/Prompt.h"
 #include "platform/testing/TempDir.h"
+#include "platform/ui/UserInput.h"
 
 namespace {
 
@@ -89,10 +90,12 @@ TEST_F(TrainCalc, FirstOpeningBuildsTheDataAndSetsTheDefaults)
     EXPECT_EQ(dlg.Control(1209).sel, 0);
     EXPECT_EQ(dlg.Control(1175).text, CString("10"));
     EXPECT_EQ(dlg.Control(1176).text, CString("96"));
-    int lo = 0, hi = 0;
-    dlg.m_MinSpin.GetRange32(lo, hi);
+    double lo = 0, hi = 0, step = 0;
+    dlg.m_MinSpin.GetRange(lo, hi, step);
     EXPECT_EQ(lo, 6);
     EXPECT_EQ(hi, 200);
+    EXPECT_EQ(step, 1);
+    EXPECT_EQ(dlg.m_MaxSpin.GetDecimalPlaces(), 0);
     EXPECT_EQ(dlg.m_List.GetColumnCount(), 2);
     EXPECT_EQ(dlg.m_List.GetColumnWidth(0), 80);
     EXPECT_EQ(dlg.m_List.GetColumnWidth(1), 275);
@@ -160,6 +163,48 @@ TEST_F(TrainCalc, SearchFillsTheReportListAndTheSchematic)
     EXPECT_EQ(dlg.Control(1202).text, CString("No Gears required. Ratio:1:1 "));
     EXPECT_EQ(dlg.m_List.GetItemCount(), 0);
     EXPECT_EQ(dlg.m_Display.m_bValid, 0);
+}
+
+// The report list's own clicks and keys pick the train: a click through its
+// 3005 record, the arrow keys through the item change.
+TEST_F(TrainCalc, ReportListClicksAndKeysPickTheTrain)
+{
+    Open();
+    dlg.UserSetText(1197, "2");
+    dlg.UserClick(1204);
+    dlg.UserClick(1198);
+    ASSERT_EQ(dlg.m_List.GetItemCount(), 39);
+    EXPECT_EQ(dlg.m_List.QueryCellInfo(1, 1)->m_strText, CString("22  / 11"));
+    const CRect cell = dlg.m_List.CellRect(2, 1);
+    platform::UserMessage(dlg, 1194, WM_LBUTTONDOWN, MK_LBUTTON,
+                          MAKELPARAM(cell.left + 5, cell.top + 5));
+    EXPECT_EQ(dlg.m_nSelected, 2);
+    EXPECT_EQ(dlg.m_Display.m_nWheelTeeth[0], 24);
+    platform::UserKey(dlg, 1194, VK_DOWN);
+    EXPECT_EQ(dlg.m_nSelected, 3);
+    EXPECT_EQ(dlg.m_Display.m_nWheelTeeth[0], 26);
+}
+
+// The tooth limits step as whole numbers and stay within 6 to 200; a search
+// reads what the buddies show.
+TEST_F(TrainCalc, SpinsStepTheToothLimits)
+{
+    Open();
+    dlg.UserSpin(1195, true);
+    EXPECT_EQ(dlg.Control(1175).text, CString("11"));
+    dlg.UserKey(1176, VK_DOWN);
+    EXPECT_EQ(dlg.Control(1176).text, CString("95"));
+    dlg.m_MaxSpin.SetPos(199);
+    dlg.UserSpin(1196, true);
+    dlg.UserSpin(1196, true);
+    EXPECT_EQ(dlg.Control(1176).text, CString("200"));
+    dlg.m_MinSpin.SetPos(7);
+    dlg.UserSpin(1195, false);
+    dlg.UserSpin(1195, false);
+    EXPECT_EQ(dlg.Control(1175).text, CString("6"));
+    dlg.UserClick(1198);
+    EXPECT_EQ(dlg.m_nMinTeeth, 6);
+    EXPECT_EQ(dlg.m_nMaxTeeth, 200);
 }
 
 TEST_F(TrainCalc, PresetsSetTheDesiredRatio)

@@ -1,0 +1,174 @@
+#include "platform/ui/DC.h"
+
+namespace platform {
+
+namespace {
+SysColorFn g_sysColors = nullptr;
+}
+
+SysColorFn SetSysColors(SysColorFn fn)
+{
+    return std::exchange(g_sysColors, fn);
+}
+
+CString DisplayedText(const CString& text, UINT format)
+{
+    if (format & DT_NOPREFIX) return text;
+    CString shown;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (text[i] == '&') {
+            if (i + 1 < text.GetLength() && text[i + 1] == '&') shown += '&';
+            ++i;
+            if (i < text.GetLength() && text[i] != '&') shown += text[i];
+            continue;
+        }
+        shown += text[i];
+    }
+    return shown;
+}
+
+}  // namespace platform
+
+COLORREF GetSysColor(int index)
+{
+    COLORREF c = 0;
+    switch (index) {
+        case COLOR_WINDOW:
+        case COLOR_HIGHLIGHTTEXT:
+        case COLOR_BTNHIGHLIGHT:
+            c = RGB(255, 255, 255);
+            break;
+        case COLOR_HIGHLIGHT:
+            c = RGB(0, 120, 215);
+            break;
+        case COLOR_BTNFACE:
+            c = RGB(240, 240, 240);
+            break;
+        case COLOR_BTNSHADOW:
+            c = RGB(160, 160, 160);
+            break;
+        case COLOR_GRAYTEXT:
+            c = RGB(109, 109, 109);
+            break;
+        case COLOR_3DDKSHADOW:
+            c = RGB(105, 105, 105);
+            break;
+        case COLOR_3DLIGHT:
+            c = RGB(227, 227, 227);
+            break;
+        case COLOR_HOTLIGHT:
+            c = RGB(0, 102, 204);
+            break;
+        default:
+            c = 0;  // the text colours
+            break;
+    }
+    return platform::g_sysColors ? platform::g_sysColors(index, c) : c;
+}
+
+using platform::DrawOp;
+
+void CDC::FillSolidRect(const CRect& r, COLORREF c)
+{
+    DrawOp op;
+    op.kind = DrawOp::FillRect;
+    op.rect = r;
+    op.colour = c;
+    m_ops.push_back(op);
+}
+
+void CDC::FrameRect(const CRect& r, COLORREF c)
+{
+    DrawOp op;
+    op.kind = DrawOp::FrameRect;
+    op.rect = r;
+    op.colour = c;
+    m_ops.push_back(op);
+}
+
+void CDC::LineTo(int x, int y)
+{
+    DrawOp op;
+    op.kind = DrawOp::Line;
+    op.rect = CRect(m_at.x, m_at.y, x, y);
+    op.colour = m_penColour;
+    m_ops.push_back(op);
+    m_at = CPoint(x, y);
+}
+
+int CDC::DrawText(const CString& text, const CRect& r, UINT format)
+{
+    DrawOp op;
+    op.kind = DrawOp::Text;
+    op.rect = r;
+    op.text = text;
+    op.format = format;
+    op.colour = m_textColour;
+    op.back = m_backColour;
+    op.opaque = m_bkMode == OPAQUE;
+    op.weight = m_weight;
+    op.italic = m_italic;
+    m_ops.push_back(op);
+    int lines = 1;
+    if (!(format & DT_SINGLELINE))
+        for (int i = 0; i < text.GetLength(); ++i) lines += text[i] == '\n';
+    return lines * m_textHeight;
+}
+
+void CDC::DrawFocusRect(const CRect& r)
+{
+    DrawOp op;
+    op.kind = DrawOp::FocusRect;
+    op.rect = r;
+    m_ops.push_back(op);
+}
+
+void CDC::DrawEdge(const CRect& r, UINT edge, UINT)
+{
+    DrawOp op;
+    op.kind = DrawOp::Edge;
+    op.rect = r;
+    op.style = edge;
+    m_ops.push_back(op);
+}
+
+void CDC::DrawFrameControl(const CRect& r, UINT, UINT state)
+{
+    DrawOp op;
+    op.kind = DrawOp::CheckBox;
+    op.rect = r;
+    op.style = state;
+    m_ops.push_back(op);
+}
+
+void CDC::DrawImage(const void* imageList, int index, const CRect& r, UINT style, COLORREF blend)
+{
+    DrawOp op;
+    op.kind = DrawOp::Image;
+    op.rect = r;
+    op.imageList = imageList;
+    op.image = index;
+    op.style = style;
+    op.back = blend;
+    m_ops.push_back(op);
+}
+
+CSize CDC::GetTextExtent(const CString& text) const
+{
+    return CSize(text.GetLength() * m_charWidth, m_textHeight);
+}
+
+void CDC::PushClip(const CRect& r)
+{
+    DrawOp op;
+    op.kind = DrawOp::ClipPush;
+    op.rect = r;
+    m_ops.push_back(op);
+}
+
+void CDC::PopClip()
+{
+    DrawOp op;
+    op.kind = DrawOp::ClipPop;
+    m_ops.push_back(op);
+}

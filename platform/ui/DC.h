@@ -1,0 +1,143 @@
+#pragma once
+// A device context that records: owner-drawn controls paint into it, the
+// toolkit's renderer draws the recorded operations, and tests read them. The
+// text metrics are what the renderer measured for the control's font (fixed
+// ones headless).
+#include <utility>
+#include <vector>
+
+#include "platform/core/String.h"
+#include "platform/ui/ControlMessages.h"
+
+// DrawText formats.
+constexpr UINT DT_TOP = 0x0000;
+constexpr UINT DT_LEFT = 0x0000;
+constexpr UINT DT_CENTER = 0x0001;
+constexpr UINT DT_RIGHT = 0x0002;
+constexpr UINT DT_VCENTER = 0x0004;
+constexpr UINT DT_BOTTOM = 0x0008;
+constexpr UINT DT_WORDBREAK = 0x0010;
+constexpr UINT DT_SINGLELINE = 0x0020;
+constexpr UINT DT_NOCLIP = 0x0100;
+constexpr UINT DT_NOPREFIX = 0x0800;
+constexpr UINT DT_END_ELLIPSIS = 0x8000;
+// Background modes.
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+// DrawEdge and DrawFrameControl.
+constexpr UINT BDR_RAISEDOUTER = 0x0001;
+constexpr UINT BDR_SUNKENOUTER = 0x0002;
+constexpr UINT BDR_RAISEDINNER = 0x0004;
+constexpr UINT BDR_SUNKENINNER = 0x0008;
+constexpr UINT EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER;
+constexpr UINT EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER;
+constexpr UINT BF_RECT = 0x000F;
+constexpr UINT DFC_BUTTON = 4;
+constexpr UINT DFCS_BUTTONCHECK = 0x0000;
+constexpr UINT DFCS_CHECKED = 0x0400;
+constexpr UINT DFCS_INACTIVE = 0x0100;
+
+// System colours (GetSysColor indexes).
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_WINDOWTEXT = 8;
+constexpr int COLOR_HIGHLIGHT = 13;
+constexpr int COLOR_HIGHLIGHTTEXT = 14;
+constexpr int COLOR_BTNFACE = 15;
+constexpr int COLOR_BTNSHADOW = 16;
+constexpr int COLOR_GRAYTEXT = 17;
+constexpr int COLOR_BTNTEXT = 18;
+constexpr int COLOR_BTNHIGHLIGHT = 20;
+constexpr int COLOR_3DDKSHADOW = 21;
+constexpr int COLOR_3DLIGHT = 22;
+constexpr int COLOR_HOTLIGHT = 26;
+// The toolkit's colour for an index, or the classic defaults headless.
+COLORREF GetSysColor(int index);
+
+namespace platform {
+
+using SysColorFn = COLORREF (*)(int index, COLORREF fallback);
+// Installed by the toolkit's layer; null restores the defaults.
+SysColorFn SetSysColors(SysColorFn fn);
+
+struct DrawOp {
+    enum Kind {
+        Line,       // from rect's top-left to its bottom-right, the end point not drawn
+        FillRect,   // colour
+        FrameRect,  // a one-pixel outline in colour
+        Text,       // text in rect with format, colour, background when opaque
+        FocusRect,  // the dotted focus outline
+        Edge,       // a 3D edge: style the EDGE_ bits
+        CheckBox,   // a check box: style the DFCS_ state
+        Image,      // image index of imageList, style the drawing style, back the blend colour
+        ClipPush,   // drawing limited to rect (and to the clips around it) until ClipPop
+        ClipPop,
+    };
+    Kind kind = FillRect;
+    CRect rect;
+    COLORREF colour = 0;
+    COLORREF back = 0;
+    bool opaque = false;
+    CString text;
+    UINT format = 0;
+    int weight = 400;
+    bool italic = false;
+    UINT style = 0;
+    int image = -1;
+    const void* imageList = nullptr;
+};
+
+// The text DrawText shows: without DT_NOPREFIX "&&" shows one ampersand and a
+// single one only marks the next character.
+CString DisplayedText(const CString& text, UINT format);
+
+}  // namespace platform
+
+class CDC {
+public:
+    static CDC* FromHandle(HDC dc) { return dc; }
+
+    std::vector<platform::DrawOp> m_ops;
+    // Set by whoever made the context: the font's line height and average width.
+    int m_textHeight = 16;
+    int m_charWidth = 7;
+
+    COLORREF SetTextColor(COLORREF c) { return std::exchange(m_textColour, c); }
+    COLORREF GetTextColor() const { return m_textColour; }
+    COLORREF SetBkColor(COLORREF c) { return std::exchange(m_backColour, c); }
+    COLORREF GetBkColor() const { return m_backColour; }
+    int SetBkMode(int mode) { return std::exchange(m_bkMode, mode); }
+    int GetBkMode() const { return m_bkMode; }
+    // The font's weight and slant (FW_BOLD 700, FW_NORMAL 400).
+    void SetFontStyle(int weight, bool italic)
+    {
+        m_weight = weight;
+        m_italic = italic;
+    }
+    int GetFontWeight() const { return m_weight; }
+    bool GetFontItalic() const { return m_italic; }
+    // The pen of MoveTo/LineTo: solid, one pixel; returns the previous colour.
+    COLORREF SelectPenColor(COLORREF c) { return std::exchange(m_penColour, c); }
+
+    void FillSolidRect(const CRect& r, COLORREF c);
+    void FrameRect(const CRect& r, COLORREF c);
+    void MoveTo(int x, int y) { m_at = CPoint(x, y); }
+    void LineTo(int x, int y);
+    // Records the text; returns the height it takes (lines x line height).
+    int DrawText(const CString& text, const CRect& r, UINT format);
+    void DrawFocusRect(const CRect& r);
+    void DrawEdge(const CRect& r, UINT edge, UINT flags);
+    void DrawFrameControl(const CRect& r, UINT type, UINT state);
+    void DrawImage(const void* imageList, int index, const CRect& r, UINT style, COLORREF blend);
+    CSize GetTextExtent(const CString& text) const;
+    void PushClip(const CRect& r);
+    void PopClip();
+
+private:
+    COLORREF m_textColour = 0;
+    COLORREF m_backColour = 0xFFFFFF;
+    COLORREF m_penColour = 0;
+    int m_bkMode = OPAQUE;
+    int m_weight = 400;
+    bool m_italic = false;
+    CPoint m_at;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// Drawing recorded operations with wx, and the wx window of an owner-drawn
+// control: it paints what its control object records and passes the mouse,
+// keys, focus and size on to it as window messages.
+#include <functional>
+#include <vector>
+
+#include <wx/window.h>
+
+#include "platform/ui/DC.h"
+
+class CWnd;
+
+class wxDC;
+
+namespace platform {
+
+// The toolkit's system colours, for SetSysColors.
+COLORREF WxSysColor(int index, COLORREF fallback);
+// The context's text metrics from the wx DC's current font.
+void MeasureInto(wxDC& dc, CDC& cdc);
+// win (may be null) lends the native look to check boxes and focus outlines.
+void RenderDrawOps(wxDC& dc, const std::vector<DrawOp>& ops, wxWindow* win = nullptr);
+
+// A painter that draws instead of the control object; false leaves it to it.
+using AreaPainter = std::function<bool(wxDC&, const wxSize&)>;
+// The window of an owner-drawn control id of wnd.
+wxWindow* MakeOwnerDrawnWindow(wxWindow* parent, CWnd& wnd, int id, const wxSize& size, long border,
+                               AreaPainter painter);
+// After the control's state changed: repaint, and take or give back the mouse.
+void SyncOwnerDrawnWindow(wxWindow* w, CWnd& wnd, int id);
+
+}  // namespace platform

@@ -4,6 +4,9 @@
 
 class CPlumoDoc {
 public:
+    // Re-fits every selected contour with lines, arcs, circles and Beziers.
+    void OptimizeSelection();
+
     CDrawing m_Drawing;
     int m_nPointsBefore = 0;
     int m_nPointsAfter = 0;

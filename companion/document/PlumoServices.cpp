@@ -56,3 +56,8 @@ CDrawing* DocumentDrawing()
 {
     return g_pPlumoDoc ? &g_pPlumoDoc->m_Drawing : nullptr;
 }
+
+void ShowViewMessage(const CString& text)
+{
+    if (auto f = GetPlumoServices().ShowMessage) f(text);
+}

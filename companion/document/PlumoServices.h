@@ -2,6 +2,7 @@
 // What the drawing model takes from the companion's view and main frame.
 // Each entry is filled by the window that owns the value; left empty it gives
 // the view's start-up value, so the model runs on its own in tests and tools.
+#include "platform/core/String.h"
 #include "platform/core/Types.h"
 
 class VCadContour;
@@ -25,6 +26,8 @@ struct PlumoServices {
     GLUquadric* (*Quadric)() = nullptr;
     VCadContour* (*GetAnchorContour)() = nullptr;
     void (*SetAnchorContour)(VCadContour* contour) = nullptr;
+    // CPlumoView::ShowMessage: a timed line in the view.
+    void (*ShowMessage)(const CString& text) = nullptr;
     // CMainFrame::SetProgress of the companion's frame.
     int (*SetProgress)(int position, int range) = nullptr;
 };
@@ -38,6 +41,7 @@ GLUquadric* ViewQuadric();
 VCadContour* ViewAnchorContour();
 void SetViewAnchorContour(VCadContour* contour);
 int SetFrameProgress(int position, int range);
+void ShowViewMessage(const CString& text);
 
 // The companion's one document; null until it exists.
 extern CPlumoDoc* g_pPlumoDoc;

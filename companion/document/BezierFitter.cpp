@@ -1,0 +1,199 @@
+#include "companion/document/BezierFitter.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+constexpr int kMaxRun = 2048;
+
+GLPoint Plane(const GLPoint& p)
+{
+    return GLPoint(p.x, p.y, 0.0, 0.0);
+}
+double Dot2(const GLPoint& a, const GLPoint& b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+double Len2D(const GLPoint& a)
+{
+    return std::sqrt(a.x * a.x + a.y * a.y);
+}
+
+GLPoint Normalized(GLPoint p)
+{
+    p.Normalize();
+    return p;
+}
+
+GLPoint WithLength(GLPoint v, double length)
+{
+    const double l = Len2D(v);
+    if (l != 0.0) {
+        v.x *= length / l;
+        v.y *= length / l;
+    }
+    return v;
+}
+
+GLPoint Casteljau(std::vector<GLPoint> q, double u)
+{
+    for (size_t n = q.size(); n > 1; --n)
+        for (size_t i = 0; i + 1 < n; ++i) {
+            q[i].x = (1.0 - u) * q[i].x + u * q[i + 1].x;
+            q[i].y = (1.0 - u) * q[i].y + u * q[i + 1].y;
+        }
+    return q[0];
+}
+
+double Deviation(const GLPoint& p, const GLPoint& a, const GLPoint& b)
+{
+    if (a.x == b.x) return std::fabs(p.x - a.x);
+    if (a.y == b.y) return std::fabs(p.y - a.y);
+    const GLPoint ab(b.x - a.x, b.y - a.y);
+    double t = Dot2(GLPoint(p.x - a.x, p.y - a.y), ab) / Dot2(ab, ab);
+    t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+    return p.Distance2D(GLPoint(a.x + t * ab.x, a.y + t * ab.y));
+}
+
+double NewtonStep(const std::vector<GLPoint>& q, const GLPoint& p, double u)
+{
+    std::vector<GLPoint> d1(3), d2(2);
+    for (int i = 0; i < 3; ++i)
+        d1[i] = GLPoint(3.0 * (q[i + 1].x - q[i].x), 3.0 * (q[i + 1].y - q[i].y));
+    for (int i = 0; i < 2; ++i)
+        d2[i] = GLPoint(2.0 * (d1[i + 1].x - d1[i].x), 2.0 * (d1[i + 1].y - d1[i].y));
+    const GLPoint qu = Casteljau(q, u), q1 = Casteljau(d1, u), q2 = Casteljau(d2, u);
+    const GLPoint diff(qu.x - p.x, qu.y - p.y);
+    const double num = Dot2(diff, q1);
+    const double den = Dot2(q1, q1) + Dot2(diff, q2);
+    return den == 0.0 ? u : u - num / den;
+}
+}  // namespace
+
+void CBezierFitter::Fit(const CArray<GLPoint>& points, double tolerance)
+{
+    m_Results.RemoveAll();
+    const int n = points.GetSize();
+    // Shorter runs than two have nothing to fit; the point table holds 2047.
+    if (n < 2 || n >= kMaxRun) return;
+    const GLPoint t1 = Normalized(Plane(points[1] - points[0]));
+    const GLPoint t2 = Normalized(Plane(points[n - 2] - points[n - 1]));
+    m_Controls.RemoveAll();
+    FitSpan(points, 0, n - 1, t1, t2, tolerance);
+}
+
+void CBezierFitter::AppendLine(const GLPoint& a, const GLPoint& b)
+{
+    CadObj o;
+    o.kind = 1;
+    o.points[0] = a;
+    o.points[1] = b;
+    m_Results.Add(o);
+}
+
+void CBezierFitter::Solve(const CArray<GLPoint>& points, int first, int last,
+                          const std::vector<double>& u, const GLPoint& t1, const GLPoint& t2)
+{
+    const GLPoint a = points[first], b = points[last];
+    double c11 = 0, c12 = 0, c22 = 0, x1 = 0, x2 = 0;
+    for (size_t k = 0; k < u.size(); ++k) {
+        const double t = u[k], mt = 1.0 - t;
+        const double b0 = mt * mt * mt, b1 = 3 * t * mt * mt, b2 = 3 * t * t * mt, b3 = t * t * t;
+        const GLPoint a1 = WithLength(t1, b1), a2 = WithLength(t2, b2);
+        c11 += Dot2(a1, a1);
+        c12 += Dot2(a1, a2);
+        c22 += Dot2(a2, a2);
+        const GLPoint& p = points[first + static_cast<int>(k)];
+        const GLPoint r(p.x - (a.x * (b0 + b1) + b.x * (b2 + b3)),
+                        p.y - (a.y * (b0 + b1) + b.y * (b2 + b3)));
+        x1 += Dot2(a1, r);
+        x2 += Dot2(a2, r);
+    }
+    const double det = c11 * c22 - c12 * c12;
+    double alpha1 = det == 0.0 ? 0.0 : (x1 * c22 - x2 * c12) / det;
+    double alpha2 = det == 0.0 ? 0.0 : (c11 * x2 - c12 * x1) / det;
+    const double s = a.Distance2D(b);
+    if (alpha1 < 1e-6 * s || alpha2 < 1e-6 * s) alpha1 = alpha2 = s / 3.0;
+    m_Controls.RemoveAll();
+    m_Controls.Add(a);
+    m_Controls.Add(a + WithLength(t1, alpha1));
+    m_Controls.Add(b + WithLength(t2, alpha2));
+    m_Controls.Add(b);
+}
+
+double CBezierFitter::Error(const CArray<GLPoint>& points, int first, int last,
+                            const std::vector<double>& u, int& split) const
+{
+    const std::vector<GLPoint> q{m_Controls[0], m_Controls[1], m_Controls[2], m_Controls[3]};
+    double worst = 0.0;
+    split = first + 1;
+    for (int k = 1; k < last - first; ++k) {
+        const GLPoint c = Casteljau(q, u[static_cast<size_t>(k)]);
+        const GLPoint& p = points[first + k];
+        const double d = (c.x - p.x) * (c.x - p.x) + (c.y - p.y) * (c.y - p.y);
+        if (d >= worst) {
+            worst = d;
+            split = first + k;
+        }
+    }
+    return worst;
+}
+
+void CBezierFitter::FitSpan(const CArray<GLPoint>& points, int first, int last, GLPoint t1,
+                            GLPoint t2, double e)
+{
+    m_Controls.RemoveAll();
+    const int m = last - first + 1;
+    const GLPoint a = points[first], b = points[last];
+    const double threshold =
+        m_Results.IsEmpty() ? 999999.0
+                            : 0.75 * m_Results[m_Results.GetSize() - 1].points[2].Distance2D(a);
+    bool straight = a.Distance2D(b) >= threshold;
+    for (int i = first; straight && i <= last; ++i)
+        if (!(Deviation(points[i], a, b) < e)) straight = false;
+    if (straight || m == 2) {
+        AppendLine(a, b);
+        return;
+    }
+    std::vector<double> u(static_cast<size_t>(m), 0.0);
+    for (int k = 1; k < m; ++k)
+        u[k] = u[k - 1] + points[first + k].Distance2D(points[first + k - 1]);
+    for (int k = 1; k < m; ++k) u[k] /= u[m - 1];
+
+    auto accept = [&]() {
+        if (m < 4) {
+            for (int i = first; i < last; ++i) AppendLine(points[i], points[i + 1]);
+        } else {
+            CadObj o;
+            for (int i = 0; i < 4; ++i) o.points[i] = m_Controls[i];
+            m_Results.Add(o);
+        }
+    };
+    Solve(points, first, last, u, t1, t2);
+    int split = first + 1;
+    double err = Error(points, first, last, u, split);
+    if (err < e) {
+        accept();
+        return;
+    }
+    if (err < e * e) {
+        for (int iter = 0; iter < 4; ++iter) {
+            const std::vector<GLPoint> q{m_Controls[0], m_Controls[1], m_Controls[2],
+                                         m_Controls[3]};
+            for (int k = 0; k < m; ++k) u[k] = NewtonStep(q, points[first + k], u[k]);
+            Solve(points, first, last, u, t1, t2);
+            err = Error(points, first, last, u, split);
+            if (err < e) {
+                accept();
+                return;
+            }
+        }
+    }
+    const GLPoint before = points[split - 1] - points[split];
+    const GLPoint after = points[split] - points[split + 1];
+    const GLPoint centre = Normalized(GLPoint((before.x + after.x) / 2, (before.y + after.y) / 2));
+    FitSpan(points, first, split, t1, centre, e);
+    GLPoint back = centre;
+    back *= -1.0;
+    FitSpan(points, split, last, back, t2, e);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Fits a point run with cubic Bezier pieces and straight lines within a
+// tolerance: a straight-run test first, then a least-squares solve along the
+// end tangents, Newton refinement and splitting at the worst point.
+#include "companion/kernel/GLPoint.h"
+#include "platform/core/Array.h"
+
+struct CadObj {
+    int kind = 0;  // 0 cubic Bezier, 1 line
+    GLPoint points[4];
+};
+
+class CBezierFitter {
+public:
+    void Fit(const CArray<GLPoint>& points, double tolerance);
+    void FitSpan(const CArray<GLPoint>& points, int first, int last, GLPoint t1, GLPoint t2,
+                 double tolerance);
+
+    CArray<GLPoint> m_Controls;
+    CArray<CadObj> m_Results;
+
+private:
+    void Solve(const CArray<GLPoint>& points, int first, int last, const std::vector<double>& u,
+               const GLPoint& t1, const GLPoint& t2);
+    double Error(const CArray<GLPoint>& points, int first, int last, const std::vector<double>& u,
+                 int& split) const;
+    void AppendLine(const GLPoint& a, const GLPoint& b);
+};

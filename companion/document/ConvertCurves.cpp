@@ -1,0 +1,351 @@
+#include "companion/document/ConvertCurves.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "companion/document/BezierFitter.h"
+#include "companion/document/CadContour.h"
+#include "companion/document/CadGroup.h"
+#include "companion/document/Drawing.h"
+#include "companion/document/PlumoDoc.h"
+#include "companion/document/PlumoServices.h"
+#include "companion/document/SimplifyPoints.h"
+
+namespace {
+constexpr double kTwoPi = 6.283185307179586;
+
+double Chord()
+{
+    return g_bPlumoMetric ? 0.1 : 0.01;
+}
+
+double Step(double s)
+{
+    return std::clamp(s, 0.001, 0.1);
+}
+
+// Rounding can put the cosine a hair past 1, and acos would give NaN.
+double TurnAngle(const GLPoint& a, const GLPoint& b, const GLPoint& e)
+{
+    const GLPoint u = b - a, v = e - b;
+    const double ratio = Dot4(u, v) / (u.Length() * v.Length());
+    return std::acos(std::clamp(ratio, -1.0, 1.0));
+}
+}  // namespace
+
+BOOL CConvertCurves::LoadContour(VCadContour* contour)
+{
+    m_pDrawing = DocumentDrawing();
+    m_Points.clear();
+    m_bClosed = contour->GetStartPoint().IsNear(contour->GetEndPoint(), 0.01) ? 1 : 0;
+    for (int i = 0; i < contour->GetCount(); ++i) {
+        VCadObject& e = *contour->GetObject(i);
+        switch (e.kind) {
+            case VCadObject::line:
+                LoadLine(e);
+                break;
+            case VCadObject::bezier:
+                LoadBezier(e);
+                break;
+            case VCadObject::circle:
+                LoadCircle(e);
+                break;
+            case VCadObject::arcKind:
+                LoadArc(e);
+                break;
+            case VCadObject::polyline:
+                LoadPolyline(e);
+                break;
+            default:
+                break;
+        }
+    }
+    return TRUE;
+}
+
+void CConvertCurves::LoadLine(const VCadObject& e)
+{
+    m_Points.push_back(e.GetFirstPoint());
+    m_Points.push_back(e.GetLastPoint());
+}
+
+void CConvertCurves::LoadBezier(VCadObject& e)
+{
+    e.spline.SetTolerances(0.01, -0.999);
+    const int k = e.GetPointCount() / 3;
+    for (int i = 0; i < k; ++i) {
+        for (const GLPoint& p : e.spline.Flatten(i, i + 1)) m_Points.push_back(p);
+    }
+}
+
+void CConvertCurves::LoadCircle(const VCadObject& e)
+{
+    const GLPoint c = e.GetPoint(1);
+    const double r = e.GetPoint(0).Distance(c);
+    const double s = Step(kTwoPi * r / Chord());
+    for (double t = 0.0; t < e.arc.sweep; t += s)
+        m_Points.emplace_back(c.x + r * std::cos(t), c.y + r * std::sin(t));
+    m_Points.emplace_back(c.x + r * std::cos(e.arc.sweep), c.y + r * std::sin(e.arc.sweep));
+}
+
+void CConvertCurves::LoadArc(const VCadObject& e)
+{
+    const GLPoint start = e.GetPoint(0), c = e.GetPoint(1);
+    const double r = start.Distance(c);
+    const double sweep = e.arc.sweep;
+    const double s = Step(sweep * r / Chord());
+    const double a0 = std::atan2(start.y - c.y, start.x - c.x);
+    auto at = [&](double a) {
+        m_Points.emplace_back(c.x + r * std::cos(a), c.y + r * std::sin(a));
+    };
+    if (e.arc.ccw) {
+        for (double a = a0; a < a0 + sweep; a += s) at(a);
+        at(a0 + sweep);
+    } else {
+        for (double a = a0; a > a0 - sweep; a -= s) at(a);
+        at(a0 - sweep);
+    }
+}
+
+void CConvertCurves::LoadPolyline(const VCadObject& e)
+{
+    for (const ElementPoint& p : e.points) m_Points.push_back(p.point);
+}
+
+BOOL CConvertCurves::SetPoints(const std::vector<GLPoint>& points)
+{
+    m_Points = points;
+    return TRUE;
+}
+
+void CConvertCurves::Convert(CDrawing* drawing)
+{
+    m_pDrawing = drawing;
+    std::vector<GLPoint>& run = m_Points;
+    if (run.size() < 2) {
+        run.clear();
+        return;
+    }
+    double longest = 0.0;
+    size_t longestAt = 0;
+    for (size_t i = 0; i + 1 < run.size();) {
+        if (run[i] == run[i + 1]) {
+            run.erase(run.begin() + static_cast<long>(i));
+            continue;
+        }
+        if (m_bClosed) {
+            const double len = (run[i] - run[i + 1]).Length();
+            if (len > longest) {
+                longest = len;
+                longestAt = i;
+            }
+        }
+        ++i;
+    }
+    if (run.size() < 2) {
+        run.clear();
+        return;
+    }
+    if (m_bClosed && run.front() != run.back()) run.push_back(run.front());
+    if (m_bClosed && longestAt > 0) {
+        // The longest segment becomes the closing one: no corner is lost.
+        const size_t k = longestAt, m = run.size() - 1;
+        std::vector<GLPoint> restarted(run.begin() + static_cast<long>(k + 1),
+                                       run.begin() + static_cast<long>(m));
+        restarted.insert(restarted.end(), run.begin(), run.begin() + static_cast<long>(k + 1));
+        restarted.push_back(run[k + 1]);
+        run = std::move(restarted);
+    }
+
+    const CurveSettings settings = ViewCurveSettings();
+    double tol = settings.polyArcTolerance / 5.0;
+    if (!g_bPlumoMetric) tol /= 25.4;
+    std::vector<GLPoint> simple = SimplifyPoints(run, tol, false);
+    if (g_pPlumoDoc) {
+        g_pPlumoDoc->m_nPointsBefore += static_cast<int>(run.size());
+        g_pPlumoDoc->m_nPointsAfter += static_cast<int>(simple.size());
+    }
+    if (simple.empty()) {
+        run.clear();
+        return;
+    }
+    if (simple.front() != run.front()) simple.insert(simple.begin(), run.front());
+    if (simple.back() != run.back()) simple.push_back(run.back());
+    run = std::move(simple);
+
+    m_pContour = new VCadContour;
+    m_pContour->selected = 1;
+    CDrawing* docDrawing = DocumentDrawing();
+    if (docDrawing && !docDrawing->m_bSelectionAnchor) {
+        SetViewAnchorContour(m_pContour);
+        docDrawing->m_bSelectionAnchor = 1;
+    }
+    if (m_pGroup) {
+        m_pContour->groups.push_back(m_pGroup);
+        m_pGroup->contours.push_back(m_pContour);
+        m_pGroup->selected = 1;
+    }
+
+    const int n = static_cast<int>(run.size());
+    SetFrameProgress(0, n);
+    std::vector<GLPoint> pending;
+    auto flushPending = [&](int count) {
+        if (pending.size() >= 20 && settings.allowBeziers)
+            MakeBeziers(count);
+        else
+            MakeLines(count);
+    };
+    while (run.size() >= 2) {
+        int kind = noRun;
+        int m = std::min(FindArcRun(kind), static_cast<int>(run.size()));
+        if (m < 6) kind = noRun;
+        if (kind == noRun) {
+            pending.insert(pending.end(), run.begin(), run.begin() + m);
+        } else {
+            if (!pending.empty()) {
+                run.insert(run.begin(), pending.begin(), pending.end());
+                const int p = static_cast<int>(pending.size());
+                flushPending(p);
+                run.erase(run.begin(), run.begin() + p);
+                pending.clear();
+            }
+            MakeArc(m);
+        }
+        run.erase(run.begin(), run.begin() + m);
+        SetFrameProgress(n - static_cast<int>(run.size()), 0);
+    }
+    if (!pending.empty()) {
+        run.insert(run.begin(), pending.begin(), pending.end());
+        flushPending(static_cast<int>(run.size()) - 1);
+    }
+    run.clear();
+    pending.clear();
+    SetFrameProgress(0, 0);
+
+    m_pContour->drawing = docDrawing;
+    if (m_pContour->GetCount() == 0) {
+        const BYTE saved = g_bSuppressDatabaseUpdates;
+        g_bSuppressDatabaseUpdates = 1;
+        if (m_pGroup) {
+            auto& list = m_pGroup->contours;
+            list.erase(std::remove(list.begin(), list.end(), m_pContour), list.end());
+        }
+        if (ViewAnchorContour() == m_pContour) {
+            SetViewAnchorContour(nullptr);
+            if (docDrawing) docDrawing->m_bSelectionAnchor = 0;
+        }
+        delete m_pContour;
+        g_bSuppressDatabaseUpdates = saved;
+    } else if (m_pDrawing) {
+        m_pDrawing->AddContour(m_pContour, false);
+    } else {
+        delete m_pContour;
+    }
+    m_pContour = nullptr;
+}
+
+int CConvertCurves::FindArcRun(int& kind)
+{
+    const std::vector<GLPoint>& p = m_Points;
+    const int size = static_cast<int>(p.size());
+    if (size < 4) return size;
+    const CurveSettings settings = ViewCurveSettings();
+    if (!settings.allowArcs && !settings.allowBeziers) return 1;
+    kind = noRun;
+    int last = 1;
+    for (int i = 3; i < size; ++i) {
+        const GLPoint& a = p[0];
+        const GLPoint& b = p[static_cast<size_t>(i / 3)];
+        const GLPoint& c = p[static_cast<size_t>(2 * (i / 3))];
+        const GLPoint& e = p[static_cast<size_t>(i)];
+        const double t1 = TurnAngle(a, b, e);
+        const double t2 = TurnAngle(a, c, e);
+        if (std::fabs(t1 - t2) < settings.allowArcTol && settings.allowArcs) {
+            last = i;
+            kind = arcRun;
+            continue;
+        }
+        return kind == arcRun && last >= 6 ? CheckArcRun(last) : last;
+    }
+    return last;
+}
+
+int CConvertCurves::CheckArcRun(int k)
+{
+    const std::vector<GLPoint>& p = m_Points;
+    const GLPoint& A = p[0];
+    const GLPoint& B = p[static_cast<size_t>(k)];
+    const GLPoint& C = p[static_cast<size_t>(k / 2)];
+    const float ax = static_cast<float>(A.x), ay = static_cast<float>(A.y);
+    const float bx = static_cast<float>(B.x), by = static_cast<float>(B.y);
+    const float cx = static_cast<float>(C.x), cy = static_cast<float>(C.y);
+    const float q = bx * bx + by * by;
+    const float u = (ax * ax + ay * ay - q) / 2.0f;
+    const float v = (q - cx * cx - cy * cy) / 2.0f;
+    const float d = (ax - bx) * (by - cy) - (bx - cx) * (ay - by);
+    if (std::fabs(d) < 1e-8f) return 1;
+    const float inv = 1.0f / d;
+    const float ox = ((by - cy) * u - (ay - by) * v) * inv;
+    const float oy = ((ax - bx) * v - (bx - cx) * u) * inv;
+    const GLPoint centre(ox, oy, 0.0, 0.0);
+    const float r = std::sqrt((ox - ax) * (ox - ax) + (oy - ay) * (oy - ay));
+    const double tol = g_bPlumoMetric ? 0.01 : 0.001;
+    for (int j = 0; j <= k; ++j) {
+        if (std::fabs(p[static_cast<size_t>(j)].Distance2D(centre) - r) > tol) return j < 2 ? 1 : j;
+    }
+    return k;
+}
+
+void CConvertCurves::MakeArc(int k)
+{
+    const std::vector<GLPoint>& p = m_Points;
+    auto* e = new VCadObject;
+    if (k == static_cast<int>(p.size()) - 1 && p[0].IsNear(p[static_cast<size_t>(k)], 0.01)) {
+        e->Reset(VCadObject::circle3Point);
+        e->AddPoint(p[0]);
+        e->AddPoint(p[static_cast<size_t>(k / 2)]);
+        e->AddPoint(p[static_cast<size_t>(k / 3)]);
+        e->UpdateArcFromPoints();
+    } else {
+        e->Reset(VCadObject::arcKind);
+        e->AddPoint(p[0]);
+        e->AddPoint(p[static_cast<size_t>(k)]);
+        e->AddPoint(p[static_cast<size_t>(k / 2)]);
+    }
+    m_pContour->AppendObject(e);
+}
+
+void CConvertCurves::MakeBeziers(int k)
+{
+    CArray<GLPoint> pts;
+    for (int i = 0; i <= k; ++i) pts.Add(m_Points[static_cast<size_t>(i)]);
+    CBezierFitter fitter;
+    fitter.Fit(pts, g_bPlumoMetric ? 0.005 : 0.00001);
+    for (int i = 0; i < fitter.m_Results.GetSize(); ++i) {
+        const CadObj& piece = fitter.m_Results[i];
+        auto* e = new VCadObject;
+        if (piece.kind == 1)
+            e->SetLine(piece.points[0], piece.points[1]);
+        else
+            e->SetBezier({piece.points[0], piece.points[1], piece.points[2], piece.points[3]});
+        m_pContour->AppendObject(e);
+    }
+}
+
+void CConvertCurves::MakeLines(int k)
+{
+    for (int i = 0; i < k; ++i) {
+        auto* e = new VCadObject;
+        e->SetLine(m_Points[static_cast<size_t>(i)], m_Points[static_cast<size_t>(i + 1)]);
+        e->owner = m_pContour;
+        m_pContour->AppendObject(e);
+    }
+}
+
+void PathToGLPoints(const ClipperLib::Path& path, CArray<GLPoint>& out)
+{
+    out.RemoveAll();
+    for (const ClipperLib::IntPoint& v : path)
+        out.Add(GLPoint(static_cast<double>(v.X) / 65536.0, static_cast<double>(v.Y) / 65536.0, 0.0,
+                        0.0));
+}

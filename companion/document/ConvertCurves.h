@@ -1,0 +1,46 @@
+#pragma once
+// Turns a point run (handed over or flattened from a contour) into one new
+// contour of lines, arcs, circles and Bezier curves for the drawing.
+#include <vector>
+
+#include <clipper.hpp>
+
+#include "companion/kernel/GLPoint.h"
+#include "platform/core/Array.h"
+#include "platform/core/Types.h"
+
+class CDrawing;
+class VCadContour;
+class VCadGroup;
+class VCadObject;
+
+class CConvertCurves {
+public:
+    enum { noRun = 0, arcRun = 1 };
+
+    BOOL LoadContour(VCadContour* contour);
+    void Convert(CDrawing* drawing);
+    BOOL SetPoints(const std::vector<GLPoint>& points);
+    void SetClosed(bool closed) { m_bClosed = closed ? 1 : 0; }
+
+    void LoadLine(const VCadObject& e);
+    void LoadBezier(VCadObject& e);
+    void LoadCircle(const VCadObject& e);
+    void LoadArc(const VCadObject& e);
+    void LoadPolyline(const VCadObject& e);
+
+    int FindArcRun(int& kind);
+    int CheckArcRun(int k);
+    void MakeArc(int k);
+    void MakeBeziers(int k);
+    void MakeLines(int k);
+
+    VCadGroup* m_pGroup = nullptr;
+    std::vector<GLPoint> m_Points;
+    BYTE m_bClosed = 0;
+    CDrawing* m_pDrawing = nullptr;
+    VCadContour* m_pContour = nullptr;
+};
+
+// Clipper's integer paths back to drawing units (the bridge scales by 65536).
+void PathToGLPoints(const ClipperLib::Path& path, CArray<GLPoint>& out);

@@ -5,6 +5,7 @@
 
 #include "companion/document/CadContour.h"
 #include "companion/kernel/BezierNearest.h"
+#include "companion/kernel/CircumCentre.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -46,20 +47,9 @@ void VCadObject::FinishLine()
 
 GLPoint VCadObject::CircumCentre(const GLPoint& p0, const GLPoint& p1, const GLPoint& p2)
 {
-    const float x0 = static_cast<float>(p0.x), y0 = static_cast<float>(p0.y);
-    const float x1 = static_cast<float>(p1.x), y1 = static_cast<float>(p1.y);
-    const float x2 = static_cast<float>(p2.x), y2 = static_cast<float>(p2.y);
-    const float t = x1 * x1 + y1 * y1;
-    const float bc = (x0 * x0 + y0 * y0 - t) / 2.0f;
-    const float cd = (t - x2 * x2 - y2 * y2) / 2.0f;
-    const float det = (x0 - x1) * (y1 - y2) - (x1 - x2) * (y0 - y1);
-    if (std::fabs(det) < 1e-8f) {
-        arc.valid = 0;
-        return GLPoint();
-    }
-    arc.valid = 1;
-    return GLPoint((bc * (y1 - y2) - cd * (y0 - y1)) / det, ((x0 - x1) * cd - (x1 - x2) * bc) / det,
-                   0.0, 0.0);
+    GLPoint c;
+    arc.valid = FloatCircumCentre(p0, p1, p2, false, c) ? 1 : 0;
+    return c;
 }
 
 // Clicks start, end and a point on the arc become start, centre, end.

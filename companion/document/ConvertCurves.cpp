@@ -10,6 +10,7 @@
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoServices.h"
 #include "companion/document/SimplifyPoints.h"
+#include "companion/kernel/CircumCentre.h"
 
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
@@ -276,18 +277,10 @@ int CConvertCurves::CheckArcRun(int k)
     const GLPoint& A = p[0];
     const GLPoint& B = p[static_cast<size_t>(k)];
     const GLPoint& C = p[static_cast<size_t>(k / 2)];
+    GLPoint centre;
+    if (!FloatCircumCentre(A, B, C, true, centre)) return 1;
     const float ax = static_cast<float>(A.x), ay = static_cast<float>(A.y);
-    const float bx = static_cast<float>(B.x), by = static_cast<float>(B.y);
-    const float cx = static_cast<float>(C.x), cy = static_cast<float>(C.y);
-    const float q = bx * bx + by * by;
-    const float u = (ax * ax + ay * ay - q) / 2.0f;
-    const float v = (q - cx * cx - cy * cy) / 2.0f;
-    const float d = (ax - bx) * (by - cy) - (bx - cx) * (ay - by);
-    if (std::fabs(d) < 1e-8f) return 1;
-    const float inv = 1.0f / d;
-    const float ox = ((by - cy) * u - (ay - by) * v) * inv;
-    const float oy = ((ax - bx) * v - (bx - cx) * u) * inv;
-    const GLPoint centre(ox, oy, 0.0, 0.0);
+    const float ox = static_cast<float>(centre.x), oy = static_cast<float>(centre.y);
     const float r = std::sqrt((ox - ax) * (ox - ax) + (oy - ay) * (oy - ay));
     const double tol = g_bPlumoMetric ? 0.01 : 0.001;
     for (int j = 0; j <= k; ++j) {

@@ -309,62 +309,45 @@ void AABBTree::RemoveLeaf(unsigned int leaf)
 
 unsigned int AABBTree::Balance(unsigned int a)
 {
-    Node& na = m_nodes[a];
+    const Node& na = m_nodes[a];
     if (na.IsLeaf() || na.height < 2) return a;
-    const unsigned int b = na.left;
-    const unsigned int c = na.right;
-    const int balance = m_nodes[c].height - m_nodes[b].height;
-
-    auto takePlace = [&](unsigned int child) {
-        m_nodes[child].parent = na.parent;
-        na.parent = child;
-        const unsigned int up = m_nodes[child].parent;
-        if (up == NULL_NODE)
-            m_root = child;
-        else if (m_nodes[up].left == a)
-            m_nodes[up].left = child;
-        else
-            m_nodes[up].right = child;
-    };
-    auto height = [&](unsigned int id) { return m_nodes[id].height; };
-
-    if (balance > 1) {
-        Node& nc = m_nodes[c];
-        const unsigned int f = nc.left;
-        const unsigned int g = nc.right;
-        nc.left = a;
-        takePlace(c);
-        const bool keepF = height(f) > height(g);
-        const unsigned int kept = keepF ? f : g;
-        const unsigned int handed = keepF ? g : f;
-        nc.right = kept;
-        na.right = handed;
-        m_nodes[handed].parent = a;
-        na.aabb = Merge(m_nodes[b].aabb, m_nodes[handed].aabb);
-        nc.aabb = Merge(na.aabb, m_nodes[kept].aabb);
-        na.height = 1 + std::max(height(b), height(handed));
-        nc.height = 1 + std::max(na.height, height(kept));
-        return c;
-    }
-    if (balance < -1) {
-        Node& nb = m_nodes[b];
-        const unsigned int f = nb.left;
-        const unsigned int g = nb.right;
-        nb.left = a;
-        takePlace(b);
-        const bool keepF = height(f) > height(g);
-        const unsigned int kept = keepF ? f : g;
-        const unsigned int handed = keepF ? g : f;
-        nb.right = kept;
-        na.left = handed;
-        m_nodes[handed].parent = a;
-        na.aabb = Merge(m_nodes[c].aabb, m_nodes[handed].aabb);
-        nb.aabb = Merge(na.aabb, m_nodes[kept].aabb);
-        na.height = 1 + std::max(height(c), height(handed));
-        nb.height = 1 + std::max(na.height, height(kept));
-        return b;
-    }
+    const int balance = m_nodes[na.right].height - m_nodes[na.left].height;
+    if (balance > 1) return RotateUp(a, true);
+    if (balance < -1) return RotateUp(a, false);
     return a;
+}
+
+// The higher child takes a's place with a as its left child; of its own two
+// children it keeps the higher one and hands the other to a.
+unsigned int AABBTree::RotateUp(unsigned int a, bool rightHigh)
+{
+    Node& na = m_nodes[a];
+    const unsigned int up = rightHigh ? na.right : na.left;
+    const unsigned int stay = rightHigh ? na.left : na.right;
+    Node& nu = m_nodes[up];
+    auto height = [&](unsigned int id) { return m_nodes[id].height; };
+    const unsigned int f = nu.left;
+    const unsigned int g = nu.right;
+    nu.left = a;
+    nu.parent = na.parent;
+    na.parent = up;
+    if (nu.parent == NULL_NODE)
+        m_root = up;
+    else if (m_nodes[nu.parent].left == a)
+        m_nodes[nu.parent].left = up;
+    else
+        m_nodes[nu.parent].right = up;
+    const bool keepF = height(f) > height(g);
+    const unsigned int kept = keepF ? f : g;
+    const unsigned int handed = keepF ? g : f;
+    nu.right = kept;
+    (rightHigh ? na.right : na.left) = handed;
+    m_nodes[handed].parent = a;
+    na.aabb = Merge(m_nodes[stay].aabb, m_nodes[handed].aabb);
+    nu.aabb = Merge(na.aabb, m_nodes[kept].aabb);
+    na.height = 1 + std::max(height(stay), height(handed));
+    nu.height = 1 + std::max(na.height, height(kept));
+    return up;
 }
 
 std::vector<ElementRef> AABBTree::Query(const AABB& box)

@@ -91,6 +91,7 @@ private:
     void InsertLeaf(unsigned int leaf);
     void RemoveLeaf(unsigned int leaf);
     unsigned int Balance(unsigned int node);
+    unsigned int RotateUp(unsigned int node, bool rightHigh);
     void RefitFrom(unsigned int node);
     std::vector<unsigned int> QueryLeaves(unsigned int excluded, const AABB& box) const;
     bool MinimumImage(std::vector<double>& separation, std::vector<double>& shift) const;

@@ -64,33 +64,48 @@ void CEndPointTree::Insert(const IndexEntry& p)
     InsertAt(p, {{toRoot, m_root}}, m_top);
 }
 
-bool CEndPointTree::InsertAt(const IndexEntry& p, const std::vector<Pair>& qi, int level)
+// The descent of the cover sets, level by level, as a loop: each level
+// records its best parent, and the new node hangs under the deepest one that
+// covers it. The same as recursing down and deciding on the way back up.
+bool CEndPointTree::InsertAt(const IndexEntry& p, const std::vector<Pair>& cover, int level)
 {
-    const double s = Separation(level);
-    Pair best{kFar, nullptr};
-    double minimum = kFar;
-    std::vector<Pair> qj;
-    for (const Pair& q : qi) {
-        if (q.first < best.first) best = q;
-        minimum = std::min(minimum, q.first);
-        if (q.first <= s) qj.push_back(q);
-        if (const auto* children = q.second->ChildrenAt(level)) {
-            for (EndPointTreeNode* c : *children) {
-                const double dc = p.Distance(c->Position());
-                minimum = std::min(minimum, dc);
-                if (dc <= s) qj.emplace_back(dc, c);
+    struct Step {
+        Pair best;
+        double s;
+        int level;
+    };
+    std::vector<Step> steps;
+    steps.reserve(static_cast<size_t>(std::max(16, level - m_bottom + 2)));
+    std::vector<Pair> qi = cover, qj;
+    for (;; --level) {
+        const double s = Separation(level);
+        Pair best{kFar, nullptr};
+        double minimum = kFar;
+        qj.clear();
+        for (const Pair& q : qi) {
+            if (q.first < best.first) best = q;
+            minimum = std::min(minimum, q.first);
+            if (q.first <= s) qj.push_back(q);
+            if (const auto* children = q.second->ChildrenAt(level)) {
+                for (EndPointTreeNode* c : *children) {
+                    const double dc = p.Distance(c->Position());
+                    minimum = std::min(minimum, dc);
+                    if (dc <= s) qj.emplace_back(dc, c);
+                }
             }
         }
+        if (minimum > s || level < kLowestLevel) break;
+        steps.push_back({best, s, level});
+        std::swap(qi, qj);
     }
-    if (minimum > s || level < kLowestLevel) return true;
-    const bool needsParent = InsertAt(p, qj, level - 1);
-    if (needsParent && best.second && best.first <= s) {
-        m_bottom = std::min(m_bottom, level - 1);
-        best.second->AddChild(level, new EndPointTreeNode(p));
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+        if (!it->best.second || it->best.first > it->s) continue;
+        m_bottom = std::min(m_bottom, it->level - 1);
+        it->best.second->AddChild(it->level, new EndPointTreeNode(p));
         ++m_count;
         return false;
     }
-    return needsParent;
+    return true;
 }
 
 std::vector<EndPointTreeNode*> CEndPointTree::NearestNodes(const IndexEntry& p,

@@ -4,6 +4,7 @@
 // drives the train at each simulation tick and draws the objects each frame.
 #include "main/geometry/GLPoint.h"
 #include "main/mechanism/MotionRules.h"
+#include "main/mechanism/ObjectNameIndex.h"
 #include "platform/core/Array.h"
 #include "platform/core/String.h"
 
@@ -138,6 +139,8 @@ private:
     bool m_TrackInvalid = false;
     // The objects a move has collected so far (not the hidden flag: that is the user's).
     CArray<C3DObject*> m_Visited;
+    // Slave lookups of the simulation step, checked against the list at every step.
+    CObjectNameIndex m_NameIndex;
     // Clears every working pointer and list entry that names obj, before it is freed.
     void ForgetObject(const C3DObject* obj);
     void ReindexAllLinks();

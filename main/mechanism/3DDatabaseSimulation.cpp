@@ -119,14 +119,19 @@ void C3DDatabase::PropagateFrom(C3DObject* master)
 {
     if (g_SimBlocked) return;
     if (g_SimDepth > kMaxDepth) return;
-    if (g_SimDepth == 0) g_DriveCalls = 0;
+    if (g_SimDepth == 0) {
+        g_DriveCalls = 0;
+        m_NameIndex.Refresh(m_Objects);
+        m_NameIndex.BeginWalk();
+    }
     ++g_SimDepth;
     for (int k = 0; k < master->m_Slaves.GetSize() && !g_SimBlocked; ++k) {
         if (g_DriveCalls >= platform::kSimDriveBudget) break;
-        const int i = FindObjectIndex(master->m_Slaves[k].m_Name);
+        const CSlaveLink& link = master->m_Slaves[k];
+        const int i = m_NameIndex.FindNext(&link, link.m_Name, link.m_Index);
         if (i < 0) continue;
         C3DObject* slave = m_Objects[i];
-        const int kind = master->m_Slaves[k].m_Kind;
+        const int kind = link.m_Kind;
         ++g_DriveCalls;
         if (kind == 1 || kind < 0) {
             const bool reversed =

@@ -1,6 +1,8 @@
 #include "main/mechanism/PointArrayPair.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "main/geometry/GeomRoutines2D.h"
 #include "main/geometry/SafeSqrt.h"
@@ -159,9 +161,11 @@ void CPointArrayPair::BuildToothOutline(C3DObject* obj)
 
 void CPointArrayPair::ResampleClosedPolyline(CArray<GLPoint>& p, double steps)
 {
-    if (p.GetSize() == 0) return;
+    const int n0 = p.GetSize();
+    if (n0 == 0) return;
+    const GLPoint* in = p.GetData();
     double length = 0.0;
-    for (int i = 0; i < p.GetSize(); ++i) length += DistanceXY(p[i], p[(i + 1) % p.GetSize()]);
+    for (int i = 0; i < n0; ++i) length += DistanceXY(in[i], in[(i + 1) % n0]);
     const double s = length / steps;
     // No steps, a negative or NaN count, or a zero perimeter give no usable step:
     // every point would count as too close and the outline would be deleted.
@@ -169,33 +173,79 @@ void CPointArrayPair::ResampleClosedPolyline(CArray<GLPoint>& p, double steps)
     m_dPerimeter = length;
     m_aPoints.RemoveAll();
 
+    // The walk only ever edits the point after the current one i. So the list is
+    // always: the finished points 0 .. i-1, the current point, then the untouched
+    // input from index `rest` on. Keeping the three apart gives the same points
+    // as inserting and removing in place, in one pass instead of shifting the
+    // whole array at every edit (the outline of a large gear has 50,000 points).
+    std::vector<GLPoint> done;
+    done.reserve(static_cast<size_t>(n0) + static_cast<size_t>(std::fmin(steps, 1e6)) + 2);
+    GLPoint cur = in[0];
+    int rest = 1;
     int i = 0;
-    while (i < p.GetSize() && i <= 20000) {
-        const int n = p.GetSize();
-        const GLPoint a = p[i];
-        const GLPoint b = p[(i + 1) % n];
+    bool dropFirst = false;  // the walk removed the first point by wrapping round
+    auto at = [&](int k) -> const GLPoint& {
+        if (k < i) return done[static_cast<size_t>(k)];
+        if (k == i) return cur;
+        return in[rest + (k - i - 1)];
+    };
+    // Moves on to the next point; false when there is none.
+    auto advance = [&]() {
+        done.push_back(cur);
+        ++i;
+        if (rest == n0) return false;
+        cur = in[rest++];
+        return true;
+    };
+
+    bool walking = true;
+    while (walking && i <= 20000) {
+        const int n = i + 1 + (n0 - rest);
+        const GLPoint a = cur;
+        const GLPoint b = at((i + 1) % n);
         double d = DistanceXY(a, b);
         if (std::fabs(d - s) < s / 10.0) {
-            ++i;
+            walking = advance();
         } else if (d > s) {
             GLPoint u = b - a;
             u.Normalize();
             GLPoint q = a + u * s;
             q.w = b.w;
-            p.InsertAt(i + 1, q);
+            done.push_back(cur);
+            cur = q;
             ++i;
         } else {
-            const GLPoint c = p[(i + 2) % n];
+            const GLPoint c = at((i + 2) % n);
             double alpha = std::atan2(b.y - a.y, b.x - a.x);
             double beta = std::atan2(c.y - b.y, c.x - b.x);
             if (std::fabs(beta - alpha) > 0.25) {
-                ++i;
+                walking = advance();
+            } else if (rest < n0) {
+                ++rest;  // the next input point goes
+                if (i == 0) walking = advance();
+            } else if (i > 0) {
+                // The current point is the last: its successor is the first point.
+                // Removing that one shifts every index down, which ends the walk.
+                dropFirst = true;
+                walking = false;
+                done.push_back(cur);
             } else {
-                p.RemoveAt((i + 1) % n);
-                if (i == 0) i = 1;
+                done.clear();  // a single point removed itself
+                walking = false;
             }
         }
     }
+    if (walking) {
+        done.push_back(cur);
+        done.insert(done.end(), in + rest, in + n0);
+    }
+
+    const size_t first = dropFirst ? 1 : 0;
+    const int count = static_cast<int>(done.size() - first);
+    p.RemoveAll();
+    if (count == 0) return;
+    p.SetSize(count);
+    std::copy(done.begin() + static_cast<std::ptrdiff_t>(first), done.end(), p.GetData());
 }
 
 void CPointArrayPair::ReversePoints(CArray<GLPoint>& points)

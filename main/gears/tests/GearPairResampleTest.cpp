@@ -1,0 +1,206 @@
+// The resampling of whole gear outlines walks the outline once; it must give
+// point for point what the walk that inserts and removes in place gives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "main/gears/tests/GearPairTestFixture.h"
+#include "main/geometry/SafeSqrt.h"
+
+using namespace gearpairtest;
+
+namespace {
+
+double DistanceXY(const GLPoint& a, const GLPoint& b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    return SafeSqrt(dx * dx + dy * dy);
+}
+
+// The plain form, kept as it was: every edit shifts the array in place.
+void ResampleInPlace(CArray<GLPoint>& p, double steps)
+{
+    if (p.GetSize() == 0) return;
+    double length = 0.0;
+    for (int i = 0; i < p.GetSize(); ++i) length += DistanceXY(p[i], p[(i + 1) % p.GetSize()]);
+    const double s = length / steps;
+    if (!(s > 0.0) || !std::isfinite(s)) return;
+    int i = 0;
+    while (i < p.GetSize() && i <= 20000) {
+        const int n = p.GetSize();
+        const GLPoint a = p[i];
+        const GLPoint b = p[(i + 1) % n];
+        double d = DistanceXY(a, b);
+        if (std::fabs(d - s) < s / 10.0) {
+            ++i;
+        } else if (d > s) {
+            GLPoint u = b - a;
+            u.Normalize();
+            GLPoint q = a + u * s;
+            q.w = b.w;
+            p.InsertAt(i + 1, q);
+            ++i;
+        } else {
+            const GLPoint c = p[(i + 2) % n];
+            double alpha = std::atan2(b.y - a.y, b.x - a.x);
+            double beta = std::atan2(c.y - b.y, c.x - b.x);
+            if (std::fabs(beta - alpha) > 0.25) {
+                ++i;
+            } else {
+                p.RemoveAt((i + 1) % n);
+                if (i == 0) i = 1;
+            }
+        }
+    }
+}
+
+// The generator's whole-gear outline before resampling: the one-tooth outline
+// turned round the gear tooth by tooth, as the generator turns it.
+CArray<GLPoint> Replicated(const CArray<GLPoint>& tooth, int z)
+{
+    CArray<GLPoint> out;
+    const double step = 360.0 / z;
+    double angle = 0.0;
+    for (int t = 0; t < z; ++t, angle += step) {
+        const double a = angle * 3.1415926538 / 180.0;
+        const double c = std::cos(a), s = std::sin(a);
+        for (int i = 0; i < tooth.GetSize(); ++i) {
+            const GLPoint& p = tooth[i];
+            out.Add(GLPoint(p.x * c - p.y * s, p.x * s + p.y * c, p.z, p.w));
+        }
+    }
+    return out;
+}
+
+bool SamePoint(const GLPoint& a, const GLPoint& b)
+{
+    return std::memcmp(&a.x, &b.x, sizeof(double)) == 0 &&
+           std::memcmp(&a.y, &b.y, sizeof(double)) == 0 &&
+           std::memcmp(&a.z, &b.z, sizeof(double)) == 0 &&
+           std::memcmp(&a.w, &b.w, sizeof(double)) == 0;
+}
+
+void ExpectSameOutline(const CArray<GLPoint>& got, const CArray<GLPoint>& want)
+{
+    ASSERT_EQ(got.GetSize(), want.GetSize());
+    for (int i = 0; i < got.GetSize(); ++i)
+        ASSERT_TRUE(SamePoint(got[i], want[i]))
+            << i << ": " << got[i].x << "," << got[i].y << " vs " << want[i].x << "," << want[i].y;
+}
+
+GearSpec Spec(double teeth, double module)
+{
+    GearSpec s;
+    s.teeth = teeth;
+    s.module = module;
+    return s;
+}
+
+}  // namespace
+
+TEST(GearPairResample, WholeGearOutlinesMatchTheInPlaceWalk)
+{
+    struct Case {
+        const char* name;
+        GearSpec gear, partner;
+        bool swap;
+        double fillet;
+    };
+    GearSpec ring = Spec(120, 1);
+    ring.planetary = true;
+    GearSpec helical = Spec(100, 1.5);
+    helical.kind = 1;
+    helical.helix = Rad(20.0);
+    GearSpec cycloidWheel = Spec(96, 1);
+    cycloidWheel.form = 1;
+    GearSpec cycloidPinion = Spec(8, 1);
+    cycloidPinion.form = 1;
+    GearSpec bigCycloid = Spec(1000, 0.5);
+    bigCycloid.form = 1;
+    const Case cases[] = {
+        {"spur 20", Spec(20, 2), Spec(100, 2), true, 0.0},
+        {"spur 20 fillet", Spec(20, 2), Spec(100, 2), true, 0.76},
+        {"spur 100", Spec(100, 2), Spec(20, 2), false, 0.0},
+        {"spur 1000", Spec(1000, 0.5), Spec(20, 0.5), false, 0.0},
+        {"internal 120", ring, Spec(30, 1), false, 0.0},
+        {"helical 100", helical, Spec(25, 1.5), false, 0.0},
+        {"cycloid wheel 96", cycloidWheel, cycloidPinion, false, 0.0},
+        {"cycloid pinion 8", cycloidPinion, cycloidWheel, true, 0.0},
+        {"cycloid wheel 1000", bigCycloid, cycloidPinion, false, 0.0},
+    };
+    MetricScope metric(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto gear = MakeGear(c.gear);
+        auto partner = MakeGear(c.partner);
+        CGearPair gen;
+        gen.m_FilletRadius = c.fillet;
+        gen.m_bSwap = c.swap;
+        gen.GenerateGear(gear.get(), partner.get());
+        gen.BuildToothProfile();
+        CArray<GLPoint> want = Replicated(f::Outline(gear.get()), static_cast<int>(c.gear.teeth));
+        ResampleInPlace(want, c.gear.teeth * 50.0);
+
+        gen.ReplicateTeeth();
+        ExpectSameOutline(f::Outline(gear.get()), want);
+    }
+}
+
+TEST(GearPairResample, EdgeCasesOfTheWalkMatchTheInPlaceWalk)
+{
+    // Wrapping round the end (the last point's successor is the first), a
+    // removal at index 0, the index limit of the walk and tiny outlines.
+    struct Case {
+        const char* name;
+        CArray<GLPoint> points;
+        double steps;
+    };
+    auto polygon = [](int n, double r, double jitter) {
+        CArray<GLPoint> p;
+        for (int i = 0; i < n; ++i) {
+            const double a = 6.283185307179586 * i / n;
+            const double rr = r + jitter * ((i * 7919) % 13 - 6);
+            p.Add(GLPoint(rr * std::cos(a), rr * std::sin(a), 0.25 * i, i));
+        }
+        return p;
+    };
+    CArray<GLPoint> two;
+    two.Add(GLPoint(0, 0, 0, 0));
+    two.Add(GLPoint(1, 0, 0, 0));
+    CArray<GLPoint> dupes;
+    for (int i = 0; i < 6; ++i) dupes.Add(GLPoint(0, 0, 0, i));
+    dupes.Add(GLPoint(10, 0, 0, 0));
+    dupes.Add(GLPoint(10, 10, 0, 0));
+    // The last point's successor is the first and runs on in its direction: the
+    // walk removes the first point and ends.
+    CArray<GLPoint> wrap;
+    for (const auto& [x, y] :
+         {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}, {-0.5, 0.0}})
+        wrap.Add(GLPoint(x, y, 0, 0));
+    Case cases[] = {
+        {"first point removed by wrapping round", wrap, 4},
+        {"dense circle merged", polygon(400, 10, 0), 7},
+        {"sparse circle split", polygon(7, 10, 0), 300},
+        {"jittered", polygon(300, 10, 0.05), 123},
+        {"past the index limit", polygon(30000, 100, 0.001), 40000},
+        {"split past the index limit", polygon(100, 100, 0), 30000},
+        {"two points", two, 3},
+        {"two points merged", two, 0.5},
+        {"repeated points", dupes, 11},
+        {"repeated points merged", dupes, 2},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CArray<GLPoint> want = c.points;
+        ResampleInPlace(want, c.steps);
+        CPointArrayPair pair;
+        pair.ResampleClosedPolyline(c.points, c.steps);
+        ExpectSameOutline(c.points, want);
+        EXPECT_EQ(pair.m_aPoints.GetSize(), 0);
+    }
+    ASSERT_EQ(cases[0].points.GetSize(), 4);
+    EXPECT_EQ(cases[0].points[0].x, 10.0);
+    EXPECT_EQ(cases[0].points[3].x, -0.5);
+}

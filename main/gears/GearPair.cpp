@@ -837,6 +837,10 @@ void CGearPair::ReplicateTeeth()
 
     GLPoint& lo = f::ExtentMin(g);
     GLPoint& hi = f::ExtentMax(g);
+    // Room for the whole gear at once: growing by the framework's step of at
+    // most 1024 points copied a large gear's outline a hundred times over.
+    const long long total = static_cast<long long>(zi) * n;
+    if (total > 0 && total <= INT_MAX) outline.SetSize(0, static_cast<int>(total));
     double angle = 0.0;
     for (int t = 0; t < zi; ++t, angle += step) {
         const double a = Rad(angle);
@@ -852,6 +856,7 @@ void CGearPair::ReplicateTeeth()
             hi.y = std::max(hi.y, q.y);
         }
     }
+    outline.SetSize(outline.GetSize(), 0);  // back to the framework's growth
     m_ScratchPoints.RemoveAll();
     m_Resampler.ResampleClosedPolyline(outline, teeth * 50.0);
 }

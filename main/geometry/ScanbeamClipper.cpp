@@ -1,5 +1,6 @@
 #include "main/geometry/ScanbeamClipper.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -35,10 +36,21 @@ public:
     WorkHeap& operator=(const WorkHeap&) = delete;
     ~WorkHeap() { ReleaseAll(); }
 
+    // Small nodes come from chunks and are only given back all at once: a
+    // sweep makes a node for every output vertex.
     template <class T>
     T* New()
     {
-        void* p = Take(sizeof(T));
+        static_assert(alignof(T) <= alignof(std::max_align_t));
+        constexpr std::size_t size =
+            (sizeof(T) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+        if (m_left < size) {
+            m_next = static_cast<unsigned char*>(Take(kChunk));
+            m_left = kChunk;
+        }
+        void* p = m_next;
+        m_next += size;
+        m_left -= size;
         std::memset(p, 0, sizeof(T));
         return static_cast<T*>(p);
     }
@@ -68,6 +80,8 @@ public:
             std::free(m_head);
             m_head = n;
         }
+        m_next = nullptr;
+        m_left = 0;
     }
 
 private:
@@ -81,7 +95,33 @@ private:
         m_head = h;
         return reinterpret_cast<unsigned char*>(h) + kHeaderSize;
     }
+    static constexpr std::size_t kChunk = 64 * 1024 - 64;
     BlockHeader* m_head = nullptr;
+    unsigned char* m_next = nullptr;
+    std::size_t m_left = 0;
+};
+
+// A growing array of plain records on the work heap.
+template <class T>
+struct WorkArray {
+    WorkHeap& heap;
+    T* data = nullptr;
+    int size = 0;
+    int capacity = 0;
+
+    void Push(const T& v)
+    {
+        if (size == capacity) {
+            const int grown = capacity < 16 ? 16 : 2 * capacity;
+            T* bigger = heap.NewArray<T>(grown);
+            if (size > 0) std::memcpy(bigger, data, sizeof(T) * static_cast<std::size_t>(size));
+            heap.Free(data);
+            data = bigger;
+            capacity = grown;
+        }
+        data[size++] = v;
+    }
+    T& operator[](int i) { return data[i]; }
 };
 
 // ---- Working records --------------------------------------------------------
@@ -123,24 +163,17 @@ struct LocalMinNode {
     LocalMinNode* next;
 };
 
-struct ScanbeamNode {
-    double y;
-    ScanbeamNode* less;
-    ScanbeamNode* more;
-};
-
 struct SortedEdgeNode {
     ClipEdge* edge;
     double xb;
     double xt;
     double dx;
-    SortedEdgeNode* prev;
+    int prev;  // index in the sorted-edge array, -1 for none
 };
 
 struct IntersectionNode {
     ClipEdge* ie[2];
     ClipVertex point;
-    IntersectionNode* next;
 };
 
 struct VertexNode {
@@ -276,26 +309,15 @@ int CountKeptVertices(const ClipVertexList& c)
     return result;
 }
 
+// Every kept vertex height in the order met; sorted once all are in.
 struct ScanbeamTree {
-    ScanbeamNode* root = nullptr;
+    WorkArray<double> heights;
     int entries = 0;
 };
 
-void AddScanbeamY(WorkHeap& heap, ScanbeamTree& tree, double y)
+void AddScanbeamY(WorkHeap& /*heap*/, ScanbeamTree& tree, double y)
 {
-    ScanbeamNode** at = &tree.root;
-    while (*at) {
-        if (y < (*at)->y)
-            at = &(*at)->less;
-        else if (y > (*at)->y)
-            at = &(*at)->more;
-        else
-            return;
-    }
-    ScanbeamNode* n = heap.New<ScanbeamNode>();
-    n->y = y;
-    *at = n;
-    ++tree.entries;
+    tree.heights.Push(y);
 }
 
 LocalMinNode* FindLocalMinimum(WorkHeap& heap, LocalMinNode** lmt, double y)
@@ -398,29 +420,18 @@ ClipEdge* BuildEdgeTable(WorkHeap& heap, LocalMinNode** lmt, ScanbeamTree& sbtre
     return table;
 }
 
-// In-order walk without recursion (a tree of sorted heights is one long
-// branch); each node is released once its height is written.
-double* BuildScanbeamTable(WorkHeap& heap, ScanbeamTree& tree)
+// The distinct heights, ascending. Of equal heights (0 and -0) the first one
+// met stands for all, as in a search tree that adds no height twice.
+double* BuildScanbeamTable(WorkHeap& /*heap*/, ScanbeamTree& tree)
 {
-    double* sbt = heap.NewArray<double>(tree.entries);
-    ScanbeamNode** stack = heap.NewArray<ScanbeamNode*>(tree.entries);
-    int depth = 0;
+    double* h = tree.heights.data;
+    const int n = tree.heights.size;
+    std::stable_sort(h, h + n);
     int k = 0;
-    ScanbeamNode* n = tree.root;
-    while (n || depth > 0) {
-        while (n) {
-            stack[depth++] = n;
-            n = n->less;
-        }
-        n = stack[--depth];
-        sbt[k++] = n->y;
-        ScanbeamNode* more = n->more;
-        heap.Free(n);
-        n = more;
-    }
-    tree.root = nullptr;
-    heap.Free(stack);
-    return sbt;
+    for (int i = 0; i < n; ++i)
+        if (k == 0 || h[k - 1] != h[i]) h[k++] = h[i];
+    tree.entries = k;
+    return h;
 }
 
 // ---- Active edge table ----------------------------------------------------------
@@ -444,63 +455,84 @@ void AddEdgeToActiveTable(ClipEdge** aet, ClipEdge* edge)
 
 // ---- Intersections --------------------------------------------------------------
 
-void AddIntersection(WorkHeap& heap, IntersectionNode** it, ClipEdge* e0, ClipEdge* e1, double x,
-                     double y)
-{
-    IntersectionNode** at = it;
-    while (*at && !((*at)->point.y > y)) at = &(*at)->next;
-    IntersectionNode* n = heap.New<IntersectionNode>();
-    n->ie[0] = e0;
-    n->ie[1] = e1;
-    n->point.x = x;
-    n->point.y = y;
-    n->next = *at;
-    *at = n;
-}
+// The crossings of one scanbeam, in the order they are found, then ordered by
+// height; crossings at one height keep the order they were found in.
+struct IntersectionTable {
+    WorkArray<IntersectionNode> nodes;
+    WorkArray<SortedEdgeNode> sorted;
 
-void InsertSortedEdge(WorkHeap& heap, SortedEdgeNode** st, IntersectionNode** it, ClipEdge* edge,
-                      double dy)
-{
-    SortedEdgeNode** at = st;
-    while (*at) {
-        SortedEdgeNode* s = *at;
-        const double den = (s->xt - s->xb) - (edge->xt - edge->xb);
-        if (edge->xt >= s->xt || edge->dx == s->dx || std::fabs(den) <= DBL_EPSILON) break;
-        const double r = (edge->xb - s->xb) / den;
-        AddIntersection(heap, it, s->edge, edge, s->xb + r * (s->xt - s->xb), r * dy);
-        at = &s->prev;
+    void Add(ClipEdge* e0, ClipEdge* e1, double x, double y)
+    {
+        IntersectionNode n;
+        n.ie[0] = e0;
+        n.ie[1] = e1;
+        n.point.x = x;
+        n.point.y = y;
+        nodes.Push(n);
     }
-    SortedEdgeNode* n = heap.New<SortedEdgeNode>();
-    n->edge = edge;
-    n->xb = edge->xb;
-    n->xt = edge->xt;
-    n->dx = edge->dx;
-    n->prev = *at;
-    *at = n;
-}
 
-void ReleaseIntersections(WorkHeap& heap, IntersectionNode** it)
-{
-    while (*it) {
-        IntersectionNode* n = (*it)->next;
-        heap.Free(*it);
-        *it = n;
+    // Each edge goes in behind the edges it crosses, and meets each of them once.
+    void InsertSortedEdge(int& st, ClipEdge* edge, double dy)
+    {
+        int holder = -1;  // the node whose prev link leads to cur; -1: the head st
+        int cur = st;
+        while (cur >= 0) {
+            const SortedEdgeNode& s = sorted[cur];
+            const double den = (s.xt - s.xb) - (edge->xt - edge->xb);
+            if (edge->xt >= s.xt || edge->dx == s.dx || std::fabs(den) <= DBL_EPSILON) break;
+            const double r = (edge->xb - s.xb) / den;
+            Add(s.edge, edge, s.xb + r * (s.xt - s.xb), r * dy);
+            holder = cur;
+            cur = s.prev;
+        }
+        SortedEdgeNode n;
+        n.edge = edge;
+        n.xb = edge->xb;
+        n.xt = edge->xt;
+        n.dx = edge->dx;
+        n.prev = cur;
+        sorted.Push(n);
+        if (holder < 0)
+            st = sorted.size - 1;
+        else
+            sorted[holder].prev = sorted.size - 1;
     }
-}
 
-void FindIntersections(WorkHeap& heap, IntersectionNode** it, ClipEdge* aet, double dy)
-{
-    ReleaseIntersections(heap, it);
-    SortedEdgeNode* st = nullptr;
-    for (ClipEdge* e = aet; e; e = e->next)
-        if (e->bstate[ABOVE] == BUNDLE_HEAD || e->bundle[ABOVE][CLIP] || e->bundle[ABOVE][SUBJ])
-            InsertSortedEdge(heap, &st, it, e, dy);
-    while (st) {
-        SortedEdgeNode* p = st->prev;
-        heap.Free(st);
-        st = p;
+    void Find(ClipEdge* aet, double dy)
+    {
+        nodes.size = 0;
+        sorted.size = 0;
+        int st = -1;
+        for (ClipEdge* e = aet; e; e = e->next)
+            if (e->bstate[ABOVE] == BUNDLE_HEAD || e->bundle[ABOVE][CLIP] || e->bundle[ABOVE][SUBJ])
+                InsertSortedEdge(st, e, dy);
+        Order();
     }
-}
+
+    // Ascending by height, stable. A height that is no number would have gone
+    // to the end of a list sorted by insertion, and the heights inserted after
+    // it in front of it: that order is kept by inserting the same way.
+    void Order()
+    {
+        IntersectionNode* b = nodes.data;
+        const int n = nodes.size;
+        bool nan = false;
+        for (int i = 0; i < n && !nan; ++i) nan = std::isnan(b[i].point.y);
+        if (!nan) {
+            std::stable_sort(b, b + n, [](const IntersectionNode& p, const IntersectionNode& q) {
+                return p.point.y < q.point.y;
+            });
+            return;
+        }
+        for (int i = 1; i < n; ++i) {
+            const IntersectionNode v = b[i];
+            int at = 0;
+            while (at < i && !(b[at].point.y > v.point.y)) ++at;
+            for (int k = i; k > at; --k) b[k] = b[k - 1];
+            b[at] = v;
+        }
+    }
+};
 
 // ---- Output polygons ------------------------------------------------------------
 
@@ -529,41 +561,57 @@ struct PolygonOut {
         list = p;
         e->outp[ABOVE] = p;
     }
+    // The polygon that owns p's chain now. Every polygon whose chain was handed
+    // on points at the polygon it went to; only owners point at themselves.
+    static OutPolygon* Owner(OutPolygon* p)
+    {
+        OutPolygon* r = p;
+        while (r->proxy != r) r = r->proxy;
+        while (p->proxy != r) {
+            OutPolygon* n = p->proxy;
+            p->proxy = r;
+            p = n;
+        }
+        return r;
+    }
     void PrependVertex(void* pp, double x, double y)
     {
         auto* p = static_cast<OutPolygon*>(pp);
         if (!p) return;
+        OutPolygon* o = Owner(p);
         VertexNode* v = NewVertex(x, y);
-        v->next = p->proxy->v[LEFT];
-        p->proxy->v[LEFT] = v;
+        v->next = o->v[LEFT];
+        o->v[LEFT] = v;
     }
     void AppendVertex(void* pp, double x, double y)
     {
         auto* p = static_cast<OutPolygon*>(pp);
         if (!p) return;
+        OutPolygon* o = Owner(p);
         VertexNode* v = NewVertex(x, y);
-        p->proxy->v[RIGHT]->next = v;
-        p->proxy->v[RIGHT] = v;
+        o->v[RIGHT]->next = v;
+        o->v[RIGHT] = v;
     }
-    void Redirect(OutPolygon* from, OutPolygon* to)
+    // Hands from's chain to `to`. The polygons that already pointed at from
+    // were made inactive when they handed their chains to it; they reach `to`
+    // through it, so only from itself changes (no walk over every polygon).
+    static void Redirect(OutPolygon* from, OutPolygon* to)
     {
-        for (OutPolygon* t = list; t; t = t->next) {
-            if (t->proxy == from) {
-                t->active = 0;
-                t->proxy = to;
-            }
-        }
+        from->active = 0;
+        from->proxy = to;
     }
     void JoinLeft(void* pp, void* qq)
     {
         auto* p = static_cast<OutPolygon*>(pp);
         auto* q = static_cast<OutPolygon*>(qq);
         if (!p || !q) return;
-        q->proxy->hole = 1;
-        if (p->proxy != q->proxy) {
-            p->proxy->v[RIGHT]->next = q->proxy->v[LEFT];
-            q->proxy->v[LEFT] = p->proxy->v[LEFT];
-            Redirect(p->proxy, q->proxy);
+        OutPolygon* po = Owner(p);
+        OutPolygon* qo = Owner(q);
+        qo->hole = 1;
+        if (po != qo) {
+            po->v[RIGHT]->next = qo->v[LEFT];
+            qo->v[LEFT] = po->v[LEFT];
+            Redirect(po, qo);
         }
     }
     void JoinRight(void* pp, void* qq)
@@ -571,11 +619,13 @@ struct PolygonOut {
         auto* p = static_cast<OutPolygon*>(pp);
         auto* q = static_cast<OutPolygon*>(qq);
         if (!p || !q) return;
-        q->proxy->hole = 0;
-        if (p->proxy != q->proxy) {
-            q->proxy->v[RIGHT]->next = p->proxy->v[LEFT];
-            q->proxy->v[RIGHT] = p->proxy->v[RIGHT];
-            Redirect(p->proxy, q->proxy);
+        OutPolygon* po = Owner(p);
+        OutPolygon* qo = Owner(q);
+        qo->hole = 0;
+        if (po != qo) {
+            qo->v[RIGHT]->next = po->v[LEFT];
+            qo->v[RIGHT] = po->v[RIGHT];
+            Redirect(po, qo);
         }
     }
 };
@@ -641,7 +691,7 @@ struct Sweep {
     WorkHeap& heap;
     Emitter& out;
     ClipEdge* aet = nullptr;
-    IntersectionNode* it = nullptr;
+    IntersectionTable it{{heap}, {heap}};
     int parity[2] = {0, 0};
     int horiz[2] = {HNone, HNone};
 
@@ -852,8 +902,9 @@ struct Sweep {
             }
             RemoveTerminating(yb, yt);
             if (scanbeam < entries) {
-                FindIntersections(heap, &it, aet, dy);
-                for (IntersectionNode* in = it; in; in = in->next) {
+                it.Find(aet, dy);
+                for (int k = 0; k < it.nodes.size; ++k) {
+                    const IntersectionNode* in = &it.nodes[k];
                     ClipEdge* e0 = in->ie[0];
                     ClipEdge* e1 = in->ie[1];
                     if ((e0->bundle[ABOVE][CLIP] || e0->bundle[ABOVE][SUBJ]) &&
@@ -1295,7 +1346,7 @@ bool Prepare(WorkHeap& heap, int op, ClipPolygon* subj, ClipPolygon* clip, Prepa
     if ((op == ClipIntersection || op == ClipDifference) && subj->contourCount > 0 &&
         clip->contourCount > 0)
         MarkDisjointContours(heap, subj, clip, op);
-    ScanbeamTree tree;
+    ScanbeamTree tree{{heap}};
     if (subj->contourCount > 0) BuildEdgeTable(heap, &pr.lmt, tree, subj, SUBJ, op);
     if (clip->contourCount > 0) BuildEdgeTable(heap, &pr.lmt, tree, clip, CLIP, op);
     if (!pr.lmt) return false;

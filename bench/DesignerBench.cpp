@@ -8,12 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "bench/GearFixture.h"
 #include "bench/RatioReport.h"
 #include "main/gears/Decorate.h"
 #include "main/gears/DecorateServices.h"
 #include "main/gears/GearPair.h"
 #include "main/gears/GearPairFields.h"
-#include "main/geometry/SafeSqrt.h"
+#include "main/gears/tests/PlainResample.h"
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/view/MeshBuilder.h"
@@ -23,30 +24,8 @@ namespace {
 
 namespace f = platform::gearfields;
 
-std::unique_ptr<C3DObject> Gear(double teeth, double module)
-{
-    auto g = std::make_unique<C3DObject>();
-    C3DObject* o = g.get();
-    o->m_Type = 0;
-    f::Teeth(o) = teeth;
-    f::Module(o) = module;
-    f::PressureAngle(o) = 20.0;
-    f::FaceWidthMM(o) = 10.0;
-    f::FaceWidth(o) = 10.0;
-    f::ToothWidthFactor(o) = 0.5;
-    f::HeightFactor(o) = 1.0;
-    o->m_Thickness = 10.0;
-    return g;
-}
-
-// What the designer does for one gear after the user's change.
-void Regenerate(CGearPair& gen, C3DObject* gear, C3DObject* partner, bool swap)
-{
-    gen.m_bSwap = swap;
-    gen.GenerateGear(gear, partner);
-    gen.BuildToothProfile();
-    gen.ReplicateTeeth();
-}
+using bench::Gear;
+using bench::Regenerate;
 
 struct Designer {
     CGearPair gen;
@@ -115,46 +94,6 @@ void LargeOutlineAndExtrusion(benchmark::State& state, int teeth)
     state.counters["triangles"] = gear->m_Indices.GetSize() / 3.0;
 }
 
-double DistanceXY(const GLPoint& a, const GLPoint& b)
-{
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    return SafeSqrt(dx * dx + dy * dy);
-}
-
-// The walk as it was: every insertion and removal shifts the array.
-void ResampleInPlace(CArray<GLPoint>& p, double steps)
-{
-    double length = 0.0;
-    for (int i = 0; i < p.GetSize(); ++i) length += DistanceXY(p[i], p[(i + 1) % p.GetSize()]);
-    const double s = length / steps;
-    int i = 0;
-    while (i < p.GetSize() && i <= 20000) {
-        const int n = p.GetSize();
-        const GLPoint a = p[i];
-        const GLPoint b = p[(i + 1) % n];
-        const double d = DistanceXY(a, b);
-        if (std::fabs(d - s) < s / 10.0) {
-            ++i;
-        } else if (d > s) {
-            GLPoint u = b - a;
-            u.Normalize();
-            GLPoint q = a + u * s;
-            q.w = b.w;
-            p.InsertAt(i + 1, q);
-            ++i;
-        } else {
-            const GLPoint c = p[(i + 2) % n];
-            if (std::fabs(std::atan2(c.y - b.y, c.x - b.x) - std::atan2(b.y - a.y, b.x - a.x)) >
-                0.25) {
-                ++i;
-            } else {
-                p.RemoveAt((i + 1) % n);
-                if (i == 0) i = 1;
-            }
-        }
-    }
-}
-
 // The outline the generator hands to the resampling: one tooth turned round.
 CArray<GLPoint> Unresampled(int teeth)
 {
@@ -164,7 +103,7 @@ CArray<GLPoint> Unresampled(int teeth)
     auto partner = Gear(20, 0.5);
     gen.GenerateGear(gear.get(), partner.get());
     gen.BuildToothProfile();
-    const CArray<GLPoint>& tooth = f::Outline(gear.get());
+    const CArray<GLPoint>& tooth = platform::gearfields::Outline(gear.get());
     CArray<GLPoint> out;
     for (int t = 0; t < teeth; ++t) {
         const double a = t * 6.2831853076 / teeth;
@@ -193,7 +132,7 @@ void ResamplePlain(benchmark::State& state, int teeth)
     const CArray<GLPoint> input = Unresampled(teeth);
     for (auto _ : state) {
         CArray<GLPoint> p = input;
-        ResampleInPlace(p, teeth * 50.0);
+        plainresample::ResampleInPlace(p, teeth * 50.0);
         benchmark::DoNotOptimize(p.GetSize());
     }
 }

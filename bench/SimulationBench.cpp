@@ -6,31 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/GearTrain.h"
 #include "bench/RatioReport.h"
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/3DObject.h"
-#include "main/mechanism/DatabaseServices.h"
 #include "main/mechanism/Simulation.h"
 
 namespace {
 
-// Gears meshing one with the next; every tenth sits on the shaft of the one before.
 void BuildTrain(C3DDatabase& db, int count)
 {
-    platform::MechSettings() = platform::MechanismSettings{};
-    C3DObject* prev = nullptr;
-    for (int i = 0; i < count; ++i) {
-        auto* o = new C3DObject;
-        o->m_Name = "Gear";
-        o->m_Type = i % 10 == 9 ? 1 : 0;
-        o->m_Teeth = 20 + i % 7;
-        o->m_PitchRadius = 5;
-        o->m_Position = GLPoint((i % 20) * 10.0 - 95.0, (i / 20) * 10.0 - 45.0, 0, 0);
-        db.AddObject(o);
-        if (prev) prev->m_Slaves.Add(o->m_Name, i % 10 == 9 ? 1 : 0, -1);
-        prev = o;
-    }
-    db.m_pSelected = db.m_Objects[0];
+    bench::BuildGearTrain(db, count, false);
 }
 
 void Step(benchmark::State& state, int count)

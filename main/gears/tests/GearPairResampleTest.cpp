@@ -7,54 +7,12 @@
 #include <utility>
 
 #include "main/gears/tests/GearPairTestFixture.h"
-#include "main/geometry/SafeSqrt.h"
+#include "main/gears/tests/PlainResample.h"
 
 using namespace gearpairtest;
+using plainresample::ResampleInPlace;
 
 namespace {
-
-double DistanceXY(const GLPoint& a, const GLPoint& b)
-{
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    return SafeSqrt(dx * dx + dy * dy);
-}
-
-// The plain form, kept as it was: every edit shifts the array in place.
-void ResampleInPlace(CArray<GLPoint>& p, double steps)
-{
-    if (p.GetSize() == 0) return;
-    double length = 0.0;
-    for (int i = 0; i < p.GetSize(); ++i) length += DistanceXY(p[i], p[(i + 1) % p.GetSize()]);
-    const double s = length / steps;
-    if (!(s > 0.0) || !std::isfinite(s)) return;
-    int i = 0;
-    while (i < p.GetSize() && i <= 20000) {
-        const int n = p.GetSize();
-        const GLPoint a = p[i];
-        const GLPoint b = p[(i + 1) % n];
-        double d = DistanceXY(a, b);
-        if (std::fabs(d - s) < s / 10.0) {
-            ++i;
-        } else if (d > s) {
-            GLPoint u = b - a;
-            u.Normalize();
-            GLPoint q = a + u * s;
-            q.w = b.w;
-            p.InsertAt(i + 1, q);
-            ++i;
-        } else {
-            const GLPoint c = p[(i + 2) % n];
-            double alpha = std::atan2(b.y - a.y, b.x - a.x);
-            double beta = std::atan2(c.y - b.y, c.x - b.x);
-            if (std::fabs(beta - alpha) > 0.25) {
-                ++i;
-            } else {
-                p.RemoveAt((i + 1) % n);
-                if (i == 0) i = 1;
-            }
-        }
-    }
-}
 
 // The generator's whole-gear outline before resampling: the one-tooth outline
 // turned round the gear tooth by tooth, as the generator turns it.

@@ -138,13 +138,13 @@ void ResamplePlain(benchmark::State& state, int teeth)
 }
 
 const bool registered = [] {
-    benchmark::RegisterBenchmark("Keystroke_20_100_pair/OnePass", Keystroke)
+    benchmark::RegisterBenchmark("Keystroke_20_100_pair/Designer", Keystroke)
         ->Unit(benchmark::kMillisecond);
     for (int teeth : {100, 1000}) {
         const std::string n = std::to_string(teeth);
-        benchmark::RegisterBenchmark(("Outline_" + n + "/OnePass").c_str(), LargeOutline, teeth)
+        benchmark::RegisterBenchmark(("Outline_" + n + "/Designer").c_str(), LargeOutline, teeth)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("OutlineAndExtrusion_" + n + "/OnePass").c_str(),
+        benchmark::RegisterBenchmark(("OutlineAndExtrusion_" + n + "/Designer").c_str(),
                                      LargeOutlineAndExtrusion, teeth)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Resample_" + n + "/OnePass").c_str(), ResampleOnePass, teeth)

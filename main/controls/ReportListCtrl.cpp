@@ -254,6 +254,19 @@ void CReportListCtrl::ToolText(NMTTDISPINFO* info)
     info->lpszText = info->szText;
 }
 
+CString CReportListCtrl::ToolTipAt(CPoint point)
+{
+    TOOLINFO tool;
+    const INT_PTR id = OnToolHitTest(point, &tool);
+    if (id <= 0) return CString();
+    NMTTDISPINFO text;
+    text.hdr.code = TTN_NEEDTEXTW;
+    text.hdr.idFrom = tool.uId;
+    text.hdr.hwndFrom = this;
+    ToolText(&text);
+    return text.lpszText ? CString(text.lpszText) : CString();
+}
+
 // ---- focus column, selection, search ----
 
 void CReportListCtrl::SetFocusColumn(int column)
@@ -470,9 +483,7 @@ LRESULT CReportListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         case WM_MOUSEWHEEL: {
             const int delta = static_cast<short>(HIWORD(static_cast<DWORD>(wParam)));
-            const int maxTop = std::max(0, GetItemCount() - std::max(1, VisibleRows() - 1));
-            m_nTop = std::clamp(m_nTop - delta / 120 * 3, 0, maxTop);
-            Invalidate(FALSE);
+            ScrollTo(m_nTop - delta / 120 * 3);
             return 0;
         }
         default:
@@ -500,6 +511,54 @@ BOOL CReportListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         return TRUE;
     }
     return CListCtrl::OnNotify(wParam, lParam, pResult);
+}
+
+bool CReportListCtrl::VerticalScroll(int& pos, int& range, int& page)
+{
+    pos = m_nTop;
+    range = GetItemCount();
+    page = std::max(1, VisibleRows() - 1);
+    return true;
+}
+
+void CReportListCtrl::ScrollTo(int top)
+{
+    const int maxTop = std::max(0, GetItemCount() - std::max(1, VisibleRows() - 1));
+    const int clamped = std::clamp(top, 0, maxTop);
+    if (clamped == m_nTop) return;
+    m_nTop = clamped;
+    Invalidate(FALSE);
+}
+
+void CReportListCtrl::OnVScroll(UINT nSBCode, UINT nPos, CWnd*)
+{
+    const int page = std::max(1, VisibleRows() - 1);
+    switch (nSBCode) {
+        case SB_LINEUP:
+            ScrollTo(m_nTop - 1);
+            break;
+        case SB_LINEDOWN:
+            ScrollTo(m_nTop + 1);
+            break;
+        case SB_PAGEUP:
+            ScrollTo(m_nTop - page);
+            break;
+        case SB_PAGEDOWN:
+            ScrollTo(m_nTop + page);
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            ScrollTo(static_cast<int>(nPos));
+            break;
+        case SB_TOP:
+            ScrollTo(0);
+            break;
+        case SB_BOTTOM:
+            ScrollTo(GetItemCount());
+            break;
+        default:
+            break;
+    }
 }
 
 void CReportListCtrl::OnSetFocus(CWnd*)

@@ -81,6 +81,9 @@ public:
     // A tool over an item only: id row * 1000 + column + 1; -1 elsewhere.
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* info);
     void PaintClient(CDC& dc, const CRect& client) override;
+    // Through OnToolHitTest and the text request, as the tooltip asks.
+    CString ToolTipAt(CPoint point) override;
+    bool VerticalScroll(int& pos, int& range, int& page) override;
 
     int m_nHeaderHeight = 22;
     int m_nRowHeight = 20;
@@ -92,6 +95,7 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnSetFocus(CWnd* pOldWnd) override;
     void OnKillFocus(CWnd* pNewWnd) override;
+    void OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) override;
     BOOL OnClick(NMHDR* hdr, LRESULT* result);
     void OnHotTrack(NMHDR* hdr, LRESULT* result);
     void OnGetDispInfo(NMHDR* hdr, LRESULT* result);
@@ -108,6 +112,7 @@ private:
     // NM_CLICK or NM_DBLCLK at a client point, reflected first, then to the parent.
     void NotifyMouse(UINT code, int row, int column, CPoint at);
     void EnsureVisible(int row);
+    void ScrollTo(int top);
     void ToolText(NMTTDISPINFO* info);
     void Search(char c);
     COLORREF Background(const CListCellInfo& cell) const;

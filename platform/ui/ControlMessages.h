@@ -26,6 +26,16 @@ constexpr UINT VK_HOME = 0x24;
 constexpr UINT VK_INSERT = 0x2D;
 constexpr UINT VK_OEM_COMMA = 0xBC;
 
+// Scroll bar requests (WM_VSCROLL's low word).
+constexpr UINT SB_LINEUP = 0;
+constexpr UINT SB_LINEDOWN = 1;
+constexpr UINT SB_PAGEUP = 2;
+constexpr UINT SB_PAGEDOWN = 3;
+constexpr UINT SB_THUMBPOSITION = 4;
+constexpr UINT SB_THUMBTRACK = 5;
+constexpr UINT SB_TOP = 6;
+constexpr UINT SB_BOTTOM = 7;
+
 // Mouse message key flags (wParam).
 constexpr UINT MK_LBUTTON = 0x0001;
 constexpr UINT MK_RBUTTON = 0x0002;

@@ -15,6 +15,12 @@ class OwnerDrawn {
 public:
     virtual ~OwnerDrawn();
     virtual void PaintClient(CDC& dc, const CRect& client) = 0;
+    // The tooltip over a client point; empty for none.
+    virtual CString ToolTipAt(CPoint /*point*/) { return CString(); }
+    // A control that scrolls vertically: its first shown line, the lines in
+    // all and those a page shows; false without a scroll bar. The view sends
+    // the bar's requests as WM_VSCROLL.
+    virtual bool VerticalScroll(int& /*pos*/, int& /*range*/, int& /*page*/) { return false; }
     // The client size the view reported last (WM_SIZE).
     CSize ClientSize() const { return m_clientSize; }
     void SetClientSize(CSize size) { m_clientSize = size; }

@@ -240,7 +240,7 @@ wxWindow* WxDialogView::MakeWidget(const ControlState& s, wxWindow* parent)
         case Ctl::ListCtrl:
             if (IsOwnerDrawn(spec))
                 return MakeOwnerDrawnWindow(parent, m_wnd, spec.id, wxSize(240, 110),
-                                            wxBORDER_THEME, nullptr);
+                                            wxBORDER_THEME | wxVSCROLL, nullptr);
             if (spec.style & LVS_OWNERDATA) return new VirtualList(parent, m_wnd, spec.id);
             return new wxListCtrl(
                 parent, wxID_ANY, wxDefaultPosition, wxSize(240, 110),

@@ -251,6 +251,7 @@ public:
                 e.Skip();
                 if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) SetFocus();
                 Send(msg, KeysOf(e), PointOf(e));
+                if (msg == WM_MOUSEMOVE) ShowToolTip(e.GetPosition());
             });
         }
         Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
@@ -267,6 +268,7 @@ public:
             e.Skip();
             const wxSize s = GetClientSize();
             Send(WM_SIZE, 0, MAKELPARAM(s.GetWidth(), s.GetHeight()));
+            SyncScrollBar();
             Refresh();
         });
         Bind(wxEVT_KEY_DOWN, &OwnerDrawnWindow::OnKey, this);
@@ -286,6 +288,11 @@ public:
             e.Skip();
             Refresh();
         });
+        for (auto type :
+             {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
+              wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+              wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
+            Bind(type, &OwnerDrawnWindow::OnScroll, this);
         Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
             if (Alive() && platform::HasCapture(&m_wnd, m_id)) ::ReleaseCapture();
         });
@@ -299,6 +306,48 @@ private:
     void Send(UINT message, WPARAM wParam, LPARAM lParam)
     {
         if (Alive()) UserMessage(m_wnd, m_id, message, wParam, lParam);
+    }
+
+    void OnScroll(wxScrollWinEvent& e)
+    {
+        if (e.GetOrientation() != wxVERTICAL) return e.Skip();
+        const wxEventType t = e.GetEventType();
+        UINT code = SB_THUMBTRACK;
+        if (t == wxEVT_SCROLLWIN_TOP) code = SB_TOP;
+        if (t == wxEVT_SCROLLWIN_BOTTOM) code = SB_BOTTOM;
+        if (t == wxEVT_SCROLLWIN_LINEUP) code = SB_LINEUP;
+        if (t == wxEVT_SCROLLWIN_LINEDOWN) code = SB_LINEDOWN;
+        if (t == wxEVT_SCROLLWIN_PAGEUP) code = SB_PAGEUP;
+        if (t == wxEVT_SCROLLWIN_PAGEDOWN) code = SB_PAGEDOWN;
+        if (t == wxEVT_SCROLLWIN_THUMBRELEASE) code = SB_THUMBPOSITION;
+        Send(WM_VSCROLL, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(e.GetPosition())),
+             0);
+        SyncScrollBar();
+    }
+
+public:
+    // The bar follows the control's first line, line count and page.
+    void SyncScrollBar()
+    {
+        auto* drawn = Alive() ? dynamic_cast<OwnerDrawn*>(m_wnd.GetDlgItem(m_id)) : nullptr;
+        int pos = 0, range = 0, page = 0;
+        if (!drawn || !drawn->VerticalScroll(pos, range, page)) return;
+        if (GetScrollPos(wxVERTICAL) != pos || GetScrollRange(wxVERTICAL) != range ||
+            GetScrollThumb(wxVERTICAL) != page)
+            SetScrollbar(wxVERTICAL, pos, page, range);
+    }
+
+private:
+    void ShowToolTip(const wxPoint& at)
+    {
+        auto* drawn = Alive() ? dynamic_cast<OwnerDrawn*>(m_wnd.GetDlgItem(m_id)) : nullptr;
+        const CString tip = drawn ? drawn->ToolTipAt(CPoint(at.x, at.y)) : CString();
+        if (tip == m_tip) return;
+        m_tip = tip;
+        if (tip.IsEmpty())
+            UnsetToolTip();
+        else
+            SetToolTip(wxString::FromUTF8(tip.GetString()));
     }
 
     void OnKey(wxKeyEvent& e)
@@ -342,6 +391,7 @@ private:
     CWnd& m_wnd;
     int m_id;
     AreaPainter m_painter;
+    CString m_tip;
 };
 
 }  // namespace
@@ -355,6 +405,7 @@ wxWindow* MakeOwnerDrawnWindow(wxWindow* parent, CWnd& wnd, int id, const wxSize
 void SyncOwnerDrawnWindow(wxWindow* w, CWnd& wnd, int id)
 {
     w->Refresh();
+    if (auto* drawn = dynamic_cast<OwnerDrawnWindow*>(w)) drawn->SyncScrollBar();
     const bool want = HasCapture(&wnd, id);
     if (want && !w->HasCapture())
         w->CaptureMouse();

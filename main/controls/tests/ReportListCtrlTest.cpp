@@ -330,6 +330,10 @@ TEST(ReportList, TooltipsOnlyOverItemsAndNotEmpty)
     dlg.m_List.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&none));
     EXPECT_EQ(none.lpszText, nullptr);
     EXPECT_STREQ(none.szText, "");
+    // What the view shows as the mouse moves.
+    EXPECT_EQ(dlg.m_List.ToolTipAt(CPoint(90, 50)), CString("row one's tip"));
+    EXPECT_EQ(dlg.m_List.ToolTipAt(CPoint(90, 30)), CString());
+    EXPECT_EQ(dlg.m_List.ToolTipAt(CPoint(10, 5)), CString());
 }
 
 TEST(ReportList, EnterNeverReachesTheDefaultButton)
@@ -372,6 +376,34 @@ TEST(ReportList, ClicksAndHeaderRightClicksSendTheirRecords)
     EXPECT_EQ(dlg.m_HeaderClicks[0].x, 200);
     EXPECT_EQ(dlg.m_HeaderClicks[0].y, 8);
     EXPECT_EQ(dlg.m_HeaderClicks[1].column, -1);
+}
+
+// Five rows show (four whole): the bar, the wheel and the selection scroll
+// within the rows.
+TEST(ReportList, ScrollsWithinItsRows)
+{
+    ListDlg dlg;
+    dlg.Open(20);
+    int pos = -1, range = 0, page = 0;
+    ASSERT_TRUE(dlg.m_List.VerticalScroll(pos, range, page));
+    EXPECT_EQ(pos, 0);
+    EXPECT_EQ(range, 20);
+    EXPECT_EQ(page, 4);
+    dlg.m_List.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0));
+    EXPECT_EQ(dlg.m_List.GetTopIndex(), 4);
+    EXPECT_EQ(dlg.m_List.CellRect(4, 0).top, 22);
+    dlg.m_List.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 50));
+    EXPECT_EQ(dlg.m_List.GetTopIndex(), 16);  // the last page
+    dlg.m_List.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0));
+    EXPECT_EQ(dlg.m_List.GetTopIndex(), 15);
+    platform::UserMessage(dlg, 2201, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    EXPECT_EQ(dlg.m_List.GetTopIndex(), 12);
+    dlg.UserSelect(2201, 0);
+    platform::UserKey(dlg, 2201, VK_END);
+    EXPECT_EQ(dlg.m_List.GetNextItem(-1, LVNI_SELECTED), 19);
+    EXPECT_EQ(dlg.m_List.GetTopIndex(), 16);
+    platform::UserKey(dlg, 2201, VK_HOME);
+    EXPECT_EQ(dlg.m_List.GetTopIndex(), 0);
 }
 
 TEST(ReportList, EmptyListShowsItsEmptyText)

@@ -10,6 +10,7 @@
 #include "main/gears/tests/RoundDlgFixture.h"
 #include "platform/core/SoundSink.h"
 #include "platform/testing/WxGuiTest.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/WxDialogView.h"
 
@@ -67,6 +68,16 @@ TEST_F(RoundDlgAngleGui, TypedAnglesKeepTwoDecimalsAndNoSign)
     EXPECT_EQ(edit->GetValue(), "45.67");
     EXPECT_EQ(dlg.Control(1066).text, CString("45.67"));
     EXPECT_EQ(sounds.Count("SystemExclamation"), 2);
+
+    // Ctrl+V goes through the edit's own paste: only the numeric prefix, cut
+    // to two decimals.
+    ASSERT_TRUE(platform::Clipboard().SetText("  12.345abc"));
+    edit->SetSelection(-1, -1);
+    platform::testing::PumpWx(50);
+    sim.Char('v', wxMOD_CONTROL);
+    platform::testing::PumpWx(300);
+    EXPECT_EQ(edit->GetValue(), "12.34");
+    EXPECT_EQ(dlg.Control(1066).text, CString("12.34"));
 
     view->Show(false);
     hostView->Show(false);

@@ -11,9 +11,9 @@
 #include "main/cam/WorkBench4.h"
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/MechanismServices.h"
+#include "main/mechanism/ProfileSettings.h"
 #include "platform/core/File.h"
 #include "platform/core/Prompt.h"
-#include "platform/core/SettingsStore.h"
 
 namespace {
 
@@ -49,8 +49,7 @@ int Home4th()
 
 bool CGCodePost::ChooseOutput(CString& path)
 {
-    CString ext =
-        platform::SettingsStore::ForKey("Tessarin-Mentri").GetString("Settings", "Postext", ".tap");
+    const CString ext = g_ProfileSettings.GetString("Postext", ".tap");
     platform::FileChoice choice;
     choice.open = false;
     choice.defaultExt = ext.GetLength() > 0 && ext[0] == '.' ? ext.Mid(1) : ext;

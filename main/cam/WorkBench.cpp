@@ -41,3 +41,19 @@ void CWorkBench::SortByNearest()
     m_Items.Append(m_Scratch);
     m_Scratch.RemoveAll();
 }
+
+void CWorkBench::RemoveMissingObjects()
+{
+    platform::SetOverlayInfoItem(nullptr);
+    for (int i = 0; i < m_Items.GetSize();) {
+        if (!m_Items[i]->ObjectExists()) {
+            delete m_Items[i];
+            m_Items.RemoveAt(i);
+            continue;
+        }
+        m_Items[i]->UpdateExtents();
+        ++i;
+    }
+    m_CurrentItem = -1;
+    for (int i = 0; i < m_Items.GetSize(); ++i) m_Items[i]->m_SelectedProfile = -1;
+}

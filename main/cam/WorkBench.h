@@ -18,6 +18,9 @@ public:
     // The cutting order: from (0, 0, 0) always on to the nearest remaining item
     // (the first of equal ones).
     void SortByNearest();
+    // Drops the items whose object the database no longer holds (a renamed
+    // object too) and places the others again; no item current or profiled.
+    void RemoveMissingObjects();
 
     // Recomputed every frame; read by the ribbon's enable handlers.
     bool m_bAllowInside = false;

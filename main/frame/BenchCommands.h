@@ -75,6 +75,9 @@ public:
     virtual INT_PTR RunToolCrib() { return IDCANCEL; }
     // The post dialogs: CPost4 for the 4th axis, CPostDialog otherwise.
     virtual void RunPost(bool /*fourth*/) {}
+    // The database lost objects (deleted, renamed, cleared) or a new project
+    // began: the 3-axis bench drops the items of objects that are gone.
+    virtual void RemoveMissingObjects() {}
 
 private:
     Bench3Fields m_bench3;

@@ -10,6 +10,7 @@
 #include "main/cam/BenchItem.h"
 #include "main/cam/CamServices.h"
 #include "main/exchange/DXFImportAdapter.h"
+#include "main/frame/CamBenches.h"
 #include "main/frame/MainFrame.h"
 #include "main/gears/Decorate.h"
 #include "main/gears/DecorateServices.h"
@@ -53,6 +54,7 @@ void Progress(int pos, int range)
 
 class FrameDocServices : public platform::DocumentServices {
 public:
+    void RemoveMissingBenchObjects() override { platform::Benches().RemoveMissingObjects(); }
     bool InMillingMode() override
     {
         CMainFrame* f = Frame();
@@ -133,6 +135,7 @@ public:
 
 class FrameDbServices : public platform::DatabaseServices {
 public:
+    void RemoveMissingObjects() override { platform::Benches().RemoveMissingObjects(); }
     void FillTree(int sortType) override
     {
         if (g_pProjectPane) g_pProjectPane->FillTree(sortType);
@@ -317,6 +320,7 @@ void CMainFrame::InstallServices()
     auto& cam = GetCamServices();
     cam.Log = [](const CString& line) { Log(line); };
     cam.DataFolder = [] { return platform::DataFolder(); };
+    platform::InstallCamBenches();
 }
 
 void CMainFrame::RemoveServices()
@@ -347,6 +351,7 @@ void CMainFrame::RemoveServices()
     vs.clearUndoFiles = nullptr;
     platform::GetMeshServices() = platform::MeshServices{};
     platform::GetFileLoaderServices() = platform::FileLoaderServices{};
+    platform::RemoveCamBenches();
     GetCamServices() = CamServices{};
     g_installed.reset();
 }

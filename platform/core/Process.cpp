@@ -1,10 +1,14 @@
 #include "platform/core/Process.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+
+#include <chrono>
+#include <thread>
 
 extern char** environ;
 
@@ -44,6 +48,61 @@ bool ShellOpen(const CString& target)
 {
     int pid = LaunchProcess("xdg-open", {target});
     return pid > 0;
+}
+
+namespace {
+
+bool FileExistsForOpen(const CString& path)
+{
+    struct stat st;
+    return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+ShellResult XdgOpen(const CString& path)
+{
+    if (!FileExistsForOpen(path)) return ShellResult::FileNotFound;
+    if (access(path, R_OK) != 0) return ShellResult::AccessDenied;
+    const int pid = LaunchProcess("xdg-open", {path});
+    if (pid <= 0) return ShellResult::Failed;
+    // xdg-open answers at once when it hands the file on; without a desktop it
+    // may run the handler itself, which then must not block the program.
+    for (int i = 0; i < 60; ++i) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            if (!WIFEXITED(status)) return ShellResult::Failed;
+            switch (WEXITSTATUS(status)) {
+                case 0:
+                    return ShellResult::Opened;
+                case 2:
+                    return ShellResult::FileNotFound;
+                case 3:
+                    return ShellResult::NoAssociation;
+                default:
+                    return ShellResult::Failed;
+            }
+        }
+        if (done < 0 && errno != EINTR) return ShellResult::Failed;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::thread([pid] { WaitProcess(pid); }).detach();
+    return ShellResult::Opened;
+}
+
+ShellOpener g_opener = nullptr;
+
+}  // namespace
+
+ShellResult ShellOpenDocument(const CString& path)
+{
+    return g_opener ? g_opener(path) : XdgOpen(path);
+}
+
+ShellOpener SetShellOpener(ShellOpener opener)
+{
+    ShellOpener old = g_opener;
+    g_opener = opener;
+    return old;
 }
 
 }  // namespace platform

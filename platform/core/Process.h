@@ -15,4 +15,15 @@ int WaitProcess(int pid);
 // Opens a file or address with the desktop's handler (xdg-open).
 bool ShellOpen(const CString& target);
 
+// How opening a document with its handler went.
+enum class ShellResult { Opened, FileNotFound, AccessDenied, NoAssociation, Failed };
+// Opens the file with the desktop's handler and says how it went: a missing or
+// unreadable file is not handed on; xdg-open's own answer is waited for a
+// moment (a handler it runs in the foreground is left running).
+ShellResult ShellOpenDocument(const CString& path);
+// Replaces the opener ShellOpenDocument uses (tests); null restores xdg-open.
+// Returns the previous one.
+using ShellOpener = ShellResult (*)(const CString& path);
+ShellOpener SetShellOpener(ShellOpener opener);
+
 }  // namespace platform

@@ -230,3 +230,24 @@ TEST(WorkBenchOrder, NearestFirstFromTheOriginTheFirstOfEqualOnes)
     empty.SortByNearest();
     EXPECT_EQ(empty.m_Items.GetSize(), 0);
 }
+
+TEST_F(BenchTest, ItemsOfObjectsThatAreGoneLeaveTheBench)
+{
+    C3DObject* gear = Add("Gear", GLPoint(), GLPoint(-1, -1, 0, 0), GLPoint(1, 1, 0, 0));
+    C3DObject* plate = Add("Plate", GLPoint(), GLPoint(-2, -2, 0, 0), GLPoint(2, 2, 0, 0));
+    C3DObject* disc = Add("Disc", GLPoint(), GLPoint(-3, -3, 0, 0), GLPoint(3, 3, 0, 0));
+    CWorkBench bench;
+    for (C3DObject* o : {gear, plate, disc}) bench.m_Items.Add(new CBenchItem(*o));
+    bench.m_Items[2]->m_SelectedProfile = 102;
+    bench.m_CurrentItem = 2;
+    bench.m_Items[0]->m_Paths.Add(new CCutPath);
+    g_infoItem = bench.m_Items[0];
+    db.DeleteObject(gear);
+    plate->m_Name = "Renamed";
+    bench.RemoveMissingObjects();
+    ASSERT_EQ(bench.m_Items.GetSize(), 1);
+    EXPECT_EQ(std::string(bench.m_Items[0]->m_ObjectName.GetString()), "Disc");
+    EXPECT_EQ(bench.m_Items[0]->m_SelectedProfile, -1);
+    EXPECT_EQ(bench.m_CurrentItem, -1);
+    EXPECT_EQ(g_infoItem, nullptr);
+}

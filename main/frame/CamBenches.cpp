@@ -1,0 +1,74 @@
+#include "main/frame/CamBenches.h"
+
+#include <memory>
+
+#include "main/app/AppGlobals.h"
+#include "main/app/FrameSettings.h"
+#include "main/app/TessarinMentriDoc.h"
+#include "main/cam/CamServices.h"
+#include "main/frame/GCodeTexts.h"
+#include "main/frame/Post4.h"
+#include "main/frame/PostDialog.h"
+#include "main/viewwin/TTView.h"
+
+void CCamBenches::RunPost(bool fourth)
+{
+    if (!g_pView) return;
+    if (fourth) {
+        CPost4 dlg(g_pView->m_WorkBench4, g_pView->m_GCodePost);
+        dlg.DoModal();
+    } else {
+        CPostDialog dlg(g_pView->m_WorkBench, g_pView->m_GCodePost);
+        dlg.DoModal();
+    }
+}
+
+void CCamBenches::RemoveMissingObjects()
+{
+    if (g_pView) g_pView->m_WorkBench.RemoveMissingObjects();
+}
+
+namespace platform {
+
+namespace {
+std::unique_ptr<CCamBenches> g_cam;
+WorkbenchCommands* g_previous = nullptr;
+}  // namespace
+
+void InstallCamBenches()
+{
+    if (g_cam) return;
+    g_cam = std::make_unique<CCamBenches>();
+    // The fields the ribbon already set stay what they were.
+    g_cam->Bench3() = Benches().Bench3();
+    g_cam->Bench4() = Benches().Bench4();
+    g_previous = SetWorkbenchCommands(g_cam.get());
+    CamServices& cam = GetCamServices();
+    cam.Home4th = [] { return g_Home4th; };
+    cam.Prolog = [](bool fourth) { return fourth ? g_Prolog4th : g_Prolog2D; };
+    cam.Epilog = [](bool fourth) { return fourth ? g_Epilog4th : g_Epilog2D; };
+    cam.ProjectFolder = []() -> CString { return g_pDoc ? g_pDoc->GetProjectFolder() : CString(); };
+    cam.PathColors = [](COLORREF& plunge, COLORREF& rapid, COLORREF& feed) {
+        plunge = g_PlungeColor;
+        rapid = g_RapidColor;
+        feed = g_FeedColor;
+    };
+}
+
+void RemoveCamBenches()
+{
+    if (!g_cam) return;
+    SetWorkbenchCommands(g_previous);
+    Benches().Bench3() = g_cam->Bench3();
+    Benches().Bench4() = g_cam->Bench4();
+    g_previous = nullptr;
+    CamServices& cam = GetCamServices();
+    cam.Home4th = nullptr;
+    cam.Prolog = nullptr;
+    cam.Epilog = nullptr;
+    cam.ProjectFolder = nullptr;
+    cam.PathColors = nullptr;
+    g_cam.reset();
+}
+
+}  // namespace platform

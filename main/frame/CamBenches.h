@@ -1,0 +1,17 @@
+#pragma once
+// The CAM side of the frame's bench commands: the posting dialogs on the
+// view's benches and post processor, and the bench's answer when objects go.
+#include "main/frame/BenchCommands.h"
+
+class CCamBenches : public platform::WorkbenchCommands {
+public:
+    void RunPost(bool fourth) override;
+    void RemoveMissingObjects() override;
+};
+
+namespace platform {
+// Installs the benches once, with what the CAM code reads of the frame: the
+// prolog and epilog texts, "Home4th", the project folder and the path colours.
+void InstallCamBenches();
+void RemoveCamBenches();
+}  // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+// What the two posting dialogs share: the list of post definitions, and
+// posting with a chosen definition and opening the written file.
+#include <functional>
+#include <vector>
+
+#include "platform/core/String.h"
+
+class CComboBox;
+class CGCodePost;
+
+namespace platform {
+
+// The names of the post definitions: the data folder's and the shipped ones
+// (an equal name is one entry), sorted.
+std::vector<CString> PostDefinitionNames();
+// Fills the post list and selects "DefaultPost" (the last equal entry), else
+// the first entry.
+void FillPostList(CComboBox& list);
+// "DefaultPost" stored; the definition loaded into the post processor ("Error
+// in Post file selection." when it cannot be read); the job run;
+// "AutoOpenGCode" stored and, when set, the written file opened in its editor.
+void PostWithDefinition(CGCodePost& post, const CString& postName, bool autoOpen,
+                        const std::function<bool()>& job);
+// Opens the post processor's last output in its editor, or says why not.
+void OpenPostedFile(const CGCodePost& post);
+
+}  // namespace platform

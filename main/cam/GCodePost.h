@@ -96,6 +96,8 @@ private:
     // The program into path, replacing it only when complete; false (after the
     // message) when it could not be written.
     bool CommitOutput(const CString& path);
+    // One move by its kind: plunge, rapid, feed, or an arc (not posted yet).
+    void WriteMove(int kind, double x, double y, double z, double a);
 
     // A tool change waits for the spindle-on of the next path with points.
     bool m_bSpindlePending = false;

@@ -85,6 +85,27 @@ bool CGCodePost::CommitOutput(const CString& path)
     return true;
 }
 
+void CGCodePost::WriteMove(int kind, double x, double y, double z, double a)
+{
+    switch (kind) {
+        case 0:
+            WriteFeedRate(x, y, z, a);
+            break;
+        case 1:
+            WriteRapid(x, y, z, a);
+            break;
+        case 2:
+            WriteFeed(x, y, z, a);
+            break;
+        case 3:
+        case 4:
+            WriteArc();
+            break;
+        default:
+            break;
+    }
+}
+
 bool CGCodePost::Post3AxisJob(CArray<CBenchItem*>& items)
 {
     for (int i = 0; i < items.GetSize(); ++i) {
@@ -181,23 +202,7 @@ void CGCodePost::WriteProfile(CArray<CBenchItem*>& items, int index)
         for (int i = 0; i < path.m_Points.GetSize(); ++i) {
             const CutPoint& c = path.m_Points[i];
             const GLPoint p = TransformPoint(c.m_Position);
-            switch (c.m_Kind) {
-                case 0:
-                    WriteFeedRate(p.x, p.y, p.z, p.w);
-                    break;
-                case 1:
-                    WriteRapid(p.x, p.y, p.z, p.w);
-                    break;
-                case 2:
-                    WriteFeed(p.x, p.y, p.z, p.w);
-                    break;
-                case 3:
-                case 4:
-                    WriteArc();
-                    break;
-                default:
-                    break;
-            }
+            WriteMove(c.m_Kind, p.x, p.y, p.z, p.w);
         }
         const GLPoint last = TransformPoint(path.GetLastPoint());
         WriteRapid(last.x, last.y, last.z, last.w);
@@ -348,23 +353,7 @@ void CGCodePost::Write4thAxisBody(CWorkBench4& bench)
             WriteToolChange(tool->m_ToolNumber);
             WriteSpindleOn(static_cast<int>(m_Spindle));
         }
-        switch (m.m_Kind) {
-            case 0:
-                WriteFeedRate(p.x, p.y, p.z, a);
-                break;
-            case 1:
-                WriteRapid(p.x, p.y, p.z, a);
-                break;
-            case 2:
-                WriteFeed(p.x, p.y, p.z, a);
-                break;
-            case 3:
-            case 4:
-                WriteArc();
-                break;
-            default:
-                break;
-        }
+        WriteMove(m.m_Kind, p.x, p.y, p.z, a);
     }
     WriteSpindleOff();
     WriteComment("Object Ends");

@@ -3,7 +3,6 @@
 #include "main/cam/GCodePost.h"
 #include "main/cam/WorkBench4.h"
 #include "main/frame/PostRun.h"
-#include "main/frame/ProEpiSetDlg.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ProfileSettings.h"
 #include "platform/ui/Controls.h"
@@ -61,17 +60,14 @@ BOOL CPost4::OnInitDialog()
 
 void CPost4::OnEditProEpilog()
 {
-    CProEpiSetDlg dlg(this);
-    dlg.m_ProgramKind = 1;
-    dlg.DoModal();
+    platform::EditPostTexts(this, 1);
 }
 
 void CPost4::OnPost()
 {
     UpdateData(TRUE);
-    auto* list = static_cast<CComboBox*>(GetDlgItem(kPostList));
-    CString name;
-    if (list->GetCurSel() >= 0) list->GetLBText(list->GetCurSel(), name);
+    const CString name =
+        platform::SelectedPostName(*static_cast<CComboBox*>(GetDlgItem(kPostList)));
     platform::PostWithDefinition(m_Post, name, m_bAutoOpen != 0,
                                  [this] { return m_Post.Post4thAxisJob(m_Bench); });
 }

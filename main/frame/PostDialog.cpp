@@ -4,7 +4,6 @@
 #include "main/cam/GCodePost.h"
 #include "main/cam/WorkBench.h"
 #include "main/frame/PostRun.h"
-#include "main/frame/ProEpiSetDlg.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ProfileSettings.h"
 #include "platform/core/Prompt.h"
@@ -243,17 +242,14 @@ void CPostDialog::OnAutoOrder()
 
 void CPostDialog::OnEditProEpilog()
 {
-    CProEpiSetDlg dlg(this);
-    dlg.m_ProgramKind = 0;
-    dlg.DoModal();
+    platform::EditPostTexts(this, 0);
 }
 
 void CPostDialog::OnPost()
 {
     UpdateData(TRUE);
-    auto* list = static_cast<CComboBox*>(GetDlgItem(kPostList));
-    CString name;
-    if (list->GetCurSel() >= 0) list->GetLBText(list->GetCurSel(), name);
+    const CString name =
+        platform::SelectedPostName(*static_cast<CComboBox*>(GetDlgItem(kPostList)));
     platform::PostWithDefinition(m_Post, name, m_bAutoOpen != 0,
                                  [this] { return m_Post.Post3AxisJob(m_Bench.m_Items); });
 }

@@ -5,6 +5,7 @@
 
 #include "main/app/AppGlobals.h"
 #include "main/cam/GCodePost.h"
+#include "main/frame/ProEpiSetDlg.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ProfileSettings.h"
 #include "platform/core/Paths.h"
@@ -53,6 +54,20 @@ void FillPostList(CComboBox& list)
         if (text == wanted) sel = i;
     }
     list.SetCurSel(sel);
+}
+
+CString SelectedPostName(const CComboBox& list)
+{
+    CString name;
+    if (list.GetCurSel() >= 0) list.GetLBText(list.GetCurSel(), name);
+    return name;
+}
+
+void EditPostTexts(CWnd* parent, int kind)
+{
+    CProEpiSetDlg dlg(parent);
+    dlg.m_ProgramKind = kind;
+    dlg.DoModal();
 }
 
 void PostWithDefinition(CGCodePost& post, const CString& postName, bool autoOpen,

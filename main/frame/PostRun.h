@@ -8,6 +8,7 @@
 
 class CComboBox;
 class CGCodePost;
+class CWnd;
 
 namespace platform {
 
@@ -22,6 +23,10 @@ void FillPostList(CComboBox& list);
 // "AutoOpenGCode" stored and, when set, the written file opened in its editor.
 void PostWithDefinition(CGCodePost& post, const CString& postName, bool autoOpen,
                         const std::function<bool()>& job);
+// The post list's selected name; "" with none.
+CString SelectedPostName(const CComboBox& list);
+// "Edit Prolog/Epilog text" on the texts of 2.5D (kind 0) or 4th-axis (1) programs.
+void EditPostTexts(CWnd* parent, int kind);
 // Opens the post processor's last output in its editor, or says why not.
 void OpenPostedFile(const CGCodePost& post);
 

@@ -1,0 +1,98 @@
+// "GCode Post Control" on screen: the lists filled, the four arrow buttons
+// shown with their captions, the whole dialog within a 1366 x 768 screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <wx/bitmap.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+
+#include "main/app/AppGlobals.h"
+#include "main/cam/BenchItem.h"
+#include "main/cam/GCodePost.h"
+#include "main/cam/WorkBench.h"
+#include "main/frame/PostDialog.h"
+#include "platform/core/Prompt.h"
+#include "platform/testing/TempDir.h"
+#include "platform/testing/WxGuiTest.h"
+#include "platform/ui/WxDialogView.h"
+
+namespace {
+
+wxImage Grab(wxWindow* w)
+{
+    const wxRect r = w->GetScreenRect();
+    wxBitmap bmp(r.GetWidth(), r.GetHeight(), 24);
+    {
+        wxScreenDC screen;
+        wxMemoryDC mem(bmp);
+        mem.Blit(0, 0, r.GetWidth(), r.GetHeight(), &screen, r.GetX(), r.GetY());
+    }
+    return bmp.ConvertToImage();
+}
+
+// Pixels much darker than the widget's own face: its caption or its text.
+int DarkPixels(const wxImage& img)
+{
+    const int face = img.GetRed(img.GetWidth() / 2, 1) + img.GetGreen(img.GetWidth() / 2, 1) +
+                     img.GetBlue(img.GetWidth() / 2, 1);
+    int dark = 0;
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x)
+            if (img.GetRed(x, y) + img.GetGreen(x, y) + img.GetBlue(x, y) < face - 240) ++dark;
+    return dark;
+}
+
+TEST(PostDialogGui, ShowsItsListsAndArrowButtons)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
+    ASSERT_TRUE(platform::testing::StartWxOnce());
+    platform::testing::SandboxHome home;
+    platform::ScriptedPrompts prompts;
+    g_DataFolder = home.File("data");
+    CWorkBench bench;
+    for (const char* name : {"Escape wheel", "Pallet"}) {
+        auto* item = new CBenchItem;
+        item->m_ObjectName = name;
+        auto* path = new CCutPath;
+        path->m_Settings.m_ToolNumber = 3;
+        path->m_Settings.m_Profile = CBenchItem::kOutline;
+        path->m_Settings.m_Mode = 2;
+        item->m_Paths.Add(path);
+        bench.m_Items.Add(item);
+    }
+    CGCodePost post;
+    {
+        CPostDialog dlg(bench, post);
+        ASSERT_TRUE(dlg.Create(CPostDialog::Template()));
+        auto* view = dynamic_cast<platform::WxDialogView*>(dlg.View());
+        ASSERT_NE(view, nullptr);
+        view->Show(true);
+        platform::testing::PumpWx(400);
+        const wxRect whole = view->Window()->GetScreenRect();
+        EXPECT_LE(whole.GetWidth(), 1366);
+        EXPECT_LE(whole.GetHeight(), 768);
+        if (const char* out = std::getenv("TESSARIN_POST_SHOT")) {
+            wxInitAllImageHandlers();
+            Grab(view->Window()).SaveFile(wxString::FromUTF8(out), wxBITMAP_TYPE_PNG);
+        }
+        const int ids[] = {CPostDialog::kObjectUp, CPostDialog::kObjectDown, CPostDialog::kPathUp,
+                           CPostDialog::kPathDown, CPostDialog::kObjects,   CPostDialog::kPaths};
+        for (int id : ids) {
+            SCOPED_TRACE(id);
+            wxWindow* w = view->Widget(id);
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(w->IsShownOnScreen());
+            const wxImage img = Grab(w);
+            ASSERT_GT(img.GetWidth(), 8);
+            EXPECT_GT(DarkPixels(img), 3) << "a caption or list text is drawn";
+        }
+        dlg.DestroyWindow();
+    }
+    g_DataFolder.Empty();
+}
+
+}  // namespace

@@ -47,8 +47,8 @@ public:
     virtual void ShowPropertiesTab(bool /*module*/) {}
     // C3dPropDlg::EnableUndoRedo of the properties pane.
     virtual void EnableUndoRedo(bool /*undo*/, bool /*redo*/) {}
-    // Command 1028 to the open module when the view shows its preview and the
-    // module has not the focus; false when nothing was posted.
+    // Command 1028 to the open module while the palette has the focus (design
+    // mode 1) and no output module has the view; false when nothing was posted.
     virtual bool PostModuleReset() { return false; }
 
     // Exchange: the DXF reader appending the drawing's polylines to the list.

@@ -6,6 +6,7 @@
 #include "main/app/FileLoader.h"
 #include "main/app/TessarinMentriDoc.h"
 #include "main/frame/GCodeTexts.h"
+#include "main/mechanism/ModuleHost.h"
 #include "main/viewwin/TTView.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SettingsStore.h"
@@ -345,6 +346,11 @@ void CMainFrame::ShowCursorPoint(const CString& x, const CString& y, const CStri
 void CMainFrame::OpenModule(int type)
 {
     m_wndModulePane.OpenModule(type);
+}
+
+void CMainFrame::SetModuleViewMode(int mode)
+{
+    tessarin::Host().SetDesignMode(mode);
 }
 
 void CMainFrame::ResetViewPan()

@@ -85,6 +85,7 @@ public:
     void OpenModule(int type) override;
     void Enter3AxisMode() override { CncToolState::Enter3AxisMode(); }
     void Enter4thAxisMode() override { CncToolState::Enter4thAxisMode(); }
+    void SetModuleViewMode(int mode) override;
     void ResetViewPan() override;
     void RedrawView() override;
     void ShowPropertiesTab(BOOL show) override;

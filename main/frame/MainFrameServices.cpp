@@ -1,5 +1,6 @@
 // What the frame answers for the document, the view, the mechanism model, the
-// mesh builders, the file loader, the CAM code and the train calculator while it exists.
+// mesh builders, the file loader, the CAM code, the train calculator and the
+// modules of the module pane while it exists.
 #include <memory>
 
 #include "main/app/AppGlobals.h"
@@ -17,12 +18,14 @@
 #include "main/geometry/ClipperBridge.h"
 #include "main/mechanism/DatabaseServices.h"
 #include "main/mechanism/MechanismServices.h"
+#include "main/mechanism/ModuleHost.h"
 #include "main/mechanism/MotionRules.h"
 #include "main/panes/PropsServices.h"
 #include "main/traincalc/TrainCalc.h"
 #include "main/view/MeshServices.h"
 #include "main/view/ViewServices.h"
 #include "main/viewwin/TTView.h"
+#include "platform/core/Numbers.h"
 
 namespace {
 
@@ -123,6 +126,13 @@ public:
     {
         if (g_pModulePane) g_pModulePane->ShowPropertiesTab(module);
     }
+    // The reset reaches a module only while the palette shows its preview.
+    bool PostModuleReset() override
+    {
+        auto& host = tessarin::Host();
+        if (host.DesignMode() != 1 || host.OutputModuleShown() || !g_pModulePane) return false;
+        return g_pModulePane->PostCommand(1028);
+    }
     void EnableUndoRedo(bool undo, bool redo) override
     {
         if (g_pModulePane) g_pModulePane->m_wndProps.EnableUndoRedo(undo, redo);
@@ -141,9 +151,14 @@ public:
         if (g_pProjectPane) g_pProjectPane->FillTree(sortType);
     }
     bool ModulePaneExists() override { return g_pModulePane && g_pModulePane->IsWindow(); }
+    void PostModuleCommand(int command) override
+    {
+        if (g_pModulePane) g_pModulePane->PostCommand(static_cast<UINT>(command));
+    }
+    bool OutputModuleShown() override { return tessarin::Host().OutputModuleShown(); }
     void CloseOutputModule() override
     {
-        if (g_pModulePane) g_pModulePane->OpenModule(-1);
+        if (g_pModulePane) g_pModulePane->CloseOutputModule();
     }
     void BuildExtrusion(C3DObject& obj) override
     {
@@ -165,6 +180,90 @@ public:
     void MakeViewContextCurrent() override
     {
         if (g_pView) g_pView->MakeCurrent();
+    }
+};
+
+// What every module of the module pane asks of the document, the frame, the
+// view and the pane.
+class FrameModuleHost : public tessarin::ModuleHost {
+public:
+    C3DDatabase* Database() override { return ::Database(); }
+    void SaveUndoSnapshot() override
+    {
+        if (CTessarinMentriDoc* d = Doc()) d->SaveUndoSnapshot();
+    }
+    void ShowToolsTab() override
+    {
+        if (CMainFrame* f = Frame()) f->ShowToolsTab(0);
+    }
+    void ShowProjectTab() override
+    {
+        if (CMainFrame* f = Frame()) f->ShowProjectTab(0);
+    }
+    void ShowProgress(int pos, int range) override { Progress(pos, range); }
+    void SetFrameShaftDiameter(double diameter) override
+    {
+        CMainFrame* f = Frame();
+        if (!f) return;
+        f->m_ShaftDiam = diameter;
+        if (f->m_pShaftDia) f->m_pShaftDia->SetEditText(platform::FormatFixed(diameter, 4));
+    }
+    int DesignMode() override { return g_pView ? g_pView->m_ModuleViewMode : 0; }
+    void SetDesignMode(int mode) override
+    {
+        if (g_pView) g_pView->m_ModuleViewMode = mode;
+    }
+    bool OutputModuleShown() override { return g_pView && g_pView->m_bModuleShown; }
+    void SetOutputModuleShown(bool shown) override
+    {
+        if (g_pView) g_pView->m_bModuleShown = shown;
+    }
+    bool RotationAllowed() override { return !g_pView || g_pView->m_bRotationAllowed; }
+    void SetRotationAllowed(bool allowed) override
+    {
+        if (g_pView) g_pView->m_bRotationAllowed = allowed;
+    }
+    bool SimulationRunning() override { return g_pView && g_pView->m_bSimulating; }
+    void SetSimulationRunning(bool running) override
+    {
+        if (g_pView) g_pView->m_bSimulating = running;
+    }
+    void ClearInfoDisplay() override
+    {
+        if (g_pView) g_pView->m_InfoDisplay.Clear();
+    }
+    void SetInfoObjects(C3DObject* primary, C3DObject* secondary) override
+    {
+        if (!g_pView) return;
+        g_pView->m_InfoDisplay.SetInfoObject(primary);
+        g_pView->m_InfoDisplay.SetInfoObject2(secondary);
+    }
+    void DefaultView() override
+    {
+        if (g_pView) g_pView->OnViewDefault();
+    }
+    void Redraw(bool erase) override
+    {
+        if (g_pView) g_pView->Redraw(erase);
+    }
+    void RepaintNow() override
+    {
+        if (g_pView) g_pView->DrawNow();
+    }
+    void DrawGrid() override
+    {
+        if (g_pView) g_pView->DrawGuideLine();
+    }
+    void ShowPropertiesTab(bool module) override
+    {
+        if (g_pModulePane) g_pModulePane->ShowPropertiesTab(module);
+    }
+    void SetModuleBox(const GLPoint& mn, const GLPoint& mx) override
+    {
+        if (ModuleRecord* r = g_pModulePane ? g_pModulePane->OpenModuleRecord() : nullptr) {
+            r->m_BoxMin = mn;
+            r->m_BoxMax = mx;
+        }
     }
 };
 
@@ -256,6 +355,8 @@ void InstallPropsServices(CDecorate& decorator)
 struct Installed {
     FrameDocServices doc;
     FrameDbServices db;
+    FrameModuleHost host;
+    tessarin::ModuleHost* oldHost = nullptr;
     CDecorate decorator;
     platform::DocumentServices* oldDoc = nullptr;
     platform::DatabaseServices* oldDb = nullptr;
@@ -273,6 +374,7 @@ void CMainFrame::InstallServices()
     g_installed = std::make_unique<Installed>();
     g_installed->oldDoc = platform::SetDocumentServices(&g_installed->doc);
     g_installed->oldDb = platform::SetDatabaseServices(&g_installed->db);
+    g_installed->oldHost = tessarin::SetModuleHost(&g_installed->host);
     g_installed->oldTrain = platform::SetTrainCalcProgress(&Progress);
     platform::SetBridgeMetricFlag(&g_bMetric);
     platform::MechSettings().Load();
@@ -329,6 +431,7 @@ void CMainFrame::RemoveServices()
     m_bServices = false;
     platform::SetDocumentServices(g_installed->oldDoc);
     platform::SetDatabaseServices(g_installed->oldDb);
+    tessarin::SetModuleHost(g_installed->oldHost);
     platform::SetTrainCalcProgress(g_installed->oldTrain);
     platform::SetBridgeMetricFlag(nullptr);
     GetMechanismServices().DrawObjects = nullptr;

@@ -2,81 +2,30 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <memory>
+#include <string>
 
-#include "main/app/AppGlobals.h"
-#include "main/frame/MainFrame.h"
-#include "main/gears/RoundDlg.h"
-#include "main/gears/RoundDlgServices.h"
+#include "main/mechanism/ModuleHost.h"
 #include "main/view/CrashFilter.h"
 #include "main/view/ViewServices.h"
-#include "main/viewwin/TTView.h"
-#include "platform/core/Numbers.h"
 
 CModulePane* g_pModulePane = nullptr;
 
 namespace {
 
 constexpr DWORD kModuleStyle = 0x50300100;
+constexpr int kPropsTab = 0, kLogTab = 1, kModuleTab = 2;
 
-// What the circular gear module asks of the frame, the view and this pane.
-class PaneRoundServices : public platform::RoundDlgServices {
-public:
-    explicit PaneRoundServices(CModulePane& pane) : m_Pane(pane) {}
-    void SetInfoObjects(C3DObject* primary, C3DObject* secondary) override
-    {
-        if (!g_pView) return;
-        g_pView->m_InfoDisplay.SetInfoObject(primary);
-        g_pView->m_InfoDisplay.SetInfoObject2(secondary);
-    }
-    void ClearInfoDisplay() override
-    {
-        if (g_pView) g_pView->m_InfoDisplay.Clear();
-    }
-    bool SimulationRunning() override { return g_pView && g_pView->m_bSimulating; }
-    void TakeViewForDesign() override
-    {
-        if (!g_pView) return;
-        g_pView->m_bModuleShown = false;
-        g_pView->m_bRotationAllowed = true;
-        g_pView->OnViewDefault();
-        g_pView->Redraw();
-    }
-    void SetFrameShaftDiameter(double diameter) override
-    {
-        CMainFrame* f = g_pMainFrame;
-        if (!f) return;
-        f->m_ShaftDiam = diameter;
-        if (f->m_pShaftDia) f->m_pShaftDia->SetEditText(platform::FormatFixed(diameter, 4));
-    }
-    void ShowPropertiesTab(bool module) override { m_Pane.ShowPropertiesTab(module); }
-    void SetModuleBox(const GLPoint& mn, const GLPoint& mx) override
-    {
-        if (ModuleRecord* r = m_Pane.OpenModuleRecord()) {
-            r->m_BoxMin = mn;
-            r->m_BoxMax = mx;
-        }
-    }
-
-private:
-    CModulePane& m_Pane;
-};
-
-std::unique_ptr<PaneRoundServices> g_roundServices;
-
-constexpr int kLogList = 1;
-
-const platform::DialogTemplate& LogTemplate()
+// The first limit characters of a UTF-8 line, never cutting inside one.
+CString CutToCharacters(const CString& line, int limit)
 {
-    static const platform::DialogTemplate t{
-        0, "log", {{kLogList, platform::Ctl::ListBox, "", "", 0, 0, false}}};
-    return t;
-}
-
-const std::vector<CString>& NoLines()
-{
-    static const std::vector<CString> none;
-    return none;
+    const char* s = line.GetString();
+    const int bytes = line.GetLength();
+    int count = 0;
+    for (int i = 0; i < bytes; ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+        if (count++ == limit) return CString(std::string(s, static_cast<size_t>(i)).c_str());
+    }
+    return line;
 }
 
 }  // namespace
@@ -88,18 +37,20 @@ CModulePane::CModulePane()
 
 CModulePane::~CModulePane()
 {
-    CloseModule();
-    if (g_pModulePane == this) {
-        g_pModulePane = nullptr;
-        if (g_roundServices) {
-            platform::SetRoundDlgServices(nullptr);
-            g_roundServices.reset();
-            auto& vs = platform::GetViewServices();
-            vs.openModuleType = nullptr;
-            vs.drawModulePreview = nullptr;
-            vs.moduleBox = nullptr;
-            vs.postModuleRegenerate = nullptr;
-        }
+    if (m_pModule) {
+        if (m_wndTabs.GetTabsNum() > kModuleTab) m_wndTabs.RemoveTab(kModuleTab, FALSE);
+        delete m_pModule->m_pDialog;
+        delete m_pModule;
+        m_pModule = nullptr;
+    }
+    if (g_pModulePane == this) g_pModulePane = nullptr;
+    if (m_bViewHooks) {
+        auto& vs = platform::GetViewServices();
+        vs.openModuleType = nullptr;
+        vs.drawModulePreview = nullptr;
+        vs.moduleBox = nullptr;
+        vs.postModuleRegenerate = nullptr;
+        vs.moduleMouse = nullptr;
     }
 }
 
@@ -109,123 +60,179 @@ BOOL CModulePane::Create(const char* caption, CWnd* pParentWnd, const CRect& rec
     if (!CDockablePane::Create(caption, pParentWnd, rect, bHasGripper, nID, dwStyle, dwTabbedStyle,
                                dwControlBarStyle))
         return FALSE;
-    if (!m_wndTabs.Create(CMFCTabCtrl::STYLE_3D_VS2005, CRect(), this, 1)) return FALSE;
+    if (!m_wndTabs.Create(CMFCTabCtrl::STYLE_FLAT, CRect(), this, 1)) return FALSE;
     SetTabs(&m_wndTabs);
     if (!m_wndProps.Create("", &m_wndTabs, TRUE, C3dPropDlg::IDD, kModuleStyle, 1)) return FALSE;
     m_wndProps.EnableGripper(FALSE);
     m_wndProps.Init();
-    m_wndLog.CreateFromTemplate(LogTemplate(), &m_wndTabs, 3);
-    m_wndTabs.AddTab(&m_wndProps, "Selected Props", 0, FALSE);
-    m_wndTabs.AddTab(&m_wndLog, "log", 1, FALSE);
-    m_wndTabs.SetActiveTab(0);
-
-    // The view reaches the open module through this pane.
-    if (g_pModulePane == this && !g_roundServices) {
-        g_roundServices = std::make_unique<PaneRoundServices>(*this);
-        platform::SetRoundDlgServices(g_roundServices.get());
-        auto& vs = platform::GetViewServices();
-        vs.openModuleType = [] { return g_pModulePane ? g_pModulePane->OpenModuleType() : -1; };
-        vs.drawModulePreview = [] {
-            if (g_pModulePane) g_pModulePane->DrawModulePreview();
-        };
-        vs.moduleBox = [](GLPoint& mn, GLPoint& mx) {
-            if (ModuleRecord* r = g_pModulePane ? g_pModulePane->OpenModuleRecord() : nullptr) {
-                mn = r->m_BoxMin;
-                mx = r->m_BoxMax;
-            }
-        };
-        vs.postModuleRegenerate = [] {
-            ModuleRecord* r = g_pModulePane ? g_pModulePane->OpenModuleRecord() : nullptr;
-            if (r && r->m_pDialog) r->m_pDialog->PostMessage(WM_COMMAND, MAKEWPARAM(1025, 0), 0);
-        };
-    }
+    if (!m_wndLog.Create(&m_wndTabs, 2)) return FALSE;
+    m_wndTabs.AddTab(&m_wndProps, "Selected Props", kPropsTab, FALSE);
+    m_wndTabs.AddTab(&m_wndLog, "log", kLogTab, FALSE);
+    m_wndTabs.SetActiveTab(kPropsTab);
+    if (g_pModulePane == this) InstallViewHooks();
     return TRUE;
+}
+
+// The view reaches the open module through this pane.
+void CModulePane::InstallViewHooks()
+{
+    m_bViewHooks = true;
+    auto& vs = platform::GetViewServices();
+    vs.openModuleType = [] { return g_pModulePane ? g_pModulePane->OpenModuleType() : -1; };
+    vs.drawModulePreview = [] {
+        if (g_pModulePane) g_pModulePane->DrawModulePreview();
+    };
+    vs.moduleBox = [](GLPoint& mn, GLPoint& mx) {
+        if (ModuleRecord* r = g_pModulePane ? g_pModulePane->OpenModuleRecord() : nullptr) {
+            mn = r->m_BoxMin;
+            mx = r->m_BoxMax;
+        }
+    };
+    vs.postModuleRegenerate = [] {
+        if (g_pModulePane) g_pModulePane->PostCommand(1025);
+    };
+    vs.moduleMouse = [](int type, platform::ViewMouse event, const GLPoint& p) {
+        if (g_pModulePane) g_pModulePane->ModuleMouse(type, event, p);
+    };
 }
 
 void CModulePane::Log(const char* fmt, ...)
 {
-    char buf[2048];
+    if (!fmt) return;
     va_list args;
     va_start(args, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, args);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, fmt, args);
     va_end(args);
-    LogLine(buf);
+    std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, again);
+    va_end(again);
+    LogLine(CString(text.c_str()));
 }
 
 void CModulePane::LogLine(const CString& line)
 {
-    if (!m_wndLog.IsWindow()) return;
-    auto& list = m_wndLog.Control(kLogList);
-    list.items.push_back(line.GetLength() > 2047 ? line.Left(2047) : line);
-    list.itemData.push_back(0);
-    m_wndLog.Changed(kLogList);
+    m_wndLog.AddString(CutToCharacters(line, kLogLineLimit));
 }
 
-const std::vector<CString>& CModulePane::LogLines() const
-{
-    return m_wndLog.IsWindow() ? m_wndLog.Control(kLogList).items : NoLines();
-}
-
-void CModulePane::CloseModule()
+void CModulePane::CloseModule(int activateTab)
 {
     if (!m_pModule) return;
-    if (m_wndTabs.GetTabsNum() > 0) m_wndTabs.SetActiveTab(0);
-    m_wndTabs.Invalidate(TRUE);
-    if (m_wndTabs.GetTabsNum() > 2) m_wndTabs.RemoveTab(2, FALSE);
-    delete m_pModule->m_pDialog;
-    delete m_pModule;
+    if (m_wndTabs.GetTabsNum() > activateTab) m_wndTabs.SetActiveTab(activateTab);
+    if (activateTab == kPropsTab) m_wndTabs.Invalidate(TRUE);
+    if (m_wndTabs.GetTabsNum() > kModuleTab) m_wndTabs.RemoveTab(kModuleTab, FALSE);
+    ModuleRecord* record = m_pModule;
     m_pModule = nullptr;
+    delete record->m_pDialog;
+    delete record;
 }
 
 void CModulePane::OpenModule(int moduleType)
 {
-    if (g_pView) {
-        g_pView->m_bSimulating = false;
-        g_pView->m_InfoDisplay.Clear();
-    }
+    auto& host = tessarin::Host();
+    host.SetSimulationRunning(false);
+    host.ClearInfoDisplay();
     if (m_pModule && m_pModule->m_nType == moduleType) {
-        m_wndTabs.SetActiveTab(2);
+        m_wndTabs.SetActiveTab(kModuleTab);
         return;
     }
-    CloseModule();
-    if (g_pView) g_pView->m_bModuleShown = false;
-    // Of the designers only the circular gear module exists so far.
-    if (moduleType != 0) return;
+    CloseModule(kPropsTab);
+    host.SetOutputModuleShown(false);
 
-    m_pModule = new ModuleRecord;
-    m_pModule->m_nType = moduleType;
-    auto* dlg = new CRoundDlg;
-    if (!dlg->Create("", &m_wndTabs, TRUE, platform::RoundDlgTemplate(), kModuleStyle, 1)) {
-        delete dlg;
-        delete m_pModule;
+    const tessarin::ModuleRow* row = tessarin::FindModuleRow(moduleType);
+    const tessarin::ModuleFactory& make = tessarin::FactoryFor(moduleType);
+    if (!row || !make) return;
+
+    auto* record = new ModuleRecord;
+    record->m_nType = moduleType;
+    m_pModule = record;
+    tessarin::ModuleInstance made = make();
+    CPaneDialog* dlg = made.dialog.get();
+    if (!dlg || !dlg->Create("", &m_wndTabs, TRUE, row->templateId, kModuleStyle, 1)) {
+        // Nothing was shown: the tab that was active stays so.
         m_pModule = nullptr;
+        delete record;
         return;
     }
-    m_pModule->m_pDialog = dlg;
-    m_wndTabs.AddTab(dlg, "Circular Gear Module", 2, FALSE);
-    dlg->EnableGripper(FALSE);
-    m_wndTabs.SetActiveTab(2);
-    dlg->LoadSettings();
+    record->m_pDialog = made.dialog.release();
+    record->m_Calls = std::move(made.calls);
+
+    auto addTab = [&] {
+        m_wndTabs.AddTab(dlg, row->caption, kModuleTab, FALSE);
+        dlg->EnableGripper(FALSE);
+    };
+    // A loader that closed its own module leaves nothing more to show.
+    auto load = [&] {
+        if (record->m_Calls.load) record->m_Calls.load();
+        return m_pModule == record;
+    };
+    switch (row->order) {
+        case tessarin::ModuleOrder::TabFirst:
+            addTab();
+            m_wndTabs.SetActiveTab(kModuleTab);
+            load();
+            break;
+        case tessarin::ModuleOrder::LoaderFirst:
+            if (!load()) return;
+            addTab();
+            m_wndTabs.SetActiveTab(kModuleTab);
+            break;
+        case tessarin::ModuleOrder::LoaderThenInvalidate:
+            if (!load()) return;
+            addTab();
+            dlg->Invalidate(TRUE);
+            m_wndTabs.SetActiveTab(kModuleTab);
+            break;
+    }
+}
+
+void CModulePane::CloseOutputModule()
+{
+    auto& host = tessarin::Host();
+    host.SetSimulationRunning(false);
+    host.ClearInfoDisplay();
+    if (!m_pModule) return;
+    const tessarin::ModuleRow* row = tessarin::FindModuleRow(m_pModule->m_nType);
+    if (!row || !row->outputModule) return;
+    CloseModule(kLogTab);
+    Invalidate(TRUE);
 }
 
 void CModulePane::ShowPropertiesTab(BOOL module)
 {
-    if (module && m_pModule && m_wndTabs.GetTabsNum() > 2) {
-        m_wndTabs.SetActiveTab(2);
+    if (module && m_pModule && m_wndTabs.GetTabsNum() > kModuleTab) {
+        m_wndTabs.SetActiveTab(kModuleTab);
         return;
     }
-    if (m_wndTabs.GetTabsNum() > 0) m_wndTabs.SetActiveTab(0);
-    if (g_pView) g_pView->m_bRotationAllowed = true;
+    if (m_wndTabs.GetTabsNum() > 0) m_wndTabs.SetActiveTab(kPropsTab);
+    tessarin::Host().SetRotationAllowed(true);
 }
 
 void CModulePane::DrawModulePreview()
 {
     if (!m_pModule || !m_pModule->m_pDialog) return;
-    if (m_pModule->m_nType == 0) {
-        g_TraceCode = 843;
-        if (g_pView) g_pView->DrawGuideLine();
-        g_TraceCode = 844;
-        static_cast<CRoundDlg*>(m_pModule->m_pDialog)->DrawPreview();
-        g_TraceCode = 845;
+    const tessarin::ModuleRow* row = tessarin::FindModuleRow(m_pModule->m_nType);
+    const auto& draw = m_pModule->m_Calls.drawPreview;
+    if (!row || !draw) return;
+    if (row->grid) {
+        if (row->traceBeforeGrid) g_TraceCode = row->traceBeforeGrid;
+        tessarin::Host().DrawGrid();
     }
+    g_TraceCode = row->traceBeforePreview;
+    draw();
+    g_TraceCode = row->traceAfterPreview;
+}
+
+bool CModulePane::PostCommand(UINT id)
+{
+    CPaneDialog* dlg = m_pModule ? m_pModule->m_pDialog : nullptr;
+    if (!dlg || !dlg->IsWindow()) return false;
+    return dlg->PostMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0) != FALSE;
+}
+
+void CModulePane::ModuleMouse(int moduleType, platform::ViewMouse event, const GLPoint& p)
+{
+    if (!m_pModule || m_pModule->m_nType != moduleType || !m_pModule->m_pDialog) return;
+    if (m_pModule->m_Calls.viewMouse) m_pModule->m_Calls.viewMouse(event, p);
 }

@@ -1,5 +1,8 @@
 #include "main/frame/ProjectPane.h"
 
+#include "main/frame/ModulePane.h"
+#include "main/mechanism/ModuleHost.h"
+
 CProjectPane* g_pProjectPane = nullptr;
 bool CProjectPane::m_bMouseSelection = true;
 
@@ -22,4 +25,13 @@ void CProjectPane::FillTree(int) {}
 bool CProjectPane::MouseSelection()
 {
     return m_bMouseSelection;
+}
+
+void CProjectPane::OnSetFocus(CWnd* pOldWnd)
+{
+    CDockablePane::OnSetFocus(pOldWnd);
+    auto& host = tessarin::Host();
+    host.SetDesignMode(0);
+    host.SetRotationAllowed(true);
+    if (host.OutputModuleShown() && g_pModulePane) g_pModulePane->ShowPropertiesTab(FALSE);
 }

@@ -22,6 +22,9 @@ public:
     static bool MouseSelection();
 
 protected:
+    // The view shows the project again: design mode 0, free rotation, and
+    // "Selected Props" while an output module had the view.
+    void OnSetFocus(CWnd* pOldWnd) override;
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "main/gears/RoundDlgServices.h"
 #include "main/mechanism/MechanismServices.h"
+#include "main/mechanism/ModuleHost.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/ui/DataExchange.h"
@@ -264,9 +264,13 @@ void CRoundDlg::LoadSettings()
 void CRoundDlg::OnSetFocus(CWnd* pOldWnd)
 {
     CPaneDialog::OnSetFocus(pOldWnd);
-    auto& host = platform::RoundServices();
+    auto& host = tessarin::Host();
     host.ShowToolsTab();
-    host.TakeViewForDesign();
+    // The view is the designer's again: no output module, free rotation, the default view.
+    host.SetOutputModuleShown(false);
+    host.SetRotationAllowed(true);
+    host.DefaultView();
+    host.Redraw();
     host.ClearInfoDisplay();
     host.SetInfoObjects(m_pWheel, m_pPinion);
 }

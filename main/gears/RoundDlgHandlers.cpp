@@ -1,7 +1,7 @@
 // The circular gear module's control handlers: tooth spins, the DP/module
 // pair, the helix and shaft angles, the hands and the type radios.
 #include "main/gears/RoundDlg.h"
-#include "main/gears/RoundDlgServices.h"
+#include "main/mechanism/ModuleHost.h"
 #include "platform/core/Numbers.h"
 
 namespace {
@@ -30,7 +30,7 @@ bool HasFocus(const CWnd* dlg, int id)
 void CRoundDlg::OnTeethSpin(NMHDR* hdr, LRESULT* result)
 {
     const auto* nm = reinterpret_cast<const NMUPDOWN*>(hdr);
-    platform::RoundServices().ShowToolsTab();
+    tessarin::Host().ShowToolsTab();
     UpdateData(TRUE);
     double& teeth = hdr->idFrom == 1078 ? m_WheelTeeth : m_PinionTeeth;
     teeth += nm->iDelta == 1 ? -1 : 1;

@@ -6,8 +6,8 @@
 #include "main/gears/CaclDlg.h"
 #include "main/gears/GearPairFields.h"
 #include "main/gears/RoundDlg.h"
-#include "main/gears/RoundDlgServices.h"
 #include "main/mechanism/3DDatabase.h"
+#include "main/mechanism/ModuleHost.h"
 #include "main/traincalc/TrainCalc.h"
 
 using namespace platform::gearfields;
@@ -71,7 +71,7 @@ void CRoundDlg::NameAndMesh(C3DObject* gear, bool bevelMesh)
 
 void CRoundDlg::AddToProject(C3DObject*& gear)
 {
-    auto& host = platform::RoundServices();
+    auto& host = tessarin::Host();
     C3DDatabase* db = host.Database();
     if (!db || !gear) return;
     host.SaveUndoSnapshot();
@@ -107,7 +107,7 @@ void CRoundDlg::KeepGearPair()
 
 void CRoundDlg::AddKeptPairsToProject()
 {
-    auto& host = platform::RoundServices();
+    auto& host = tessarin::Host();
     C3DDatabase* db = host.Database();
     if (!db) return;
     host.SaveUndoSnapshot();

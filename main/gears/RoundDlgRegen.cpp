@@ -9,10 +9,10 @@
 #include "main/gears/DecorateServices.h"
 #include "main/gears/GearPairFields.h"
 #include "main/gears/RoundDlg.h"
-#include "main/gears/RoundDlgServices.h"
 #include "main/geometry/VectorMath.h"
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/MechanismServices.h"
+#include "main/mechanism/ModuleHost.h"
 #include "main/mechanism/Simulation.h"
 #include "main/view/CrashFilter.h"
 #include "platform/core/Exceptions.h"
@@ -191,7 +191,7 @@ void CRoundDlg::ValidateAndApply()
 void CRoundDlg::Regenerate()
 {
     if (!m_pWheel || !m_pPinion) return;
-    auto& host = platform::RoundServices();
+    auto& host = tessarin::Host();
     try {
         SyncControls();
         ValidateAndApply();
@@ -369,7 +369,7 @@ void CRoundDlg::DrawPreview()
     if (!m_pWheel || !m_pPinion) return;
     C3DObject* wheel = m_pWheel;
     C3DObject* pinion = m_pPinion;
-    auto& host = platform::RoundServices();
+    auto& host = tessarin::Host();
     C3DDatabase* db = host.Database();
     if (host.SimulationRunning()) {
         wheel->m_Angle += g_SimReverse ? -g_SimStep : g_SimStep;

@@ -144,9 +144,10 @@ void C3DDatabase::RemoveAllObjects()
     }
     m_pSelected = nullptr;
     s.ClearCurrentObject();
-    s.CloseOutputModule();
     m_Objects.RemoveAll();
-    if (s.ModulePaneExists() && s.ViewReady()) s.PostModuleCommand(1026);
+    // Posted before the output module closes, so it reaches only a module that stays.
+    if (s.ModulePaneExists() && s.OutputModuleShown()) s.PostModuleCommand(1026);
+    s.CloseOutputModule();
     s.RemoveMissingObjects();
     RedrawView(false);
 }

@@ -21,6 +21,8 @@ public:
     virtual bool ModulePaneExists() { return false; }
     // WM_COMMAND 1027 after an object went, 1026 when a delete is finished.
     virtual void PostModuleCommand(int /*command*/) {}
+    // The view's output-module flag: an output module has the view.
+    virtual bool OutputModuleShown() { return false; }
     virtual void CloseOutputModule() {}
 
     // The CAM workbench: drop entries whose objects no longer exist.

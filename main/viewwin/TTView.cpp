@@ -544,8 +544,9 @@ bool CTTView::OnKeyDown(int key)
         Refresh(true);
         return true;
     }
-    if (key == 'R' || key == 'r') {
-        if (vs.propertyEditHasFocus && vs.propertyEditHasFocus()) return false;
+    if (key == 'R' || key == 'r' || key == WXK_F3) {
+        // R belongs to an edit of the properties page while one has the focus.
+        if (key != WXK_F3 && vs.propertyEditHasFocus && vs.propertyEditHasFocus()) return false;
         const int type = vs.openModuleType ? vs.openModuleType() : -1;
         if (type < 0 || m_ModuleViewMode != 1 || m_bModuleShown) return false;
         if (vs.postModuleRegenerate) vs.postModuleRegenerate();

@@ -57,7 +57,12 @@ void GLCanvasBase::OnResizeGL(int width, int height) { glViewport(0, 0, width, h
 void GLCanvasBase::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    if (!MakeCurrent()) return;
+    DrawNow();
+}
+
+bool GLCanvasBase::DrawNow()
+{
+    if (!MakeCurrent()) return false;
     wxSize sz = GetClientSize() * GetContentScaleFactor();
     OnResizeGL(sz.x, sz.y);
     OnDrawGL();
@@ -65,6 +70,7 @@ void GLCanvasBase::OnPaint(wxPaintEvent&)
     SwapBuffers();
     ++m_frames;
     OnFrameDone();
+    return true;
 }
 
 void GLCanvasBase::OnSize(wxSizeEvent& e)

@@ -21,6 +21,9 @@ public:
     Image ReadBack(int channels = 3);
     // Number of completed paints, for callers that wait for the first frame.
     int FrameCount() const { return m_frames; }
+    // The whole frame drawn and swapped at once, outside a paint; false when
+    // the context cannot be made current.
+    bool DrawNow();
 
 protected:
     // Called once, with the context current and GLEW loaded.

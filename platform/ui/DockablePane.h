@@ -62,6 +62,7 @@ public:
     void ShowPane(BOOL bShow, BOOL bDelay, BOOL bActivate);
     BOOL IsVisible() const { return IsWindowVisible(); }
     void EnableGripper(BOOL bEnable) { m_gripper = bEnable != FALSE; }
+    bool HasGripper() const { return m_gripper; }
     const CRect& InitialRect() const { return m_rect; }
     const CString& Caption() const { return m_title; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -563,6 +564,13 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_CLOSE:
             OnClose();
             return 0;
+        case WM_CONTEXTMENU: {
+            const auto packed = static_cast<DWORD>(lParam);
+            OnContextMenu(reinterpret_cast<CWnd*>(wParam),
+                          CPoint(static_cast<std::int16_t>(LOWORD(packed)),
+                                 static_cast<std::int16_t>(HIWORD(packed))));
+            return 0;
+        }
         default:
             return DefWindowProc(message, wParam, lParam);
     }
@@ -742,6 +750,15 @@ void CWnd::UserSetText(int id, const CString& text)
     s.selStart = s.selEnd = text.GetLength();
     Changed(id);
     NotifyCommand(id, s.spec.kind == Ctl::ComboBox ? CBN_EDITCHANGE : EN_CHANGE);
+}
+
+void CWnd::UserContextMenu(int id, CPoint screen)
+{
+    if (!m_hWnd || (id && !HasControl(id))) return;
+    CWnd* target = id ? GetDlgItem(id) : this;
+    const DWORD packed = MAKELONG(static_cast<WORD>(static_cast<std::int16_t>(screen.x)),
+                                  static_cast<WORD>(static_cast<std::int16_t>(screen.y)));
+    SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), static_cast<LPARAM>(packed));
 }
 
 void CWnd::UserClick(int id)

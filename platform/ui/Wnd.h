@@ -112,6 +112,9 @@ public:
     void UserSlide(int id, int pos, UINT code = TB_THUMBTRACK);
     void UserSelectTreeItem(int id, HTREEITEM item);
     void UserNotify(int id, UINT code, LPARAM data = 0);  // a custom notification
+    // A right click (or the menu key) on a control, 0 for the window itself, at
+    // a screen point: WM_CONTEXTMENU to this window.
+    void UserContextMenu(int id, CPoint screen);
 
     // Sends a control's notification to this window (after reflection).
     void NotifyCommand(int id, UINT code);
@@ -126,6 +129,7 @@ protected:
     virtual void OnTimer(UINT_PTR /*nIDEvent*/) {}
     virtual void OnSetFocus(CWnd* /*pOldWnd*/) {}
     virtual void OnKillFocus(CWnd* /*pNewWnd*/) {}
+    virtual void OnContextMenu(CWnd* /*pWnd*/, CPoint /*screen*/) {}
     virtual void OnHScroll(UINT /*nSBCode*/, UINT /*nPos*/, CWnd* /*pScrollBar*/) {}
     virtual void OnVScroll(UINT /*nSBCode*/, UINT /*nPos*/, CWnd* /*pScrollBar*/) {}
     virtual void OnClose() { DestroyWindow(); }

@@ -495,6 +495,15 @@ void WxDialogView::BindEvents(int id, wxWindow* w)
         default:
             break;
     }
+    // Lists and trees hand right clicks to their window as WM_CONTEXTMENU; edits
+    // keep the toolkit's own menu.
+    if (kind == Ctl::ListBox || kind == Ctl::ListCtrl || kind == Ctl::Tree)
+        w->Bind(wxEVT_CONTEXT_MENU, [live, wnd, id, w](wxContextMenuEvent& e) {
+            if (!live()) return;
+            wxPoint at = e.GetPosition();
+            if (at == wxDefaultPosition) at = w->ClientToScreen(wxPoint(0, 0));
+            wnd->UserContextMenu(id, CPoint(at.x, at.y));
+        });
 }
 
 void WxDialogView::Refresh(int controlId)

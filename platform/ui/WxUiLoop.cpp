@@ -9,6 +9,7 @@
 #include "platform/ui/WxClipboard.h"
 #include "platform/ui/WxDialogView.h"
 #include "platform/ui/WxDrawOps.h"
+#include "platform/ui/WxPopupMenu.h"
 
 namespace platform {
 
@@ -29,6 +30,7 @@ private:
 std::unique_ptr<WxUiLoop> g_loop;
 std::unique_ptr<WxViewFactory> g_factory;
 std::unique_ptr<WxClipboard> g_clipboard;
+WxPopupMenuRunner g_popupRunner;
 
 void Bell()
 {
@@ -83,6 +85,7 @@ void InstallWxLayer()
     if (!g_clipboard) g_clipboard = std::make_unique<WxClipboard>();
     ClipboardService* old = SetClipboardService(g_clipboard.get());
     if (old && old != g_clipboard.get()) SetClipboardService(old);
+    SetPopupMenuRunner(&g_popupRunner);
 }
 
 void UninstallWxLayer()
@@ -92,6 +95,7 @@ void UninstallWxLayer()
     SetSystemBeep(nullptr);
     SetSysColors(nullptr);
     if (&Clipboard() == g_clipboard.get()) SetClipboardService(nullptr);
+    SetPopupMenuRunner(nullptr);
     g_loop.reset();
 }
 

@@ -9,9 +9,9 @@
 #include "main/gears/DecorateServices.h"
 #include "main/gears/GearPairFields.h"
 #include "main/gears/RoundDlg.h"
-#include "main/gears/RoundDlgServices.h"
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/MechanismServices.h"
+#include "main/mechanism/ModuleHost.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
@@ -26,7 +26,7 @@ inline std::vector<CString>& Overlay()
     return lines;
 }
 
-struct RecordingHost : platform::RoundDlgServices {
+struct RecordingHost : tessarin::ModuleHost {
     C3DDatabase db;
     int undoSnapshots = 0;
     int projectTabs = 0;
@@ -69,11 +69,11 @@ protected:
             Overlay().push_back(t);
         };
         g_bMetric = 1;
-        previous = platform::SetRoundDlgServices(&host);
+        previous = tessarin::SetModuleHost(&host);
     }
     void TearDown() override
     {
-        platform::SetRoundDlgServices(previous);
+        tessarin::SetModuleHost(previous);
         GetMechanismServices().ShowMessage = nullptr;
         g_bMetric = 1;
     }
@@ -101,7 +101,7 @@ protected:
     platform::testing::SandboxHome home;
     platform::ScriptedPrompts prompts;
     RecordingHost host;
-    platform::RoundDlgServices* previous = nullptr;
+    tessarin::ModuleHost* previous = nullptr;
     CRoundDlg dlg;
 };
 

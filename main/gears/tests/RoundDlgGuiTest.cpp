@@ -1,5 +1,6 @@
 // The circular gear module on screen: the palette's button opens it in the
-// module pane's third tab, and the view draws its preview instead of the project.
+// module pane's third tab, and while the palette has the focus the view draws
+// its preview instead of the project.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -94,14 +95,36 @@ TEST(RoundDlgGui, PaletteOpensTheModuleAndTheViewDrawsItsPreview)
     EXPECT_GT(pane.OpenModuleRecord()->m_BoxMax.x, g_pRoundDlg->m_pPinion->m_Position.x);
     EXPECT_LT(pane.OpenModuleRecord()->m_BoxMin.x, 0.0);
 
-    // With the palette's focus the view shows the pair's black outlines and the
-    // grid instead of the empty project.
-    view->m_ModuleViewMode = 1;
+    // The click gave the palette the focus: the view shows the pair's black
+    // outlines and the grid instead of the empty project.
+    EXPECT_EQ(view->m_ModuleViewMode, 1);
     const platform::Image preview = Frames(view, 3);
     if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
         platform::SaveImage(platform::JoinPath(bin, "../round-preview.png"), preview);
     EXPECT_GT(DarkPixels(preview), DarkPixels(project) + 300)
         << "the wheel's and the pinion's outlines";
+
+    // The project tree's focus shows the project and no preview; the palette's
+    // brings the preview back with the same module.
+    CRoundDlg* open = g_pRoundDlg;
+    auto& vs = platform::GetViewServices();
+    const auto drawPreview = vs.drawModulePreview;
+    int previews = 0;
+    vs.drawModulePreview = [&] {
+        ++previews;
+        drawPreview();
+    };
+    platform::MoveFocus(&frame->m_wndLeftPane.m_wndProjectPane, 0);
+    EXPECT_EQ(view->m_ModuleViewMode, 0);
+    Frames(view, 2);
+    EXPECT_EQ(previews, 0);
+    platform::MoveFocus(&frame->m_wndLeftPane.m_wndMechBar, 0);
+    EXPECT_EQ(view->m_ModuleViewMode, 1);
+    EXPECT_EQ(g_pRoundDlg, open);
+    EXPECT_EQ(pane.m_wndTabs.GetActiveTab(), 2);
+    EXPECT_GT(DarkPixels(Frames(view, 2)), DarkPixels(project) + 300);
+    EXPECT_GE(previews, 2);
+    vs.drawModulePreview = drawPreview;
 
     // Opening it again keeps the dialog; a type without a module closes it.
     CRoundDlg* dlg = g_pRoundDlg;

@@ -1,0 +1,69 @@
+#pragma once
+// What a designer or output module of the module pane asks of its host: the
+// document, the main frame, the 3D view's shared state and the module pane.
+// The main frame installs its own while it exists; the default answers
+// nothing and keeps nothing, so modules run headless.
+#include "main/geometry/GLPoint.h"
+#include "platform/core/String.h"
+
+class C3DDatabase;
+class C3DObject;
+
+namespace tessarin {
+
+class ModuleHost {
+public:
+    virtual ~ModuleHost() = default;
+
+    // Document: its mechanism database (null without one) and the undo snapshot
+    // taken before a change of the project.
+    virtual C3DDatabase* Database() { return nullptr; }
+    virtual void SaveUndoSnapshot() {}
+
+    // Main frame: the left pane's "Tools" and "Project" tabs (both stop the
+    // simulation), its progress bar, and a shaft diameter a module reduced.
+    virtual void ShowToolsTab() {}
+    virtual void ShowProjectTab() {}
+    virtual void ShowProgress(int /*pos*/, int /*range*/) {}
+    virtual void SetFrameShaftDiameter(double /*diameter*/) {}
+
+    // The view's shared state: design mode (1 while the palette has the focus),
+    // the output-module flag, rotation allowed and simulation running (set here
+    // directly, without a redraw).
+    virtual int DesignMode() { return 0; }
+    virtual void SetDesignMode(int /*mode*/) {}
+    virtual bool OutputModuleShown() { return false; }
+    virtual void SetOutputModuleShown(bool /*shown*/) {}
+    virtual bool RotationAllowed() { return true; }
+    virtual void SetRotationAllowed(bool /*allowed*/) {}
+    virtual bool SimulationRunning() { return false; }
+    virtual void SetSimulationRunning(bool /*running*/) {}
+
+    // The view's info overlay, its default orientation, a redraw request, the
+    // whole frame drawn at once, and the reference grid over the module's box.
+    virtual void ClearInfoDisplay() {}
+    virtual void SetInfoObjects(C3DObject* /*primary*/, C3DObject* /*secondary*/) {}
+    virtual void DefaultView() {}
+    virtual void Redraw(bool /*erase*/ = false) {}
+    virtual void RepaintNow() {}
+    virtual void DrawGrid() {}
+
+    // Module pane: "Selected Props" (false) or the module's tab (true), and the
+    // box of the open module's record that the grid spans.
+    virtual void ShowPropertiesTab(bool /*module*/) {}
+    virtual void SetModuleBox(const GLPoint& /*min*/, const GLPoint& /*max*/) {}
+
+    // A file name for an object's name: modules that write one file per object
+    // name it so, whatever the name holds.
+    CString SafeFileName(const CString& objectName) const;
+};
+
+ModuleHost& Host();
+// Installs a host; null restores the default. Returns the previous one.
+ModuleHost* SetModuleHost(ModuleHost* host);
+
+// Path separators, control characters and a leading dot become '_'; an empty
+// name becomes "Object"; anything else stays as it is.
+CString SafeObjectFileName(const CString& objectName);
+
+}  // namespace tessarin

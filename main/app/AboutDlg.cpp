@@ -220,6 +220,11 @@ const platform::DialogTemplate& CAboutDlg::Template()
     return t;
 }
 
+namespace {
+const platform::TemplateRegistration kRegistration(CAboutDlg::Template(),
+                                                   platform::TemplateUse::Dialog);
+}  // namespace
+
 CAboutDlg::CAboutDlg(CWnd* pParent) : CDialog(Template(), pParent)
 {
     platform::RegisterTemplate(Template());

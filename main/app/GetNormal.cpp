@@ -18,6 +18,11 @@ const platform::DialogTemplate& CGetNormal::Template()
     return t;
 }
 
+namespace {
+const platform::TemplateRegistration kRegistration(CGetNormal::Template(),
+                                                   platform::TemplateUse::Dialog);
+}  // namespace
+
 CGetNormal::CGetNormal() : CDialog(Template()) {}
 
 void CGetNormal::DoDataExchange(CDataExchange* pDX)

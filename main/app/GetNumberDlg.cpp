@@ -16,6 +16,11 @@ const platform::DialogTemplate& CGetNumberDlg::Template()
     return t;
 }
 
+namespace {
+const platform::TemplateRegistration kRegistration(CGetNumberDlg::Template(),
+                                                   platform::TemplateUse::Dialog);
+}  // namespace
+
 CGetNumberDlg::CGetNumberDlg() : CDialog(Template()) {}
 
 void CGetNumberDlg::DoDataExchange(CDataExchange* pDX)

@@ -43,6 +43,11 @@ ON_BN_CLICKED(1225, &CLibrary::OnDelete)
 ON_BN_CLICKED(1142, &CLibrary::OnSave)
 END_MESSAGE_MAP()
 
+namespace {
+const platform::TemplateRegistration kRegistration(CLibrary::Template(),
+                                                   platform::TemplateUse::Dialog);
+}  // namespace
+
 CLibrary::CLibrary() : CDialog(Template()) {}
 
 BOOL CLibrary::OnInitDialog()

@@ -67,6 +67,10 @@ const DialogTemplate& MechBarTemplate()
     return t;
 }
 
+namespace {
+const TemplateRegistration kRegistration(MechBarTemplate(), TemplateUse::Page);
+}  // namespace
+
 }  // namespace platform
 
 // Every button keeps an update handler that decides nothing, so the idle pass
@@ -87,7 +91,7 @@ END_MESSAGE_MAP()
 CMechBar::CMechBar(MechBarHost& host, Launcher launch) : m_Host(host), m_Launch(std::move(launch))
 {
     if (!m_Launch) m_Launch = platform::LaunchProcess;
-    platform::RegisterTemplate(platform::MechBarTemplate());
+    platform::RegisterTemplate(platform::MechBarTemplate(), platform::TemplateUse::Page);
 }
 
 int CMechBar::ModuleForButton(int id)

@@ -159,6 +159,11 @@ ON_BN_CLICKED(1083, &COptions::OnTips)
 ON_BN_CLICKED(1132, &COptions::OnPrologEpilog)
 END_MESSAGE_MAP()
 
+namespace {
+const platform::TemplateRegistration kRegistration(COptions::Template(),
+                                                   platform::TemplateUse::Dialog);
+}  // namespace
+
 COptions::COptions() : CDialog(Template()) {}
 
 void COptions::DoDataExchange(CDataExchange* pDX)

@@ -14,9 +14,15 @@ const platform::DialogTemplate& CProjName::Template()
                                             {
                                                 {1060, Ctl::Edit, "Name"},
                                                 {IDOK, Ctl::Button, "OK", "", 0, BS_DEFPUSHBUTTON},
+                                                {IDCANCEL, Ctl::Button, "Cancel"},
                                             }};
     return t;
 }
+
+namespace {
+const platform::TemplateRegistration kRegistration(CProjName::Template(),
+                                                   platform::TemplateUse::Dialog);
+}  // namespace
 
 CProjName::CProjName() : CDialog(Template()) {}
 

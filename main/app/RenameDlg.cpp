@@ -17,6 +17,11 @@ const platform::DialogTemplate& CRenameDlg::Template()
     return t;
 }
 
+namespace {
+const platform::TemplateRegistration kRegistration(CRenameDlg::Template(),
+                                                   platform::TemplateUse::Dialog);
+}  // namespace
+
 CRenameDlg::CRenameDlg() : CDialog(Template()) {}
 
 void CRenameDlg::DoDataExchange(CDataExchange* pDX)

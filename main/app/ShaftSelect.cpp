@@ -24,6 +24,11 @@ BEGIN_MESSAGE_MAP(CShaftSelect, CDialog)
 ON_LBN_SELCHANGE(1213, &CShaftSelect::OnSelChange)
 END_MESSAGE_MAP()
 
+namespace {
+const platform::TemplateRegistration kRegistration(CShaftSelect::Template(),
+                                                   platform::TemplateUse::Dialog);
+}  // namespace
+
 CShaftSelect::CShaftSelect(C3DDatabase* db) : CDialog(Template()), m_pDb(db) {}
 
 void CShaftSelect::DoDataExchange(CDataExchange* pDX)

@@ -192,7 +192,11 @@ void CTessarinMentriApp::OnFileOpen()
 {
     CFileDialog dlg(TRUE, "tth", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                     "Tessarin2  Files (*.tth)|*.tth||");
-    dlg.m_ofn.lpstrInitialDir = platform::DataFolder();
+    // Where the user looks: the open project's folder, else the data folder.
+    CString folder = platform::DataFolder();
+    if (m_pDocument && !m_pDocument->GetPathName().IsEmpty())
+        folder = platform::FolderOf(m_pDocument->GetPathName());
+    dlg.m_ofn.lpstrInitialDir = folder;
     if (dlg.DoModal() != IDOK) return;
     OpenDocumentFile(dlg.GetPathName());
 }

@@ -227,7 +227,16 @@ BOOL CTessarinMentriDoc::DoSave(const char* lpszPathName, BOOL bReplace)
 {
     CString path = lpszPathName ? lpszPathName : "";
     if (path.IsEmpty()) {
-        CString folder = GetProjectFolder();
+        // Nothing is made on disk before the user has chosen: a cancelled name
+        // or file question leaves the data folder as it was.
+        if (NeedsProjectName() && !AskProjectName()) return FALSE;
+        CString folder =
+            platform::JoinPath(platform::DataFolder(), platform::ProjectFolderName(m_strTitle)) +
+            "/";
+        if (!m_strPathName.IsEmpty())
+            folder = platform::FolderOf(m_strPathName);
+        else if (!platform::FolderExists(folder))
+            folder = platform::DataFolder();
         CFileDialog dlg(FALSE, "tth", platform::ProjectFolderName(m_strTitle) + ".tth",
                         OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter);
         dlg.m_ofn.lpstrInitialDir = folder;
@@ -236,6 +245,7 @@ BOOL CTessarinMentriDoc::DoSave(const char* lpszPathName, BOOL bReplace)
     }
     if (!OnSaveDocument(path)) return FALSE;
     if (bReplace) SetPathName(path, TRUE);
+    GetProjectFolder();  // the project's outputs go there
     return TRUE;
 }
 
@@ -266,21 +276,23 @@ BOOL CTessarinMentriDoc::SaveModified()
 void CTessarinMentriDoc::OnFileSave()
 {
     platform::DocServices().StopSimulationFlag();
-    GetProjectFolder();
     DoFileSave();
 }
 
 void CTessarinMentriDoc::OnFileSaveAs()
 {
     platform::DocServices().StopSimulationFlag();
-    GetProjectFolder();
     DoSave(nullptr, TRUE);
+}
+
+bool CTessarinMentriDoc::NeedsProjectName() const
+{
+    return m_strTitle.Find("Untitled") >= 0 || !platform::ProjectNameProblem(m_strTitle).IsEmpty();
 }
 
 CString CTessarinMentriDoc::GetProjectFolder()
 {
-    if (m_strTitle.Find("Untitled") >= 0 || !platform::ProjectNameProblem(m_strTitle).IsEmpty())
-        AskProjectName();
+    if (NeedsProjectName()) AskProjectName();
     CString name = platform::ProjectFolderName(m_strTitle);
     // A title that still cannot name a folder (the question was cancelled on
     // a bad name) keeps outputs in the data folder itself, never above it.
@@ -291,12 +303,15 @@ CString CTessarinMentriDoc::GetProjectFolder()
     return folder;
 }
 
-void CTessarinMentriDoc::AskProjectName()
+BOOL CTessarinMentriDoc::AskProjectName()
 {
     CProjName dlg;
-    dlg.m_Name = m_strTitle;
-    if (dlg.DoModal() == IDOK) m_strTitle = dlg.m_Name;
+    // The project's own name, never the "Untitled -  Imperial Mode" title.
+    dlg.m_Name = NeedsProjectName() ? CString() : m_strTitle;
+    const bool named = dlg.DoModal() == IDOK;
+    if (named) m_strTitle = dlg.m_Name;
     platform::DocServices().RefreshTitle();
+    return named ? TRUE : FALSE;
 }
 
 void CTessarinMentriDoc::LoadSpokeShape(int style)

@@ -68,7 +68,10 @@ public:
 
     // Project operations.
     CString GetProjectFolder();
-    void AskProjectName();
+    // TRUE when the user named the project (OK); the title is kept otherwise.
+    BOOL AskProjectName();
+    // A project without a usable name (new, or a name that cannot be a folder).
+    bool NeedsProjectName() const;
     BOOL AskSaveModified();
     void LoadSpokeShape(int style);
     void OnResetSimulation();

@@ -68,6 +68,11 @@ const platform::DialogTemplate& CtipsClass::Template()
     return t;
 }
 
+namespace {
+const platform::TemplateRegistration kRegistration(CtipsClass::Template(),
+                                                   platform::TemplateUse::Dialog);
+}  // namespace
+
 CtipsClass::CtipsClass() : CDialog(Template())
 {
     ++g_live;

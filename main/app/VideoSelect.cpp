@@ -57,6 +57,11 @@ const char* CVideoSelect::PageHtml()
     return kPage;
 }
 
+namespace {
+const platform::TemplateRegistration kRegistration(CVideoSelect::Template(),
+                                                   platform::TemplateUse::Dialog);
+}  // namespace
+
 CVideoSelect::CVideoSelect(CWnd* pParent) : CDialog(Template(), pParent)
 {
     platform::RegisterTemplate(Template());

@@ -32,6 +32,7 @@
 #include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxPrompts.h"
 #include "platform/ui/WxUiLoop.h"
+#include "platform/ui/WxWindowPlacement.h"
 
 namespace platform {
 
@@ -204,7 +205,7 @@ public:
             [](const CMFCRibbonBaseElement& e, int size) { return RibbonIcon(e.GetID(), size); });
         WxFrameView* v = WxFrameView::Build(*m_frame);
         m_wx = v->Frame();
-        m_wx->SetSize(wxSize(1280, 900));
+        PlaceProgramWindow(m_wx, wxSize(1280, 900), "Workspace");
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         m_view = new CTTView(v->Client());
         sizer->Add(m_view, 1, wxEXPAND);

@@ -83,6 +83,11 @@ ON_BN_CLICKED(1055, &CProEpiSetDlg::On4thPrograms)
 ON_BN_CLICKED(1142, &CProEpiSetDlg::OnSave)
 END_MESSAGE_MAP()
 
+namespace {
+const platform::TemplateRegistration kRegistration(CProEpiSetDlg::Template(),
+                                                   platform::TemplateUse::Dialog);
+}  // namespace
+
 CProEpiSetDlg::CProEpiSetDlg(CWnd* pParent) : CDialog(Template(), pParent)
 {
     platform::RegisterTemplate(Template());

@@ -24,6 +24,11 @@ const platform::DialogTemplate& CCaclDlg::Template()
     return t;
 }
 
+namespace {
+const platform::TemplateRegistration kRegistration(CCaclDlg::Template(),
+                                                   platform::TemplateUse::Dialog);
+}  // namespace
+
 CCaclDlg::CCaclDlg(CWnd* pParent) : CDialog(Template(), pParent)
 {
     platform::RegisterTemplate(Template());

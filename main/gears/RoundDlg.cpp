@@ -61,6 +61,10 @@ const DialogTemplate& RoundDlgTemplate()
     return t;
 }
 
+namespace {
+const TemplateRegistration kRegistration(RoundDlgTemplate(), TemplateUse::Page);
+}  // namespace
+
 }  // namespace platform
 
 BEGIN_MESSAGE_MAP(CRoundDlg, CPaneDialog)
@@ -108,7 +112,7 @@ END_MESSAGE_MAP()
 CRoundDlg::CRoundDlg()
 {
     g_pRoundDlg = this;
-    platform::RegisterTemplate(platform::RoundDlgTemplate());
+    platform::RegisterTemplate(platform::RoundDlgTemplate(), platform::TemplateUse::Page);
     platform::SetGearDesigner(this);
     platform::InstallTrainHandOff();
 }

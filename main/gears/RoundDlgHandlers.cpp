@@ -3,6 +3,7 @@
 #include "main/gears/RoundDlg.h"
 #include "main/mechanism/ModuleHost.h"
 #include "platform/core/Numbers.h"
+#include "platform/ui/DataExchange.h"
 
 namespace {
 
@@ -13,11 +14,13 @@ CString Fixed2(double v)
     return s;
 }
 
-double EditNumber(const CWnd& dlg, int id)
+// The edit's number, or false while its text does not read whole ("2,5" is
+// not 2): a half-typed value must not rewrite the other field.
+bool EditNumber(const CWnd& dlg, int id, double& value)
 {
     CString text;
     dlg.GetDlgItemText(id, text);
-    return platform::ParseDouble(text.GetString());
+    return platform::ParseDialogDouble(text, value);
 }
 
 bool HasFocus(const CWnd* dlg, int id)
@@ -43,7 +46,8 @@ void CRoundDlg::OnTeethSpin(NMHDR* hdr, LRESULT* result)
 void CRoundDlg::OnPitchEdit(UINT id)
 {
     if (m_bPitchGuard) return;
-    double v = EditNumber(*this, static_cast<int>(id));
+    double v = 0;
+    if (!EditNumber(*this, static_cast<int>(id), v)) return;
     if (v == 0) v = 0.001;
     CString other;
     other.Format("%.6f", 25.4 / v);
@@ -73,15 +77,16 @@ void CRoundDlg::OnHelixAngleEdit(UINT id)
 void CRoundDlg::OnShaftAngleEdit()
 {
     if (!HasFocus(this, 1075)) return;
-    double shaft = EditNumber(*this, 1075);
+    double shaft = 0;
+    if (!EditNumber(*this, 1075, shaft)) return;
     if (shaft > 90) {
         shaft = 90;
         SetDlgItemText(1075, "90");
     }
     if (m_GearType == 4) {
-        double wheel, pinion;
-        platform::BevelConeAngles(shaft, EditNumber(*this, 1030), EditNumber(*this, 1031), wheel,
-                                  pinion);
+        double wheel, pinion, wheelTeeth = 0, pinionTeeth = 0;
+        if (!EditNumber(*this, 1030, wheelTeeth) || !EditNumber(*this, 1031, pinionTeeth)) return;
+        platform::BevelConeAngles(shaft, wheelTeeth, pinionTeeth, wheel, pinion);
         SetDlgItemText(1066, Fixed2(wheel).GetString());
         SetDlgItemText(1068, Fixed2(pinion).GetString());
     }

@@ -18,6 +18,11 @@ const platform::DialogTemplate& CAddLinkDlg::Template()
     return t;
 }
 
+namespace {
+const platform::TemplateRegistration kRegistration(CAddLinkDlg::Template(),
+                                                   platform::TemplateUse::Dialog);
+}  // namespace
+
 CAddLinkDlg::CAddLinkDlg(CWnd* pParent) : CDialog(Template(), pParent) {}
 
 void CAddLinkDlg::DoDataExchange(CDataExchange* pDX)

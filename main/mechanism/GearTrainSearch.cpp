@@ -247,6 +247,14 @@ GearTrainSearchResult SearchGearTrain(const GearTrainQuery& q)
     auto product = [&](size_t idx) {
         return static_cast<double>(Get32(data + valid[idx] * kFactorRecordSize + 8));
     };
+    // The error a result shows and is kept by is that of the train against
+    // the ratio asked (R - A/B), not against the searched 1/R: for a ratio
+    // above 1 the two differ by about R squared, so a train 1e-4 off 3.14159
+    // would have passed a 1e-5 tolerance.
+    auto trainError = [&](size_t pi, size_t qi) {
+        const double ratio = out.inverted ? product(qi) / product(pi) : product(pi) / product(qi);
+        return R - ratio;
+    };
     auto append = [&](size_t pi, size_t qi, double d) {
         const unsigned char* P = data + valid[pi] * kFactorRecordSize;
         const unsigned char* Q = data + valid[qi] * kFactorRecordSize;
@@ -273,11 +281,13 @@ GearTrainSearchResult SearchGearTrain(const GearTrainQuery& q)
             for (size_t k = i; k < m; ++k) {
                 const double dk = out.r - product(k) / product(j);
                 if (!(std::fabs(dk) < e)) break;
+                const double err = trainError(k, j);
+                if (!(std::fabs(err) < e)) continue;
                 if (out.results.size() >= q.maxResults) {
                     out.capped = true;
                     break;
                 }
-                append(k, j, dk);
+                append(k, j, err);
             }
             ++j;
         } else if (d > 0) {

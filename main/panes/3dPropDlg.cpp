@@ -130,9 +130,14 @@ ON_UPDATE_COMMAND_UI_RANGE(1297, 1298, &C3dPropDlg::OnUpdateCommand)
 ON_UPDATE_COMMAND_UI_RANGE(1322, 1324, &C3dPropDlg::OnUpdateCommand)
 END_MESSAGE_MAP()
 
+namespace {
+const platform::TemplateRegistration kRegistration(C3dPropDlg::Template(),
+                                                   platform::TemplateUse::Page);
+}  // namespace
+
 C3dPropDlg::C3dPropDlg()
 {
-    platform::RegisterTemplate(Template());
+    platform::RegisterTemplate(Template(), platform::TemplateUse::Page);
 }
 
 C3dPropDlg::~C3dPropDlg() = default;

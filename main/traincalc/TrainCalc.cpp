@@ -85,6 +85,10 @@ TrainProgressFn SetTrainCalcProgress(TrainProgressFn fn)
     return old;
 }
 
+namespace {
+const TemplateRegistration kRegistration(TrainCalcTemplate(), TemplateUse::Dialog);
+}  // namespace
+
 }  // namespace platform
 
 BEGIN_MESSAGE_MAP(CTrainCalc, CDialog)

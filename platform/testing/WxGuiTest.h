@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "platform/gl/GLCanvasBase.h"
+#include "platform/testing/ToolkitWarnings.h"
 #include "platform/ui/WxUiLoop.h"
 
 namespace platform::testing {
@@ -19,6 +20,7 @@ inline bool StartWxOnce()
         static int argc = 1;
         static char name[] = "tessarin_gui_tests";
         static char* argv[] = {name, nullptr};
+        FailOnToolkitWarnings();
         if (!wxTheApp) {
             wxApp::SetInstance(new wxApp);
             if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return false;

@@ -48,9 +48,34 @@ bool ParseDialogDouble(const CString& text, double& value)
     return true;
 }
 
+CString FieldMessage(const CString& label, const char* what)
+{
+    CString name = label;
+    name.Remove('&');
+    name.Trim();
+    name.TrimRight(':');
+    name.Trim();
+    CString text(what);
+    if (name.IsEmpty()) {
+        // No label: the sentence on its own, capitalised.
+        if (!text.IsEmpty() && text[0] >= 'a' && text[0] <= 'z')
+            text = CString(static_cast<char>(text[0] - 'a' + 'A')) + text.Mid(1);
+        return text;
+    }
+    return name + ": " + text;
+}
+
 }  // namespace platform
 
 namespace {
+
+// The message names the field by its label, so the user knows which of
+// many edits holds what could not be read.
+void RefuseField(CDataExchange* pDX, const platform::ControlState& s, const char* what)
+{
+    AfxMessageBox(platform::FieldMessage(s.spec.caption, what), MB_ICONEXCLAMATION);
+    pDX->Fail();
+}
 
 platform::ControlState* StateOf(CDataExchange* pDX, int nIDC)
 {
@@ -77,10 +102,7 @@ void ExchangeInt(CDataExchange* pDX, int nIDC, T& value, long long lo, long long
     if (pDX->m_bSaveAndValidate) {
         long long v = 0;
         bool ok = platform::ParseDialogInt(s->text, v) && v >= lo && v <= hi;
-        if (!ok) {
-            AfxMessageBox("Enter an integer.", MB_ICONEXCLAMATION);
-            pDX->Fail();
-        }
+        if (!ok) RefuseField(pDX, *s, "enter an integer.");
         value = static_cast<T>(v);
     } else {
         CString t;
@@ -103,10 +125,7 @@ void ExchangeReal(CDataExchange* pDX, int nIDC, T& value, int digits)
         if (auto* src = dynamic_cast<const platform::DecimalTextSource*>(
                 pDX->m_pDlgWnd->BoundControl(nIDC)))
             text = src->DecimalText(text);
-        if (!platform::ParseDialogDouble(text, v)) {
-            AfxMessageBox("Enter a number.", MB_ICONEXCLAMATION);
-            pDX->Fail();
-        }
+        if (!platform::ParseDialogDouble(text, v)) RefuseField(pDX, *s, "enter a number.");
         value = static_cast<T>(v);
     } else {
         CString t;

@@ -36,7 +36,9 @@ public:
 };
 
 // Numbers in edits: doubles shown with 15 significant digits (floats 6);
-// reading accepts blanks around one decimal number and nothing else.
+// reading accepts blanks around one decimal number and nothing else, whatever
+// the locale ("2,5" is refused, never read as 2), and names the field it
+// refuses by its label.
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
@@ -59,4 +61,7 @@ namespace platform {
 // The framework's readers: blanks, one number, blanks; false otherwise.
 bool ParseDialogInt(const CString& text, long long& value);
 bool ParseDialogDouble(const CString& text, double& value);
+// "Module: enter a number." for the field labelled "Module" (ampersands and a
+// trailing colon dropped); without a label "Enter a number.".
+CString FieldMessage(const CString& label, const char* what);
 }  // namespace platform

@@ -12,22 +12,39 @@ const ControlSpec* DialogTemplate::Find(int controlId) const
 }
 
 namespace {
-std::map<UINT, const DialogTemplate*>& Registry()
+struct Registry {
+    std::map<UINT, const DialogTemplate*> byId;
+    std::vector<RegisteredTemplate> all;
+};
+Registry& TheRegistry()
 {
-    static std::map<UINT, const DialogTemplate*> r;
+    static Registry r;
     return r;
 }
 }  // namespace
 
-void RegisterTemplate(const DialogTemplate& t)
+void RegisterTemplate(const DialogTemplate& t, TemplateUse use)
 {
-    Registry()[t.id] = &t;
+    Registry& r = TheRegistry();
+    if (t.id != 0) r.byId[t.id] = &t;
+    for (auto& e : r.all)
+        if (e.t == &t) {
+            if (use == TemplateUse::Page) e.use = use;
+            return;
+        }
+    r.all.push_back({&t, use});
 }
 
 const DialogTemplate* FindTemplate(UINT id)
 {
-    auto it = Registry().find(id);
-    return it == Registry().end() ? nullptr : it->second;
+    auto& byId = TheRegistry().byId;
+    auto it = byId.find(id);
+    return it == byId.end() ? nullptr : it->second;
+}
+
+std::vector<RegisteredTemplate> RegisteredTemplates()
+{
+    return TheRegistry().all;
 }
 
 }  // namespace platform

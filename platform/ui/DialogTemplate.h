@@ -41,15 +41,29 @@ struct DialogTemplate {
     UINT id = 0;
     CString caption;
     std::vector<ControlSpec> controls;
-    // A page for a wide, low pane: its group boxes flow left to right and wrap,
-    // and it scrolls when they do not fit.
-    bool flowGroups = false;
 
     const ControlSpec* Find(int controlId) const;
 };
 
-// Templates by resource id, so dialogs can be made from their id.
-void RegisterTemplate(const DialogTemplate& t);
+// How a template is shown: a dialog of its own, or a page inside a pane.
+enum class TemplateUse { Dialog, Page };
+
+// Templates by resource id, so dialogs can be made from their id. Every
+// registered template is also in the list the screen test opens.
+void RegisterTemplate(const DialogTemplate& t, TemplateUse use = TemplateUse::Dialog);
 const DialogTemplate* FindTemplate(UINT id);
+struct RegisteredTemplate {
+    const DialogTemplate* t;
+    TemplateUse use;
+};
+std::vector<RegisteredTemplate> RegisteredTemplates();
+
+// Registers a template when the program starts (a static object beside it).
+struct TemplateRegistration {
+    explicit TemplateRegistration(const DialogTemplate& t, TemplateUse use = TemplateUse::Dialog)
+    {
+        RegisterTemplate(t, use);
+    }
+};
 
 }  // namespace platform

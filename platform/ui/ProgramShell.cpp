@@ -13,10 +13,13 @@
 #include "platform/media/ImageIO.h"
 #include "platform/ui/WxPrompts.h"
 #include "platform/ui/WxUiLoop.h"
+#include "platform/ui/WxWindowPlacement.h"
 
 namespace platform {
 
 namespace {
+
+constexpr const char* kWorkspace = "Workspace";
 
 class ClearView : public GLCanvasBase {
 public:
@@ -69,6 +72,11 @@ public:
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(view, 1, wxEXPAND);
         frame->SetSizer(sizer);
+        PlaceProgramWindow(frame, wxSize(800, 600), kWorkspace);
+        frame->Bind(wxEVT_CLOSE_WINDOW, [frame](wxCloseEvent& e) {
+            SaveProgramWindow(frame, kWorkspace);
+            e.Skip();
+        });
         frame->Show();
         return true;
     }

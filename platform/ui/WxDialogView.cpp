@@ -20,12 +20,13 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
-#include <wx/wrapsizer.h>
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/UserInput.h"
 #include "platform/ui/WxDrawOps.h"
+#include "platform/ui/WxPageLayout.h"
+#include "platform/ui/WxWindowPlacement.h"
 
 namespace platform {
 
@@ -42,6 +43,14 @@ CString Str(const wxString& s)
 bool IsEdit(Ctl k)
 {
     return k == Ctl::Edit || k == Ctl::NumberEdit;
+}
+
+// An edit is as wide as the numbers the program writes (twelve characters
+// such as "-1234.567890") or its text, whichever is wider.
+wxSize WidthFor(wxTextCtrl* t, const CString& text)
+{
+    int room = std::max(t->GetTextExtent("-1234.567890").x, t->GetTextExtent(Wx(text)).x);
+    return wxSize(t->GetSizeFromTextSize(room).x, -1);
 }
 
 // An owner-data list asks the dialog for each cell.
@@ -140,11 +149,6 @@ WxDialogView::WxDialogView(CWnd& wnd, wxWindow* parent, bool topLevel) : m_wnd(w
                 e.Skip();
             }
         });
-    } else if (FlowsGroups()) {
-        auto* scrolled = new wxScrolledWindow(parent, wxID_ANY);
-        scrolled->SetScrollRate(8, 8);
-        m_window = scrolled;
-        m_window->Hide();
     } else {
         m_window = new wxPanel(parent, wxID_ANY);
         m_window->Hide();
@@ -156,6 +160,7 @@ WxDialogView::WxDialogView(CWnd& wnd, wxWindow* parent, bool topLevel) : m_wnd(w
                        if (alive.lock() && e.GetEventObject() == m_window) {
                            m_window = nullptr;
                            m_dialog = nullptr;
+                           m_layout.reset();
                            m_widgets.clear();
                            m_labels.clear();
                        }
@@ -182,6 +187,12 @@ wxWindow* WxDialogView::Widget(int controlId) const
     return it == m_widgets.end() ? nullptr : it->second;
 }
 
+wxWindow* WxDialogView::Label(int controlId) const
+{
+    auto it = m_labels.find(controlId);
+    return it == m_labels.end() ? nullptr : it->second;
+}
+
 void WxDialogView::SetPainter(int controlId, std::function<void(wxDC&, const wxSize&)> paint)
 {
     m_painters[controlId] = std::move(paint);
@@ -201,8 +212,13 @@ wxWindow* WxDialogView::MakeWidget(const ControlState& s, wxWindow* parent)
             if (spec.style & ES_MULTILINE) st |= wxTE_MULTILINE;
             if (spec.style & ES_READONLY) st |= wxTE_READONLY;
             if (spec.style & ES_PASSWORD) st |= wxTE_PASSWORD;
-            return new wxTextCtrl(parent, wxID_ANY, Wx(s.text), wxDefaultPosition, wxSize(90, -1),
-                                  st);
+            auto* t =
+                new wxTextCtrl(parent, wxID_ANY, Wx(s.text), wxDefaultPosition, wxDefaultSize, st);
+            if (st & wxTE_MULTILINE)
+                t->SetInitialSize(wxSize(240, 80));
+            else
+                t->SetInitialSize(WidthFor(t, s.text));
+            return t;
         }
         case Ctl::Check:
             return new wxCheckBox(parent, wxID_ANY, cap);
@@ -267,84 +283,53 @@ wxWindow* WxDialogView::MakeWidget(const ControlState& s, wxWindow* parent)
 
 void WxDialogView::Build()
 {
-    wxSizer* top = FlowsGroups() ? static_cast<wxSizer*>(new wxWrapSizer(wxHORIZONTAL))
-                                 : new wxBoxSizer(wxVERTICAL);
-    struct Box {
-        wxStaticBoxSizer* sizer;
-        wxWindow* parent;
-        wxBoxSizer* buttonRow = nullptr;
-    };
-    std::map<CString, Box> boxes;
-    wxBoxSizer* topButtons = nullptr;
-    std::map<int, wxSizer*> rowOf;  // edit id -> its row, where its spin goes
+    m_layout = std::make_unique<WxPageLayout>(m_window, m_dialog != nullptr);
+    std::map<int, wxWindow*> fieldOf;  // edit id -> the field its spin goes beside
     for (int id : m_wnd.ControlIds()) {
         const ControlState& s = m_wnd.Control(id);
         const auto& spec = s.spec;
         CString group = spec.kind == Ctl::GroupBox ? CString(spec.caption) : CString(spec.group);
-        wxSizer* into = top;
-        wxWindow* parent = m_window;
-        wxBoxSizer** buttonRow = &topButtons;
-        if (!group.IsEmpty()) {
-            auto it = boxes.find(group);
-            if (it == boxes.end()) {
-                auto* sb = new wxStaticBoxSizer(wxVERTICAL, m_window, Wx(group));
-                top->Add(sb, 0, wxEXPAND | wxALL, 4);
-                it = boxes.emplace(group, Box{sb, sb->GetStaticBox()}).first;
-            }
-            if (spec.kind == Ctl::GroupBox) {
-                m_widgets[id] = it->second.sizer->GetStaticBox();
-                continue;
-            }
-            into = it->second.sizer;
-            parent = it->second.parent;
-            buttonRow = &it->second.buttonRow;
+        if (spec.kind == Ctl::Button && group.IsEmpty()) {
+            // The window's commands: one row that the page does not scroll away.
+            wxWindow* w = MakeWidget(s, m_layout->Host());
+            m_widgets[id] = w;
+            m_layout->AddCommand(w);
+            BindEvents(id, w);
+            continue;
         }
+        int block = m_layout->Block(Wx(group));
+        if (spec.kind == Ctl::GroupBox) {
+            if (wxWindow* box = m_layout->BoxWindow(block)) m_widgets[id] = box;
+            continue;
+        }
+        wxWindow* parent = m_layout->Parent(block);
         wxWindow* w = MakeWidget(s, parent);
         if (!w) continue;
         m_widgets[id] = w;
         if (spec.kind == Ctl::Button) {
-            if (!*buttonRow) {
-                *buttonRow = new wxBoxSizer(wxHORIZONTAL);
-                into->Add(*buttonRow, 0, wxALL, 2);
-            }
-            (*buttonRow)->Add(w, 0, wxALL, 2);
-        } else if (spec.kind == Ctl::Spin && rowOf.count(s.buddy)) {
-            rowOf[s.buddy]->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
+            m_layout->AddGroupButton(block, w);
+        } else if (spec.kind == Ctl::Spin && fieldOf.count(s.buddy)) {
+            m_layout->AddBeside(fieldOf[s.buddy], w);
         } else {
-            *buttonRow = nullptr;
-            auto* row = new wxBoxSizer(wxHORIZONTAL);
             bool labelled =
                 *spec.caption &&
                 (IsEdit(spec.kind) || spec.kind == Ctl::ComboBox || spec.kind == Ctl::ListBox ||
                  spec.kind == Ctl::Slider || spec.kind == Ctl::Progress);
+            wxWindow* label = nullptr;
             if (labelled) {
-                auto* label = new wxStaticText(parent, wxID_ANY, Wx(spec.caption));
-                row->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+                label = new wxStaticText(parent, wxID_ANY, Wx(spec.caption));
                 m_labels[id] = label;
             }
             bool grow =
                 spec.kind == Ctl::ListCtrl || spec.kind == Ctl::Tree || spec.kind == Ctl::Custom;
-            row->Add(w, grow ? 1 : 0,
-                     grow ? static_cast<int>(wxEXPAND) : static_cast<int>(wxALIGN_CENTER_VERTICAL));
-            into->Add(row, grow ? 1 : 0, wxEXPAND | wxALL, 2);
-            if (IsEdit(spec.kind)) rowOf[id] = row;
+            m_layout->AddField(block, label, w, grow);
+            if (IsEdit(spec.kind)) fieldOf[id] = w;
         }
         BindEvents(id, w);
     }
-    m_window->SetSizer(top);
-    if (m_dialog) {
-        if (m_wnd.HasControl(IDCANCEL)) m_dialog->SetEscapeId(IDCANCEL);
-        top->SetSizeHints(m_dialog);
-    } else if (FlowsGroups()) {
-        m_window->FitInside();
-    } else {
-        m_window->Fit();
-    }
-}
-
-bool WxDialogView::FlowsGroups() const
-{
-    return m_dialog == nullptr && m_wnd.Template() && m_wnd.Template()->flowGroups;
+    if (m_dialog && m_wnd.HasControl(IDCANCEL)) m_dialog->SetEscapeId(IDCANCEL);
+    m_layout->Finish();
+    if (m_dialog) CentreInWorkArea(m_dialog);
 }
 
 void WxDialogView::BindEvents(int id, wxWindow* w)
@@ -513,12 +498,21 @@ void WxDialogView::Refresh(int controlId)
         return;
     }
     Push(controlId);
+    LayOutIfNeeded();
 }
 
 void WxDialogView::RefreshAll()
 {
     if (m_dialog) m_dialog->SetTitle(Wx(m_wnd.Title()));
     for (auto& [id, w] : m_widgets) Push(id);
+    LayOutIfNeeded();
+}
+
+void WxDialogView::LayOutIfNeeded()
+{
+    if (!m_needLayout || !m_layout || !m_window) return;
+    m_needLayout = false;
+    m_layout->Relayout();
 }
 
 void WxDialogView::Push(int id)
@@ -532,28 +526,43 @@ void WxDialogView::Push(int id)
     if (w->IsShown() != s.visible) {
         w->Show(s.visible);
         if (auto it = m_labels.find(id); it != m_labels.end()) it->second->Show(s.visible);
-        m_window->Layout();
+        m_needLayout = true;
     }
+    // A new text may be wider than the old one: the page is laid out again.
+    auto setLabel = [&](const CString& text) {
+        if (Str(w->GetLabel()) == text) return;
+        w->SetLabel(Wx(text));
+        m_needLayout = true;
+    };
     switch (s.spec.kind) {
         case Ctl::Static:
         case Ctl::Button:
         case Ctl::GroupBox:
-            if (Str(w->GetLabel()) != s.text) w->SetLabel(Wx(s.text));
+            setLabel(s.text);
             if (IsOwnerDrawn(s.spec)) SyncOwnerDrawnWindow(w, m_wnd, id);
             break;
         case Ctl::Edit:
         case Ctl::NumberEdit: {
             auto* t = static_cast<wxTextCtrl*>(w);
-            if (Str(t->GetValue()) != s.text) t->ChangeValue(Wx(s.text));
+            if (Str(t->GetValue()) != s.text) {
+                t->ChangeValue(Wx(s.text));
+                if (!t->IsMultiLine()) {
+                    wxSize want = WidthFor(t, s.text);
+                    if (want.x > t->GetMinSize().x) {
+                        t->SetMinSize(want);
+                        m_needLayout = true;
+                    }
+                }
+            }
             t->SetEditable(!(s.spec.style & ES_READONLY));
             break;
         }
         case Ctl::Check:
-            if (Str(w->GetLabel()) != s.text) w->SetLabel(Wx(s.text));
+            setLabel(s.text);
             static_cast<wxCheckBox*>(w)->SetValue(s.check != 0);
             break;
         case Ctl::Radio:
-            if (Str(w->GetLabel()) != s.text) w->SetLabel(Wx(s.text));
+            setLabel(s.text);
             if (s.check) static_cast<wxRadioButton*>(w)->SetValue(true);
             break;
         case Ctl::ComboBox:
@@ -675,7 +684,7 @@ int WxDialogView::RunModal()
 {
     if (!m_dialog) return IDCANCEL;
     m_modal = true;
-    m_dialog->CentreOnParent();
+    CentreInWorkArea(m_dialog);
     int r = m_dialog->ShowModal();
     m_modal = false;
     return r;

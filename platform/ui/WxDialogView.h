@@ -16,6 +16,8 @@ class wxDialog;
 
 namespace platform {
 
+class WxPageLayout;
+
 // A view that other windows' views can sit in.
 class WxWindowView : public WindowView {
 public:
@@ -38,6 +40,8 @@ public:
 
     wxWindow* Window() const { return m_window; }
     wxWindow* Widget(int controlId) const;
+    // The label made beside an edit, combo or list from its caption, if any.
+    wxWindow* Label(int controlId) const;
     int RunModal();
     // What a custom-drawn area paints (default: its frame).
     void SetPainter(int controlId, std::function<void(wxDC&, const wxSize&)> paint);
@@ -46,10 +50,11 @@ private:
     struct Item;
     void Build();
     wxWindow* MakeWidget(const ControlState& s, wxWindow* parent);
-    bool FlowsGroups() const;
     void Push(int id);
+    void LayOutIfNeeded();
     void BindEvents(int id, wxWindow* w);
     CWnd& m_wnd;
+    std::unique_ptr<WxPageLayout> m_layout;
     wxWindow* m_window = nullptr;
     wxDialog* m_dialog = nullptr;
     std::map<int, wxWindow*> m_widgets;
@@ -57,6 +62,7 @@ private:
     std::map<int, std::function<void(wxDC&, const wxSize&)>> m_painters;
     bool m_pushing = false;
     bool m_modal = false;
+    bool m_needLayout = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

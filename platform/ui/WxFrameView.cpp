@@ -26,6 +26,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/RecentFileList.h"
 #include "platform/ui/RibbonBar.h"
+#include "platform/ui/WxWindowPlacement.h"
 
 namespace platform {
 
@@ -39,6 +40,7 @@ CString Str(const wxString& s)
     return CString(std::string(s.utf8_str()));
 }
 using Kind = CMFCRibbonBaseElement::Kind;
+constexpr const char* kWorkspace = "Workspace";
 
 // The pictures are the program's resources; until they exist each button
 // gets a plain square so the layout is right.
@@ -100,6 +102,7 @@ WxFrameView::WxFrameView(CFrameWnd& frame) : m_wnd(frame)
     CFrameWnd* f = &frame;
     m_frame->Bind(wxEVT_CLOSE_WINDOW, [alive, f](wxCloseEvent& e) {
         if (alive.lock() && f->IsWindow() && e.CanVeto()) {
+            SaveProgramWindow(static_cast<wxFrame*>(e.GetEventObject()), kWorkspace);
             e.Veto();
             f->SendMessage(WM_CLOSE);
         } else {

@@ -15,6 +15,7 @@
 #include "main/app/CreditsPainter.h"
 #include "main/app/VideoSelect.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/ToolkitWarnings.h"
 #include "platform/ui/UiLoop.h"
 #include "platform/ui/WxDialogView.h"
 #include "platform/ui/WxUiLoop.h"
@@ -27,6 +28,7 @@ bool StartWxOnce()
     static int argc = 1;
     static char name[] = "main_app_gui_tests";
     static char* argv[] = {name, nullptr};
+    platform::testing::FailOnToolkitWarnings();
     wxApp::SetInstance(new wxApp);
     return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
 }

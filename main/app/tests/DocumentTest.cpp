@@ -1,6 +1,9 @@
 // The project document: reset, titles, the project folder and its name,
 // saving and opening, the spoke shape and the timing marks of Reset.
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "main/app/DocumentServices.h"
 #include "main/app/ProjName.h"
@@ -71,7 +74,7 @@ TEST_F(Document, UntitledProjectFolderAsksANameAndRefusesOnesThatLeaveTheDataFol
         d.UserClick(IDOK);
     });
     CString folder = doc.GetProjectFolder();
-    EXPECT_EQ(shownFirst, "Untitled -  Imperial Mode");
+    EXPECT_EQ(shownFirst, "") << "the prompt starts empty, not with the window title";
     EXPECT_EQ(prompts.Messages().size(), 3u);
     EXPECT_EQ(doc.GetTitle(), "Clock.A");
     EXPECT_EQ(folder, platform::JoinPath(g_DataFolder, "Clock") + "/");
@@ -92,6 +95,38 @@ TEST_F(Document, UntitledProjectFolderAsksANameAndRefusesOnesThatLeaveTheDataFol
     EXPECT_TRUE(platform::UnscriptedModals().empty());
 }
 
+// Closing the name prompt went on to Save As, and cancelling that left an
+// empty folder in the data folder: nothing is made before the user has chosen.
+TEST_F(Document, CancelledNameOrFileQuestionCreatesNothing)
+{
+    auto entries = [] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(g_DataFolder.GetString()))
+            names.push_back(e.path().filename().string());
+        return names;
+    };
+    const auto before = entries();
+    for (int step : {0, 1, 2}) {
+        SCOPED_TRACE(step);
+        doc.OnNewDocument();
+        doc.SetModifiedFlag();
+        prompts.Clear();
+        platform::ScriptModal(CProjName::IDD, [step](CDialog& d) {
+            d.UserSetText(1060, "Abandoned");
+            if (step == 0) d.UserClick(IDCANCEL);    // Cancel
+            if (step == 1) d.SendMessage(WM_CLOSE);  // the close box
+            if (step == 2) d.UserClick(IDOK);        // named, then ...
+        });
+        if (step == 2) prompts.CancelFileChooser();  // ... the file dialog cancelled
+        doc.OnCmdMsg(ID_FILE_SAVE_AS, CN_COMMAND, nullptr, nullptr);
+        EXPECT_EQ(prompts.FileRequests().size(), step == 2 ? 1u : 0u) << "no Save As after Cancel";
+        EXPECT_EQ(entries(), before);
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_TRUE(doc.GetPathName().IsEmpty());
+    }
+    EXPECT_EQ(platform::PendingModalScripts(), 0u);
+}
+
 TEST_F(Document, SaveAsksNameThenFileAndOpenReadsItBack)
 {
     doc.OnNewDocument();
@@ -104,8 +139,9 @@ TEST_F(Document, SaveAsksNameThenFileAndOpenReadsItBack)
     prompts.ChooseFilePath(path);
     doc.OnCmdMsg(ID_FILE_SAVE, CN_COMMAND, nullptr, nullptr);
     ASSERT_EQ(prompts.FileRequests().size(), 1u);
-    EXPECT_EQ(prompts.FileRequests()[0].initialFolder,
-              platform::JoinPath(g_DataFolder, "Orrery") + "/");
+    // A new project's folder does not exist yet: the chooser starts in the data folder.
+    EXPECT_EQ(platform::JoinPath(prompts.FileRequests()[0].initialFolder, ""),
+              platform::JoinPath(g_DataFolder, ""));
     EXPECT_TRUE(platform::FileExists(path));
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.GetTitle(), "Orrery");

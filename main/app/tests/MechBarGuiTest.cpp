@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "main/app/MechBar.h"
+#include "platform/testing/ToolkitWarnings.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxUiLoop.h"
@@ -42,6 +43,7 @@ protected:
         static int argc = 1;
         static char name[] = "main_app_gui_tests";
         static char* argv[] = {name, nullptr};
+        platform::testing::FailOnToolkitWarnings();
         wxApp::SetInstance(new wxApp);
         ASSERT_TRUE(wxEntryStart(argc, argv));
         ASSERT_TRUE(wxTheApp->CallOnInit());

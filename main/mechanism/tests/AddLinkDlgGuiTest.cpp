@@ -10,6 +10,7 @@
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/AddLinkDlg.h"
+#include "platform/testing/ToolkitWarnings.h"
 #include "platform/ui/WxUiLoop.h"
 
 namespace {
@@ -20,6 +21,7 @@ bool StartWxOnce()
     static int argc = 1;
     static char name[] = "main_mechanism_gui_tests";
     static char* argv[] = {name, nullptr};
+    platform::testing::FailOnToolkitWarnings();
     wxApp::SetInstance(new wxApp);
     return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
 }

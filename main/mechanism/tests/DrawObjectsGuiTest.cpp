@@ -17,6 +17,7 @@
 #include "main/mechanism/DatabaseServices.h"
 #include "platform/core/Paths.h"
 #include "platform/media/ImageIO.h"
+#include "platform/testing/ToolkitWarnings.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ bool StartWx()
         static int argc = 1;
         static char name[] = "main_mechanism_gui_tests";
         static char* argv[] = {name, nullptr};
+        platform::testing::FailOnToolkitWarnings();
         wxApp::SetInstance(new wxApp);
         return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
     }();

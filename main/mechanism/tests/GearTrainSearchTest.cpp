@@ -234,8 +234,8 @@ TEST_F(GearTrainSearch, ThreePairCountsRealiseTheRatioAndMeshInOrder)
         for (const GearTrainResult& r : res.results) {
             const double a = double(r.A[0]) * r.A[1] * r.A[2];
             const double b = double(r.B[0]) * r.B[1] * r.B[2];
-            // A are the drivers: inverted searches find r = 1/R as B/A.
-            EXPECT_NEAR(res.r - (res.inverted ? b / a : a / b), r.error, 1e-15);
+            // A are the drivers; the error is the train's against the ratio asked.
+            EXPECT_NEAR(ratio - a / b, r.error, 1e-12);
             EXPECT_LT(std::fabs(r.error), 1e-6);
             if (!res.inverted) {
                 EXPECT_LE(r.A[0], r.A[1]);
@@ -247,6 +247,29 @@ TEST_F(GearTrainSearch, ThreePairCountsRealiseTheRatioAndMeshInOrder)
                 EXPECT_LE(r.A[1], r.A[2]);
             }
         }
+    }
+}
+
+// Asked 3.14159 with a maximum error of .00001, trains about 1e-4 off the
+// ratio were listed with an error of -0.00000998: the error was measured
+// against the searched 1/R. The list now holds only trains within the
+// tolerance of the ratio asked, and shows their error against it.
+TEST_F(GearTrainSearch, ErrorIsTheTrainsAgainstTheRatioAsked)
+{
+    for (int mode : {0, 1, 2}) {
+        const auto res = platform::SearchGearTrain(Query(3.14159, mode, 1e-5, 10, 96));
+        ASSERT_TRUE(res.inverted);
+        for (const GearTrainResult& r : res.results) {
+            double a = 1, b = 1;
+            for (int c = 0; c <= mode; ++c) {
+                a *= r.A[c];
+                b *= r.B[c];
+            }
+            EXPECT_NEAR(3.14159 - a / b, r.error, 1e-12) << mode;
+            EXPECT_LT(std::fabs(3.14159 - a / b), 1e-5)
+                << mode << ": " << platform::GearTrainCellText(r, 1, mode).GetString();
+        }
+        if (mode == 2) EXPECT_FALSE(res.results.empty()) << "three pairs reach it";
     }
 }
 

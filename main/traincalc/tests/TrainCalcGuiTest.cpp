@@ -14,6 +14,7 @@
 #include "main/traincalc/TrainCalc.h"
 #include "platform/core/Prompt.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/ToolkitWarnings.h"
 #include "platform/ui/WxDialogView.h"
 
 namespace {
@@ -24,6 +25,7 @@ bool StartWx()
         static int argc = 1;
         static char name[] = "main_traincalc_gui_tests";
         static char* argv[] = {name, nullptr};
+        platform::testing::FailOnToolkitWarnings();
         wxApp::SetInstance(new wxApp);
         return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
     }();

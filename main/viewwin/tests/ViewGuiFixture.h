@@ -18,6 +18,7 @@
 #include "main/viewwin/TTView.h"
 #include "platform/media/ImageIO.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/ToolkitWarnings.h"
 
 namespace viewtest {
 
@@ -32,6 +33,7 @@ inline bool StartWx()
         static int argc = 1;
         static char name[] = "main_viewwin_gui_tests";
         static char* argv[] = {name, nullptr};
+        platform::testing::FailOnToolkitWarnings();
         wxApp::SetInstance(new wxApp);
         if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return false;
         platform::InitGlutOnce(&argc, argv);

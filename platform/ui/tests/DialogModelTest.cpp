@@ -2,6 +2,9 @@
 // read by control id.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include <atomic>
 #include <thread>
 
@@ -84,12 +87,23 @@ TEST_F(DialogModel, UnreadableNumbersShowTheFrameworkMessagesAndKeepTheField)
         const char* text;
         const char* message;  // null: accepted
     } cases[] = {
-        {1002, "abc", "Enter an integer."}, {1002, "12a", "Enter an integer."},
-        {1002, "", "Enter an integer."},    {1002, "2147483648", "Enter an integer."},
-        {1002, "1.5", "Enter an integer."}, {1002, " -12 ", nullptr},
-        {1006, "x", "Enter a number."},     {1006, "1e3x", "Enter a number."},
-        {1006, "nan", "Enter a number."},   {1006, "0x10", "Enter a number."},
-        {1006, "\t.5 ", nullptr},           {1006, "-2.5e1", nullptr},
+        {1002, "abc", "Teeth: enter an integer."},
+        {1002, "12a", "Teeth: enter an integer."},
+        {1002, "", "Teeth: enter an integer."},
+        {1002, "2147483648", "Teeth: enter an integer."},
+        {1002, "1.5", "Teeth: enter an integer."},
+        {1002, "2,5", "Teeth: enter an integer."},
+        {1002, " -12 ", nullptr},
+        {1006, "x", "Angle: enter a number."},
+        {1006, "1e3x", "Angle: enter a number."},
+        {1006, "nan", "Angle: enter a number."},
+        {1006, "0x10", "Angle: enter a number."},
+        // A decimal comma is not read as far as it goes (2): the text is refused.
+        {1006, "2,5", "Angle: enter a number."},
+        {1006, "1.234,5", "Angle: enter a number."},
+        {1006, "1 000", "Angle: enter a number."},
+        {1006, "\t.5 ", nullptr},
+        {1006, "-2.5e1", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -110,6 +124,32 @@ TEST_F(DialogModel, UnreadableNumbersShowTheFrameworkMessagesAndKeepTheField)
     }
     EXPECT_EQ(dlg.m_teeth, -12);
     EXPECT_DOUBLE_EQ(dlg.m_angle, -25.0);
+}
+
+TEST(DialogNumbers, ReadWholeInEveryLocaleAndNameTheField)
+{
+    // The user's locale changes nothing: a decimal comma is refused there too.
+    const char* old = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = old ? old : "C";
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the install script makes it";
+    double v = 0;
+    EXPECT_FALSE(platform::ParseDialogDouble("2,5", v));
+    EXPECT_TRUE(platform::ParseDialogDouble("2.5", v));
+    EXPECT_EQ(v, 2.5);
+    std::setlocale(LC_ALL, saved.c_str());
+
+    const struct {
+        const char* label;
+        const char* message;
+    } cases[] = {
+        {"Module", "Module: enter a number."},
+        {"&Teeth:", "Teeth: enter a number."},
+        {" Face Width (Thickness) ", "Face Width (Thickness): enter a number."},
+        {"", "Enter a number."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::FieldMessage(c.label, "enter a number."), CString(c.message))
+            << c.label;
 }
 
 TEST_F(DialogModel, NotificationsReachTheirHandlersById)
@@ -248,7 +288,7 @@ TEST(ModalDialog, ScriptDrivesItAndValidationKeepsItOpen)
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_teeth, 42);
-    EXPECT_EQ(prompts.Texts(), std::vector<CString>{"Enter an integer."});
+    EXPECT_EQ(prompts.Texts(), std::vector<CString>{"Teeth: enter an integer."});
     EXPECT_FALSE(dlg.IsWindow());
 }
 

@@ -108,12 +108,13 @@ TEST_F(DialogOnScreen, ScreenshotShowsCaptionsAndGroupBoxesLaidOut)
     wxImage shot = uitest::GrabScreen(win);
     SaveShot(shot, "ui_dialog_shot.png");
     wxColour bg = Background(shot);
-    // Every group has its box, the boxes are stacked, and each box holds drawing.
+    // Every group has its box, the boxes do not overlap, and each box holds drawing.
     wxRect wheel = view->Widget(1019)->GetScreenRect();
     wheel.Offset(-win.x, -win.y);
     wxRect form = view->Widget(1010)->GetParent()->GetScreenRect();
     form.Offset(-win.x, -win.y);
-    EXPECT_GT(form.y, wheel.y);
+    EXPECT_TRUE(form.y > wheel.GetBottom() || form.x > wheel.GetRight())
+        << "boxes at " << wheel.x << "," << wheel.y << " and " << form.x << "," << form.y;
     EXPECT_GT(wheel.width, 100);
     EXPECT_GT(Differing(shot, wheel, bg, 60), 400);
     // The box caption "Wheel" is drawn in its top strip.

@@ -7,6 +7,7 @@
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include "platform/testing/ToolkitWarnings.h"
 #include "platform/ui/WxUiLoop.h"
 
 namespace uitest {
@@ -33,6 +34,7 @@ public:
         static int argc = 1;
         static char name[] = "platform_ui_gui_tests";
         static char* argv[] = {name, nullptr};
+        platform::testing::FailOnToolkitWarnings();
         wxApp::SetInstance(new TestApp);
         ASSERT_TRUE(wxEntryStart(argc, argv));
         ASSERT_TRUE(wxTheApp->CallOnInit());

@@ -242,6 +242,7 @@ BOOL CTessarinMentriDoc::DoSave(const char* lpszPathName, BOOL bReplace)
         dlg.m_ofn.lpstrInitialDir = folder;
         if (dlg.DoModal() != IDOK) return FALSE;
         path = dlg.GetPathName();
+        platform::CreateFolders(platform::FolderOf(path));  // chosen: now it may be made
     }
     if (!OnSaveDocument(path)) return FALSE;
     if (bReplace) SetPathName(path, TRUE);

@@ -77,8 +77,7 @@ const platform::DialogTemplate& C3dPropDlg::Template()
             {1236, Ctl::Radio, "Ignore/loop", "End of travel", 0, WS_GROUP},
             {1055, Ctl::Radio, "Stop", "End of travel"},
             {1056, Ctl::Radio, "Reverse", "End of travel"},
-        },
-        true};
+        }};
     return t;
 }
 

@@ -46,11 +46,13 @@ bool IsEdit(Ctl k)
 }
 
 // An edit is as wide as the numbers the program writes (twelve characters
-// such as "-1234.567890") or its text, whichever is wider.
+// such as "-1234.567890") or its text, whichever is wider, with two
+// characters to spare: before the toolkit has drawn it, it does not know its
+// frame's padding yet.
 wxSize WidthFor(wxTextCtrl* t, const CString& text)
 {
     int room = std::max(t->GetTextExtent("-1234.567890").x, t->GetTextExtent(Wx(text)).x);
-    return wxSize(t->GetSizeFromTextSize(room).x, -1);
+    return wxSize(t->GetSizeFromTextSize(room + 2 * t->GetCharWidth()).x, -1);
 }
 
 // An owner-data list asks the dialog for each cell.

@@ -101,6 +101,7 @@ TEST_F(Document, CancelledNameOrFileQuestionCreatesNothing)
 {
     auto entries = [] {
         std::vector<std::string> names;
+        if (!std::filesystem::is_directory(g_DataFolder.GetString())) return names;
         for (const auto& e : std::filesystem::directory_iterator(g_DataFolder.GetString()))
             names.push_back(e.path().filename().string());
         return names;

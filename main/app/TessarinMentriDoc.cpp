@@ -21,6 +21,13 @@ namespace {
 constexpr double kTwoPi = 6.2831853076;
 constexpr double kPi = 3.1415926538;
 constexpr char kFilter[] = "Tessarin2  Files (*.tth)|*.tth||";
+constexpr char kUntitledMetric[] = "Untitled -  Metric Mode";
+constexpr char kUntitledImperial[] = "Untitled -  Imperial Mode";
+
+CString UntitledTitle()
+{
+    return g_bMetric ? kUntitledMetric : kUntitledImperial;
+}
 
 // What C3DDatabase::SetIdle does, until the database has it: drops the pending
 // object and the placement and move pointers, and leaves the view idle.
@@ -149,7 +156,7 @@ BOOL CTessarinMentriDoc::OnNewDocument()
     CancelPlacement(m_Database);
     sv.ToggleSimulation(1);
     // Straight into the field: the frame is not told.
-    m_strTitle = g_bMetric ? "Untitled -  Metric Mode" : "Untitled -  Imperial Mode";
+    m_strTitle = UntitledTitle();
     m_Database.RemoveAllObjects();
     m_UnreadBench.clear();
     m_bUnreadBenchOlder = false;
@@ -284,6 +291,12 @@ void CTessarinMentriDoc::OnFileSaveAs()
 {
     platform::DocServices().StopSimulationFlag();
     DoSave(nullptr, TRUE);
+}
+
+void CTessarinMentriDoc::RetitleUntitled()
+{
+    if (m_strTitle == kUntitledMetric || m_strTitle == kUntitledImperial)
+        m_strTitle = UntitledTitle();
 }
 
 bool CTessarinMentriDoc::NeedsProjectName() const

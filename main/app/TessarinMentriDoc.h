@@ -72,6 +72,8 @@ public:
     BOOL AskProjectName();
     // A project without a usable name (new, or a name that cannot be a folder).
     bool NeedsProjectName() const;
+    // An untitled project takes the untitled title of the current unit system.
+    void RetitleUntitled();
     BOOL AskSaveModified();
     void LoadSpokeShape(int style);
     void OnResetSimulation();

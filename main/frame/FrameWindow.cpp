@@ -22,6 +22,7 @@
 #include "main/app/TessarinMentriApp.h"
 #include "main/app/TessarinMentriDoc.h"
 #include "main/app/TipsClass.h"
+#include "main/frame/Accelerators.h"
 #include "main/frame/MainFrame.h"
 #include "main/frame/RibbonIcons.h"
 #include "main/view/ViewServices.h"
@@ -268,14 +269,17 @@ private:
             e.Skip();
             if (!alive.lock() || !frame->IsWindow()) return;
             int key = e.GetKeyCode();
-            if (key == WXK_DELETE) key = VK_DELETE;
-            if (key <= 0 || key > 0xFF) return;
-            // The frame's one accelerator: Ctrl+P is "print".
-            if (key == 'P' && e.ControlDown() && !e.AltDown() && !e.ShiftDown()) {
+            // The accelerator table; in a text field its own undo and redo win.
+            const bool inField = frame->m_keyInTextField && frame->m_keyInTextField();
+            const UINT cmd =
+                AcceleratorCommand(key, e.ControlDown(), e.AltDown(), e.ShiftDown(), WXK_F1);
+            if (cmd && !(inField && (cmd == kCmdEditUndo || cmd == kCmdEditRedo))) {
                 e.Skip(false);
-                frame->SendMessage(WM_COMMAND, 57607);
+                frame->SendMessage(WM_COMMAND, cmd);
                 return;
             }
+            if (key == WXK_DELETE) key = VK_DELETE;
+            if (key <= 0 || key > 0xFF) return;
             MSG msg{nullptr, WM_KEYDOWN, static_cast<WPARAM>(key), 0};
             frame->PreTranslateMessage(&msg);
         });

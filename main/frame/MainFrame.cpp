@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "main/app/AboutDlg.h"
 #include "main/app/AppGlobals.h"
 #include "main/app/FileLoader.h"
 #include "main/app/TessarinMentriDoc.h"
@@ -69,6 +70,9 @@ ON_COMMAND(346, &CMainFrame::OnStlModule)
 ON_COMMAND_RANGE(355, 363, &CMainFrame::OnViewPresetButton)
 ON_COMMAND(1113, &CMainFrame::OnScreenShot)
 ON_COMMAND(57607, &CMainFrame::OnFilePrint)
+ON_COMMAND(kCmdEditUndo, &CMainFrame::OnEditUndo)
+ON_COMMAND(kCmdEditRedo, &CMainFrame::OnEditRedo)
+ON_COMMAND(kCmdHelpManual, &CMainFrame::OnHelpManual)
 ON_COMMAND(57608, &CMainFrame::OnFilePrint)
 ON_COMMAND(57609, &CMainFrame::OnFilePrintPreview)
 ON_UPDATE_COMMAND_UI(57609, &CMainFrame::OnUpdateFilePrintPreview)
@@ -260,6 +264,21 @@ namespace {
 constexpr UINT kPreviewPrint = 58116;
 constexpr UINT kPreviewClose = 58112;
 }  // namespace
+
+void CMainFrame::OnEditUndo()
+{
+    if (CTessarinMentriDoc* doc = Document()) doc->Undo();
+}
+
+void CMainFrame::OnEditRedo()
+{
+    if (CTessarinMentriDoc* doc = Document()) doc->Redo();
+}
+
+void CMainFrame::OnHelpManual()
+{
+    platform::OpenHelpManual();
+}
 
 void CMainFrame::OnFilePrint()
 {

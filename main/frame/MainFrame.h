@@ -37,6 +37,14 @@ constexpr UINT ID_MODULE_PANE = 149;
 constexpr UINT kContext3Axis = 378;
 constexpr UINT kContext4thAxis = 379;
 constexpr UINT ID_APP_EXIT = 57665;
+// The commands of the accelerator table.
+constexpr UINT kCmdFileNew = 57600;
+constexpr UINT kCmdFileOpen = 57601;
+constexpr UINT kCmdFileSave = 57603;
+constexpr UINT kCmdFilePrint = 57607;
+constexpr UINT kCmdEditUndo = 57643;
+constexpr UINT kCmdEditRedo = 57644;
+constexpr UINT kCmdHelpManual = 57670;
 
 namespace platform {
 // Whether the view shows a print preview; the printing module answers it.
@@ -117,6 +125,10 @@ public:
     // Print (57607, Ctrl+P), print direct (57608) and print preview (57609):
     // each acts only on a print preview the view shows.
     void OnFilePrint();
+    // Ctrl+Z, Ctrl+Y and F1: the project's undo and redo, the manual.
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnHelpManual();
     void OnFilePrintPreview();
     void OnUpdateFilePrintPreview(CCmdUI* pCmdUI);
     // The "Decorations" panel: filled once the ribbon is built, applied by its controls.

@@ -303,6 +303,9 @@ void CMainFrame::OnProgramUnitsChanged(bool metric)
     if (m_pShaftDia) m_pShaftDia->SetEditText(platform::FormatFixed(m_ShaftDiam, 4));
     StoreShaftDiam();
     OnProgramUnitChanged();
+    // An untitled project's title names the unit system: it follows at once.
+    if (CTessarinMentriDoc* doc = Document()) doc->RetitleUntitled();
+    RefreshTitle();
 }
 
 void CMainFrame::OpenOutputModule(int type)

@@ -1,6 +1,7 @@
 // The ribbon of the main frame, built in code: the application menu, the
 // category "Tessarin", the milling context categories, the tab row and the
 // quick-access commands.
+#include "main/app/TessarinMentriApp.h"
 #include "main/frame/MainFrame.h"
 #include "main/mechanism/ProfileSettings.h"
 #include "platform/core/SettingsStore.h"
@@ -64,6 +65,9 @@ void CMainFrame::InitializeRibbon()
     menu->Add(Button(57602, "&Close", 9, 9));
     menu->Add(Button(366, "Full Screen", 10, 10));
     menu->AddRecentFilesList("Recent Documents", 300);
+    // The files the settings keep, each opening its project after the save question.
+    if (CTessarinMentriApp* app = CTessarinMentriApp::Current())
+        bar.SetRecentFileList(app->RecentFiles());
     menu->AddToBottom(new CMFCRibbonMainPanelButton(57665, "E&xit", 15));
 
     m_pMainCategory = bar.AddCategory("Tessarin", 110, 111);
@@ -172,9 +176,23 @@ void CMainFrame::BuildCoordinatesPanel(CMFCRibbonCategory* cat, bool keep)
 void CMainFrame::BuildPerspectivePanel(CMFCRibbonCategory* cat)
 {
     CMFCRibbonPanel* p = cat->AddPanel("Perspective");
-    const int buttons[9][2] = {{360, 11}, {356, 14}, {362, 17}, {358, 12}, {355, 15},
-                               {359, 18}, {361, 13}, {357, 16}, {363, 19}};
-    for (const auto& b : buttons) p->Add(Button(static_cast<UINT>(b[0]), "", b[1]));
+    // The buttons have pictures only: the tooltip names the view each one turns to.
+    const struct {
+        UINT id;
+        int image;
+        const char* tip;
+    } buttons[] = {
+        {360, 11, "Oblique view: 30 degrees about Y, 45 about X"},
+        {356, 14, "Side view: -90 degrees about Y"},
+        {362, 17, "Oblique view: 30 degrees about Y, -45 about X"},
+        {358, 12, "Edge view: -90 degrees about X"},
+        {355, 15, "Front view (again: the back)"},
+        {359, 18, "Edge view: 90 degrees about X"},
+        {361, 13, "Oblique view: -30 degrees about Y, 45 about X"},
+        {357, 16, "Side view: 90 degrees about Y"},
+        {363, 19, "Oblique view: 15 degrees about Z, -30 about Y, -45 about X"},
+    };
+    for (const auto& b : buttons) p->Add(Tipped(Button(b.id, "", b.image), b.tip));
 }
 
 void CMainFrame::Build3AxisPanels()

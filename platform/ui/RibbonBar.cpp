@@ -116,6 +116,26 @@ void CMFCRibbonProgressBar::SetPos(int pos, BOOL)
     Changed();
 }
 
+namespace platform {
+CString PlainLabel(const CString& text)
+{
+    CString in = text;
+    const int nl = in.Find('\n');
+    if (nl >= 0) in = in.Mid(nl + 1);
+    CString out;
+    for (int i = 0; i < in.GetLength(); ++i) {
+        if (in[i] == '&') {
+            if (i + 1 < in.GetLength() && in[i + 1] == '&') out += '&';
+            ++i;
+            if (i < in.GetLength() && in[i] != '&') out += in[i];
+            continue;
+        }
+        out += in[i];
+    }
+    return out;
+}
+}  // namespace platform
+
 std::vector<CString> CMFCRibbonRecentFilesList::Files() const
 {
     std::vector<CString> out;

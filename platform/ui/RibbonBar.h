@@ -16,6 +16,12 @@ class CMFCRibbonBar;
 class CMFCRibbonCategory;
 class CRecentFileList;
 
+namespace platform {
+// A label as the user reads it: "&New" is "New", "&&" one ampersand, and of a
+// "tip\nlabel" text the label.
+CString PlainLabel(const CString& text);
+}  // namespace platform
+
 class CMFCRibbonBaseElement {
 public:
     enum class Kind {

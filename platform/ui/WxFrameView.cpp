@@ -327,7 +327,7 @@ void WxFrameView::BuildRibbon()
     for (UINT id : bar->QuickAccessCommands()) {
         auto* e = bar->FindByID(id, FALSE);
         auto* b = new wxBitmapButton(m_frame, wxID_ANY, ButtonImage(e, 16));
-        b->SetToolTip(Wx(e ? e->GetText() : CString()));
+        b->SetToolTip(Wx(PlainLabel(e ? e->GetText() : CString())));
         topRow->Add(b, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
         b->Bind(wxEVT_BUTTON, [bar, id](wxCommandEvent&) { bar->UserQuickAccess(id); });
     }
@@ -412,8 +412,10 @@ wxWindow* WxFrameView::AddElement(CMFCRibbonBaseElement* e, wxWindow* parent,
             if (!buttons) buttons = new wxRibbonButtonBar(parent, wxID_ANY);
             int id = wxWindow::NewControlId();
             bool large = item->m_nLargeImageIndex >= 0 || item->m_bAlwaysLarge;
-            buttons->AddButton(id, Wx(item->GetText()), ButtonImage(item, large ? 32 : 16),
-                               Wx(item->GetToolTipText()));
+            const CString tip = item->GetToolTipText().IsEmpty() ? PlainLabel(item->GetText())
+                                                                 : item->GetToolTipText();
+            buttons->AddButton(id, Wx(PlainLabel(item->GetText())),
+                               ButtonImage(item, large ? 32 : 16), Wx(tip));
             m_buttons[item] = {buttons, id};
             item->m_onChanged = [this, item] { PushElement(item); };
             buttons->Bind(

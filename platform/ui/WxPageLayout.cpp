@@ -30,6 +30,32 @@ struct WxPageLayout::ButtonRun {
 
 namespace {
 constexpr int kBlockGap = 4;  // around each block in the flow
+}  // namespace
+
+// The scrolled page asks for its content's size up to a cap (the screen for a
+// dialog, a strip for a pane's page), so a dialog that enlarges a control and
+// fits itself again (SetSizeHints) grows with it, and scrolls only past the cap.
+class WxPageLayout::FitScroller : public wxScrolledWindow {
+public:
+    explicit FitScroller(wxWindow* parent)
+        : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                           wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL)
+    {
+    }
+    wxSize cap{INT_MAX / 2, INT_MAX / 2};
+
+protected:
+    wxSize DoGetBestSize() const override
+    {
+        const wxSize content = GetSizer() ? GetSizer()->GetMinSize() : wxSize(0, 0);
+        const int bar = std::max(16, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
+        const bool downwards = content.y > cap.y, across = content.x > cap.x;
+        return wxSize(std::min(cap.x, content.x + (downwards ? bar : 0)),
+                      std::min(cap.y, content.y + (across ? bar : 0)));
+    }
+};
+
+namespace {
 
 // Columns of equal cells that fit the width, at least one, at most n.
 int ColumnsFor(const std::vector<wxWindow*>& buttons, int width, int gap)
@@ -43,8 +69,8 @@ int ColumnsFor(const std::vector<wxWindow*>& buttons, int width, int gap)
 
 WxPageLayout::WxPageLayout(wxWindow* host, bool isDialog) : m_host(host), m_isDialog(isDialog)
 {
-    m_scroll = new wxScrolledWindow(host, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                    wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL);
+    m_scroller = new FitScroller(host);
+    m_scroll = m_scroller;
     m_scroll->SetScrollRate(10, 10);
     m_flow = new wxBoxSizer(wxVERTICAL);
     m_scroll->SetSizer(m_flow);
@@ -222,7 +248,7 @@ void WxPageLayout::Finish()
     // The page may be smaller than its content: it scrolls. Until its pane
     // sizes it, it is as large as its commands and a strip of the page, so no
     // widget is ever given less than it needs to draw.
-    m_scroll->SetMinSize(wxSize(std::min(widest, 160), 80));
+    m_scroller->cap = wxSize(std::min(widest, 160), 80);
     if (m_host->GetClientSize().x < 40) m_host->Fit();
     m_host->Layout();
 }
@@ -273,15 +299,8 @@ void WxPageLayout::FitDialog()
     }
     if (chosen < 0) chosen = firstFit >= 0 ? firstFit : lowestW;
     Reflow(chosen);
-    const wxSize content = m_flow->GetMinSize();
-    const bool scrolls = content.y + commandsH > maxH;
-    const int bar =
-        scrolls ? std::max(16, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_scroll)) : 0;
-    const int clientW = std::min(maxW, std::max(content.x, commands.x + 12) + bar);
-    const int clientH = std::min(maxH, content.y + commandsH);
-    m_scroll->SetMinSize(wxSize(clientW, clientH - commandsH));
+    m_scroller->cap = wxSize(maxW, maxH - commandsH);
     m_host->GetSizer()->SetSizeHints(m_host);
-    m_host->SetClientSize(clientW, clientH);
     m_host->Layout();
 }
 

@@ -56,6 +56,7 @@ public:
 private:
     struct BlockInfo;
     struct ButtonRun;
+    class FitScroller;
     void Reflow(int width);
     void SetRunColumns(int width);
     void SetCommandColumns(int hostWidth);
@@ -64,6 +65,7 @@ private:
     wxWindow* m_host;
     bool m_isDialog;
     wxScrolledWindow* m_scroll = nullptr;
+    FitScroller* m_scroller = nullptr;  // the same window
     wxBoxSizer* m_flow = nullptr;
     wxSizer* m_commands = nullptr;
     std::vector<wxWindow*> m_commandButtons;

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "main/app/AppGlobals.h"
 #include "main/app/TessarinMentriDoc.h"
+#include "main/frame/Accelerators.h"
 #include "main/frame/GCodeTexts.h"
 #include "main/frame/KeySequence.h"
 #include "main/frame/MainFrame.h"
 #include "main/frame/RibbonIcons.h"
+#include "main/mechanism/MechanismServices.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
@@ -217,6 +220,64 @@ TEST_F(MainFrameTest, EscapeKWQAsksForTheMeshButNotFromAnEditOrInMillingMode)
     EXPECT_EQ(prompts.Messages().back().text, CString("Project Modified..Save?"));
     EXPECT_EQ(doc.GetTitle(), CString("Kept"));
     EXPECT_TRUE(doc.IsModified());
+}
+
+TEST(Accelerators, OneTableForTheKeysUsersExpect)
+{
+    constexpr int kF1 = 340;  // the toolkit's code for F1
+    const struct {
+        int key;
+        bool ctrl, alt, shift;
+        UINT command;
+    } cases[] = {
+        {'N', true, false, false, kCmdFileNew},
+        {'o', true, false, false, kCmdFileOpen},
+        {'S', true, false, false, kCmdFileSave},
+        {'Z', true, false, false, kCmdEditUndo},
+        {'Y', true, false, false, kCmdEditRedo},
+        {'P', true, false, false, kCmdFilePrint},
+        {kF1, false, false, false, kCmdHelpManual},
+        {'N', false, false, false, 0},
+        {'S', true, false, true, 0},
+        {'Z', true, true, false, 0},
+        {'Q', true, false, false, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::AcceleratorCommand(c.key, c.ctrl, c.alt, c.shift, kF1), c.command)
+            << c.key << (c.ctrl ? " ctrl" : "") << (c.alt ? " alt" : "")
+            << (c.shift ? " shift" : "");
+}
+
+TEST_F(MainFrameTest, UnitChangeRetitlesAnUntitledProjectAtOnce)
+{
+    g_bMetric = 0;
+    doc.OnNewDocument();
+    auto f = Open();
+    f->RefreshTitle();
+    EXPECT_NE(f->Title().Find("Imperial Mode"), -1) << f->Title().GetString();
+    g_bMetric = 1;
+    f->OnProgramUnitsChanged(true);
+    EXPECT_NE(f->Title().Find("Metric Mode"), -1) << f->Title().GetString();
+    // A named project keeps its name.
+    doc.SetTitle("Orrery");
+    g_bMetric = 0;
+    f->OnProgramUnitsChanged(false);
+    EXPECT_EQ(doc.GetTitle(), CString("Orrery"));
+    f->DestroyWindow();
+}
+
+TEST_F(MainFrameTest, EveryPerspectiveButtonNamesItsView)
+{
+    auto f = Open();
+    std::set<std::string> tips;
+    for (UINT id = 355; id <= 363; ++id) {
+        auto* e = f->m_wndRibbonBar.FindByID(id, FALSE);
+        ASSERT_NE(e, nullptr) << id;
+        EXPECT_FALSE(e->GetToolTipText().IsEmpty()) << id;
+        tips.insert(e->GetToolTipText().GetString());
+    }
+    EXPECT_EQ(tips.size(), 9u);
+    f->DestroyWindow();
 }
 
 TEST(GCodeTexts, UserCopyFirstThenShippedDefaultThenPlaceholder)

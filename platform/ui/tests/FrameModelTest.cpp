@@ -2,6 +2,8 @@
 // context categories without a display.
 #include <gtest/gtest.h>
 
+#include "platform/ui/RibbonBar.h"
+
 #include "platform/core/SettingsStore.h"
 #include "platform/testing/TempDir.h"
 #include "platform/ui/UiLoop.h"
@@ -173,3 +175,15 @@ TEST_F(FrameModel, CommandPostedToAModuleClosedMeanwhileIsDropped)
 }
 
 }  // namespace
+
+TEST(RibbonLabels, ReadWithoutTheMnemonicAmpersand)
+{
+    const struct {
+        const char* text;
+        const char* plain;
+    } cases[] = {{"&New", "New"},   {"Save &As...", "Save As..."},
+                 {"E&xit", "Exit"}, {"Tips && Tricks", "Tips & Tricks"},
+                 {"\nM", "M"},      {"Plain", "Plain"},
+                 {"End&", "End"}};
+    for (const auto& c : cases) EXPECT_EQ(platform::PlainLabel(c.text), CString(c.plain)) << c.text;
+}

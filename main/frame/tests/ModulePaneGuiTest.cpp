@@ -120,7 +120,10 @@ TEST_F(ModulePaneGui, TheTabsFillThePaneAndARightClickOnTheLogAsksForMenu182)
     ASSERT_NE(log, nullptr);
     wxWindow* list = log->Widget(CLogListBox::kList);
     ASSERT_NE(list, nullptr);
-    auto* book = dynamic_cast<wxNotebook*>(list->GetParent()->GetParent());
+    // The page may sit inside scrolled panels: walk up to the pane's notebook.
+    wxWindow* up = list->GetParent();
+    while (up && !dynamic_cast<wxNotebook*>(up)) up = up->GetParent();
+    auto* book = dynamic_cast<wxNotebook*>(up);
     ASSERT_NE(book, nullptr);
     EXPECT_EQ(book->GetPageCount(), 2u);
     // The pane's sizer keeps the notebook at the pane's client size as it is resized.

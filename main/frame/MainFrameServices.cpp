@@ -192,6 +192,11 @@ public:
     {
         if (CTessarinMentriDoc* d = Doc()) d->SaveUndoSnapshot();
     }
+    CString ProjectFolder() override
+    {
+        CTessarinMentriDoc* d = Doc();
+        return d ? d->GetProjectFolder() : CString();
+    }
     void ShowToolsTab() override
     {
         if (CMainFrame* f = Frame()) f->ShowToolsTab(0);

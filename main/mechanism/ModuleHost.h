@@ -19,6 +19,8 @@ public:
     // taken before a change of the project.
     virtual C3DDatabase* Database() { return nullptr; }
     virtual void SaveUndoSnapshot() {}
+    // The project's output folder, ending in '/' (empty without a document).
+    virtual CString ProjectFolder() { return CString(); }
 
     // Main frame: the left pane's "Tools" and "Project" tabs (both stop the
     // simulation), its progress bar, and a shaft diameter a module reduced.

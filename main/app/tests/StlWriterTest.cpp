@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -15,10 +13,11 @@
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/MechanismServices.h"
 #include "platform/core/Prompt.h"
+#include "platform/testing/OutsideCheck.h"
 #include "platform/testing/TempDir.h"
 
-extern char** environ;
-
+using platform::testing::AdmeshFinal;
+using platform::testing::RunCapture;
 using platform::testing::TempDir;
 
 namespace {
@@ -70,52 +69,6 @@ std::uint32_t CountField(const std::string& bytes)
     std::uint32_t n = 0;
     std::memcpy(&n, bytes.data() + 80, 4);
     return n;
-}
-
-// Runs a program with an argument vector (no shell) and returns its exit code
-// and what it printed.
-int RunCapture(const std::vector<std::string>& args, std::string& output)
-{
-    int out[2];
-    if (pipe(out) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (rc != 0) {
-        close(out[0]);
-        return -1;
-    }
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0) output.append(buf, static_cast<size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// One line of admesh's report, "Label : original final": the final number (or
-// the only one); -1 when the line is missing.
-int AdmeshFinal(const std::string& report, const std::string& label)
-{
-    const size_t at = report.find(label);
-    if (at == std::string::npos) return -1;
-    const size_t colon = report.find(':', at);
-    const size_t end = report.find('\n', at);
-    if (colon == std::string::npos || colon > end) return -1;
-    std::istringstream numbers(report.substr(colon + 1, end - colon - 1));
-    int value = -1, next;
-    while (numbers >> next) value = next;
-    return value;
 }
 
 }  // namespace

@@ -23,31 +23,39 @@ void CDXFImportAdapter::addPolyline(const DL_PolylineData& /*data*/)
 
 void CDXFImportAdapter::addVertex(const DL_VertexData& data)
 {
+    AddVertex(data, false);
+}
+
+void CDXFImportAdapter::AddVertex(const DL_VertexData& data, bool closing)
+{
     // A stray VERTEX entity outside a polyline is not part of any contour.
     if (!m_bInPolyline || !m_bPolylineOpen || !m_pTarget) return;
     CArray<GLPoint>& contour = *m_pTarget->GetPolyline(m_nContour);
     const double b = m_Bulge;
     m_Bulge = data.bulge;
+    const GLPoint vertex(data.x, data.y, data.z, 0.0);
     if (b == 0.0 || contour.IsEmpty()) {
-        contour.Add(GLPoint(data.x, data.y, data.z, 0.0));
+        contour.Add(vertex);
         return;
     }
     const GLPoint p = contour[contour.GetUpperBound()];
     const double x1 = p.x, y1 = p.y, x2 = data.x, y2 = data.y;
-    const double included = 4.0 * std::atan(b);
+    const double included = std::fabs(4.0 * std::atan(b));
     const double k = (1.0 / b - b) / 2.0;
     const double cx = ((x1 + x2) - (y2 - y1) * k) / 2.0;
     const double cy = ((y1 + y2) + (x2 - x1) * k) / 2.0;
     // The radius in the plane: an elevated polyline must not widen its arcs.
     const double r = std::hypot(x1 - cx, y1 - cy);
-    double a = std::atan2(y1 - cy, x1 - cx);
+    const double a = std::atan2(y1 - cy, x1 - cx);
     const double step = b > 0.0 ? kArcStep : -kArcStep;
-    double swept = 0.0;
-    do {
-        contour.Add(GLPoint(cx + r * std::cos(a), cy + r * std::sin(a), 0.0, 0.0));
-        a += step;
-        swept += step;
-    } while (std::fabs(included) > std::fabs(swept));
+    // The start is already there; the arc ends on the vertex itself, so the
+    // next segment starts where the file says. A step that lands on the end
+    // (within rounding) is the end.
+    for (int i = 1; i * kArcStep < included - 1e-9; ++i)
+        contour.Add(
+            GLPoint(cx + r * std::cos(a + i * step), cy + r * std::sin(a + i * step), 0.0, 0.0));
+    // The closing arc ends on the contour's first point, which is there already.
+    if (!closing) contour.Add(vertex);
 }
 
 void CDXFImportAdapter::endEntity()
@@ -57,7 +65,7 @@ void CDXFImportAdapter::endEntity()
         const CArray<GLPoint>& contour = *m_pTarget->GetPolyline(m_nContour);
         if (!contour.IsEmpty()) {
             const GLPoint first = contour[0];
-            addVertex(DL_VertexData(first.x, first.y, first.z, 0.0));
+            AddVertex(DL_VertexData(first.x, first.y, first.z, 0.0), true);
         }
     }
     m_Bulge = 0.0;

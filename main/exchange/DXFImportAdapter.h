@@ -23,6 +23,7 @@ public:
     double m_Bulge = 0.0;                // bulge of the last vertex received
 
 private:
+    void AddVertex(const DL_VertexData& data, bool closing);
     // Between a polyline and its end. dxflib also ends splines, hatches,
     // leaders and stray vertices with endEntity: only the end of a polyline
     // moves on to the next contour.

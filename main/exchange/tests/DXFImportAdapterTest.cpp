@@ -130,19 +130,40 @@ TEST(DXFImportAdapter, BulgeTurnsIntoArcPointsOneStepApart)
         Feed(adapter, {{0, 0, c.z, c.bulge}, {2, 0, c.z, 0}});
         ASSERT_EQ(list.GetSize(), 1);
         const CArray<GLPoint>& pts = *list.GetPolyline(0);
-        // (0, 0), then 100 arc points from (0, 0) again to one step short of (2, 0)
+        // (0, 0), then 99 arc points one step apart from one step after it,
+        // and the end vertex (2, 0) itself
         ASSERT_EQ(pts.GetSize(), 101);
         EXPECT_EQ(pts[0].z, c.z);
-        EXPECT_NEAR(Dist(pts[1], 0, 0), 0.0, 1e-12);
+        EXPECT_NEAR(Dist(pts[1], 0, 0), 0.0314159, 1e-5);
         for (int i = 1; i < pts.GetSize(); ++i) {
             EXPECT_NEAR(Dist(pts[i], 1, 0), 1.0, 1e-9) << i;
-            EXPECT_EQ(pts[i].z, 0.0);
+            if (i < 100) EXPECT_EQ(pts[i].z, 0.0);
         }
-        EXPECT_NEAR(pts[51].x, 1.0, 1e-9);
-        EXPECT_NEAR(pts[51].y, c.throughY, 1e-9);
-        EXPECT_NEAR(Dist(pts[100], 2, 0), 0.0314159, 1e-5);
-        for (int i = 0; i < pts.GetSize(); ++i) EXPECT_GT(Dist(pts[i], 2, 0), 1e-3);
+        EXPECT_NEAR(pts[50].x, 1.0, 1e-9);
+        EXPECT_NEAR(pts[50].y, c.throughY, 1e-9);
+        EXPECT_EQ(pts[100].x, 2.0);
+        EXPECT_EQ(pts[100].y, 0.0);
+        EXPECT_EQ(pts[100].z, c.z);
     }
+}
+
+// Two bulges make a circle: the second half starts on the vertex between
+// them, so every point lies on the one circle (a half short of its end used
+// to shift the second half by a step's chord).
+TEST(DXFImportAdapter, CircleOfTwoBulgesStaysOnItsCircle)
+{
+    CPolylineList list;
+    CDXFImportAdapter adapter;
+    adapter.m_pTarget = &list;
+    Feed(adapter, {{0, 0, 0, 1.0}, {2, 0, 0, 1.0}});
+    const CArray<GLPoint>& pts = *list.GetPolyline(0);
+    // the start, 99 + the vertex, 99 back towards the start, which is not repeated
+    ASSERT_EQ(pts.GetSize(), 1 + 100 + 99);
+    for (int i = 0; i < pts.GetSize(); ++i) EXPECT_NEAR(Dist(pts[i], 1, 0), 1.0, 1e-9) << i;
+    EXPECT_EQ(pts[100].x, 2.0);
+    EXPECT_NEAR(pts[150].x, 1.0, 1e-9);  // the top, a quarter after (2, 0)
+    EXPECT_NEAR(pts[150].y, 1.0, 1e-9);
+    EXPECT_NEAR(Dist(pts[pts.GetUpperBound()], 0, 0), 0.0314159, 1e-5);
 }
 
 TEST(DXFImportAdapter, TrailingBulgeClosesTheContourAndContoursKeepFileOrder)
@@ -165,9 +186,9 @@ TEST(DXFImportAdapter, TrailingBulgeClosesTheContourAndContoursKeepFileOrder)
 
     // the closing half circle runs from (0, 2) about (0, 1) towards (0, 0)
     const CArray<GLPoint>& d = *list.GetPolyline(1);
-    ASSERT_EQ(d.GetSize(), 2 + 100);
+    ASSERT_EQ(d.GetSize(), 2 + 99);  // the first point is not repeated at the end
     for (int i = 2; i < d.GetSize(); ++i) EXPECT_NEAR(Dist(d[i], 0, 1), 1.0, 1e-9) << i;
-    EXPECT_NEAR(d[52].x, -1.0, 1e-9);  // counter-clockwise from the top
+    EXPECT_NEAR(d[51].x, -1.0, 1e-9);  // counter-clockwise from the top
     EXPECT_NEAR(Dist(d[d.GetUpperBound()], 0, 0), 0.0314159, 1e-5);
 }
 

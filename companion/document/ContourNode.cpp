@@ -12,6 +12,14 @@ namespace {
 constexpr unsigned int kCandidates = 25;
 }
 
+const zarn::RuntimeClass CContourNode::classCContourNode("CContourNode", 1,
+                                                         &CContourNode::CreateObject);
+
+zarn::SerialObject* CContourNode::CreateObject()
+{
+    return new CContourNode;
+}
+
 void CContourNode::FreeTree()
 {
     delete m_pTree;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "companion/kernel/EndPointTree.h"
+#include "companion/kernel/RuntimeClass.h"
 
 class CArchive;
 class CDrawing;
@@ -17,12 +18,17 @@ struct NearEnd {
     double distance = 0.0;
 };
 
-class CContourNode {
+class CContourNode : public zarn::SerialObject {
 public:
     CContourNode() = default;
     CContourNode(const CContourNode&) = delete;
     CContourNode& operator=(const CContourNode&) = delete;
-    ~CContourNode() { FreeTree(); }
+    ~CContourNode() override { FreeTree(); }
+
+    // "CContourNode", schema 1; created by name without a tree or a drawing.
+    static const zarn::RuntimeClass classCContourNode;
+    static zarn::SerialObject* CreateObject();
+    const zarn::RuntimeClass* GetRuntimeClass() const override { return &classCContourNode; }
 
     void FreeTree();
     void Reset();
@@ -32,7 +38,7 @@ public:
     void RebuildAll();
     std::vector<NearEnd> FindNearEnds(const GLPoint& point, int endKind, double maxDistance) const;
     void Draw(VCadContour* contour) const;
-    void Serialize(CArchive& ar);
+    void Serialize(CArchive& ar) override;
 
     const CEndPointTree* GetTree() const { return m_pTree; }
 

@@ -97,6 +97,13 @@ AABB Merge(const AABB& a, const AABB& b)
     return m;
 }
 
+const zarn::RuntimeClass AABBTree::classAABBTree("AABBTree", 1, &AABBTree::CreateObject);
+
+zarn::SerialObject* AABBTree::CreateObject()
+{
+    return new AABBTree(2, 0.05, 3);
+}
+
 AABBTree::AABBTree(unsigned int dimension, double skinThickness, unsigned int capacity)
     : m_dimension(dimension), m_skinThickness(skinThickness)
 {

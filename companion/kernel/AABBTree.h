@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "companion/kernel/RuntimeClass.h"
+
 class CArchive;
 
 namespace aabb {
@@ -57,9 +59,14 @@ struct Node {
 // element at elementIndex, or null when there is none.
 using ElementLookup = std::function<bool(int contourIndex, int elementIndex, void*& element)>;
 
-class AABBTree {
+class AABBTree : public zarn::SerialObject {
 public:
     AABBTree(unsigned int dimension, double skinThickness, unsigned int capacity);
+
+    // "AABBTree", schema 1; created by name as a 2-D tree of skin 0.05 and capacity 3.
+    static const zarn::RuntimeClass classAABBTree;
+    static zarn::SerialObject* CreateObject();
+    const zarn::RuntimeClass* GetRuntimeClass() const override { return &classAABBTree; }
 
     unsigned int InsertParticle(std::vector<double>& lower, std::vector<double>& upper,
                                 const ElementRef& ref);
@@ -73,11 +80,13 @@ public:
 
     // Loading checks every count and id and raises CArchiveException on a
     // damaged block, leaving the tree as it was.
-    void Serialize(CArchive& ar);
+    void Serialize(CArchive& ar) override;
     void SetElementLookup(ElementLookup lookup) { m_lookup = std::move(lookup); }
 
     unsigned int GetNodeCount() const { return m_nodeCount; }
     unsigned int GetNodeCapacity() const { return m_nodeCapacity; }
+    unsigned int GetDimension() const { return m_dimension; }
+    double GetSkinThickness() const { return m_skinThickness; }
     unsigned int GetRoot() const { return m_root; }
     unsigned int GetLeafCount() const { return static_cast<unsigned int>(m_leaves.size()); }
     const Node& GetNode(unsigned int id) const { return m_nodes[id]; }

@@ -1,6 +1,7 @@
 #include "companion/kernel/EndPointTree.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -13,9 +14,11 @@ constexpr int kLowestLevel = -1100;
 // Re-filing a removed node's children climbs at most to this level.
 constexpr int kClimbLimit = 32;
 
+// 2^L exactly, without the general power routine: every level of every
+// search and insertion asks for it.
 double Separation(int level)
 {
-    return std::pow(2.0, level);
+    return std::ldexp(1.0, level);
 }
 }  // namespace
 
@@ -64,34 +67,75 @@ void CEndPointTree::Insert(const IndexEntry& p)
     InsertAt(p, {{toRoot, m_root}}, m_top);
 }
 
+void CEndPointTree::Prune(std::vector<Member>& q, double s)
+{
+    for (size_t i = 0; i < q.size();) {
+        if (q[i].d > s) {
+            q[i] = q.back();
+            q.pop_back();
+        } else {
+            ++i;
+        }
+    }
+}
+
+// Levels at which no member has children only thin the cover set out, and its
+// nearest member stays the nearest: record their steps without walking the
+// members, and stop at the next level that branches. False when the descent
+// ends on the way.
+bool CEndPointTree::FastForward(std::vector<Member>& qi, std::vector<Step>& steps, int& level,
+                                double& s) const
+{
+    int busiest = INT_MIN;
+    Pair best{kFar, nullptr};
+    for (const Member& q : qi) {
+        busiest = std::max(busiest, q.next);
+        if (q.d < best.first) best = {q.d, q.node};
+    }
+    if (busiest >= level) return true;
+    double kept = s;
+    while (level > busiest) {
+        if (best.first > s || level < kLowestLevel) return false;
+        steps.push_back({best, s, level});
+        kept = s;
+        --level;
+        s *= 0.5;
+    }
+    qi.erase(std::remove_if(qi.begin(), qi.end(), [kept](const Member& q) { return q.d > kept; }),
+             qi.end());
+    return true;
+}
+
 // The descent of the cover sets, level by level, as a loop: each level
 // records its best parent, and the new node hangs under the deepest one that
 // covers it. The same as recursing down and deciding on the way back up.
 bool CEndPointTree::InsertAt(const IndexEntry& p, const std::vector<Pair>& cover, int level)
 {
-    struct Step {
-        Pair best;
-        double s;
-        int level;
-    };
     std::vector<Step> steps;
     steps.reserve(static_cast<size_t>(std::max(16, level - m_bottom + 2)));
-    std::vector<Pair> qi = cover, qj;
-    for (;; --level) {
-        const double s = Separation(level);
+    std::vector<Member> qi, qj;
+    for (const Pair& q : cover)
+        qi.push_back({q.first, q.second, q.second->ChildLevelAtOrBelow(level)});
+    // Halving is exact, so s is 2^level at every step without a libm call.
+    for (double s = Separation(level);; --level, s *= 0.5) {
+        if (!FastForward(qi, steps, level, s)) break;
         Pair best{kFar, nullptr};
         double minimum = kFar;
         qj.clear();
-        for (const Pair& q : qi) {
-            if (q.first < best.first) best = q;
-            minimum = std::min(minimum, q.first);
-            if (q.first <= s) qj.push_back(q);
-            if (const auto* children = q.second->ChildrenAt(level)) {
-                for (EndPointTreeNode* c : *children) {
-                    const double dc = p.Distance(c->Position());
-                    minimum = std::min(minimum, dc);
-                    if (dc <= s) qj.emplace_back(dc, c);
-                }
+        for (Member q : qi) {
+            if (q.d < best.first) best = {q.d, q.node};
+            minimum = std::min(minimum, q.d);
+            const std::vector<EndPointTreeNode*>* children = nullptr;
+            if (q.next == level) {
+                children = q.node->ChildrenAt(level);
+                q.next = q.node->ChildLevelAtOrBelow(level - 1);
+            }
+            if (q.d <= s) qj.push_back(q);
+            if (!children) continue;
+            for (EndPointTreeNode* c : *children) {
+                const double dc = p.Distance(c->Position());
+                minimum = std::min(minimum, dc);
+                if (dc <= s) qj.push_back({dc, c, c->ChildLevelAtOrBelow(level - 1)});
             }
         }
         if (minimum > s || level < kLowestLevel) break;
@@ -115,13 +159,24 @@ std::vector<EndPointTreeNode*> CEndPointTree::NearestNodes(const IndexEntry& p,
     if (m_count < 2) return {m_root};
     double m = p.Distance(m_root->Position());
     std::set<Pair> candidates{{m, m_root}};
-    std::vector<Pair> q{{m, m_root}};
-    for (int level = m_top; level >= m_bottom; --level) {
+    std::vector<Member> q{{m, m_root, m_root->ChildLevelAtOrBelow(m_top)}};
+    double separation = Separation(m_top);
+    for (int level = m_top; level >= m_bottom; --level, separation *= 0.5) {
+        int busiest = INT_MIN;
+        for (const Member& e : q) busiest = std::max(busiest, e.next);
+        if (busiest < level) {
+            // Nothing branches before the busiest level, and m stays: the
+            // prunes of the levels between come down to the lowest one's.
+            const int last = std::max(busiest + 1, m_bottom);
+            for (; level > last; --level) separation *= 0.5;
+            Prune(q, m + separation);
+            continue;
+        }
         const size_t began = q.size();
         for (size_t i = 0; i < began; ++i) {
-            const auto* children = q[i].second->ChildrenAt(level);
-            if (!children) continue;
-            for (EndPointTreeNode* c : *children) {
+            if (q[i].next != level) continue;
+            q[i].next = q[i].node->ChildLevelAtOrBelow(level - 1);
+            for (EndPointTreeNode* c : *q[i].node->ChildrenAt(level)) {
                 if (c->Entries().empty()) continue;
                 const double d = p.Distance(c->Position());
                 if (d < m || candidates.size() < k) {
@@ -129,18 +184,10 @@ std::vector<EndPointTreeNode*> CEndPointTree::NearestNodes(const IndexEntry& p,
                     if (candidates.size() > k) candidates.erase(std::prev(candidates.end()));
                     m = candidates.rbegin()->first;
                 }
-                q.emplace_back(d, c);
+                q.push_back({d, c, c->ChildLevelAtOrBelow(level - 1)});
             }
         }
-        const double s = m + Separation(level);
-        for (size_t i = 0; i < q.size();) {
-            if (q[i].first > s) {
-                q[i] = q.back();
-                q.pop_back();
-            } else {
-                ++i;
-            }
-        }
+        Prune(q, m + separation);
     }
     std::vector<EndPointTreeNode*> out;
     out.reserve(candidates.size());

@@ -30,7 +30,23 @@ public:
 private:
     using Pair = std::pair<double, EndPointTreeNode*>;
     using CoverSets = std::map<int, std::vector<Pair>>;
+    // A cover-set member with the next level at which it has children, so a
+    // descent touches a node only where it branches: most nodes are leaves,
+    // and the levels run from 241 down past 0.
+    struct Member {
+        double d;
+        EndPointTreeNode* node;
+        int next;
+    };
+    struct Step {
+        Pair best;
+        double s;
+        int level;
+    };
 
+    static void Prune(std::vector<Member>& q, double s);
+    bool FastForward(std::vector<Member>& qi, std::vector<Step>& steps, int& level,
+                     double& s) const;
     bool InsertAt(const IndexEntry& p, const std::vector<Pair>& qi, int level);
     void RemoveAt(const IndexEntry& p, CoverSets& sets, int level, bool& severalEntries);
     void Refile(EndPointTreeNode* child, const EndPointTreeNode* going, const IndexEntry& p,

@@ -1,11 +1,32 @@
 #include "companion/kernel/EndPointTreeNode.h"
 
 #include <algorithm>
+#include <climits>
+
+namespace {
+bool Below(const std::pair<int, std::vector<EndPointTreeNode*>>& l, int level)
+{
+    return l.first < level;
+}
+}  // namespace
+
+std::vector<EndPointTreeNode::Level>::const_iterator EndPointTreeNode::FindLevel(int level) const
+{
+    auto it = std::lower_bound(m_children.begin(), m_children.end(), level, Below);
+    return it != m_children.end() && it->first == level ? it : m_children.end();
+}
+
+void EndPointTreeNode::AddChild(int level, EndPointTreeNode* node)
+{
+    auto it = std::lower_bound(m_children.begin(), m_children.end(), level, Below);
+    if (it == m_children.end() || it->first != level) it = m_children.insert(it, {level, {}});
+    it->second.push_back(node);
+}
 
 void EndPointTreeNode::RemoveChild(int level, EndPointTreeNode* node)
 {
-    auto it = m_children.find(level);
-    if (it == m_children.end()) return;
+    auto it = std::lower_bound(m_children.begin(), m_children.end(), level, Below);
+    if (it == m_children.end() || it->first != level) return;
     std::vector<EndPointTreeNode*>& list = it->second;
     auto hit = std::find(list.begin(), list.end(), node);
     if (hit == list.end()) return;
@@ -13,9 +34,15 @@ void EndPointTreeNode::RemoveChild(int level, EndPointTreeNode* node)
     list.pop_back();
 }
 
+const std::vector<EndPointTreeNode*>* EndPointTreeNode::ChildrenAt(int level) const
+{
+    auto it = FindLevel(level);
+    return it == m_children.end() ? nullptr : &it->second;
+}
+
 std::vector<EndPointTreeNode*> EndPointTreeNode::GetChildren(int level) const
 {
-    auto it = m_children.find(level);
+    auto it = FindLevel(level);
     return it == m_children.end() ? std::vector<EndPointTreeNode*>{} : it->second;
 }
 
@@ -32,6 +59,13 @@ std::vector<int> EndPointTreeNode::ChildLevelsDescending() const
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
         if (!it->second.empty()) levels.push_back(it->first);
     return levels;
+}
+
+int EndPointTreeNode::ChildLevelAtOrBelow(int level) const
+{
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
+        if (it->first <= level && !it->second.empty()) return it->first;
+    return INT_MIN;
 }
 
 void EndPointTreeNode::AddEntry(const IndexEntry& e)

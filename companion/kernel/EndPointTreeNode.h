@@ -1,37 +1,43 @@
 #pragma once
 // A node of the end-point cover tree: every entry it holds lies at one
 // position, and its children are filed by the level they hang at.
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "companion/kernel/IndexEntry.h"
 
 class EndPointTreeNode {
 public:
-    explicit EndPointTreeNode(const IndexEntry& e) : m_entries{e} {}
+    explicit EndPointTreeNode(const IndexEntry& e) : m_position(e), m_entries{e} {}
 
-    void AddChild(int level, EndPointTreeNode* node) { m_children[level].push_back(node); }
+    void AddChild(int level, EndPointTreeNode* node);
     void RemoveChild(int level, EndPointTreeNode* node);
     std::vector<EndPointTreeNode*> GetChildren(int level) const;
     std::vector<EndPointTreeNode*> GetAllChildren() const;
     // The level's list without a copy, null when the level is absent.
-    const std::vector<EndPointTreeNode*>* ChildrenAt(int level) const
-    {
-        auto it = m_children.find(level);
-        return it == m_children.end() ? nullptr : &it->second;
-    }
+    const std::vector<EndPointTreeNode*>* ChildrenAt(int level) const;
     // The levels with a non-empty child list, highest first.
     std::vector<int> ChildLevelsDescending() const;
+    // The highest level at or below the given one with children; INT_MIN when none.
+    int ChildLevelAtOrBelow(int level) const;
 
     void AddEntry(const IndexEntry& e);
     void RemoveEntry(const IndexEntry& e);
     bool HasEntry(const IndexEntry& e) const;
     bool IsSingle() const { return m_entries.size() == 1; }
     const std::vector<IndexEntry>& Entries() const { return m_entries; }
-    const IndexEntry& Position() const { return m_entries.front(); }
+    // The first entry's, kept beside the links: searches read it for every
+    // node they pass, and all entries of a node share it.
+    const IndexEntry& Position() const { return m_position; }
     double Distance(const EndPointTreeNode& o) const { return Position().Distance(o.Position()); }
 
 private:
-    std::map<int, std::vector<EndPointTreeNode*>> m_children;
+    IndexEntry m_position;
+    using Level = std::pair<int, std::vector<EndPointTreeNode*>>;
+    std::vector<Level>::const_iterator FindLevel(int level) const;
+
+    // By ascending level. A node hangs children at a few levels only, and a
+    // search reads them for every node it passes: one block, not a map.
+    std::vector<Level> m_children;
     std::vector<IndexEntry> m_entries;
 };

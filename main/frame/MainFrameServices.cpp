@@ -197,6 +197,12 @@ public:
         CTessarinMentriDoc* d = Doc();
         return d ? d->GetProjectFolder() : CString();
     }
+    bool WriteSummaryReport() override
+    {
+        CTessarinMentriDoc* d = Doc();
+        return d && g_pView && g_pView->m_InfoDisplay.WriteSummaryReport(d->GetProjectFolder());
+    }
+    bool FrameClosing() override { return g_bClosing; }
     void ShowToolsTab() override
     {
         if (CMainFrame* f = Frame()) f->ShowToolsTab(0);

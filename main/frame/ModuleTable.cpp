@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "main/exchange/StlModule.h"
 #include "main/gears/RoundDlg.h"
 
 namespace tessarin {
@@ -58,6 +59,7 @@ std::map<int, ModuleFactory> DefaultFactories()
 {
     std::map<int, ModuleFactory> f;
     f[0] = FactoryOf<CRoundDlg>(&CRoundDlg::LoadSettings, &CRoundDlg::DrawPreview);
+    f[20] = FactoryOf<CStlModule>(&CStlModule::InitModule, &CStlModule::DrawModuleScene);
     return f;
 }
 

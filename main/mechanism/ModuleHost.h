@@ -21,6 +21,9 @@ public:
     virtual void SaveUndoSnapshot() {}
     // The project's output folder, ending in '/' (empty without a document).
     virtual CString ProjectFolder() { return CString(); }
+    // The project's summary report through the view's information display;
+    // false when it was not written.
+    virtual bool WriteSummaryReport() { return false; }
 
     // Main frame: the left pane's "Tools" and "Project" tabs (both stop the
     // simulation), its progress bar, and a shaft diameter a module reduced.
@@ -28,6 +31,8 @@ public:
     virtual void ShowProjectTab() {}
     virtual void ShowProgress(int /*pos*/, int /*range*/) {}
     virtual void SetFrameShaftDiameter(double /*diameter*/) {}
+    // Set once the main frame has started closing: previews draw nothing.
+    virtual bool FrameClosing() { return false; }
 
     // The view's shared state: design mode (1 while the palette has the focus),
     // the output-module flag, rotation allowed and simulation running (set here

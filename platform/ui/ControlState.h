@@ -7,6 +7,7 @@
 
 class CWnd;
 class CDialog;
+class CImageList;
 
 namespace platform {
 
@@ -16,6 +17,8 @@ struct TreeItem {
     CString text;
     DWORD_PTR data = 0;
     bool expanded = false;
+    UINT state = 0;  // TVIS_SELECTED, TVIS_BOLD, the state image index << 12
+    int image = 0, selectedImage = 0;
 };
 
 struct ControlState {
@@ -43,6 +46,10 @@ struct ControlState {
     std::vector<TreeItem> tree;
     HTREEITEM treeSel = 0;
     HTREEITEM nextHandle = 1;
+    const CImageList* treeImages = nullptr;
+    // What the user's last mouse input hit (TVHT_* zone and item).
+    HTREEITEM treeHitItem = 0;
+    UINT treeHitFlags = 0x0001;
 
     bool IsOwnerData() const { return (spec.style & LVS_OWNERDATA) != 0; }
     int RowCount() const { return IsOwnerData() ? virtualCount : static_cast<int>(cells.size()); }

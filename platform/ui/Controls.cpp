@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/ControlMessages.h"
+
 namespace platform {
 
 std::unique_ptr<CWnd> MakeControlObject(Ctl kind)
@@ -527,6 +529,20 @@ DWORD CListCtrl::SetExtendedStyle(DWORD style)
     return old;
 }
 
+BOOL CImageList::Create(int cx, int cy, UINT, int, int)
+{
+    m_cx = cx;
+    m_cy = cy;
+    m_bitmaps.clear();
+    return TRUE;
+}
+
+int CImageList::Add(UINT bitmapId, COLORREF mask)
+{
+    m_bitmaps.push_back({bitmapId, mask});
+    return 0;
+}
+
 platform::TreeItem* CTreeCtrl::Find(HTREEITEM item) const
 {
     for (auto& t : St().tree)
@@ -536,6 +552,12 @@ platform::TreeItem* CTreeCtrl::Find(HTREEITEM item) const
 
 HTREEITEM CTreeCtrl::InsertItem(const char* text, HTREEITEM parent, HTREEITEM after)
 {
+    return InsertItem(text, 0, 0, parent, after);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(const char* text, int image, int selectedImage, HTREEITEM parent,
+                                HTREEITEM after)
+{
     auto& s = St();
     if (parent == TVI_ROOT) parent = 0;
     if (parent && !Find(parent)) return 0;
@@ -543,15 +565,29 @@ HTREEITEM CTreeCtrl::InsertItem(const char* text, HTREEITEM parent, HTREEITEM af
     t.handle = s.nextHandle++;
     t.parent = parent;
     t.text = text ? text : "";
-    // Items are kept in display order among their siblings.
+    t.image = image;
+    t.selectedImage = selectedImage;
+    // Items are kept in tree order (an item, its children, its next sibling).
     auto pos = s.tree.end();
-    if (after == TVI_FIRST) {
-        pos =
-            std::find_if(s.tree.begin(), s.tree.end(), [&](auto& x) { return x.parent == parent; });
-    } else if (after != TVI_LAST) {
+    auto afterSubtree = [&](HTREEITEM h) {
         auto it =
-            std::find_if(s.tree.begin(), s.tree.end(), [&](auto& x) { return x.handle == after; });
-        if (it != s.tree.end()) pos = std::next(it);
+            std::find_if(s.tree.begin(), s.tree.end(), [&](auto& x) { return x.handle == h; });
+        if (it == s.tree.end()) return s.tree.end();
+        std::vector<HTREEITEM> inside{h};
+        for (++it; it != s.tree.end(); ++it) {
+            if (std::find(inside.begin(), inside.end(), it->parent) == inside.end()) break;
+            inside.push_back(it->handle);
+        }
+        return it;
+    };
+    if (after == TVI_FIRST) {
+        pos = parent ? std::next(std::find_if(s.tree.begin(), s.tree.end(),
+                                              [&](auto& x) { return x.handle == parent; }))
+                     : s.tree.begin();
+    } else if (after != TVI_LAST && Find(after) && Find(after)->parent == parent) {
+        pos = afterSubtree(after);
+    } else if (parent) {
+        pos = afterSubtree(parent);
     }
     s.tree.insert(pos, t);
     Changed();
@@ -571,6 +607,7 @@ BOOL CTreeCtrl::DeleteItem(HTREEITEM item)
         return std::find(gone.begin(), gone.end(), t.handle) != gone.end();
     });
     if (std::find(gone.begin(), gone.end(), s.treeSel) != gone.end()) s.treeSel = 0;
+    if (std::find(gone.begin(), gone.end(), s.treeHitItem) != gone.end()) s.treeHitItem = 0;
     Changed();
     return TRUE;
 }
@@ -579,6 +616,7 @@ BOOL CTreeCtrl::DeleteAllItems()
 {
     St().tree.clear();
     St().treeSel = 0;
+    St().treeHitItem = 0;
     Changed();
     return TRUE;
 }
@@ -602,10 +640,75 @@ HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const
     return 0;
 }
 
+HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM item) const
+{
+    auto* t = Find(item);
+    if (!t) return 0;
+    HTREEITEM prev = 0;
+    for (auto& x : St().tree) {
+        if (x.handle == item) return prev;
+        if (x.parent == t->parent) prev = x.handle;
+    }
+    return 0;
+}
+
 HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const
 {
     auto* t = Find(item);
     return t ? t->parent : 0;
+}
+
+HTREEITEM CTreeCtrl::GetNextVisibleItem(HTREEITEM item) const
+{
+    auto* t = Find(item);
+    if (!t) return 0;
+    if (t->expanded)
+        if (HTREEITEM c = GetChildItem(item)) return c;
+    for (HTREEITEM h = item; h; h = GetParentItem(h))
+        if (HTREEITEM n = GetNextSiblingItem(h)) return n;
+    return 0;
+}
+
+HTREEITEM CTreeCtrl::GetPrevVisibleItem(HTREEITEM item) const
+{
+    if (!Find(item)) return 0;
+    HTREEITEM prev = 0;
+    for (HTREEITEM h = GetFirstVisibleItem(); h; h = GetNextVisibleItem(h)) {
+        if (h == item) return prev;
+        prev = h;
+    }
+    return 0;
+}
+
+HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM item, UINT code) const
+{
+    switch (code) {
+        case TVGN_ROOT:
+            return GetRootItem();
+        case TVGN_NEXT:
+            return GetNextSiblingItem(item);
+        case TVGN_PREVIOUS:
+            return GetPrevSiblingItem(item);
+        case TVGN_PARENT:
+            return GetParentItem(item);
+        case TVGN_CHILD:
+            return GetChildItem(item);
+        case TVGN_FIRSTVISIBLE:
+            return GetFirstVisibleItem();
+        case TVGN_NEXTVISIBLE:
+            return GetNextVisibleItem(item);
+        case TVGN_PREVIOUSVISIBLE:
+            return GetPrevVisibleItem(item);
+        case TVGN_CARET:
+            return GetSelectedItem();
+        case TVGN_LASTVISIBLE: {
+            HTREEITEM last = 0;
+            for (HTREEITEM h = GetFirstVisibleItem(); h; h = GetNextVisibleItem(h)) last = h;
+            return last;
+        }
+        default:
+            return 0;
+    }
 }
 
 CString CTreeCtrl::GetItemText(HTREEITEM item) const
@@ -637,20 +740,91 @@ DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM item) const
     return t ? t->data : 0;
 }
 
-BOOL CTreeCtrl::SelectItem(HTREEITEM item)
+UINT CTreeCtrl::GetItemState(HTREEITEM item, UINT mask) const
+{
+    auto* t = Find(item);
+    if (!t) return 0;
+    return ((t->state & ~TVIS_EXPANDED) | (t->expanded ? TVIS_EXPANDED : 0)) & mask;
+}
+
+BOOL CTreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT mask)
+{
+    auto* t = Find(item);
+    if (!t) return FALSE;
+    if (mask & TVIS_EXPANDED) t->expanded = (state & TVIS_EXPANDED) != 0;
+    const UINT keep = mask & ~TVIS_EXPANDED;
+    const UINT next = (t->state & ~keep) | (state & keep);
+    if (next != t->state) {
+        t->state = next;
+        Changed();
+    }
+    return TRUE;
+}
+
+BOOL CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage) const
+{
+    auto* t = Find(item);
+    if (!t) return FALSE;
+    image = t->image;
+    selectedImage = t->selectedImage;
+    return TRUE;
+}
+
+BOOL CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage)
+{
+    auto* t = Find(item);
+    if (!t) return FALSE;
+    t->image = image;
+    t->selectedImage = selectedImage;
+    Changed();
+    return TRUE;
+}
+
+CImageList* CTreeCtrl::SetImageList(CImageList* list, int)
+{
+    auto* old = const_cast<CImageList*>(St().treeImages);
+    St().treeImages = list;
+    Changed();
+    return old;
+}
+
+CImageList* CTreeCtrl::GetImageList(int) const
+{
+    return const_cast<CImageList*>(St().treeImages);
+}
+
+BOOL CTreeCtrl::MoveCaret(HTREEITEM item, UINT action)
 {
     auto& s = St();
     if (item && !Find(item)) return FALSE;
     HTREEITEM old = s.treeSel;
     if (old == item) return TRUE;
-    s.treeSel = item;
-    Changed();
     NMTREEVIEW nm;
-    nm.hdr.code = TVN_SELCHANGED;
+    nm.hdr.code = TVN_SELCHANGING;
+    nm.action = action;
     nm.itemOld = old;
     nm.itemNew = item;
+    nm.stateNew = GetItemState(item, ~0u);
+    nm.lParamNew = static_cast<LPARAM>(GetItemData(item));
+    if (m_pOwner->NotifyParent(m_nID, nm.hdr)) return FALSE;
+    if (!Attached()) return FALSE;
+    // The caret shows its branch.
+    for (HTREEITEM p = GetParentItem(item); p; p = GetParentItem(p))
+        if (auto* t = Find(p)) t->expanded = true;
+    // The caret is drawn selected: its old item loses the bit, the new one gains it.
+    if (auto* t = Find(old)) t->state &= ~TVIS_SELECTED;
+    if (auto* t = Find(item)) t->state |= TVIS_SELECTED;
+    s.treeSel = item;
+    Changed();
+    nm.hdr.code = TVN_SELCHANGED;
+    nm.stateNew = GetItemState(item, ~0u);
     m_pOwner->NotifyParent(m_nID, nm.hdr);
     return TRUE;
+}
+
+BOOL CTreeCtrl::SelectItem(HTREEITEM item)
+{
+    return MoveCaret(item, TVC_UNKNOWN);
 }
 
 BOOL CTreeCtrl::Expand(HTREEITEM item, UINT code)
@@ -660,4 +834,108 @@ BOOL CTreeCtrl::Expand(HTREEITEM item, UINT code)
     t->expanded = code == TVE_EXPAND ? true : code == TVE_COLLAPSE ? false : !t->expanded;
     Changed();
     return TRUE;
+}
+
+void CTreeCtrl::UserExpand(HTREEITEM item, UINT code)
+{
+    auto* t = Find(item);
+    if (!t || !ItemHasChildren(item)) return;
+    if (code == TVE_TOGGLE) code = t->expanded ? TVE_COLLAPSE : TVE_EXPAND;
+    if ((code == TVE_EXPAND) == t->expanded) return;
+    NMTREEVIEW nm;
+    nm.hdr.code = TVN_ITEMEXPANDING;
+    nm.action = code;
+    nm.itemNew = item;
+    nm.stateNew = GetItemState(item, ~0u);
+    nm.lParamNew = static_cast<LPARAM>(GetItemData(item));
+    if (m_pOwner->NotifyParent(m_nID, nm.hdr)) return;
+    if (!Attached()) return;
+    Expand(item, code);
+    // A caret inside a collapsed branch moves up to it.
+    if (code == TVE_COLLAPSE)
+        for (HTREEITEM h = GetSelectedItem(); h; h = GetParentItem(h))
+            if (GetParentItem(h) == item) {
+                MoveCaret(item, TVC_UNKNOWN);
+                break;
+            }
+}
+
+BOOL CTreeCtrl::EnsureVisible(HTREEITEM item)
+{
+    if (!Find(item)) return FALSE;
+    for (HTREEITEM p = GetParentItem(item); p; p = GetParentItem(p)) Expand(p, TVE_EXPAND);
+    return TRUE;
+}
+
+HTREEITEM CTreeCtrl::HitTest(CPoint, UINT* flags) const
+{
+    auto& s = St();
+    HTREEITEM item = Find(s.treeHitItem) ? s.treeHitItem : 0;
+    if (flags) *flags = item ? s.treeHitFlags : TVHT_NOWHERE;
+    return item;
+}
+
+LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!Attached()) return 0;
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN: {
+            UINT zone = 0;
+            HTREEITEM item = HitTest(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), &zone);
+            NMHDR h;
+            // The context menu itself follows as WM_CONTEXTMENU from the view.
+            if (message == WM_RBUTTONDOWN) {
+                h.code = NM_RCLICK;
+                m_pOwner->NotifyParent(m_nID, h);
+                return 0;
+            }
+            if (item && (zone & TVHT_ONITEMBUTTON)) {
+                UserExpand(item, TVE_TOGGLE);
+                return 0;
+            }
+            if (item && (zone & TVHT_ONITEM)) MoveCaret(item, TVC_BYMOUSE);
+            if (!Attached()) return 0;
+            h.code = NM_CLICK;
+            m_pOwner->NotifyParent(m_nID, h);
+            return 0;
+        }
+        case WM_LBUTTONDBLCLK: {
+            UINT zone = 0;
+            HTREEITEM item = HitTest(CPoint(), &zone);
+            if (item && (zone & TVHT_ONITEM)) UserExpand(item, TVE_TOGGLE);
+            return 0;
+        }
+        case WM_KEYDOWN: {
+            const UINT vk = static_cast<UINT>(wParam);
+            HTREEITEM caret = GetSelectedItem();
+            HTREEITEM to = 0;
+            constexpr int kPage = 10;
+            if (vk == VK_UP || vk == VK_DOWN || vk == VK_PRIOR || vk == VK_NEXT) {
+                const bool down = vk == VK_DOWN || vk == VK_NEXT;
+                const int steps = (vk == VK_UP || vk == VK_DOWN) ? 1 : kPage;
+                to = caret ? caret : GetFirstVisibleItem();
+                for (int k = 0; caret && k < steps; ++k) {
+                    HTREEITEM n = down ? GetNextVisibleItem(to) : GetPrevVisibleItem(to);
+                    if (!n) break;
+                    to = n;
+                }
+            } else if (vk == VK_HOME) {
+                to = GetFirstVisibleItem();
+            } else if (vk == VK_END) {
+                to = GetNextItem(0, TVGN_LASTVISIBLE);
+            } else if (vk == VK_LEFT && caret) {
+                if (GetItemState(caret, TVIS_EXPANDED) && ItemHasChildren(caret))
+                    UserExpand(caret, TVE_COLLAPSE);
+                else
+                    to = GetParentItem(caret);
+            } else if (vk == VK_RIGHT && caret) {
+                UserExpand(caret, TVE_EXPAND);
+            }
+            if (to) MoveCaret(to, TVC_BYKEYBOARD);
+            return 0;
+        }
+        default:
+            return 0;
+    }
 }

@@ -131,28 +131,157 @@ private:
     DWORD m_exStyle = 0;
 };
 
+// Item state bits, the state image index in bits 12 to 15.
+constexpr UINT TVIS_SELECTED = 0x0002;
+constexpr UINT TVIS_BOLD = 0x0010;
+constexpr UINT TVIS_EXPANDED = 0x0020;
+constexpr UINT TVIS_STATEIMAGEMASK = 0xF000;
+constexpr UINT INDEXTOSTATEIMAGEMASK(int i)
+{
+    return static_cast<UINT>(i) << 12;
+}
+// GetNextItem relations.
+constexpr UINT TVGN_ROOT = 0x0000;
+constexpr UINT TVGN_NEXT = 0x0001;
+constexpr UINT TVGN_PREVIOUS = 0x0002;
+constexpr UINT TVGN_PARENT = 0x0003;
+constexpr UINT TVGN_CHILD = 0x0004;
+constexpr UINT TVGN_FIRSTVISIBLE = 0x0005;
+constexpr UINT TVGN_NEXTVISIBLE = 0x0006;
+constexpr UINT TVGN_PREVIOUSVISIBLE = 0x0007;
+constexpr UINT TVGN_CARET = 0x0009;
+constexpr UINT TVGN_LASTVISIBLE = 0x000A;
+// Hit zones.
+constexpr UINT TVHT_NOWHERE = 0x0001;
+constexpr UINT TVHT_ONITEMICON = 0x0002;
+constexpr UINT TVHT_ONITEMLABEL = 0x0004;
+constexpr UINT TVHT_ONITEMINDENT = 0x0008;
+constexpr UINT TVHT_ONITEMBUTTON = 0x0010;
+constexpr UINT TVHT_ONITEMRIGHT = 0x0020;
+constexpr UINT TVHT_ONITEMSTATEICON = 0x0040;
+constexpr UINT TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON;
+// How a selection changed.
+constexpr UINT TVC_UNKNOWN = 0;
+constexpr UINT TVC_BYMOUSE = 1;
+constexpr UINT TVC_BYKEYBOARD = 2;
+constexpr int TVSIL_NORMAL = 0;
+// Styles.
+constexpr DWORD TVS_HASBUTTONS = 0x0001;
+constexpr DWORD TVS_HASLINES = 0x0002;
+constexpr DWORD TVS_LINESATROOT = 0x0004;
+constexpr DWORD TVS_EDITLABELS = 0x0008;
+constexpr DWORD TVS_DISABLEDRAGDROP = 0x0010;
+constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
+
+// Custom draw (NM_CUSTOMDRAW): the stages and what the answer asks for.
+constexpr DWORD CDDS_PREPAINT = 0x00000001;
+constexpr DWORD CDDS_POSTPAINT = 0x00000002;
+constexpr DWORD CDDS_ITEM = 0x00010000;
+constexpr DWORD CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT;
+constexpr DWORD CDDS_ITEMPOSTPAINT = CDDS_ITEM | CDDS_POSTPAINT;
+constexpr LRESULT CDRF_DODEFAULT = 0x00;
+constexpr LRESULT CDRF_NEWFONT = 0x02;
+constexpr LRESULT CDRF_NOTIFYPOSTPAINT = 0x10;
+constexpr LRESULT CDRF_NOTIFYITEMDRAW = 0x20;
+constexpr UINT CDIS_SELECTED = 0x0001;
+constexpr UINT CDIS_FOCUS = 0x0010;
+namespace platform {
+// The colour a custom-draw answer leaves to the control (the system's CLR_DEFAULT).
+constexpr COLORREF kDefaultColour = 0xFF000000;
+}  // namespace platform
+struct NMCUSTOMDRAW {
+    NMHDR hdr;
+    DWORD dwDrawStage = 0;
+    RECT rc;
+    DWORD_PTR dwItemSpec = 0;  // the item's handle
+    UINT uItemState = 0;       // CDIS_*
+    LPARAM lItemlParam = 0;
+};
+struct NMTVCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+    COLORREF clrText = platform::kDefaultColour;
+    COLORREF clrTextBk = platform::kDefaultColour;
+    int iLevel = 0;
+};
+
+// An image list: images of one size cut from bitmaps by resource id; the
+// views draw them (red or the given colour is the transparent one).
+class CImageList {
+public:
+    BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
+    // The bitmap's images, cut at the list's width; the index of the first.
+    int Add(UINT bitmapId, COLORREF mask);
+    void DeleteImageList() { m_bitmaps.clear(); }
+    int Width() const { return m_cx; }
+    int Height() const { return m_cy; }
+    struct Strip {
+        UINT bitmapId;
+        COLORREF mask;
+    };
+    const std::vector<Strip>& Strips() const { return m_bitmaps; }
+
+private:
+    int m_cx = 16, m_cy = 16;
+    std::vector<Strip> m_bitmaps;
+};
+
+// The tree: items with text, data, state bits, images and the caret (its own
+// selection). A multiple selection of TVIS_SELECTED items is the business of
+// the class above it. Notifications go to the parent after reflection.
 class CTreeCtrl : public CControl {
 public:
     HTREEITEM InsertItem(const char* text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
+    HTREEITEM InsertItem(const char* text, int image, int selectedImage,
+                         HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
     BOOL DeleteItem(HTREEITEM item);
     BOOL DeleteAllItems();
     UINT GetCount() const { return static_cast<UINT>(St().tree.size()); }
     HTREEITEM GetRootItem() const { return GetChildItem(0); }
     HTREEITEM GetChildItem(HTREEITEM item) const;
     HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
+    HTREEITEM GetPrevSiblingItem(HTREEITEM item) const;
     HTREEITEM GetParentItem(HTREEITEM item) const;
+    // Visible: every ancestor expanded.
+    HTREEITEM GetFirstVisibleItem() const { return GetRootItem(); }
+    HTREEITEM GetNextVisibleItem(HTREEITEM item) const;
+    HTREEITEM GetPrevVisibleItem(HTREEITEM item) const;
+    HTREEITEM GetNextItem(HTREEITEM item, UINT code) const;
     BOOL ItemHasChildren(HTREEITEM item) const { return GetChildItem(item) != 0; }
     CString GetItemText(HTREEITEM item) const;
     BOOL SetItemText(HTREEITEM item, const char* text);
     BOOL SetItemData(HTREEITEM item, DWORD_PTR data);
     DWORD_PTR GetItemData(HTREEITEM item) const;
+    // TVIS_EXPANDED follows Expand; the other bits are the item's own.
+    UINT GetItemState(HTREEITEM item, UINT mask) const;
+    BOOL SetItemState(HTREEITEM item, UINT state, UINT mask);
+    BOOL GetItemImage(HTREEITEM item, int& image, int& selectedImage) const;
+    BOOL SetItemImage(HTREEITEM item, int image, int selectedImage);
+    CImageList* SetImageList(CImageList* list, int which);
+    CImageList* GetImageList(int which) const;
+    // The caret. Sends TVN_SELCHANGING (which may refuse) and TVN_SELCHANGED,
+    // as selecting from code does.
     HTREEITEM GetSelectedItem() const { return St().treeSel; }
-    // Sends TVN_SELCHANGED, as selecting from code does.
     BOOL SelectItem(HTREEITEM item);
+    // Collapsing or expanding from code sends nothing.
     BOOL Expand(HTREEITEM item, UINT code);
+    BOOL EnsureVisible(HTREEITEM item);
+    // The item and zone under the point. The layer has no geometry of its
+    // own: the answer is the hit the view (or a test) gave with the user's
+    // last mouse input.
+    HTREEITEM HitTest(CPoint point, UINT* flags = nullptr) const;
+
+protected:
+    // What the control does itself with the mouse and keys: a click on a
+    // label or icon moves the caret, one on a button expands or collapses,
+    // the arrows and Page keys move the caret among the visible items.
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Expands or collapses as the user does: TVN_ITEMEXPANDING first.
+    void UserExpand(HTREEITEM item, UINT code);
 
 private:
     platform::TreeItem* Find(HTREEITEM item) const;
+    // The caret moved by the user: TVN_SELCHANGING/TVN_SELCHANGED with the action.
+    BOOL MoveCaret(HTREEITEM item, UINT action);
 };
 
 namespace platform {

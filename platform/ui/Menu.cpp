@@ -127,6 +127,18 @@ BOOL CMenu::LoadMenu(UINT id)
     return TRUE;
 }
 
+BOOL CMenu::AppendMenu(UINT flags, UINT id, const char* text)
+{
+    platform::PopupItem item;
+    item.separator = (flags & MF_SEPARATOR) != 0;
+    item.id = item.separator ? 0 : id;
+    item.text = item.separator || !text ? "" : text;
+    item.enabled = (flags & (MF_GRAYED | MF_DISABLED)) == 0;
+    item.checked = (flags & MF_CHECKED) != 0;
+    m_items.push_back(item);
+    return TRUE;
+}
+
 CMenu* CMenu::GetSubMenu(int pos)
 {
     if (pos < 0 || pos >= GetMenuItemCount() || m_items[static_cast<size_t>(pos)].items.empty())

@@ -17,6 +17,8 @@ constexpr UINT MF_GRAYED = 0x0001;
 constexpr UINT MF_DISABLED = 0x0002;
 constexpr UINT MF_UNCHECKED = 0x0000;
 constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_SEPARATOR = 0x0800;
 constexpr UINT TPM_LEFTALIGN = 0x0000;
 constexpr UINT TPM_RIGHTBUTTON = 0x0002;
 constexpr UINT TPM_RETURNCMD = 0x0100;
@@ -94,6 +96,8 @@ public:
     // when the item is not there.
     UINT EnableMenuItem(UINT item, UINT flags);
     UINT CheckMenuItem(UINT item, UINT flags);
+    // A command (MF_STRING) or a separator (MF_SEPARATOR) at the end.
+    BOOL AppendMenu(UINT flags, UINT id = 0, const char* text = nullptr);
 
     // Updates the items through the owner's update handlers, shows the popup
     // at the screen point and sends the chosen command to the owner; with

@@ -1,6 +1,7 @@
 #include "platform/ui/UserInput.h"
 
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Controls.h"
 
 namespace platform {
 
@@ -46,7 +47,8 @@ void UserKey(CWnd& wnd, int id, UINT vk, UINT modifiers)
     const ControlSpec spec = wnd.Control(id).spec;
     const bool ctrl = (modifiers & MK_CONTROL) != 0, shift = (modifiers & MK_SHIFT) != 0;
     const bool paste = IsEditKind(spec.kind) && ((ctrl && vk == 'V') || (shift && vk == VK_INSERT));
-    if (!paste && !IsOwnerDrawn(spec)) {
+    // Trees take their keys as messages: the class above them moves its selection.
+    if (!paste && !IsOwnerDrawn(spec) && spec.kind != Ctl::Tree) {
         KeysHeld held(modifiers);
         wnd.UserKey(id, vk);
         return;
@@ -85,6 +87,19 @@ LRESULT UserMessage(CWnd& wnd, int id, UINT message, WPARAM wParam, LPARAM lPara
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) MoveFocus(&wnd, id);
     if (!wnd.IsWindow() || !wnd.HasControl(id)) return 0;
     return wnd.GetDlgItem(id)->SendMessage(message, wParam, lParam);
+}
+
+LRESULT UserTreeMouse(CWnd& wnd, int id, UINT message, HTREEITEM item, UINT zone, UINT keys,
+                      CPoint point)
+{
+    if (!wnd.HasControl(id) || wnd.Control(id).spec.kind != Ctl::Tree) return 0;
+    auto& s = wnd.Control(id);
+    s.treeHitItem = item;
+    s.treeHitFlags = item ? zone : TVHT_NOWHERE;
+    KeysHeld held(keys);
+    if (message == WM_LBUTTONDOWN) keys |= MK_LBUTTON;
+    if (message == WM_RBUTTONDOWN) keys |= MK_RBUTTON;
+    return UserMessage(wnd, id, message, keys, MAKELPARAM(point.x, point.y));
 }
 
 void SetCapture(CWnd* control)

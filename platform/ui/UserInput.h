@@ -57,6 +57,11 @@ void UserPaste(CWnd& wnd, int id, bool primary = false);
 // control its client size.
 LRESULT UserMessage(CWnd& wnd, int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
+// A mouse message to a tree control that hit the item in the zone (TVHT_*),
+// as the view's hit test found it, with the keys held (MK_CONTROL, MK_SHIFT).
+LRESULT UserTreeMouse(CWnd& wnd, int id, UINT message, HTREEITEM item, UINT zone, UINT keys = 0,
+                      CPoint point = CPoint(0, 0));
+
 // The mouse capture of a control object: its messages come to it until released.
 void SetCapture(CWnd* control);
 bool HasCapture(const CWnd* wnd, int controlId);

@@ -50,7 +50,11 @@ constexpr UINT NM_KILLFOCUS = static_cast<UINT>(-8);
 constexpr UINT NM_CUSTOMDRAW = static_cast<UINT>(-12);
 constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
 constexpr UINT LVN_GETDISPINFO = static_cast<UINT>(-177);
+constexpr UINT TVN_SELCHANGING = static_cast<UINT>(-450);
 constexpr UINT TVN_SELCHANGED = static_cast<UINT>(-451);
+constexpr UINT TVN_ITEMEXPANDING = static_cast<UINT>(-454);
+constexpr UINT TVN_BEGINDRAG = static_cast<UINT>(-456);
+constexpr UINT TVN_KEYDOWN = static_cast<UINT>(-412);
 constexpr UINT UDN_DELTAPOS = static_cast<UINT>(-722);
 // Slider notifications (sent as WM_HSCROLL/WM_VSCROLL codes and as WM_NOTIFY codes).
 constexpr UINT TB_THUMBPOSITION = 4;
@@ -171,12 +175,22 @@ struct NMLVDISPINFO {
     LVITEM item;
 };
 
+// The items' handles, with the new item's state and data (TVIF_STATE, TVIF_PARAM).
 struct NMTREEVIEW {
     NMHDR hdr;
-    UINT action = 0;
+    UINT action = 0;  // TVC_BYMOUSE, TVC_BYKEYBOARD; TVE_COLLAPSE/TVE_EXPAND when expanding
     HTREEITEM itemOld = 0;
     HTREEITEM itemNew = 0;
+    UINT stateNew = 0;
+    LPARAM lParamNew = 0;
     POINT ptDrag;
+};
+
+// TVN_KEYDOWN.
+struct NMTVKEYDOWN {
+    NMHDR hdr;
+    WORD wVKey = 0;
+    UINT flags = 0;
 };
 
 // A custom notification carrying only the header (NM_CLICK on a custom area, ...).

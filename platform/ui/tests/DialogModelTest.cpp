@@ -11,6 +11,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/UiLoop.h"
+#include "platform/ui/UserInput.h"
 #include "platform/ui/tests/TestDialog.h"
 
 namespace {
@@ -180,12 +181,66 @@ TEST_F(DialogModel, ListAndTreeSelectionReportOldAndNewItems)
     HTREEITEM gear = tree->GetChildItem(tree->GetRootItem());
     dlg.UserSelectTreeItem(1017, gear);
     Log want{"itemchanged 1 on", "itemchanged 1 off", "itemchanged 2 on",
-             "tree " + std::to_string(gear)};
+             "changing " + std::to_string(gear) + " by 0", "tree " + std::to_string(gear)};
     EXPECT_EQ(dlg.m_log, want);
     auto* report = static_cast<CListCtrl*>(dlg.GetDlgItem(1016));
     EXPECT_EQ(report->GetNextItem(-1, LVNI_SELECTED), 2);
     EXPECT_EQ(report->GetItemText(2, 1), "20 / 10");
     EXPECT_EQ(tree->GetItemText(gear), "Gear");
+}
+
+TEST_F(DialogModel, TreeKeepsTreeOrderAndTakesTheUsersClicksAndKeys)
+{
+    auto* tree = static_cast<CTreeCtrl*>(dlg.GetDlgItem(1017));
+    HTREEITEM root = tree->GetRootItem();
+    HTREEITEM gear = tree->GetChildItem(root);
+    HTREEITEM shaft = tree->InsertItem("Shaft", 2, 2, root);
+    HTREEITEM tooth = tree->InsertItem("Tooth", gear);
+    // Collapsed branches hide their items from the visible walk only.
+    EXPECT_EQ(tree->GetNextVisibleItem(root), 0);
+    tree->Expand(root, TVE_EXPAND);
+    EXPECT_EQ(tree->GetNextVisibleItem(gear), shaft);
+    EXPECT_EQ(tree->GetPrevVisibleItem(shaft), gear);
+    EXPECT_EQ(tree->GetNextItem(0, TVGN_LASTVISIBLE), shaft);
+    EXPECT_EQ(tree->GetPrevSiblingItem(shaft), gear);
+    dlg.m_log.clear();
+    // The button expands, the label moves the caret, which carries the selected bit.
+    platform::UserTreeMouse(dlg, 1017, WM_LBUTTONDOWN, gear, TVHT_ONITEMBUTTON);
+    EXPECT_TRUE(tree->GetItemState(gear, TVIS_EXPANDED));
+    EXPECT_EQ(tree->GetNextVisibleItem(gear), tooth);
+    platform::UserTreeMouse(dlg, 1017, WM_LBUTTONDOWN, shaft, TVHT_ONITEMLABEL);
+    EXPECT_EQ(tree->HitTest(CPoint(5, 5)), shaft);
+    platform::UserKey(dlg, 1017, VK_UP);
+    EXPECT_EQ(tree->GetSelectedItem(), tooth);
+    EXPECT_EQ(tree->GetItemState(tooth, TVIS_SELECTED), TVIS_SELECTED);
+    EXPECT_EQ(tree->GetItemState(shaft, TVIS_SELECTED), 0u);
+    // A refused change leaves the caret; collapsing moves it out of the branch.
+    dlg.m_refuseTree = true;
+    platform::UserKey(dlg, 1017, VK_HOME);
+    EXPECT_EQ(tree->GetSelectedItem(), tooth);
+    dlg.m_refuseTree = false;
+    platform::UserKey(dlg, 1017, VK_LEFT);
+    EXPECT_EQ(tree->GetSelectedItem(), gear);
+    platform::UserKey(dlg, 1017, VK_LEFT);
+    EXPECT_FALSE(tree->GetItemState(gear, TVIS_EXPANDED));
+    auto n = [](HTREEITEM h) { return std::to_string(h); };
+    Log want{"expanding " + n(gear) + " 2",
+             "changing " + n(shaft) + " by 1",
+             "tree " + n(shaft),
+             "changing " + n(tooth) + " by 2",
+             "tree " + n(tooth),
+             "changing " + n(root) + " by 2",
+             "changing " + n(gear) + " by 2",
+             "tree " + n(gear),
+             "expanding " + n(gear) + " 1"};
+    EXPECT_EQ(dlg.m_log, want);
+    // State bits, images and the state image index are the item's own.
+    tree->SetItemState(shaft, TVIS_BOLD | INDEXTOSTATEIMAGEMASK(2),
+                       TVIS_BOLD | TVIS_STATEIMAGEMASK);
+    EXPECT_EQ(tree->GetItemState(shaft, ~0u), TVIS_BOLD | INDEXTOSTATEIMAGEMASK(2));
+    int image = 0, selected = 0;
+    tree->GetItemImage(shaft, image, selected);
+    EXPECT_EQ(image * 10 + selected, 22);
 }
 
 TEST_F(DialogModel, SpinsReportTheirDeltaAndOnlyTheBuddyWriteFiresItsChange)

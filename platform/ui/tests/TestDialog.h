@@ -67,6 +67,8 @@ public:
     int m_item = -1;
     CString m_label = "Teeth:";
     std::vector<std::string> m_log;
+    // The tree's caret changes are refused while it is set.
+    bool m_refuseTree = false;
     int m_spinResult = 0;  // what the spin handler answers (nonzero refuses)
     int m_endInInit = 0;   // EndDialog from OnInitDialog with this result
     DigitsEdit m_angleEdit;
@@ -146,6 +148,18 @@ protected:
         auto* tv = reinterpret_cast<NMTREEVIEW*>(h);
         Log("tree " + std::to_string(tv->itemNew));
     }
+    void OnTreeChanging(NMHDR* h, LRESULT* result)
+    {
+        auto* tv = reinterpret_cast<NMTREEVIEW*>(h);
+        Log("changing " + std::to_string(tv->itemNew) + " by " + std::to_string(tv->action));
+        *result = m_refuseTree ? 1 : 0;
+    }
+    void OnTreeExpanding(NMHDR* h, LRESULT*)
+    {
+        auto* tv = reinterpret_cast<NMTREEVIEW*>(h);
+        Log("expanding " + std::to_string(tv->itemNew) + " " + std::to_string(tv->action));
+    }
+
     void OnCustomClick(NMHDR*, LRESULT*) { Log("custom click", 1018); }
     void OnCommand1025() { Log("command", 1025); }
     void OnHScroll(UINT code, UINT pos, CWnd* bar) override

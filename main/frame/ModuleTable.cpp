@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "main/exchange/DXFModule.h"
 #include "main/exchange/StlModule.h"
 #include "main/gears/RoundDlg.h"
 
@@ -60,6 +61,7 @@ std::map<int, ModuleFactory> DefaultFactories()
     std::map<int, ModuleFactory> f;
     f[0] = FactoryOf<CRoundDlg>(&CRoundDlg::LoadSettings, &CRoundDlg::DrawPreview);
     f[20] = FactoryOf<CStlModule>(&CStlModule::InitModule, &CStlModule::DrawModuleScene);
+    f[21] = FactoryOf<CDXFModule>(&CDXFModule::InitModule, &CDXFModule::DrawModuleScene);
     return f;
 }
 

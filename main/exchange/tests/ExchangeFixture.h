@@ -34,6 +34,8 @@ struct RecordingHost : tessarin::ModuleHost {
     int projectTabs = 0;
     int defaultViews = 0;
     int redraws = 0;
+    int repaints = 0;
+    int reports = 0;
     GLPoint boxMin{-1, -1, -1, 0}, boxMax{-1, -1, -1, 0};
     C3DObject* infoPrimary = nullptr;
     C3DObject* infoSecondary = nullptr;
@@ -43,6 +45,8 @@ struct RecordingHost : tessarin::ModuleHost {
     void ShowProjectTab() override { ++projectTabs; }
     void DefaultView() override { ++defaultViews; }
     void Redraw(bool) override { ++redraws; }
+    void RepaintNow() override { ++repaints; }
+    bool WriteSummaryReport() override { return ++reports > 0; }
     void SetInfoObjects(C3DObject* a, C3DObject* b) override
     {
         infoPrimary = a;

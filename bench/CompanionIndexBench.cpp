@@ -63,8 +63,8 @@ struct Drawing {
             auto* e = new VCadObject;
             e->SetLine(GLPoint(s.x0, s.y0), GLPoint(s.x1, s.y1));
             c->AppendObject(e);
+            c->Rebuild(true);
             d.AddContour(c, true);
-            c->Rebuild();
         }
     }
 };

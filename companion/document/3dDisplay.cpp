@@ -94,8 +94,8 @@ void C3dDisplay::OrientSolid(VCadGroup* g)
 {
     const GLPoint c = g->box.Center();
     glTranslated(c.x, c.y, c.z);
-    g->normal.Normalize();
-    const GLPoint& n = g->normal;
+    g->solid.normal.Normalize();
+    const GLPoint& n = g->solid.normal;
     if (n != GLPoint(0, 0, -1, 0) && n != GLPoint(0, 0, 0, 0)) {
         const vector3 nv(n), d(0.0f, 0.0f, -1.0f);
         vector3 axis = Cross(nv, d);
@@ -106,7 +106,7 @@ void C3dDisplay::OrientSolid(VCadGroup* g)
             Rotate(std::acos(Dot(nv, d)), axis);
         }
     }
-    Rotate(static_cast<float>(g->spin), vector3(0.0f, 0.0f, -1.0f));
+    Rotate(static_cast<float>(g->solid.spin), vector3(0.0f, 0.0f, -1.0f));
 }
 
 void C3dDisplay::DrawSolid(VCadGroup* g)
@@ -127,17 +127,17 @@ void C3dDisplay::DrawSolid(VCadGroup* g)
     glFrontFace(GL_CCW);
 
     bool rebuilt = false;
-    if (g->rebuild) {
-        if (g->displayList) {
-            glDeleteLists(g->displayList, 1);
-            g->displayList = 0;
+    if (g->solidChanged) {
+        if (g->solid.displayList) {
+            glDeleteLists(g->solid.displayList, 1);
+            g->solid.displayList = 0;
         }
         rebuilt = true;
-        g->rebuild = 0;
+        g->solidChanged = false;
     }
 
-    const bool selected = !g->contours.empty() && g->contours[0] && g->contours[0]->selected == 1;
-    int m = selected ? kSelectedMaterial : g->material;
+    const bool selected = !g->contours.empty() && g->contours[0] && g->contours[0]->selection == 1;
+    int m = selected ? kSelectedMaterial : g->solid.material;
     // A material index from a damaged file must not read past the table.
     if (m < 0 || m >= kMaterialCount) m = 0;
     const double* row = kMaterials[m];
@@ -158,37 +158,38 @@ void C3dDisplay::DrawSolid(VCadGroup* g)
     OrientSolid(g);
 
     auto finish = [&]() {
-        glCallList(g->displayList);
+        glCallList(g->solid.displayList);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glDisable(GL_LIGHTING);
         glPopMatrix();
     };
-    if (g->displayList && !rebuilt) {
+    if (g->solid.displayList && !rebuilt) {
         finish();
         return;
     }
-    if (!g->displayList) g->displayList = glGenLists(1);
-    glNewList(g->displayList, GL_COMPILE);
-    const int nv = static_cast<int>(g->vertices.size());
-    if (!g->triangles.empty() && nv > 0) {
-        const bool cached = !g->faceNormals.empty();
+    if (!g->solid.displayList) g->solid.displayList = glGenLists(1);
+    glNewList(g->solid.displayList, GL_COMPILE);
+    const int nv = static_cast<int>(g->solidVertices.size());
+    if (!g->solidIndices.empty() && nv > 0) {
+        const bool cached = !g->solidNormals.empty();
         size_t face = 0;
         glBegin(GL_TRIANGLES);
-        for (size_t i = 0; i + 2 < g->triangles.size(); i += 3) {
-            const int ia = g->triangles[i], ib = g->triangles[i + 1], ic = g->triangles[i + 2];
+        for (size_t i = 0; i + 2 < g->solidIndices.size(); i += 3) {
+            const int ia = g->solidIndices[i], ib = g->solidIndices[i + 1],
+                      ic = g->solidIndices[i + 2];
             if (ia < 0 || ib < 0 || ic < 0 || ia >= nv || ib >= nv || ic >= nv) continue;
-            const GLPoint& a = g->vertices[static_cast<size_t>(ia)];
-            const GLPoint& b = g->vertices[static_cast<size_t>(ib)];
-            const GLPoint& c = g->vertices[static_cast<size_t>(ic)];
+            const GLPoint& a = g->solidVertices[static_cast<size_t>(ia)];
+            const GLPoint& b = g->solidVertices[static_cast<size_t>(ib)];
+            const GLPoint& c = g->solidVertices[static_cast<size_t>(ic)];
             GLPoint n;
             if (cached) {
                 // One cached normal per drawn triangle; a short list falls back to the cross
                 // product.
-                n = face < g->faceNormals.size() ? g->faceNormals[face] : Cross(b - a, c - a);
+                n = face < g->solidNormals.size() ? g->solidNormals[face] : Cross(b - a, c - a);
             } else {
                 n = Cross(b - a, c - a);
-                g->faceNormals.push_back(n);
+                g->solidNormals.push_back(n);
             }
             ++face;
             for (const GLPoint* v : {&a, &b, &c}) {
@@ -201,10 +202,11 @@ void C3dDisplay::DrawSolid(VCadGroup* g)
         glBegin(GL_TRIANGLES);
         for (int i = 0; i + 2 < nv; i += 3) {
             GLPoint n;
-            TriangleNormal(g->vertices[i], g->vertices[i + 1], g->vertices[i + 2], n);
+            TriangleNormal(g->solidVertices[i], g->solidVertices[i + 1], g->solidVertices[i + 2],
+                           n);
             glNormal3f(float(n.x), float(n.y), float(n.z));
             for (int k = 0; k < 3; ++k) {
-                const GLPoint& v = g->vertices[static_cast<size_t>(i + k)];
+                const GLPoint& v = g->solidVertices[static_cast<size_t>(i + k)];
                 glVertex3d(v.x, v.y, v.z);
             }
         }

@@ -1,42 +1,303 @@
 #include "companion/document/CadContour.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "companion/document/Drawing.h"
+#include "companion/document/PlumoServices.h"
+
+namespace {
+constexpr double kTwoPi = 2.0 * 3.141592653589793;
+constexpr double kJoinTolerance = 0.01;
+// Beyond this a Bezier at the back takes no more pieces: editing a very long
+// merged curve gets slow.
+constexpr int kBezierMergeLimit = 30;
+
+bool Near(const GLPoint& a, const GLPoint& b)
+{
+    return a.IsNear(b, kJoinTolerance);
+}
+
+GLPoint OnCircle(const GLPoint& c, double r, double a)
+{
+    return GLPoint(c.x + r * std::cos(a), c.y + r * std::sin(a), 0.0, 0.0);
+}
+
+double OutlineBase()
+{
+    return g_bPlumoMetric ? 0.1 : 0.01;
+}
+}  // namespace
+
+VCadContour::VCadContour(const VCadContour& other) : drawing(other.drawing)
+{
+    for (int i = 0; i < other.GetCount(); ++i) {
+        auto* e = new VCadObject(*other.GetObject(i));
+        e->keep = true;
+        elements.Add(e);
+    }
+    for (VCadGroup* g : other.groups) groupIds.push_back(drawing ? drawing->IndexOfGroup(g) : -1);
+}
 
 VCadContour::~VCadContour()
 {
-    if (drawing) drawing->RemoveContourFromTree(this);
+    destroying = true;
+    if (filed && !g_bBulkEdit && drawing) drawing->RemoveContourFromTree(this);
     for (int i = 0; i < elements.GetSize(); ++i) delete elements[i];
+    elements.RemoveAll();
 }
 
 GLPoint VCadContour::GetStartPoint() const
 {
-    const VCadObject* first = GetObject(0);
+    const VCadObject* first = GetFirstObject();
     return first && first->GetPointCount() ? first->GetFirstPoint() : GLPoint();
 }
 
 GLPoint VCadContour::GetEndPoint() const
 {
-    const VCadObject* last = GetObject(GetCount() - 1);
-    if (!last || !last->GetPointCount()) return GLPoint();
-    return last->GetLastPoint();
+    const VCadObject* last = GetLastObject();
+    return last && last->GetPointCount() ? last->GetLastPoint() : GLPoint();
+}
+
+void VCadContour::Renumber()
+{
+    for (int i = 0; i < elements.GetSize(); ++i) elements[i]->elementIndex = i;
+}
+
+bool VCadContour::AddObject(VCadObject* e, bool noBack, bool noFront)
+{
+    e->owner = this;
+    e->contourIndex = index;
+    e->elementIndex = GetCount();
+    if (GetCount() == 0) {
+        // The first element is rebuilt too, or a new contour's only element
+        // would have no box and no key points until the next full rebuild.
+        elements.Add(e);
+        e->Rebuild();
+        Rebuild(false);
+        return true;
+    }
+    const GLPoint s = GetStartPoint(), end = GetEndPoint();
+    if (e->kind == VCadObject::line && s == end) {
+        delete e;
+        return false;
+    }
+    const GLPoint f = e->GetFirstPoint(), l = e->GetLastPoint();
+    const bool joinBeziers = e->kind == VCadObject::bezier && ViewAutoBezier();
+    auto atBack = [&](bool limited) {
+        VCadObject* last = GetLastObject();
+        if (joinBeziers && last->kind == VCadObject::bezier &&
+            (!limited || last->GetPointCount() < kBezierMergeLimit)) {
+            last->AppendBezier(*e, true);
+            last->Rebuild();
+            delete e;
+            return true;
+        }
+        elements.Add(e);
+        e->Rebuild();
+        e->elementIndex = GetCount() - 1;
+        return false;
+    };
+    auto atFront = [&]() {
+        VCadObject* first = GetFirstObject();
+        if (joinBeziers && first->kind == VCadObject::bezier) {
+            first->AppendBezier(*e, false);
+            first->Rebuild();
+            delete e;
+            return true;
+        }
+        elements.InsertAt(0, e);
+        Renumber();
+        // Rebuilt here too: an element never rebuilt has no box and no key
+        // points, so snapping and trimming would not see it.
+        e->Rebuild();
+        return false;
+    };
+    if (Near(f, end) && !noBack) return atBack(true);
+    if (Near(l, s) && !noFront) return atFront();
+    if (Near(f, s) && !noFront) {
+        e->Reverse();
+        return atFront();
+    }
+    if (Near(l, end) && !noBack) {
+        e->Reverse();
+        return atBack(false);
+    }
+    elements.Add(e);
+    e->Rebuild();
+    e->elementIndex = GetCount() - 1;
+    return false;
 }
 
 BOOL VCadContour::AppendObject(VCadObject* element)
 {
+    element->owner = this;
+    element->elementIndex = GetCount();
     elements.Add(element);
     return TRUE;
 }
 
-void VCadContour::Rebuild()
+void VCadContour::InsertObjectAfter(VCadObject* e, VCadObject* after)
+{
+    for (int k = 0; k < GetCount(); ++k) {
+        if (GetObject(k) != after) continue;
+        e->owner = this;
+        e->elementIndex = k + 1;
+        e->Rebuild();
+        elements.InsertAt(k + 1, e);
+        return;
+    }
+}
+
+bool VCadContour::CheckContinuity() const
+{
+    for (int i = 0; i + 1 < GetCount(); ++i)
+        if (!Near(GetObject(i)->GetLastPoint(), GetObject(i + 1)->GetFirstPoint())) return false;
+    return true;
+}
+
+bool VCadContour::CheckOwnership() const
+{
+    for (int i = 0; i < GetCount(); ++i)
+        if (GetObject(i)->owner != this) return false;
+    return true;
+}
+
+void VCadContour::Rebuild(bool rebuildElements)
 {
     GLBounds b;
     for (int i = 0; i < elements.GetSize(); ++i) {
         VCadObject* e = elements[i];
         e->owner = this;
-        e->elementIndex = i;
-        e->Rebuild();
+        if (rebuildElements) {
+            e->dbIds.clear();
+            e->Rebuild();
+        }
         zarn::Grow(b, e->box.min);
         zarn::Grow(b, e->box.max);
     }
     box = b;
+    if (drawing && !g_bBulkEdit && !ViewDragging()) drawing->FileContourInTree(this);
+}
+
+double VCadContour::CalcLength()
+{
+    lengths.clear();
+    double total = 0.0;
+    for (int i = 0; i < GetCount(); ++i) {
+        const double l = GetObject(i)->GetLength();
+        lengths.push_back(l);
+        total += l;
+    }
+    totalLength = total;
+    return total;
+}
+
+GLPoint VCadContour::GetPointAtFraction(double t)
+{
+    const double total =
+        lengths.size() == static_cast<size_t>(GetCount()) ? totalLength : CalcLength();
+    t = std::clamp(t, 0.0, 1.0);
+    const double target = t * total;
+    if (total == 0.0 || lengths.empty()) return GLPoint();
+    double sum = 0.0;
+    size_t i = 0;
+    for (; i < lengths.size(); ++i) {
+        sum += lengths[i];
+        if (sum >= target) break;
+    }
+    if (i == lengths.size()) i = lengths.size() - 1;
+    // A zero-length element would give 0/0: its only point is its start.
+    const double local = lengths[i] == 0.0 ? 0.0 : 1.0 - (sum - target) / lengths[i];
+    return GetObject(static_cast<int>(i))->GetPointAt(local);
+}
+
+VCadContour* VCadContour::SplitAtGap()
+{
+    const int n = GetCount();
+    if (n < 2) return nullptr;
+    int gaps = 0, s = 0;
+    for (int i = 0; i < n; ++i) {
+        if (GetObject(i)->IsConnectedTo(GetObject((i + 1) % n))) continue;
+        ++gaps;
+        s = (i + 1) % n;
+    }
+    if (gaps == 0) return nullptr;
+    std::vector<VCadObject*> run{GetObject(s)}, rest;
+    for (int j = 1; j < n; ++j) {
+        VCadObject* e = GetObject((s + j) % n);
+        if (run.back()->IsConnectedTo(e))
+            run.push_back(e);
+        else
+            rest.push_back(e);
+    }
+    VCadContour* split = nullptr;
+    if (!rest.empty()) {
+        split = new VCadContour;
+        split->drawing = drawing;
+        for (VCadObject* e : rest) split->AddObject(e, false, false);
+        split->Rebuild(false);
+    }
+    elements.RemoveAll();
+    for (VCadObject* e : run) AddObject(e, false, false);
+    return split;
+}
+
+void VCadContour::MatchNeighbourEnd(VCadObject* e, bool endMoved)
+{
+    if (ViewCtrlDown()) return;
+    int b = -1;
+    for (int i = 0; i < GetCount(); ++i)
+        if (GetObject(i) == e) b = i;
+    if (b < 0) return;
+    VCadObject* neighbour = nullptr;
+    if (!endMoved && b > 0) {
+        neighbour = GetObject(b - 1);
+        neighbour->SetEndPoint(e->GetFirstPoint());
+    } else if (endMoved && b < GetCount() - 1) {
+        neighbour = GetObject(b + 1);
+        neighbour->SetStartPoint(e->GetLastPoint());
+    }
+    if (!neighbour) return;
+    if (neighbour->kind == VCadObject::bezier) neighbour->SmoothBezier();
+    neighbour->Rebuild();
+}
+
+int VCadContour::AddArcOutline(VCadObject* e)
+{
+    const GLPoint c = e->GetPoint(1);
+    const double r = e->GetPoint(0).Distance(c);
+    const double step = std::clamp(OutlineBase() / r, 0.0001, 0.01);
+    const double as = std::atan2(e->GetPoint(0).y - c.y, e->GetPoint(0).x - c.x);
+    const double sweep = e->arc.sweep;
+    for (int k = 1;; ++k) {
+        const double d = k * step;
+        if (d > sweep) break;
+        outline.push_back(OnCircle(c, r, e->arc.ccw ? as + d : as - d));
+    }
+    return static_cast<int>(outline.size());
+}
+
+int VCadContour::AddCircleOutline(VCadObject* e)
+{
+    const GLPoint c = e->GetPoint(1);
+    const double r = e->GetPoint(0).Distance(c);
+    const double step = std::clamp(kTwoPi * r / OutlineBase(), 0.0001, 0.01);
+    for (int k = 1;; ++k) {
+        const double a = e->arc.ccw ? k * step : kTwoPi - k * step;
+        if (e->arc.ccw ? a > kTwoPi : a < 0.0) break;
+        outline.push_back(OnCircle(c, r, a));
+    }
+    return static_cast<int>(outline.size());
+}
+
+int VCadContour::AddBezierOutline(VCadObject* e)
+{
+    e->spline.SetTolerances(0.0001, -0.9999);
+    const int segments = e->GetPointCount() / 3;
+    for (int i = 0; i < segments; ++i) {
+        const std::vector<GLPoint> run = e->spline.Flatten(i, i + 1);
+        if (run.size() > 1) outline.insert(outline.end(), run.begin() + 1, run.end());
+    }
+    return static_cast<int>(outline.size());
 }

@@ -1,6 +1,7 @@
 #pragma once
-// An ordered chain of elements, owned by the contour; the drawing files its
-// start, end and box centre in the contour index.
+// An ordered chain of elements, owned by the contour: elements join it end to
+// end (reversed or merged into a neighbouring Bezier where that fits), and it
+// keeps its box, its length table and the outline points of its curves.
 #include <vector>
 
 #include "companion/document/CadObject.h"
@@ -13,7 +14,8 @@ class VCadGroup;
 class VCadContour {
 public:
     VCadContour() = default;
-    VCadContour(const VCadContour&) = delete;
+    // A copy of the chain for the same drawing, with the source's group indices.
+    VCadContour(const VCadContour& other);
     VCadContour& operator=(const VCadContour&) = delete;
     // Leaves the contour index before the elements go.
     ~VCadContour();
@@ -23,19 +25,64 @@ public:
     {
         return i >= 0 && i < elements.GetSize() ? elements[i] : nullptr;
     }
+    VCadObject* GetFirstObject() const { return GetObject(0); }
+    VCadObject* GetLastObject() const { return GetObject(GetCount() - 1); }
     GLPoint GetStartPoint() const;
     GLPoint GetEndPoint() const;
+
+    // Joins e to whichever end it meets. True only when the contour was empty or
+    // a Bezier neighbour absorbed e; e is gone after a true answer and after the
+    // refusal of a line offered to a closed contour.
+    bool AddObject(VCadObject* e, bool noBack, bool noFront);
     // At the end, with no end matching.
     BOOL AppendObject(VCadObject* element);
-    // Owners, element boxes and the contour's box.
-    void Rebuild();
+    // After `after`, rebuilt; nothing when `after` is not in the chain.
+    void InsertObjectAfter(VCadObject* e, VCadObject* after);
+    bool CheckContinuity() const;
+    bool CheckOwnership() const;
+    // Owners and the box from the elements, rebuilding them on request; then
+    // refiled in the drawing's index unless a bulk edit or a drag is on.
+    void Rebuild(bool rebuildElements);
+
+    double CalcLength();
+    GLPoint GetPointAtFraction(double t);
+    // Splits the chain at its gaps: the connected run from the last gap stays,
+    // the rest goes into a new contour (null when nothing is left over).
+    VCadContour* SplitAtGap();
+    // Moves the neighbour's joint to e's moved end (start when endMoved is false).
+    void MatchNeighbourEnd(VCadObject* e, bool endMoved);
+    void Rotate(double angle, const GLPoint& centre);
+    void Scale(const GLPoint& from, const GLPoint& to, const GLPoint& factors, bool convertUnlocked,
+               bool skipMesh);
+
+    int AddArcOutline(VCadObject* e);
+    int AddCircleOutline(VCadObject* e);
+    int AddBezierOutline(VCadObject* e);
 
     CArray<VCadObject*> elements;
+    bool destroying = false;
     CDrawing* drawing = nullptr;
-    int selected = 0;
-    std::vector<VCadGroup*> groups;
-    std::vector<IndexEntry> indexEntries;
-    GLBounds box;
-    int index = -1;
     bool filed = false;
+    bool clockwise = false;
+    double totalLength = 0.0;
+    std::vector<double> lengths;
+    // Nothing fills it; the drawing compares its size with the element count.
+    std::vector<ElementPoint> pointCache;
+    GLBounds box;
+    bool drawnMark = false;
+    VCadObject* splitPiece = nullptr;
+    int selection = 0;
+    int layer = 0;
+    int index = -1;
+    int holeMark = 0;
+    VCadContour* container = nullptr;
+    bool noJoin = false;
+    std::vector<VCadGroup*> groups;  // the last is the outermost
+    std::vector<int> groupIds;
+    std::vector<GLPoint> outline;
+    // The contour index's entries for this contour (start, end, box centre).
+    std::vector<IndexEntry> indexEntries;
+
+private:
+    void Renumber();
 };

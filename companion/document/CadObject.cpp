@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "companion/document/CadContour.h"
+#include "companion/document/PlumoServices.h"
 #include "companion/kernel/BezierNearest.h"
 #include "companion/kernel/CircumCentre.h"
 
@@ -22,11 +23,56 @@ void GrowPlane(GLBounds& b, const GLPoint& p)
 }
 }  // namespace
 
+double VectorAngle(double x, double y)
+{
+    const double s = y > 0.0 ? 1.0 : -1.0;
+    return std::fmod(std::acos(x / std::sqrt(x * x + y * y)) * s + kTwoPi, kTwoPi);
+}
+
+VCadObject::VCadObject() : layer(DocumentCurrentLayer()) {}
+
+VCadObject::VCadObject(const VCadObject& other) : layer(DocumentCurrentLayer())
+{
+    kind = other.kind;
+    CopyPointsFrom(other);
+    arc = other.arc;
+}
+
 void VCadObject::Reset(int newKind)
 {
     keep = false;
     points.clear();
     kind = newKind;
+}
+
+void VCadObject::Clear()
+{
+    kind = none;
+    points.clear();
+    keep = false;
+}
+
+void VCadObject::ResetPoints()
+{
+    points.clear();
+    keep = false;
+    ClearViewToolStep();
+}
+
+void VCadObject::CopyPointsFrom(const VCadObject& other)
+{
+    points = other.points;
+    if (other.kind == circle || other.kind == arcKind) arc = other.arc;
+}
+
+void VCadObject::CopyFrom(const VCadObject& other)
+{
+    points = other.points;
+    kind = other.kind;
+    keep = other.keep;
+    arc = other.arc;
+    box = other.box;
+    if (kind == bezier) SyncSpline();
 }
 
 void VCadObject::AddPoint(const GLPoint& p)
@@ -35,6 +81,11 @@ void VCadObject::AddPoint(const GLPoint& p)
     keep = true;
     if (kind == line && points.size() == 2) FinishLine();
     if (kind == arcKind && points.size() == 3) FinishArc();
+}
+
+void VCadObject::InsertPoint(int index, const GLPoint& p)
+{
+    points.insert(points.begin() + index, {p, false});
 }
 
 void VCadObject::FinishLine()
@@ -91,6 +142,14 @@ void VCadObject::UpdateArcFromPoints()
     SetCircle(c, c.Distance2D(points[0].point));
 }
 
+void VCadObject::SyncSpline()
+{
+    std::vector<GLPoint> controls;
+    controls.reserve(points.size());
+    for (const ElementPoint& p : points) controls.push_back(p.point);
+    spline.FindChangedPoint(controls, arc.changedIndex);
+}
+
 void VCadObject::SetLine(GLPoint a, GLPoint b)
 {
     kind = line;
@@ -98,13 +157,17 @@ void VCadObject::SetLine(GLPoint a, GLPoint b)
     AddPoint(b);
 }
 
-void VCadObject::SetBezier(const std::vector<GLPoint>& controls)
+void VCadObject::SetArc(const GLPoint& start, const GLPoint& centre, const GLPoint& end,
+                        double sweep, bool ccw)
 {
-    kind = bezier;
-    points.clear();
-    for (const GLPoint& p : controls) points.push_back({p, false});
-    SyncSpline();
+    points = {{start, false}, {centre, false}, {end, false}};
+    kind = arcKind;
+    arc.centre = centre;
     keep = true;
+    arc.radius = start.Distance2D(centre);
+    arc.ccw = ccw;
+    arc.sweep = sweep;
+    arc.valid = 1;
 }
 
 void VCadObject::SetCircle(const GLPoint& centre, double radius)
@@ -120,51 +183,155 @@ void VCadObject::SetCircle(const GLPoint& centre, double radius)
     points = {{on, false}, {centre, false}, {on, false}};
 }
 
-void VCadObject::SetPolyline(const std::vector<GLPoint>& run)
+void VCadObject::SetBezier(const std::vector<GLPoint>& controls)
+{
+    kind = bezier;
+    points.clear();
+    for (const GLPoint& p : controls) points.push_back({p, false});
+    SyncSpline();
+    keep = true;
+}
+
+void VCadObject::SetPolyline(std::vector<GLPoint> run)
 {
     kind = polyline;
     for (const GLPoint& p : run) points.push_back({p, false});
     keep = true;
 }
 
-void VCadObject::SyncSpline()
+void VCadObject::SetStartPoint(const GLPoint& p)
 {
-    std::vector<GLPoint> controls;
-    controls.reserve(points.size());
-    for (const ElementPoint& p : points) controls.push_back(p.point);
-    spline.FindChangedPoint(controls, arc.changedIndex);
+    points.front().point = p;
+    if (kind != arcKind) return;
+    const GLPoint c = CalcArcCentre(points.front().point, points.back().point);
+    points[1].point = c;
+    arc.centre = c;
+}
+
+void VCadObject::SetEndPoint(const GLPoint& p)
+{
+    points.back().point = p;
+    if (kind != arcKind) return;
+    const GLPoint c = CalcArcCentre(points.front().point, points.back().point);
+    points[1].point = c;
+    arc.centre = c;
+}
+
+GLPoint VCadObject::CalcArcCentre(const GLPoint& start, const GLPoint& end)
+{
+    if (arc.sweep == 0.0) arc.sweep = kTwoPi;
+    if (std::fabs(arc.sweep - kTwoPi) < 1e-5) return arc.centre;
+    const double x1 = start.x, y1 = start.y, x2 = end.x, y2 = end.y;
+    const double q = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+    // Coinciding ends have no chord to stand the arc on: keep the centre it has
+    // rather than hand NaN to the boxes, the indexes and the file.
+    if (q == 0.0) return arc.centre;
+    const double r = q / 2.0 / std::sin(arc.sweep / 2.0);
+    const double d = SafeSqrt(r * r - (q / 2.0) * (q / 2.0));
+    const double mx = (x1 + x2) / 2.0, my = (y1 + y2) / 2.0;
+    const GLPoint c1(mx + (y1 - y2) * d / q, my + (x2 - x1) * d / q, 0.0, 0.0);
+    const GLPoint c2(mx - (y1 - y2) * d / q, my - (x2 - x1) * d / q, 0.0, 0.0);
+    const double a1 = Angle(start, c1), a2 = Angle(end, c1);
+    double through;
+    if (arc.ccw)
+        through = a1 > a2 ? kTwoPi - (a1 - a2) : a2 - a1;
+    else
+        through = a1 > a2 ? a1 - a2 : kTwoPi - (a2 - a1);
+    return std::fabs(arc.sweep - through) > 0.001 ? c2 : c1;
+}
+
+double VCadObject::CalcSweep() const
+{
+    const GLPoint c = points[1].point;
+    const double a0 = Angle(points[0].point, c), a2 = Angle(points[2].point, c);
+    if (arc.ccw) return a2 < a0 ? kTwoPi - (a0 - a2) : a2 - a0;
+    return a2 < a0 ? a0 - a2 : kTwoPi - (a2 - a0);
+}
+
+// A counter-clockwise sweep is given a little more slack than a clockwise one.
+bool VCadObject::IsAngleInSweep(double a, double b, double q, bool ccw, double& t)
+{
+    if (ccw) {
+        constexpr double slack = 0.001;
+        if (a > b) {
+            if (!(q >= a - slack || q <= b + slack)) return false;
+            const double qq = q < a ? q + kTwoPi : q;
+            t = (qq - a) / (kTwoPi - (a - b));
+            return true;
+        }
+        if (!(a - slack <= q && q <= b + slack)) return false;
+        t = (q - a) / (b - a);
+        return true;
+    }
+    constexpr double slack = 0.0001;
+    if (a > b) {
+        if (!(b - slack <= q && q <= a + slack)) return false;
+        t = (a - q) / (a - b);
+        return true;
+    }
+    if (!(q >= b - slack || q <= a + slack)) return false;
+    const double qq = q > a ? q - kTwoPi : q;
+    t = (a - qq) / (kTwoPi - (b - a));
+    if (t < 0.0) t = 0.0;
+    return true;
+}
+
+bool VCadObject::ArcContainsAngle(const GLPoint& p, double& t) const
+{
+    const GLPoint c = points[1].point;
+    double f = 0.0;
+    if (!IsAngleInSweep(Angle(points[0].point, c), Angle(points[2].point, c), Angle(p, c), arc.ccw,
+                        f))
+        return false;
+    t = f;
+    return true;
+}
+
+void VCadObject::Reverse()
+{
+    switch (kind) {
+        case line:
+            std::swap(points[0].point, points[1].point);
+            break;
+        case bezier:
+            std::reverse(points.begin(), points.end());
+            break;
+        case arcKind:
+            std::swap(points[0].point, points[2].point);
+            arc.ccw = !arc.ccw;
+            break;
+        default:
+            break;
+    }
+}
+
+GLPoint VCadObject::LinePointAtFraction(double f) const
+{
+    const GLPoint s = points[0].point, e = points[1].point;
+    GLPoint unit = e - s;
+    unit.Normalize();
+    return s + (s.Distance2D(e) * f) * unit;
 }
 
 void VCadObject::Rebuild()
 {
     if (!owner) return;
+    nodes.clear();
     switch (kind) {
         case line:
-            box.Reset();
-            GrowPlane(box, points[0].point);
-            GrowPlane(box, points[1].point);
+            RebuildLine();
             break;
         case bezier:
-            box.Reset();
-            for (size_t s = 0; 3 * s + 3 < points.size(); ++s) {
-                const GLPoint ctrl[4] = {points[3 * s].point, points[3 * s + 1].point,
-                                         points[3 * s + 2].point, points[3 * s + 3].point};
-                const GLBounds b = BezierBounds(ctrl);
-                GrowPlane(box, b.min);
-                GrowPlane(box, b.max);
-            }
+            RebuildBezier();
             break;
         case circle:
-            box.min = GLPoint(arc.centre.x - arc.radius, arc.centre.y - arc.radius, 0.0, 0.0);
-            box.max = GLPoint(arc.centre.x + arc.radius, arc.centre.y + arc.radius, 0.0, 0.0);
+            RebuildCircle();
             break;
         case arcKind:
-            RebuildArcBox();
+            RebuildArc();
             break;
         case polyline:
-            if (points.empty()) break;
-            box.Reset();
-            for (const ElementPoint& p : points) GrowPlane(box, p.point);
+            RebuildPolyline();
             break;
         default:
             break;
@@ -173,30 +340,138 @@ void VCadObject::Rebuild()
     contourIndex = owner->index;
 }
 
-// The box of the two ends grown by every axis extreme of the circle that lies on the arc.
-void VCadObject::RebuildArcBox()
+void VCadObject::RebuildLine()
+{
+    box.Reset();
+    GrowPlane(box, points[0].point);
+    GrowPlane(box, points[1].point);
+    nodes.emplace_back(points[0].point, nodeStart);
+    nodes.emplace_back(points[1].point, nodeEnd);
+    nodes.emplace_back(GetMidPoint(), nodeMid);
+    nodes.emplace_back(GetQuarterPoint(), nodeQuarter);
+    nodes.emplace_back(GetThreeQuarterPoint(), nodeQuarter);
+}
+
+void VCadObject::RebuildBezier()
+{
+    box.Reset();
+    segmentBoxes.clear();
+    const int count = GetPointCount();
+    for (int s = 0; 3 * s < count - 3; ++s) {
+        const GLPoint ctrl[4] = {GetPoint(3 * s), GetPoint(3 * s + 1), GetPoint(3 * s + 2),
+                                 GetPoint(3 * s + 3)};
+        const GLBounds tight = BezierBounds(ctrl);
+        GrowPlane(box, tight.min);
+        GrowPlane(box, tight.max);
+        GLBounds seg;
+        for (const GLPoint& p : ctrl) zarn::Grow(seg, p);
+        if (s < spline.GetNodeCount()) zarn::Grow(seg, spline.GetNode(s).m_Marker);
+        segmentBoxes.push_back(seg);
+    }
+    if (points.empty()) return;
+    nodes.emplace_back(GetFirstPoint(), nodeStart);
+    nodes.emplace_back(GetLastPoint(), nodeEnd);
+    for (int s = 0; 3 * s < count - 3; ++s) {
+        nodes.emplace_back(GetPoint(3 * s + 1), nodeHandle);
+        nodes.emplace_back(GetPoint(3 * s + 2), nodeHandle);
+        nodes.emplace_back(GetPoint(3 * s + 3), nodeJoint);
+    }
+    for (int k = 0; k < spline.GetNodeCount(); ++k)
+        nodes.emplace_back(spline.GetNode(k).m_Marker, nodeSplineNode);
+}
+
+void VCadObject::RebuildCircle()
+{
+    const GLPoint c = arc.centre;
+    const double r = arc.radius;
+    box.min = GLPoint(c.x - r, c.y - r, 0.0, 0.0);
+    box.max = GLPoint(c.x + r, c.y + r, 0.0, 0.0);
+    if (points.size() > 1) nodes.emplace_back(points[1].point, nodeCentre);
+    nodes.emplace_back(GLPoint(box.max.x, c.y, 0.0, 0.0), nodeEnd);
+}
+
+void VCadObject::RebuildArc()
 {
     box.Reset();
     const GLPoint s = points[0].point, c = points[1].point, e = points[2].point;
     const double r = e.Distance(c);
+    const double a0 = Angle(s, c);
+    double a1 = Angle(e, c);
+    bool large;
+    if (arc.ccw) {
+        if (a1 < a0) a1 += kTwoPi;
+        large = a1 - a0 > kPi;
+    } else {
+        double b0 = a0;
+        if (a1 > b0) b0 += kTwoPi;
+        large = b0 - a1 > kPi;
+    }
     if (s == e) {
         box.min = GLPoint(c.x - r, c.y - r, 0.0, 0.0);
         box.max = GLPoint(c.x + r, c.y + r, 0.0, 0.0);
+    } else {
+        ArcBoundingBox(s, e, r, r, 0.0, large, arc.ccw, &box);
+    }
+    nodes.emplace_back(s, nodeStart);
+    nodes.emplace_back(e, nodeEnd);
+    nodes.emplace_back(arc.centre, nodeCentre);
+}
+
+void VCadObject::RebuildPolyline()
+{
+    if (points.empty()) return;
+    box.Reset();
+    for (const ElementPoint& p : points) GrowPlane(box, p.point);
+    nodes.emplace_back(GetFirstPoint(), nodeStart);
+    nodes.emplace_back(GetLastPoint(), nodeEnd);
+}
+
+// Endpoint to centre form of an elliptical arc, then the box of the two ends
+// grown by each extreme of the ellipse that lies on the swept part.
+void VCadObject::ArcBoundingBox(const GLPoint& start, const GLPoint& end, double rx, double ry,
+                                double rotation, bool largeArc, bool sweep, GLBounds* out)
+{
+    GLBounds b;
+    GrowPlane(b, start);
+    GrowPlane(b, end);
+    rx = std::fabs(rx);
+    ry = std::fabs(ry);
+    if (rx == 0.0 || ry == 0.0 || (start.x == end.x && start.y == end.y)) {
+        *out = b;
         return;
     }
-    GrowPlane(box, s);
-    GrowPlane(box, e);
-    const double a0 = Angle(s, c), a1 = Angle(e, c);
-    // Angles measured from the start in the arc's own direction.
-    auto along = [&](double a) {
-        double d = arc.ccw ? a - a0 : a0 - a;
-        while (d < 0.0) d += kTwoPi;
-        while (d >= kTwoPi) d -= kTwoPi;
+    const double cp = std::cos(rotation), sp = std::sin(rotation);
+    const double dx = (start.x - end.x) / 2.0, dy = (start.y - end.y) / 2.0;
+    const double x1 = cp * dx + sp * dy, y1 = -sp * dx + cp * dy;
+    const double lambda = x1 * x1 / (rx * rx) + y1 * y1 / (ry * ry);
+    if (lambda > 1.0) {
+        rx *= std::sqrt(lambda);
+        ry *= std::sqrt(lambda);
+    }
+    const double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
+    const double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
+    double coef = SafeSqrt(num / den);
+    if (largeArc == sweep) coef = -coef;
+    const double cx1 = coef * rx * y1 / ry, cy1 = -coef * ry * x1 / rx;
+    const double cx = cp * cx1 - sp * cy1 + (start.x + end.x) / 2.0;
+    const double cy = sp * cx1 + cp * cy1 + (start.y + end.y) / 2.0;
+    const double theta1 = std::atan2((y1 - cy1) / ry, (x1 - cx1) / rx);
+    const double theta2 = std::atan2((-y1 - cy1) / ry, (-x1 - cx1) / rx);
+    // Parameter distance from the start in the sweep's direction.
+    auto along = [&](double t) {
+        double d = sweep ? t - theta1 : theta1 - t;
+        d = std::fmod(d, kTwoPi);
+        if (d < 0.0) d += kTwoPi;
         return d;
     };
-    const double span = along(a1);
-    for (int q = 0; q < 4; ++q) {
-        const double a = q * kPi / 2.0;
-        if (along(a) <= span) GrowPlane(box, GLPoint(c.x + r * std::cos(a), c.y + r * std::sin(a)));
-    }
+    const double span = along(theta2);
+    auto at = [&](double t) {
+        return GLPoint(cx + rx * cp * std::cos(t) - ry * sp * std::sin(t),
+                       cy + rx * sp * std::cos(t) + ry * cp * std::sin(t), 0.0, 0.0);
+    };
+    const double tx = std::atan2(-ry * sp, rx * cp);
+    const double ty = std::atan2(ry * cp, rx * sp);
+    for (double t : {tx, tx + kPi, ty, ty + kPi})
+        if (along(t) <= span) GrowPlane(b, at(t));
+    *out = b;
 }

@@ -1,9 +1,11 @@
 #pragma once
-// One drawing element: line, Bezier, circle, arc or polyline, with the
-// defining points, the solved arc data and the box the indexes read.
+// One drawing element: line, Bezier, circle, arc or polyline (and the tool
+// kinds while a drawing tool collects clicks), with the defining points, the
+// solved arc data, the box and the key-point nodes the indexes read.
 #include <cstddef>
 #include <vector>
 
+#include "companion/document/RefNode.h"
 #include "companion/kernel/BezierSpline.h"
 #include "companion/kernel/GLBounds.h"
 #include "companion/kernel/GLPoint.h"
@@ -21,8 +23,17 @@ struct ArcData {
     GLPoint centre;
     bool ccw = true;
     double radius = 0.0;
+    // Bezier only: the one control point that changed at the last hand-over
+    // to the spline, 999999 when the whole set changed.
     int changedIndex = -1;
 };
+
+// Angle of (x, y) in [0, 2 pi).
+double VectorAngle(double x, double y);
+// Cubic pieces of at most a quarter turn for the arc of radius r about the
+// origin from angle a0 to a1, four control points each.
+std::vector<std::vector<GLPoint>> ArcToBezierPieces(double r, double a0, double a1);
+std::vector<GLPoint> ArcPieceToBezier(double r, double b, double c);
 
 class VCadObject {
 public:
@@ -31,14 +42,23 @@ public:
         line = 2,
         bezier = 3,
         circle = 4,
+        refPoint = 5,
         arcKind = 6,
         circle3Point = 7,
-        polyline = 9
+        boxKind = 8,
+        polyline = 9,
+        circleCentre = 10,
+        ruler = 11,
+        spiral = 12,
+        vine = 13
     };
 
-    VCadObject() = default;
-    VCadObject(const VCadObject&) = delete;
+    // New elements go on the drawing's current layer.
+    VCadObject();
+    // Kind, points and arc data; no owner, indices, box, nodes or keep.
+    VCadObject(const VCadObject& other);
     VCadObject& operator=(const VCadObject&) = delete;
+    ~VCadObject() = default;
 
     int GetPointCount() const { return static_cast<int>(points.size()); }
     GLPoint GetPoint(int i) const { return points[static_cast<size_t>(i)].point; }
@@ -46,32 +66,105 @@ public:
     GLPoint GetLastPoint() const { return points.back().point; }
 
     void Reset(int newKind);
+    void Clear();
+    void ResetPoints();
+    void CopyPointsFrom(const VCadObject& other);
+    void CopyFrom(const VCadObject& other);
     void AddPoint(const GLPoint& p);
+    void InsertPoint(int index, const GLPoint& p);
+    void SetPoint(int index, const GLPoint& p) { points[static_cast<size_t>(index)].point = p; }
     void UpdateArcFromPoints();
-    void SetLine(GLPoint a, GLPoint b);
-    void SetBezier(const std::vector<GLPoint>& controls);
-    void SetCircle(const GLPoint& centre, double radius);
-    void SetPolyline(const std::vector<GLPoint>& run);
     void SyncSpline();
-    // Box of the element in the drawing plane; nothing without an owner.
+
+    // Setters: geometry given directly, not by tool clicks.
+    void SetLine(GLPoint a, GLPoint b);
+    void SetArc(const GLPoint& start, const GLPoint& centre, const GLPoint& end, double sweep,
+                bool ccw);
+    void SetCircle(const GLPoint& centre, double radius);
+    void SetBezier(const std::vector<GLPoint>& controls);
+    void SetPolyline(std::vector<GLPoint> run);
+    void SetStartPoint(const GLPoint& p);
+    void SetEndPoint(const GLPoint& p);
+
+    // Arc solving from the stored sweep and direction.
+    GLPoint CalcArcCentre(const GLPoint& start, const GLPoint& end);
+    double CalcSweep() const;
+    static bool IsAngleInSweep(double a, double b, double q, bool ccw, double& t);
+    bool ArcContainsAngle(const GLPoint& p, double& t) const;
+    void Reverse();
+
+    // Box and key-point nodes from the defining points; nothing without an owner.
     void Rebuild();
 
+    // Points along a line at 1/2, 1/4 and 3/4 of its plane length.
+    GLPoint GetMidPoint() const { return LinePointAtFraction(0.5); }
+    GLPoint GetQuarterPoint() const { return LinePointAtFraction(0.25); }
+    GLPoint GetThreeQuarterPoint() const { return LinePointAtFraction(0.75); }
+
+    // Geometry. Distances are in the plane; nearest is written only when found.
+    double DistanceTo(const GLPoint& q, GLPoint* nearest, int segment) const;
+    double GetLength() const;
+    GLPoint GetPointAt(double t);
+    GLPoint GetEndDirection() const;
+    double TurnAngleTo(const GLPoint& v) const;
+    bool IsConnectedTo(const VCadObject* other) const;
+    // A circle or arc becomes a Bezier of the same path.
+    bool ToBezier();
+    // In place, inside the owner contour; nothing near the ends.
+    void SplitArcAt(const GLPoint& p);
+    void SplitBezierAt(const GLPoint& p);
+    void SplitLineAt(const GLPoint& p);
+    // Takes other's points after the shared joint (at the end) or before it.
+    void AppendBezier(const VCadObject& other, bool atEnd);
+
+    // Transforms: circles and arcs stay circular.
+    void Rotate(double angle, const GLPoint& centre, bool rebuild);
+    void Scale(const GLPoint& from, const GLPoint& to, const GLPoint& factors);
+    void ScaleAndOffset(const GLPoint& offset, const GLPoint& scale);
+    int SmoothBezier();
+
+    // The exact box of an elliptical arc given by its ends, radii, rotation and flags.
+    static void ArcBoundingBox(const GLPoint& start, const GLPoint& end, double rx, double ry,
+                               double rotation, bool largeArc, bool sweep, GLBounds* out);
+
     std::vector<ElementPoint> points;
+    std::vector<int> extraInts;
+    std::vector<int> dbIds;
+    std::vector<GLBounds> segmentBoxes;
+    std::vector<RefNode> nodes;
+    std::vector<std::vector<GLPoint>> flatSegments;
     ArcData arc;
     CBezierSpline spline;
     VCadContour* owner = nullptr;
+    int layer = 0;
     double lineLength = 0.0;
     double lineAngle = 0.0;
     bool keep = false;
     int kind = none;
+    ElementPoint lastToolPoint;
+    bool hovered = false;
+    bool trimMarked = false;
+    int trimMode = 0;
+    GLPoint trimPoints[2];
     int elementIndex = -1;
     int contourIndex = -1;
     GLBounds box;
 
 private:
+    GLPoint LinePointAtFraction(double f) const;
+    double DistanceToLine(const GLPoint& q, GLPoint* nearest) const;
+    double DistanceToCircle(const GLPoint& q, GLPoint* nearest) const;
+    double DistanceToArc(const GLPoint& q, GLPoint* nearest) const;
+    double DistanceToBezier(const GLPoint& q, GLPoint* nearest, int segment) const;
+    double DistanceToPolyline(const GLPoint& q, GLPoint* nearest) const;
+    double BezierLength() const;
     void FinishLine();
     void FinishArc();
     // Circle through three points in single precision; clears arc.valid when collinear.
     GLPoint CircumCentre(const GLPoint& p0, const GLPoint& p1, const GLPoint& p2);
-    void RebuildArcBox();
+    void RebuildLine();
+    void RebuildBezier();
+    void RebuildCircle();
+    void RebuildArc();
+    void RebuildPolyline();
 };

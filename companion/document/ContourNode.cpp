@@ -42,7 +42,7 @@ std::vector<IndexEntry> CContourNode::MakeEntries(VCadContour* c) const
 
 void CContourNode::AddContour(VCadContour* c)
 {
-    if (g_bSuppressDatabaseUpdates) return;
+    if (g_bBulkEdit) return;
     if (!c->indexEntries.empty()) {
         // Rebuilding a contour refiles it: leave the tree alone when nothing moved.
         if (IsUnchanged(c)) return;

@@ -175,7 +175,7 @@ void CConvertCurves::Convert(CDrawing* drawing)
     run = std::move(simple);
 
     m_pContour = new VCadContour;
-    m_pContour->selected = 1;
+    m_pContour->selection = 1;
     CDrawing* docDrawing = DocumentDrawing();
     if (docDrawing && !docDrawing->m_bSelectionAnchor) {
         SetViewAnchorContour(m_pContour);
@@ -225,8 +225,8 @@ void CConvertCurves::Convert(CDrawing* drawing)
 
     m_pContour->drawing = docDrawing;
     if (m_pContour->GetCount() == 0) {
-        const BYTE saved = g_bSuppressDatabaseUpdates;
-        g_bSuppressDatabaseUpdates = 1;
+        const BYTE saved = g_bBulkEdit;
+        g_bBulkEdit = 1;
         if (m_pGroup) {
             auto& list = m_pGroup->contours;
             list.erase(std::remove(list.begin(), list.end(), m_pContour), list.end());
@@ -236,7 +236,7 @@ void CConvertCurves::Convert(CDrawing* drawing)
             if (docDrawing) docDrawing->m_bSelectionAnchor = 0;
         }
         delete m_pContour;
-        g_bSuppressDatabaseUpdates = saved;
+        g_bBulkEdit = saved;
     } else if (m_pDrawing) {
         m_pDrawing->AddContour(m_pContour, false);
     } else {

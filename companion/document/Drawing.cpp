@@ -42,6 +42,13 @@ int CDrawing::IndexOfContour(const VCadContour* c) const
     return -1;
 }
 
+int CDrawing::IndexOfGroup(const VCadGroup* g) const
+{
+    for (size_t i = 0; i < m_Groups.size(); ++i)
+        if (m_Groups[i] == g) return static_cast<int>(i);
+    return -1;
+}
+
 void CDrawing::RemoveContour(VCadContour* c)
 {
     const int i = IndexOfContour(c);
@@ -67,7 +74,7 @@ void CDrawing::DeleteAll()
 
 void CDrawing::ClearSelection()
 {
-    for (VCadContour* c : m_Contours) c->selected = 0;
+    for (VCadContour* c : m_Contours) c->selection = 0;
     m_bSelectionAnchor = 0;
     SetViewAnchorContour(nullptr);
 }
@@ -75,9 +82,9 @@ void CDrawing::ClearSelection()
 void CDrawing::FileContourInTree(VCadContour* c)
 {
     c->filed = true;
-    g_bSuppressDatabaseUpdates = 1;
-    c->Rebuild();
-    g_bSuppressDatabaseUpdates = 0;
+    g_bBulkEdit = 1;
+    c->Rebuild(false);
+    g_bBulkEdit = 0;
     m_ContourNode.AddContour(c);
 }
 

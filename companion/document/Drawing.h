@@ -6,6 +6,7 @@
 #include "platform/core/Types.h"
 
 class VCadContour;
+class VCadGroup;
 
 class CDrawing {
 public:
@@ -18,6 +19,7 @@ public:
     int GetContourCount() const { return static_cast<int>(m_Contours.size()); }
     VCadContour* GetContour(int index) const;
     int IndexOfContour(const VCadContour* contour) const;
+    int IndexOfGroup(const VCadGroup* group) const;
     // Takes the contour out of the drawing and the index; the caller owns it then.
     void RemoveContour(VCadContour* contour);
     void DeleteAll();
@@ -28,6 +30,7 @@ public:
     void ClearSearchDatabases();
 
     CContourNode m_ContourNode;
+    int m_CurrentLayer = 0;
     BYTE m_bSelectionAnchor = 0;
     BYTE m_bShowIndex = 0;
 
@@ -35,4 +38,8 @@ private:
     void Renumber(size_t from);
 
     std::vector<VCadContour*> m_Contours;
+
+public:
+    // Not owned yet: the drawing's group list comes with the drawing container.
+    std::vector<VCadGroup*> m_Groups;
 };

@@ -12,14 +12,14 @@ void CPlumoDoc::OptimizeSelection()
     int elements = 0;
     for (int i = 0; i < m_Drawing.GetContourCount(); ++i) {
         VCadContour* c = m_Drawing.GetContour(i);
-        if (c->selected != 1) continue;
+        if (c->selection != 1) continue;
         selected.push_back(c);
         elements += c->GetCount();
     }
     // Many contours: skip the per-contour index updates and rebuild once.
     const bool bulk = selected.size() > 10 || elements > 4000;
     for (VCadContour* c : selected) {
-        if (bulk) g_bSuppressDatabaseUpdates = 1;
+        if (bulk) g_bBulkEdit = 1;
         CConvertCurves converter;
         converter.LoadContour(c);
         m_Drawing.RemoveContour(c);
@@ -27,7 +27,7 @@ void CPlumoDoc::OptimizeSelection()
         converter.Convert(&m_Drawing);
     }
     if (bulk) {
-        g_bSuppressDatabaseUpdates = 0;
+        g_bBulkEdit = 0;
         m_Drawing.m_ContourNode.RebuildAll();
     }
     CString text;

@@ -1,9 +1,10 @@
 #include "companion/document/PlumoServices.h"
 
+#include "companion/document/CadGroup.h"
 #include "companion/document/PlumoDoc.h"
 
 CPlumoDoc* g_pPlumoDoc = nullptr;
-BYTE g_bSuppressDatabaseUpdates = 0;
+BYTE g_bBulkEdit = 0;
 
 PlumoServices& GetPlumoServices()
 {
@@ -60,4 +61,43 @@ CDrawing* DocumentDrawing()
 void ShowViewMessage(const CString& text)
 {
     if (auto f = GetPlumoServices().ShowMessage) f(text);
+}
+
+int DocumentCurrentLayer()
+{
+    const CDrawing* d = DocumentDrawing();
+    return d ? d->m_CurrentLayer : 0;
+}
+
+bool ViewAutoBezier()
+{
+    auto f = GetPlumoServices().AutoBezier;
+    return f ? f() : true;
+}
+
+bool ViewDragging()
+{
+    auto f = GetPlumoServices().Dragging;
+    return f ? f() : false;
+}
+
+bool ViewCtrlDown()
+{
+    auto f = GetPlumoServices().CtrlDown;
+    return f ? f() : false;
+}
+
+void ClearViewToolStep()
+{
+    if (auto f = GetPlumoServices().ClearToolStep) f();
+}
+
+void InvalidateView()
+{
+    if (auto f = GetPlumoServices().InvalidateOnce) f();
+}
+
+void UpdateDocumentGroupFrame(VCadGroup* group)
+{
+    if (group) group->UpdateGroupFrame();
 }

@@ -6,6 +6,7 @@
 #include "platform/core/Types.h"
 
 class VCadContour;
+class VCadGroup;
 class CPlumoDoc;
 class CDrawing;
 struct GLUquadric;
@@ -30,6 +31,13 @@ struct PlumoServices {
     void (*ShowMessage)(const CString& text) = nullptr;
     // CMainFrame::SetProgress of the companion's frame.
     int (*SetProgress)(int position, int range) = nullptr;
+    // CPlumoView: the "AutoBezier" option, the drag-in-progress flag, the Ctrl
+    // key, clearing the tool-step flag and one repaint request.
+    bool (*AutoBezier)() = nullptr;
+    bool (*Dragging)() = nullptr;
+    bool (*CtrlDown)() = nullptr;
+    void (*ClearToolStep)() = nullptr;
+    void (*InvalidateOnce)() = nullptr;
 };
 
 PlumoServices& GetPlumoServices();
@@ -42,12 +50,21 @@ VCadContour* ViewAnchorContour();
 void SetViewAnchorContour(VCadContour* contour);
 int SetFrameProgress(int position, int range);
 void ShowViewMessage(const CString& text);
+bool ViewAutoBezier();
+bool ViewDragging();
+bool ViewCtrlDown();
+void ClearViewToolStep();
+void InvalidateView();
 
 // The companion's one document; null until it exists.
 extern CPlumoDoc* g_pPlumoDoc;
-// While 1, the contour index and the per-element databases are left alone;
-// bulk operations rebuild them once afterwards.
-extern BYTE g_bSuppressDatabaseUpdates;
+// While 1, elements and contours are neither filed in nor taken out of the
+// drawing's indexes one by one; bulk operations rebuild them once afterwards.
+extern BYTE g_bBulkEdit;
 
 // The document's drawing, null without a document.
 CDrawing* DocumentDrawing();
+// The drawing's current layer for new elements; 0 without a document.
+int DocumentCurrentLayer();
+// CPlumoDoc::UpdateGroupFrame: re-centres a group's mesh on the origin.
+void UpdateDocumentGroupFrame(VCadGroup* group);

@@ -30,8 +30,8 @@ protected:
     // A square of side 2 facing the viewer, centred at (x, 0).
     static void Square(VCadGroup& g, double x)
     {
-        g.vertices = {{x - 1, -1, 0, 0}, {x + 1, -1, 0, 0}, {x + 1, 1, 0, 0}, {x - 1, 1, 0, 0}};
-        g.triangles = {0, 1, 2, 0, 2, 3};
+        g.solidVertices = {{x - 1, -1, 0, 0}, {x + 1, -1, 0, 0}, {x + 1, 1, 0, 0}, {x - 1, 1, 0, 0}};
+        g.solidIndices = {0, 1, 2, 0, 2, 3};
         g.box.min = GLPoint(0, 0, 0, 0);
         g.box.max = GLPoint(0, 0, 0, 0);
     }
@@ -67,15 +67,15 @@ protected:
 
 TEST_F(ZarnSolidDisplay, LitInItsMaterialAndRedWhenSelected)
 {
-    m_group.material = 14;  // a green
+    m_group.solid.material = 14;  // a green
     platform::Image img = Frame();
     const unsigned char* p = Centre(img);
     EXPECT_GT(p[1], p[0] + 40) << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
     EXPECT_GT(p[1], 100);
     EXPECT_EQ(Centre(img, 24)[1], 0) << "outside the square";
 
-    m_contour.selected = 1;
-    m_group.rebuild = 1;
+    m_contour.selection = 1;
+    m_group.solidChanged = true;
     img = Frame();
     p = Centre(img);
     EXPECT_GT(p[0], p[1] + 60) << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
@@ -111,7 +111,7 @@ TEST_F(ZarnSolidDisplay, NormalTurnsTheSolid)
         {{0, 0, -5, 0}, 1, 1},   // normalised in place first
     };
     for (const Case& c : cases) {
-        m_group.normal = c.normal;
+        m_group.solid.normal = c.normal;
         m_group.box.min = GLPoint(1, 2, 0, 0);
         m_group.box.max = GLPoint(3, 4, 0, 0);
         glMatrixMode(GL_MODELVIEW);
@@ -125,43 +125,43 @@ TEST_F(ZarnSolidDisplay, NormalTurnsTheSolid)
         EXPECT_NEAR(m[12], 2, 1e-6) << "translated to the box centre";
         EXPECT_NEAR(m[13], 3, 1e-6);
     }
-    EXPECT_EQ(m_group.normal, GLPoint(0, 0, -1, 0));
+    EXPECT_EQ(m_group.solid.normal, GLPoint(0, 0, -1, 0));
 }
 
 TEST_F(ZarnSolidDisplay, ListIsReplayedUntilTheRebuildFlag)
 {
     Frame();
-    const unsigned int list = m_group.displayList;
+    const unsigned int list = m_group.solid.displayList;
     ASSERT_NE(list, 0u);
-    ASSERT_EQ(m_group.faceNormals.size(), 2u);
-    EXPECT_EQ(m_group.faceNormals[0], GLPoint(0, 0, 4, 0));
+    ASSERT_EQ(m_group.solidNormals.size(), 2u);
+    EXPECT_EQ(m_group.solidNormals[0], GLPoint(0, 0, 4, 0));
 
     // Moving the vertices without the flag changes nothing on screen.
     Square(m_group, 2.5);
     platform::Image img = Frame();
     EXPECT_GT(Centre(img)[1], 0);
-    EXPECT_EQ(m_group.displayList, list);
-    EXPECT_EQ(m_group.faceNormals.size(), 2u);
+    EXPECT_EQ(m_group.solid.displayList, list);
+    EXPECT_EQ(m_group.solidNormals.size(), 2u);
 
-    m_group.rebuild = 1;
+    m_group.solidChanged = true;
     img = Frame();
-    EXPECT_EQ(m_group.rebuild, 0);
+    EXPECT_FALSE(m_group.solidChanged);
     EXPECT_EQ(Centre(img)[1], 0) << "recompiled: the square has moved right";
     EXPECT_GT(Centre(img, 20)[1], 0);
-    EXPECT_EQ(m_group.faceNormals.size(), 2u) << "the cached normals are used again";
+    EXPECT_EQ(m_group.solidNormals.size(), 2u) << "the cached normals are used again";
 }
 
 TEST_F(ZarnSolidDisplay, VerticesWithoutIndicesDrawWholeTriangles)
 {
     // Seven vertices: two triangles, left and right; the seventh is left over.
-    m_group.triangles.clear();
-    m_group.vertices = {{-3, -1, 0, 0}, {-1, -1, 0, 0}, {-2, 1, 0, 0}, {1, -1, 0, 0},
+    m_group.solidIndices.clear();
+    m_group.solidVertices = {{-3, -1, 0, 0}, {-1, -1, 0, 0}, {-2, 1, 0, 0}, {1, -1, 0, 0},
                         {3, -1, 0, 0},  {2, 1, 0, 0},   {0, 3, 0, 0}};
     const platform::Image img = Frame();
     EXPECT_GT(img.Pixel(kSide / 2 - 16, kSide / 2 + 2)[1], 0) << "left triangle";
     EXPECT_GT(img.Pixel(kSide / 2 + 16, kSide / 2 + 2)[1], 0) << "right triangle";
     EXPECT_EQ(img.Pixel(kSide / 2, kSide / 2)[1], 0) << "nothing between them";
-    EXPECT_TRUE(m_group.faceNormals.empty());
+    EXPECT_TRUE(m_group.solidNormals.empty());
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(ZarnCadObject, BoxesOfEveryKind)
     VCadContour owner;
     auto box = [&](VCadObject* e) {
         owner.AppendObject(e);
-        owner.Rebuild();
+        owner.Rebuild(true);
         return e->box;
     };
     auto* line = new VCadObject;

@@ -63,15 +63,15 @@ TEST(ZarnContourNode, FollowsMovedEndsAndLeavesSmallMovesAlone)
 
     // Back to within 0.01 of where it was filed: refiling keeps the old entries.
     c->GetObject(0)->points[1].point = GLPoint(10.004, 0.004);
-    c->Rebuild();
+    c->Rebuild(true);
     EXPECT_TRUE(d.m_ContourNode.IsUnchanged(c));
     d.FileContourInTree(c);
     EXPECT_EQ(c->indexEntries[1].point, GLPoint(10, 0, 0, 0));
     EXPECT_EQ(d.m_ContourNode.GetTree()->GetNodeCount(), nodes);
 
-    // A real move refiles all three entries.
+    // A real move refiles all three entries: rebuilding the contour refiles it.
     c->GetObject(0)->points[1].point = GLPoint(30, 0);
-    d.FileContourInTree(c);
+    c->Rebuild(true);
     EXPECT_EQ(c->indexEntries[1].point, GLPoint(30, 0, 0, 0));
     EXPECT_EQ(c->indexEntries[2].point, GLPoint(15, 0, 0, 0));
     EXPECT_EQ(d.m_ContourNode.GetTree()->GetNodeCount(), nodes);
@@ -94,9 +94,9 @@ TEST(ZarnContourNode, NothingWithoutATreeOrWhileSuppressed)
     d.RemoveContourFromTree(c);  // without a tree: nothing happens
 
     d.ClearSearchDatabases();
-    g_bSuppressDatabaseUpdates = 1;
+    g_bBulkEdit = 1;
     d.m_ContourNode.AddContour(c);
-    g_bSuppressDatabaseUpdates = 0;
+    g_bBulkEdit = 0;
     EXPECT_TRUE(c->indexEntries.empty()) << "suppressed";
 
     VCadContour* later = Line(5, 5, 6, 6);

@@ -85,7 +85,7 @@ TEST_F(ZarnConvertCurves, ClosedRectangleRestartsAtItsLongSide)
         EXPECT_EQ(e->GetFirstPoint(), corners[i]) << i;
         EXPECT_EQ(e->GetLastPoint(), corners[i + 1]) << i;
     }
-    EXPECT_EQ(out->selected, 1);
+    EXPECT_EQ(out->selection, 1);
     EXPECT_EQ(out->indexEntries.size(), 3u) << "filed in the contour index";
     EXPECT_EQ(m_doc.m_Drawing.m_bSelectionAnchor, 1);
 }
@@ -210,9 +210,9 @@ TEST_F(ZarnConvertCurves, OptimiserCountsAndReports)
         e->SetLine(GLPoint(i, 0), GLPoint(i + 1, 0));
         steps->AppendObject(e);
     }
-    steps->selected = 1;
+    steps->selection = 1;
     VCadContour* square = zarn_test::Polygon({{0, 5}, {3, 5}, {3, 8}, {0, 8}, {0, 5}});
-    square->selected = 1;
+    square->selection = 1;
     VCadContour* untouched = zarn_test::Line(50, 50, 60, 60);
     m_doc.m_Drawing.AddContour(steps, false);
     m_doc.m_Drawing.AddContour(square, false);

@@ -16,7 +16,7 @@ inline VCadContour* Polygon(std::initializer_list<GLPoint> pts)
         if (prev) {
             auto* e = new VCadObject;
             e->SetLine(*prev, p);
-            c->AppendObject(e);
+            c->AddObject(e, false, false);
         }
         prev = &p;
     }

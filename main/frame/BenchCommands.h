@@ -3,7 +3,11 @@
 // the ribbon reads and writes, and the operations its buttons start. The CAM
 // side installs its benches; until then the frame keeps the fields itself and
 // the operations do nothing.
+#include <vector>
+
 #include "platform/core/Types.h"
+
+class C3DObject;
 
 namespace platform {
 
@@ -78,6 +82,10 @@ public:
     // The database lost objects (deleted, renamed, cleared) or a new project
     // began: the 3-axis bench drops the items of objects that are gone.
     virtual void RemoveMissingObjects() {}
+    // "Send selected To 3-Axis Workbench.": the objects become bench items in
+    // that order (CWorkBench::AddObject); a single item goes to the origin when
+    // the options say so. Until the bench takes objects nothing is added.
+    virtual void SendToBench(const std::vector<C3DObject*>& /*objects*/) {}
 
 private:
     Bench3Fields m_bench3;

@@ -310,8 +310,11 @@ void CMainFrame::OnProgramUnitsChanged(bool metric)
 
 void CMainFrame::OpenOutputModule(int type)
 {
-    const auto& vs = platform::GetViewServices();
-    if (vs.treeDeselectAll) vs.treeDeselectAll();
+    // The output module starts with nothing selected.
+    if (g_pProjectPane) {
+        g_pProjectPane->m_wndFileView.DeselectAll();
+        g_pProjectPane->m_wndFileView.UpdateObjectFlags();
+    }
     OpenModule(type);
 }
 

@@ -361,6 +361,9 @@ void InstallPropsServices(CDecorate& decorator)
     p.invalidateTree = [] {
         if (g_pProjectPane) g_pProjectPane->Invalidate(TRUE);
     };
+    p.sendToWorkbench = [] {
+        if (g_pProjectPane) g_pProjectPane->OnSendToWorkbench();
+    };
 }
 
 struct Installed {
@@ -400,6 +403,16 @@ void CMainFrame::InstallServices()
     auto& vs = platform::GetViewServices();
     vs.log = Log;
     vs.propertyEditHasFocus = [] { return g_bPropsEditHasFocus; };
+    vs.mouseSelection = [] { return CProjectPane::MouseSelection(); };
+    vs.treePickObjectAt = [] {
+        if (g_pProjectPane) g_pProjectPane->m_wndFileView.PickObjectAt();
+    };
+    vs.treeHighlightNearest = [] {
+        if (g_pProjectPane) g_pProjectPane->m_wndFileView.HighlightNearestObject();
+    };
+    vs.treeDeselectAll = [] {
+        if (g_pProjectPane) g_pProjectPane->m_wndFileView.DeselectAll();
+    };
     vs.refreshPropertyAngle = [] {
         if (g_pModulePane) g_pModulePane->m_wndProps.RefreshAngle();
     };
@@ -451,6 +464,10 @@ void CMainFrame::RemoveServices()
     auto& vs = platform::GetViewServices();
     vs.log = nullptr;
     vs.propertyEditHasFocus = nullptr;
+    vs.mouseSelection = nullptr;
+    vs.treePickObjectAt = nullptr;
+    vs.treeHighlightNearest = nullptr;
+    vs.treeDeselectAll = nullptr;
     vs.refreshPropertyAngle = nullptr;
     vs.showProgress = nullptr;
     vs.is3AxisMode = nullptr;

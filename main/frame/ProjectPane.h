@@ -2,6 +2,8 @@
 // The "Project" tab of the left pane: the project tree in one of three
 // arrangements (by shaft, as a list with mesh counts, by type), its toolbar,
 // and the context menu of object commands.
+#include <vector>
+
 #include "main/frame/ViewTree.h"
 #include "main/view/MeshBuilder.h"
 #include "platform/ui/DockablePane.h"
@@ -64,6 +66,9 @@ public:
     void OnDxfOutput();
     void OnStlOutput();
     void OnPrintOutput();
+    void OnAddMemberFunction();
+    void OnNewFolder();
+    void OnNothing(UINT) {}
 
     CViewTree m_wndFileView;
     // The item under the mouse when the context menu opened (until the next rebuild).

@@ -93,6 +93,9 @@ TEST(ZarnGLBounds, OverlapIsStrictContainsIsInclusive)
     EXPECT_FALSE(unit.ContainsBox(Over({{0.5, 0.5}, {2, 0.5}})));
     EXPECT_FALSE(GLBounds().Overlaps(unit));
     EXPECT_FALSE(GLBounds().Contains({0, 0}));
+    EXPECT_FALSE(GLBounds().Overlaps(Over({{-9999, -9999}, {9999, 9999}})));
+    EXPECT_TRUE(unit.ContainsBox(unit));
+    EXPECT_TRUE(unit.Contains({1, 0})) << "a point on a shared edge is inside";
 }
 
 TEST(ZarnGLBounds, ResetMatchesANewBox)

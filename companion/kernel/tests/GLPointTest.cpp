@@ -155,6 +155,8 @@ TEST(ZarnGLPoint, LengthsAndDistances)
     EXPECT_EQ(SafeSqrt(std::numeric_limits<double>::quiet_NaN()), 0.0);
     EXPECT_EQ(SafeSqrt(9.0), 3.0);
     EXPECT_EQ(DegreesToRadians(90), 90.0 / 180.0 * 3.141592653589793);
+    EXPECT_EQ(DegreesToRadians(180), 3.141592653589793);
+    EXPECT_EQ(DegreesToRadians(-90), -1.5707963267948966);
 }
 
 TEST(ZarnGLPoint, PointsDifferingOnlyInWAreUnequalButNear)

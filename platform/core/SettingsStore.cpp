@@ -1,8 +1,12 @@
 #include "platform/core/SettingsStore.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/core/File.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Prompt.h"
 
 namespace platform {
 
@@ -105,8 +109,42 @@ bool SettingsStore::SaveLocked()
         for (auto& [k, v] : entries) out += Escape(k) + "=" + Escape(v) + "\n";
         out += "\n";
     }
+    errno = 0;
     CreateFolders(FolderOf(m_path));
-    return WriteWholeFileAtomic(m_path, out);
+    const bool ok = WriteWholeFileAtomic(m_path, out);
+    m_lastError = ok ? 0 : errno;
+    return ok;
+}
+
+bool SettingsStore::Told(bool ok)
+{
+    if (ok) return true;
+    bool tell = false;
+    int err = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        tell = !m_toldFailure;
+        m_toldFailure = true;
+        err = m_lastError;
+    }
+    // Shown outside the lock: a message box runs a loop that may write settings.
+    if (tell) {
+        CString text;
+        text.Format("The settings could not be saved to %s%s%s.\n"
+                    "Changes made now will be lost when the program ends.",
+                    m_path.GetString(), err ? ": " : "", err ? std::strerror(err) : "");
+        Prompts().Message(text, CString(), MB_OK | MB_ICONEXCLAMATION);
+    }
+    return false;
+}
+
+bool SettingsStore::CanStore(const CString& section, const CString& entry)
+{
+    const std::string& s = section.str();
+    const std::string& k = entry.str();
+    if (s.find_first_of("\r\n") != std::string::npos) return false;
+    if (k.find_first_of("=\r\n") != std::string::npos) return false;
+    return k.empty() || (k[0] != '[' && k[0] != ';' && k[0] != '#');
 }
 
 int SettingsStore::GetInt(const CString& section, const CString& entry, int def) const
@@ -148,27 +186,40 @@ bool SettingsStore::WriteInt(const CString& section, const CString& entry, int v
 
 bool SettingsStore::WriteString(const CString& section, const CString& entry, const CString& value)
 {
-    std::lock_guard lock(m_mutex);
-    LoadLocked();
-    m_data[section.str()][entry.str()] = value.str();
-    return SaveLocked();
+    if (!CanStore(section, entry)) return false;
+    bool ok;
+    {
+        std::lock_guard lock(m_mutex);
+        LoadLocked();
+        m_data[section.str()][entry.str()] = value.str();
+        ok = SaveLocked();
+    }
+    return Told(ok);
 }
 
 bool SettingsStore::DeleteEntry(const CString& section, const CString& entry)
 {
-    std::lock_guard lock(m_mutex);
-    LoadLocked();
-    auto s = m_data.find(section.str());
-    if (s == m_data.end() || !s->second.erase(entry.str())) return false;
-    return SaveLocked();
+    bool ok;
+    {
+        std::lock_guard lock(m_mutex);
+        LoadLocked();
+        auto s = m_data.find(section.str());
+        if (s == m_data.end() || !s->second.erase(entry.str())) return false;
+        ok = SaveLocked();
+    }
+    return Told(ok);
 }
 
 bool SettingsStore::DeleteSection(const CString& section)
 {
-    std::lock_guard lock(m_mutex);
-    LoadLocked();
-    if (!m_data.erase(section.str())) return false;
-    return SaveLocked();
+    bool ok;
+    {
+        std::lock_guard lock(m_mutex);
+        LoadLocked();
+        if (!m_data.erase(section.str())) return false;
+        ok = SaveLocked();
+    }
+    return Told(ok);
 }
 
 bool SettingsStore::DeleteKey()

@@ -30,6 +30,11 @@ public:
     // Deletes the program's whole key: its file goes.
     bool DeleteKey();
 
+    // Keys and sections that a reload would not give back as they were (a key
+    // read as a section header or comment, an '=' splitting it, a line break)
+    // are refused, so what is already stored stays intact.
+    static bool CanStore(const CString& section, const CString& entry);
+
     CString FilePath() const { return m_path; }
     // Drops the cached copy so the next read comes from disk.
     void Reload();
@@ -38,10 +43,14 @@ private:
     explicit SettingsStore(CString path);
     void LoadLocked() const;
     bool SaveLocked();
+    // A failed write is told once per session; later writes still try.
+    bool Told(bool ok);
 
     CString m_path;
     mutable std::mutex m_mutex;
     mutable bool m_loaded = false;
+    bool m_toldFailure = false;
+    int m_lastError = 0;
     mutable std::map<std::string, std::map<std::string, std::string>> m_data;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Paths.h"
+#include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/testing/TempDir.h"
 
@@ -60,6 +61,51 @@ TEST(SettingsStore, UnreadableLinesAreSkipped)
     s.Reload();
     EXPECT_EQ(s.GetInt("Settings", "A", 0), 1);
     EXPECT_EQ(s.GetInt("Settings", "B", 0), 2);
+}
+
+TEST(SettingsStore, EntriesThatWouldNotReadBackAreRefusedAndLoseNothing)
+{
+    platform::testing::SandboxHome home;
+    auto& s = SettingsStore::ForKey("Radez");
+    ASSERT_TRUE(s.WriteString("Settings", "Kept", "1"));
+    struct Case {
+        const char* section;
+        const char* entry;
+    } refused[] = {
+        {"Settings", "[Other"}, {"Settings", ";note"}, {"Settings", "#note"},
+        {"Settings", "a=b"},    {"Settings", "two\nlines"}, {"Sec\ntion", "Key"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_FALSE(s.WriteString(c.section, c.entry, "value]"));
+    }
+    // A value may hold anything: brackets, '=' and line breaks come back whole.
+    ASSERT_TRUE(s.WriteString("Settings", "Text", "[x]=y\nz]"));
+    s.Reload();
+    EXPECT_EQ(s.GetString("Settings", "Kept", ""), "1");
+    EXPECT_EQ(s.GetString("Settings", "Text", ""), "[x]=y\nz]");
+    EXPECT_FALSE(s.Has("Other", "value"));
+}
+
+TEST(SettingsStore, AFailedWriteIsToldOnceAndLaterWritesStillTry)
+{
+    platform::testing::SandboxHome home;
+    platform::ScriptedPrompts prompts;
+    // A plain file where the config folder belongs: no write can succeed (even as root).
+    const CString blocker = home.Path() + "/config";
+    std::fclose(std::fopen(blocker, "wb"));
+    auto& s = SettingsStore::ForKey("Radez");
+    EXPECT_FALSE(s.WriteInt("Settings", "A", 1));
+    EXPECT_FALSE(s.WriteInt("Settings", "B", 2));
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_NE(prompts.Messages()[0].text.Find(s.FilePath()), -1);
+
+    std::remove(blocker);
+    EXPECT_TRUE(s.WriteInt("Settings", "C", 3));
+    s.Reload();
+    EXPECT_EQ(s.GetInt("Settings", "A", 0), 1);  // the values held meanwhile are saved now
+    EXPECT_EQ(s.GetInt("Settings", "C", 0), 3);
+    EXPECT_EQ(prompts.Messages().size(), 1u);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "main/viewwin/TTView.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
+#include "platform/core/Process.h"
 #include "platform/media/ImageIO.h"
 #include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxPrompts.h"
@@ -374,6 +375,7 @@ private:
 
 int RunTessarinMentri(CTessarinMentriApp& app, int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
     // A second copy quits before any window, and leaves the first one's
     // crash flag alone.
     if (!app.TakeInstanceLock()) {

@@ -1,5 +1,7 @@
 #include "platform/core/Process.h"
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -104,5 +106,7 @@ ShellOpener SetShellOpener(ShellOpener opener)
     g_opener = opener;
     return old;
 }
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace platform

@@ -26,4 +26,8 @@ ShellResult ShellOpenDocument(const CString& path);
 using ShellOpener = ShellResult (*)(const CString& path);
 ShellOpener SetShellOpener(ShellOpener opener);
 
+// A write past the file-size limit (ulimit -f) fails with EFBIG and is told
+// like a full disk, instead of ending the program with SIGXFSZ.
+void IgnoreFileSizeSignal();
+
 }  // namespace platform

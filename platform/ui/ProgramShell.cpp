@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/core/InstanceLock.h"
+#include "platform/core/Process.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/media/ImageIO.h"
 #include "platform/ui/WxPrompts.h"
@@ -98,6 +99,7 @@ private:
 
 int RunProgram(int argc, char** argv, const ProgramInfo& info)
 {
+    IgnoreFileSizeSignal();
     InstanceLock lock(info.lockName);
     if (!lock.TryAcquire()) return 0;  // another copy runs: quit silently
     SettingsStore::SetCurrentKey(info.settingsKey);

@@ -1,5 +1,7 @@
 // The project document: reset, titles, the project folder and its name,
 // saving and opening, the spoke shape and the timing marks of Reset.
+#include <sys/resource.h>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -11,6 +13,7 @@
 #include "main/app/tests/AppFixture.h"
 #include "main/mechanism/3DObject.h"
 #include "platform/core/File.h"
+#include "platform/core/Process.h"
 
 namespace {
 
@@ -171,6 +174,37 @@ TEST_F(Document, SaveAsksNameThenFileAndOpenReadsItBack)
     std::string after;
     platform::ReadWholeFile(path, after);
     EXPECT_EQ(before, after);
+}
+
+// Under a file-size limit the save fails like on a full disk: told, the good
+// file kept, and the program still running (no SIGXFSZ).
+TEST_F(Document, SaveOverTheFileSizeLimitIsToldAndKeepsTheOldFile)
+{
+    doc.OnNewDocument();
+    const CString path = home.File("Limit.tth");
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    std::string before;
+    platform::ReadWholeFile(path, before);
+    for (int i = 0; i < 40; ++i) {
+        auto* o = new C3DObject;
+        for (int k = 0; k < 2000; ++k) o->m_Vertices.Add(GLPoint(k, i, 0, 0));
+        doc.m_Database.AddObject(o);
+    }
+    platform::IgnoreFileSizeSignal();
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = before.size() + 65536;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const BOOL saved = doc.OnSaveDocument(path);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_NE(prompts.LastText().Find("the file on disk is unchanged"), -1);
+    std::string after;
+    platform::ReadWholeFile(path, after);
+    EXPECT_EQ(before, after);
+    EXPECT_FALSE(platform::FileExists(path + ".part"));
 }
 
 TEST_F(Document, MarkAnglesBecomeNonNegativeAndStopForAnyValue)

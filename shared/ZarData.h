@@ -2,7 +2,11 @@
 // The segment Tessarin2 and zarn share: its name, size, word offsets, commands
 // and records. Both programs include this header; it depends on nothing else.
 // All integers are little-endian int32, offsets in bytes from the segment start.
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 namespace zardata {
 
@@ -10,6 +14,15 @@ inline constexpr const char* kSegmentName = "ZarDataMemory";
 // Tests give the segment another name through this variable.
 inline constexpr const char* kSegmentNameEnv = "TESSARIN_SEGMENT_NAME";
 inline constexpr std::int64_t kSegmentSize = 10000000;
+
+// The segment of the user running the program: every user has a link of their
+// own, which only they can open (the segment is created with mode 0600).
+inline std::string SegmentName()
+{
+    const char* env = std::getenv(kSegmentNameEnv);
+    if (env && *env) return env;
+    return std::string(kSegmentName) + "-" + std::to_string(getuid());
+}
 
 // Header words.
 inline constexpr int kMainAliveOffset = 0;

@@ -1,5 +1,8 @@
 #include "main/app/SharedMem.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -36,28 +39,39 @@ struct CSharedMem::Pending {
     bool cancelled = false;
 };
 
-std::string CSharedMem::SegmentName()
+std::string CSharedMem::SegmentName() { return zardata::SegmentName(); }
+
+namespace {
+// Another user's segment, or one others may open, is not ours to link through.
+bool OwnSegment(int fd, bool created)
 {
-    const char* env = std::getenv(zardata::kSegmentNameEnv);
-    return (env && *env) ? std::string(env) : std::string(zardata::kSegmentName);
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return false;
+    if (st.st_uid != geteuid() || (st.st_mode & 077) != 0) return false;
+    return created || st.st_size == zardata::kSegmentSize;
 }
+}  // namespace
 
 CSharedMem::CSharedMem(C3DDatabase& database, SharedMemDocHooks hooks)
     : m_Database(database), m_Hooks(std::move(hooks)), m_Name(SegmentName())
 {
     // Only a segment this side created is new: a running companion's data stays.
     try {
+        const bip::permissions ownerOnly(0600);
         try {
-            m_Shm = bip::shared_memory_object(bip::create_only, m_Name.c_str(), bip::read_write);
+            m_Shm = bip::shared_memory_object(bip::create_only, m_Name.c_str(), bip::read_write,
+                                              ownerOnly);
             m_bCreated = true;
         } catch (const bip::interprocess_exception&) {
             m_Shm = bip::shared_memory_object(bip::open_only, m_Name.c_str(), bip::read_write);
         }
-        m_Shm.truncate(zardata::kSegmentSize);
+        if (!OwnSegment(m_Shm.get_mapping_handle().handle, m_bCreated))
+            throw bip::interprocess_exception("segment refused");
+        if (m_bCreated) m_Shm.truncate(zardata::kSegmentSize);
         m_Region = bip::mapped_region(m_Shm, bip::read_write, 0, zardata::kSegmentSize);
     } catch (const bip::interprocess_exception&) {
-        // No shared memory (or a segment of another owner): the program runs
-        // without the companion link rather than not at all.
+        // No shared memory, or a segment of another owner or size: the program
+        // runs without the companion link rather than not at all.
         if (m_bCreated) bip::shared_memory_object::remove(m_Name.c_str());
         m_bCreated = false;
         m_Region = bip::mapped_region();
@@ -69,7 +83,7 @@ CSharedMem::CSharedMem(C3DDatabase& database, SharedMemDocHooks hooks)
 
 CSharedMem::~CSharedMem()
 {
-    if (!IsLinked()) return;
+    if (!m_Region.get_address()) return;
     m_bStopRequest = true;
     {
         std::lock_guard<std::mutex> lk(m_mutex);
@@ -83,9 +97,20 @@ CSharedMem::~CSharedMem()
     }
     m_cv.notify_all();
     if (m_Thread.joinable()) m_Thread.join();
+    if (!SegmentIntact()) return;
     Word(zardata::kMainAliveOffset).store(0);
     if (Word(zardata::kCompanionAliveOffset).load() == 0)
         bip::shared_memory_object::remove(m_Name.c_str());
+}
+
+bool CSharedMem::SegmentIntact()
+{
+    if (m_bBroken) return false;
+    struct stat st {};
+    if (fstat(m_Shm.get_mapping_handle().handle, &st) == 0 && st.st_size >= zardata::kSegmentSize)
+        return true;
+    m_bBroken = true;
+    return false;
 }
 
 std::atomic_ref<std::int32_t> CSharedMem::Word(int offset) const
@@ -101,11 +126,16 @@ void CSharedMem::ThreadProc(CSharedMem* self)
 void CSharedMem::PollLoop()
 {
     m_bThreadRunning = true;
+    if (!SegmentIntact()) {
+        m_bThreadRunning = false;
+        return;
+    }
     if (m_bFirstStart.exchange(false)) {
         Word(zardata::kMainAliveOffset).store(zardata::kMainAlive);
         Word(zardata::kFirstStartOffset).store(0);
     }
     while (!m_bStopRequest) {
+        if (!SegmentIntact()) break;
         Word(zardata::kMainAliveOffset).store(zardata::kMainAlive);
         const std::int32_t c = Word(zardata::kCommandOffset).load();
         if (c != zardata::kIdle && c != zardata::kIdleToo && !(c & zardata::kBusyBit)) {
@@ -123,7 +153,7 @@ void CSharedMem::PollLoop()
         std::unique_lock<std::mutex> lk(m_mutex);
         m_cv.wait_for(lk, std::chrono::milliseconds(100), [this] { return m_bStopRequest.load(); });
     }
-    Word(zardata::kMainAliveOffset).store(0);
+    if (SegmentIntact()) Word(zardata::kMainAliveOffset).store(0);
     m_bThreadRunning = false;
 }
 
@@ -161,6 +191,7 @@ bool CSharedMem::RunOnUi(const std::function<void()>& fn)
 
 void CSharedMem::SendObjectNames()
 {
+    if (!SegmentIntact()) return;
     const int count = m_Database.m_Objects.GetSize();
     char* const end = Base() + zardata::kSegmentSize;
     char* out = Base() + zardata::kDataOffset;
@@ -184,6 +215,7 @@ void CSharedMem::SendObjectNames()
 
 void CSharedMem::SendObjectOutline()
 {
+    if (!SegmentIntact()) return;
     const int index = Word(zardata::kArgumentOffset).load();
     int groups = 0;
     if (index >= 0 && index < m_Database.m_Objects.GetSize()) {
@@ -220,6 +252,7 @@ void CSharedMem::SendObjectOutline()
 
 void CSharedMem::ReceiveObjectOutline()
 {
+    if (!SegmentIntact()) return;
     const int index = Word(zardata::kArgumentOffset).load();
     const int groupCount = Word(zardata::kGroupCountOffset).load();
     const char* const end = Base() + zardata::kSegmentSize;

@@ -42,8 +42,9 @@ public:
     void SendObjectOutline();
     void ReceiveObjectOutline();
 
-    // False when the segment could not be opened: the program then runs alone.
-    bool IsLinked() const { return m_Region.get_address() != nullptr; }
+    // False when the segment could not be opened, or was cut short while
+    // linked: the program then runs alone.
+    bool IsLinked() const { return m_Region.get_address() != nullptr && !m_bBroken.load(); }
     bool IsRunning() const { return m_bThreadRunning.load(); }
     bool CreatedSegment() const { return m_bCreated; }
 
@@ -55,6 +56,9 @@ private:
     // Hands fn to the UI thread and waits; false when a stop ended the wait.
     bool RunOnUi(const std::function<void()>& fn);
 
+    // The segment still has its full size; a shorter one ends the link, since
+    // touching its lost pages would end the program.
+    bool SegmentIntact();
     std::atomic_ref<std::int32_t> Word(int offset) const;
     char* Base() const { return static_cast<char*>(m_Region.get_address()); }
 
@@ -68,6 +72,7 @@ private:
     std::atomic<bool> m_bThreadRunning{false};
     std::atomic<bool> m_bStopRequest{false};
     std::atomic<bool> m_bFirstStart{true};
+    std::atomic<bool> m_bBroken{false};
 
     std::mutex m_mutex;
     std::condition_variable m_cv;

@@ -1,6 +1,7 @@
 // The companion's side played by the test: a second mapping of the segment
 // writes commands and reads answers while the test thread runs the UI queue.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +24,20 @@ namespace bip = boost::interprocess;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Lifts the test's own segment name for a scope.
+class ScopedEnvClear {
+public:
+    ScopedEnvClear()
+    {
+        if (const char* v = std::getenv(zardata::kSegmentNameEnv)) m_old = v;
+        unsetenv(zardata::kSegmentNameEnv);
+    }
+    ~ScopedEnvClear() { setenv(zardata::kSegmentNameEnv, m_old.c_str(), 1); }
+
+private:
+    std::string m_old;
+};
 
 std::string TestSegment()
 {
@@ -142,7 +157,8 @@ TEST_F(SharedMemTest, AliveWordsAndCleanStop)
 TEST_F(SharedMemTest, RunningCompanionKeepsSegmentAndItsData)
 {
     {
-        bip::shared_memory_object shm(bip::create_only, TestSegment().c_str(), bip::read_write);
+        bip::shared_memory_object shm(bip::create_only, TestSegment().c_str(), bip::read_write,
+                                      bip::permissions(0600));
         shm.truncate(zardata::kSegmentSize);
     }
     Peer peer(TestSegment());
@@ -156,6 +172,52 @@ TEST_F(SharedMemTest, RunningCompanionKeepsSegmentAndItsData)
     }
     EXPECT_EQ(0, peer.Get(zardata::kMainAliveOffset));
     EXPECT_NO_THROW(Peer{TestSegment()});
+}
+
+TEST_F(SharedMemTest, OnlyTheUsersOwnFullSizedSegmentLinks)
+{
+    {
+        ScopedEnvClear noOverride;
+        EXPECT_EQ(CSharedMem::SegmentName(), "ZarDataMemory-" + std::to_string(getuid()));
+    }
+    {
+        CSharedMem link(m_db);
+        ASSERT_TRUE(link.IsLinked());
+        struct stat st {};
+        const std::string file = "/dev/shm/" + TestSegment();
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    // A segment others may open, or one of the wrong size, is refused: no link.
+    struct Case {
+        unsigned mode;
+        std::int64_t size;
+    } refused[] = {{0666, zardata::kSegmentSize}, {0640, zardata::kSegmentSize}, {0600, 4096}};
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.mode);
+        bip::shared_memory_object::remove(TestSegment().c_str());
+        bip::shared_memory_object shm(bip::create_only, TestSegment().c_str(), bip::read_write,
+                                      bip::permissions(c.mode));
+        shm.truncate(c.size);
+        CSharedMem link(m_db);
+        EXPECT_FALSE(link.IsLinked());
+        EXPECT_FALSE(link.IsRunning());
+    }
+}
+
+// Cut short while linked, the segment ends the link; the program goes on.
+TEST_F(SharedMemTest, TruncatedSegmentEndsTheLinkNotTheProgram)
+{
+    CSharedMem link(m_db);
+    ASSERT_TRUE(link.IsLinked());
+    ASSERT_TRUE(WaitFor([&] { return link.IsRunning(); }));
+    {
+        bip::shared_memory_object shm(bip::open_only, TestSegment().c_str(), bip::read_write);
+        shm.truncate(1024);
+    }
+    EXPECT_TRUE(WaitFor([&] { return !link.IsRunning(); }));
+    EXPECT_FALSE(link.IsLinked());
+    link.SendObjectNames();  // would touch lost pages
 }
 
 TEST_F(SharedMemTest, NamesEndWithZeroWordOverStaleNames)

@@ -6,6 +6,7 @@
 #include <wx/image.h>
 
 #include "main/app/AppGlobals.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WxDialogView.h"
@@ -202,9 +203,8 @@ void CMechBar::OnCad()
     if (chdir(g_BaseFolder.GetString()) != 0) {
         // A missing folder changes nothing; the launch below simply fails.
     }
-    CString path = g_BaseFolder;
-    if (!path.IsEmpty() && path[path.GetLength() - 1] != '/') path += "/";
-    path += "zarn";
+    // The companion beside our own executable, never one from the start folder.
+    const CString path = platform::JoinPath(platform::ExecutableFolder(), "zarn");
     // No arguments: a blank one would make zarn open a file named " ".
     m_Launch(path, {});
 }

@@ -120,7 +120,9 @@ void C3DDatabase::AddObject(C3DObject* obj)
     }
     obj->m_Metric = g_bMetric;
     if (type == 28) {
-        obj->m_Position.z = settings.sceneMax[2] + (obj->m_BoundsMax.z - obj->m_BoundsMin.z);
+        // A new plate goes above the scene; a loaded one keeps its stored place.
+        if (!g_bLoading)
+            obj->m_Position.z = settings.sceneMax[2] + (obj->m_BoundsMax.z - obj->m_BoundsMin.z);
         if (obj->m_ImageKind == 29)
             obj->m_Material = obj->m_TextureOn ? 3 : 18;
         else

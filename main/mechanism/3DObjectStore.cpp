@@ -294,8 +294,9 @@ C3DObject* C3DObject::ReadRecord(CArchive& ar, int fileVersion)
             obj->m_ImageKind = in.Int();
             // The texture upload reads width x height RGB triples from the buffer:
             // a count that disagrees with the sizes gets no image at all.
-            long long w = obj->m_ImageWidth, h = obj->m_ImageHeight;
-            if (n > 0 && w > 0 && h > 0 && w * h * 3 == n) {
+            // Bounded by the count first, so the product cannot overflow.
+            const long long w = obj->m_ImageWidth, h = obj->m_ImageHeight;
+            if (n > 0 && w > 0 && h > 0 && w <= n / 3 && h <= n / (3 * w) && w * h * 3 == n) {
                 obj->m_pPixels = new BYTE[static_cast<size_t>(n)];
                 std::memcpy(obj->m_pPixels, pixels.data(), pixels.size());
                 obj->m_PixelBytes = n;

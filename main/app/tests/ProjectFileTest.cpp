@@ -108,6 +108,7 @@ TEST_F(ProjectFile, RoundTripKeepsEveryListLinkContourAndImage)
     wheel->m_Slaves.Add("Picture", 0, 2);
     wheel->m_AuxLinks.Add("Cage", 3, -1);
     pic->m_ImageKind = 27;
+    pic->m_Position.z = -2.5;
     pic->m_ImageWidth = 2;
     pic->m_ImageHeight = 1;
     pic->m_PixelBytes = 6;
@@ -160,6 +161,24 @@ TEST_F(ProjectFile, RoundTripKeepsEveryListLinkContourAndImage)
     EXPECT_EQ(std::vector<BYTE>(p.m_pPixels, p.m_pPixels + 6),
               (std::vector<BYTE>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(p.m_ImageKind, 27);
+    EXPECT_EQ(p.m_Position.z, -2.5);  // a plate keeps its stored height
+
+    // Once loaded, saving and loading again gives the same file: no load moves
+    // the plate or changes anything else. (The first save differs: its hand-made
+    // bounds and trailing empty contour are not what a load gives back.)
+    std::vector<std::vector<BYTE>> saves;
+    CTessarinMentriDoc* from = &other;
+    CTessarinMentriDoc again[2];
+    for (int round = 0; round < 2; ++round) {
+        const CString folder = home.File(round ? "copy2" : "copy1");
+        platform::CreateFolders(folder);
+        const CString file = folder + "/Train.tth";  // the stored name is the file's
+        ASSERT_TRUE(from->OnSaveDocument(file));
+        saves.push_back(FileBytes(file));
+        ASSERT_TRUE(again[round].OnOpenDocument(file));
+        from = &again[round];
+    }
+    EXPECT_EQ(saves[0], saves[1]);
 }
 
 TEST_F(ProjectFile, OlderSignaturesAndVersion2000AreRead)

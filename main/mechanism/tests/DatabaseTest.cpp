@@ -117,6 +117,16 @@ TEST_F(Database, MaterialsFollowTheTypeTableUnlessLoadingAndAutoIncCounts)
     db.AddObject(image);
     EXPECT_EQ(image->m_Material, 18);
     EXPECT_DOUBLE_EQ(image->m_Position.z, 14.0);
+
+    // A plate read from a project keeps its stored height: save, load, save is stable.
+    auto* stored = new C3DObject;
+    stored->m_Type = 28;
+    stored->m_Position.z = 5.5;
+    stored->m_BoundsMax.z = 2.0;
+    g_bLoading = true;
+    db.AddObject(stored);
+    g_bLoading = false;
+    EXPECT_DOUBLE_EQ(stored->m_Position.z, 5.5);
 }
 
 TEST_F(Database, ShaftsTakeTheNextIdAndLinkBackToTheirObject)

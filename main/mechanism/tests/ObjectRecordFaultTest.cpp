@@ -113,7 +113,8 @@ TEST(ObjectRecordFaults, PixelCountMustMatchTheImageSize)
         int width, height, bytes;
         bool image;
     } cases[] = {{2, 2, 12, true},  {2, 2, 6, false},    {4, 4, 12, false},
-                 {0, 4, 12, false}, {-2, -2, 12, false}, {0x10000, 0x10000, 12, false}};
+                 {0, 4, 12, false}, {-2, -2, 12, false}, {0x10000, 0x10000, 12, false},
+                 {0x7FFFFFFF, 0x7FFFFFFF, 12, false}};  // the product would overflow
     for (const auto& c : cases) {
         C3DObject o;
         o.m_Type = 28;

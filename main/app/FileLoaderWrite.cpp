@@ -1,6 +1,7 @@
 // The writing side of the loader: one object's own mesh as a text or binary
 // STL file, with normals computed from the triangles.
 #include <locale.h>
+#include <cctype>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
@@ -164,7 +165,12 @@ bool CFileLoader::WriteAsciiStl(C3DObject* obj, const CString& path)
     StlOutput out;
     if (!out.Open(path)) return false;
     ScopedCLocale cLocale;
-    const std::string name = AnsiOf(obj->m_Name);
+    // One word, so no reader takes a part of it for a keyword ("vertex",
+    // "endsolid") or loses the rest of the line.
+    std::string name = AnsiOf(obj->m_Name);
+    for (char& c : name)
+        if (std::isspace(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) < 0x20)
+            c = '_';
 
     out.Printf("solid %s\r\n", name.c_str());
     const TriangleWalk walk(*obj);

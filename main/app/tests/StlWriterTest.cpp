@@ -304,3 +304,32 @@ TEST_F(StlWriterTest, AdmeshAcceptsWrittenClosedMeshes)
         EXPECT_NEAR(std::stod(report.substr(report.find(':', volume) + 1)), 1000.0, 0.01);
     }
 }
+
+// Names with spaces or keywords are written as one word, so the file reads back
+// whole in our reader and in admesh.
+TEST_F(StlWriterTest, TextNameIsOneWordThatReadsBack)
+{
+    struct Case {
+        const char* name;
+        const char* written;
+    } cases[] = {{"Big Wheel", "Big_Wheel"},
+                 {"vertex 1 2 3", "vertex_1_2_3"},
+                 {"a\tendsolid b", "a_endsolid_b"},
+                 {"x\r\nendloop", "x__endloop"},
+                 {"", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        C3DObject obj;
+        obj.m_Name = c.name;
+        stltest::MakeCube(obj, 10.0);
+        const std::string path = Path("named.stl");
+        ASSERT_TRUE(m_loader.WriteAsciiStl(&obj, path.c_str()));
+        const std::string text = stltest::ReadFile(path);
+        EXPECT_EQ(text.substr(0, text.find("\r\n")), std::string("solid ") + c.written);
+        ASSERT_TRUE(m_loader.ReadStl(path.c_str()));
+        EXPECT_EQ(m_loader.m_Vertices.GetSize(), 36);
+        std::string report;
+        ASSERT_EQ(RunCapture({"admesh", "--exact", path}, report), 0) << report;
+        EXPECT_EQ(AdmeshFinal(report, "Number of facets"), 12) << report;
+    }
+}

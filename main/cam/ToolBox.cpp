@@ -1,6 +1,12 @@
 #include "main/cam/ToolBox.h"
 
+#include <climits>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
 
 #include "main/cam/CamServices.h"
 #include "platform/core/File.h"
@@ -101,6 +107,46 @@ void DropThroughComma(CString& line)
 
 const char kTrailerStart[] = " Edit any entry above carefully";
 
+// The table's names in order, counting those with a given prefix in log time,
+// so an import of many tools stays linear-logarithmic.
+class ToolNameIndex {
+public:
+    explicit ToolNameIndex(const CArray<CTool>& table)
+    {
+        for (int i = 0; i < table.GetSize(); ++i) Add(table[i].m_Name);
+    }
+    void Add(const CString& name) { m_names.insert({name.str(), m_serial++}); }
+    size_t CountWithPrefix(const std::string& prefix) const
+    {
+        const size_t from = m_names.order_of_key({prefix, INT_MIN});
+        // The first string above every one that starts with the prefix.
+        std::string end = prefix;
+        while (!end.empty() && static_cast<unsigned char>(end.back()) == 0xFF) end.pop_back();
+        if (end.empty()) return m_names.size() - from;
+        end.back() = static_cast<char>(static_cast<unsigned char>(end.back()) + 1);
+        return m_names.order_of_key({end, INT_MIN}) - from;
+    }
+
+private:
+    using Entry = std::pair<std::string, int>;
+    __gnu_pbds::tree<Entry, __gnu_pbds::null_type, std::less<Entry>, __gnu_pbds::rb_tree_tag,
+                     __gnu_pbds::tree_order_statistics_node_update>
+        m_names;
+    int m_serial = 0;
+};
+
+void MakeUniqueName(CTool& tool, const ToolNameIndex& index)
+{
+    const int dash = tool.m_Name.Find('-');
+    if (dash <= 0) return;
+    const CString base = tool.m_Name.Left(dash);
+    const size_t d = index.CountWithPrefix(base.str());
+    if (d == 0) return;
+    CString renamed;
+    renamed.Format("%s(%d)", base.GetString(), static_cast<int>(d));
+    tool.m_Name.Replace(base, renamed);
+}
+
 }  // namespace
 
 double ToolTableTextNumber(CString& line)
@@ -185,23 +231,30 @@ ToolImportResult ImportToolTableText(const std::string& text)
     if (lines.empty()) return result;
     CString first = lines[0];
     const int count = ToolTableTextInteger(first);
+    ToolNameIndex names(g_ToolTable);
     size_t next = 1;
     // The count is only an upper bound: the file's end and its trailer stop the loop.
     for (int k = 0; k < count && next < lines.size(); ++k) {
         while (next < lines.size() && lines[next].Find("-----") >= 0) ++next;
         if (next >= lines.size()) break;
+        const int lineNumber = static_cast<int>(next) + 1;
         CString line1 = lines[next++];
         if (line1.Find(kTrailerStart) == 0) break;
         if (next >= lines.size()) break;  // the tool's second line is missing
         CString line2 = lines[next++];
         next += 2;  // lines 3 and 4 carry nothing
-        if (!line1.IsEmpty() && line1[0] == ',') {
-            // Without a name every field would be read one place off.
-            ++result.refused;
-            continue;
-        }
         CTool t;
         t.m_Name = TakeImportName(line1);
+        // The export writes a name up to its first NUL: the import reads it so.
+        if (const size_t nul = t.m_Name.str().find('\0'); nul != std::string::npos)
+            t.m_Name = CString(t.m_Name.str().substr(0, nul));
+        if (t.m_Name.IsEmpty()) {
+            // A nameless tool would be exported as a line the import refuses,
+            // and without its comma every field would be read one place off.
+            ++result.refused;
+            result.refusedLines.push_back(lineNumber);
+            continue;
+        }
         t.m_Diameter = ToolTableTextNumber(line1);
         t.m_FluteLength = ToolTableTextNumber(line1);
         t.m_CornerRadius = ToolTableTextNumber(line1);
@@ -217,7 +270,8 @@ ToolImportResult ImportToolTableText(const std::string& text)
         t.m_ToolType = ToolTableTextInteger(line2);
         t.m_FeedUnits = ToolTableTextInteger(line2);
         t.m_bFavourite = ToolTableTextInteger(line2) != 0;
-        CToolBox::MakeUniqueImportName(t);
+        MakeUniqueName(t, names);
+        names.Add(t.m_Name);
         g_ToolTable.Add(t);
         ++result.added;
     }
@@ -314,9 +368,15 @@ void CToolBox::OnImport()
     }
     const platform::ToolImportResult r = platform::ImportToolTableText(text);
     if (r.refused > 0) {
+        CString lines;
+        for (size_t i = 0; i < r.refusedLines.size(); ++i) {
+            CString n;
+            n.Format(i ? ", %d" : "%d", r.refusedLines[i]);
+            lines += n;
+        }
         CString msg;
-        msg.Format("%d tool(s) not imported: a tool line starting with a comma has no name.",
-                   r.refused);
+        msg.Format("%d tool(s) not imported: the tool line has no name (line %s).", r.refused,
+                   lines.GetString());
         AfxMessageBox(msg);
     }
     RefillTree();
@@ -325,14 +385,5 @@ void CToolBox::OnImport()
 
 void CToolBox::MakeUniqueImportName(CTool& tool)
 {
-    const int dash = tool.m_Name.Find('-');
-    if (dash <= 0) return;
-    const CString base = tool.m_Name.Left(dash);
-    int d = 0;
-    for (int i = 0; i < g_ToolTable.GetSize(); ++i)
-        if (g_ToolTable[i].m_Name.Find(base) >= 0) ++d;
-    if (d == 0) return;
-    CString renamed;
-    renamed.Format("%s(%d)", base.GetString(), d);
-    tool.m_Name.Replace(base, renamed);
+    MakeUniqueName(tool, ToolNameIndex(g_ToolTable));
 }

@@ -3,6 +3,7 @@
 // folder and the text exchange file of the Tool Crib's Export and Import.
 // The file routines need no dialog; the Tool Crib dialog itself builds on this.
 #include <string>
+#include <vector>
 
 #include "main/cam/Tool.h"
 #include "platform/core/Archive.h"
@@ -28,7 +29,8 @@ public:
     // The Tool Crib's "Export" and "Import" buttons.
     void OnExport();
     void OnImport();
-    // Gives an imported tool's name base a "(n)" suffix when the table holds it.
+    // Gives an imported tool's name base (the part before its first '-') a
+    // "(n)" suffix, n counting the table's names that start with that base.
     static void MakeUniqueImportName(CTool& tool);
 
 protected:
@@ -53,7 +55,8 @@ bool ReadToolTable(CArchive& ar, CArray<CTool>& table);
 std::string ToolTableText(const CArray<CTool>& table);
 struct ToolImportResult {
     int added = 0;
-    int refused = 0;  // tools whose first line starts with a comma
+    int refused = 0;                // tools whose first line gives no name
+    std::vector<int> refusedLines;  // their 1-based line numbers
 };
 // Appends the tools of an exchange text to g_ToolTable, renamed unique.
 ToolImportResult ImportToolTableText(const std::string& text);

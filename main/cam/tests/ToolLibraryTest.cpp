@@ -238,21 +238,32 @@ TEST_F(ToolLibraryTest, ImportStopsAtTheFileEndAndRefusesNamelessLines)
         "name, diameter, length, bottomrad, bottomflat, feedate, perpass, plungerate, "
         "spindlerpm \r\n"
         " metric?, stepover, taper, TNumber, ToolType, FeedType, Favorite? \r\n";
+    const std::string commaless =
+        "------------------------------\r\n"
+        "JustAName line1  \r\n"
+        "1,2.500,0.000,1,1,1,1, line2 \r\n"
+        " 0,0,0,0,0,0,0,0, line 3 \r\n"
+        " 0,0,0,0,0,0,0,0, line 4 \r\n";
     struct Case {
         std::string text;
         int added, refused;
+        std::vector<int> refusedLines;
     } cases[] = {
-        {"5, this is the number\r\n" + tool + trailer, 1, 0},   // count too large
-        {"2147483647, x\r\n" + tool + tool, 2, 0},              // no trailer at all
-        {"3, x\r\n" + tool + nameless + tool + trailer, 2, 1},  // refused, not shifted
-        {"1, x\r\n" + tool + tool + trailer, 1, 0},             // count still bounds
-        {"", 0, 0},
+        {"5, this is the number\r\n" + tool + trailer, 1, 0, {}},    // count too large
+        {"2147483647, x\r\n" + tool + tool, 2, 0, {}},               // no trailer at all
+        {"3, x\r\n" + tool + nameless + tool + trailer, 2, 1, {8}},  // refused, not shifted
+        {"2, x\r\n" + commaless + tool + trailer, 1, 1, {3}},        // no comma: no name
+        {"2, x\r\n" + tool + "-----\r\n\"\",6,20\r\n1,2\r\n\r\n\r\n" + trailer, 1, 1, {8}},
+        {"1, x\r\n" + tool + tool + trailer, 1, 0, {}},  // count still bounds
+        {"", 0, 0, {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 200));
         g_ToolTable.RemoveAll();
         const platform::ToolImportResult r = platform::ImportToolTableText(c.text);
         EXPECT_EQ(r.added, c.added);
         EXPECT_EQ(r.refused, c.refused);
+        EXPECT_EQ(r.refusedLines, c.refusedLines);
         ASSERT_EQ(g_ToolTable.GetSize(), c.added);
         for (int i = 0; i < g_ToolTable.GetSize(); ++i) {
             EXPECT_EQ(g_ToolTable[i].m_Diameter, 6.0);
@@ -260,6 +271,26 @@ TEST_F(ToolLibraryTest, ImportStopsAtTheFileEndAndRefusesNamelessLines)
             EXPECT_EQ(g_ToolTable[i].m_FeedUnits, 1);
         }
     }
+}
+
+// What the import takes, the export writes in a form the import takes again.
+TEST_F(ToolLibraryTest, ImportedNamesSurviveTheNextExport)
+{
+    std::string text =
+        "1, x\r\n------------------------------\r\n"
+        "Em6";
+    text += std::string(1, '\0') +
+            "hidden,6,20,0.5,5,601,1.25,201,12000, line1\r\n"
+            "1,2.5,0,1,1,1,1, line2\r\n 0\r\n 0\r\n";
+    const platform::ToolImportResult r = platform::ImportToolTableText(text);
+    ASSERT_EQ(r.added, 1);
+    EXPECT_EQ(g_ToolTable[0].m_Name, "Em6");  // a NUL ends the name
+    const platform::ToolImportResult again =
+        platform::ImportToolTableText(platform::ToolTableText(g_ToolTable));
+    EXPECT_EQ(again.added, 1);
+    EXPECT_EQ(again.refused, 0);
+    ASSERT_EQ(g_ToolTable.GetSize(), 2);
+    EXPECT_EQ(g_ToolTable[1].m_Name, "Em6");
 }
 
 TEST_F(ToolLibraryTest, FieldReaders)

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "main/app/MechBar.h"
-#include "platform/core/Paths.h"
 #include "platform/ui/FrameWnd.h"
 
 namespace {
@@ -74,8 +73,6 @@ TEST_F(PaletteFixture, ClicksReachHostOrFrame)
     EXPECT_EQ(3u, host.log.size());
     bar.UserClick(1298);
     ASSERT_EQ(1u, launched.size());
-    // Whatever folder the program was started in, the companion beside it runs.
-    EXPECT_EQ(launched[0], platform::JoinPath(platform::ExecutableFolder(), "zarn"));
     // A frame routing a command through its panes reaches the same buttons.
     EXPECT_TRUE(bar.OnCmdMsg(1016, CN_COMMAND, nullptr, nullptr));
     EXPECT_EQ("open 13", host.log.back());

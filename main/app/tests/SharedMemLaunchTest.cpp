@@ -7,6 +7,7 @@
 
 #include "main/app/AppGlobals.h"
 #include "main/app/MechBar.h"
+#include "platform/core/Paths.h"
 #include "platform/testing/TempDir.h"
 
 namespace {
@@ -38,7 +39,9 @@ TEST(MechBarTest, ButtonsOpenTheirModules)
     EXPECT_EQ(16u, host.modules.size());
 }
 
-TEST(MechBarTest, CadStartsCompanionFromBaseFolderWithoutArguments)
+// The working folder is the base folder, but the program is the one beside
+// ours: a "zarn" in the folder the user started in is never run.
+TEST(MechBarTest, CadStartsTheCompanionBesideTheProgramWithoutArguments)
 {
     platform::testing::TempDir dir;
     const std::filesystem::path before = std::filesystem::current_path();
@@ -56,8 +59,7 @@ TEST(MechBarTest, CadStartsCompanionFromBaseFolderWithoutArguments)
     std::filesystem::current_path(before);
     g_BaseFolder = oldBase;
     ASSERT_EQ(2u, launches.size());
-    EXPECT_EQ(std::string(dir.Path().GetString()) + "/zarn",
-              std::string(launches[0].first.GetString()));
+    EXPECT_EQ(platform::JoinPath(platform::ExecutableFolder(), "zarn"), launches[0].first);
     EXPECT_TRUE(launches[0].second.empty());
     EXPECT_TRUE(host.modules.empty());
 }

@@ -203,6 +203,10 @@ public:
         return d && g_pView && g_pView->m_InfoDisplay.WriteSummaryReport(d->GetProjectFolder());
     }
     bool FrameClosing() override { return g_bClosing; }
+    void ResetSimulation() override
+    {
+        if (CTessarinMentriDoc* d = Doc()) d->OnResetSimulation();
+    }
     void ShowToolsTab() override
     {
         if (CMainFrame* f = Frame()) f->ShowToolsTab(0);

@@ -4,6 +4,7 @@
 
 #include "main/exchange/DXFModule.h"
 #include "main/exchange/StlModule.h"
+#include "main/gears/NonCirc.h"
 #include "main/gears/RoundDlg.h"
 
 namespace tessarin {
@@ -62,6 +63,7 @@ std::map<int, ModuleFactory> DefaultFactories()
     f[0] = FactoryOf<CRoundDlg>(&CRoundDlg::LoadSettings, &CRoundDlg::DrawPreview);
     f[20] = FactoryOf<CStlModule>(&CStlModule::InitModule, &CStlModule::DrawModuleScene);
     f[21] = FactoryOf<CDXFModule>(&CDXFModule::InitModule, &CDXFModule::DrawModuleScene);
+    f[2] = FactoryOf<CNonCirc>(&CNonCirc::LoadSettings, &CNonCirc::DrawPreview);
     return f;
 }
 

@@ -24,6 +24,8 @@ public:
     // The project's summary report through the view's information display;
     // false when it was not written.
     virtual bool WriteSummaryReport() { return false; }
+    // The document's simulation reset: every object's angles and counters to 0.
+    virtual void ResetSimulation() {}
 
     // Main frame: the left pane's "Tools" and "Project" tabs (both stop the
     // simulation), its progress bar, and a shaft diameter a module reduced.

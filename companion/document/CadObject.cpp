@@ -202,15 +202,18 @@ void VCadObject::SetPolyline(std::vector<GLPoint> run)
 void VCadObject::SetStartPoint(const GLPoint& p)
 {
     points.front().point = p;
-    if (kind != arcKind) return;
-    const GLPoint c = CalcArcCentre(points.front().point, points.back().point);
-    points[1].point = c;
-    arc.centre = c;
+    RecentreArc();
 }
 
 void VCadObject::SetEndPoint(const GLPoint& p)
 {
     points.back().point = p;
+    RecentreArc();
+}
+
+// An arc keeps its sweep and direction when an end moves: its centre follows.
+void VCadObject::RecentreArc()
+{
     if (kind != arcKind) return;
     const GLPoint c = CalcArcCentre(points.front().point, points.back().point);
     points[1].point = c;

@@ -160,6 +160,7 @@ private:
     double BezierLength() const;
     void FinishLine();
     void FinishArc();
+    void RecentreArc();
     // Circle through three points in single precision; clears arc.valid when collinear.
     GLPoint CircumCentre(const GLPoint& p0, const GLPoint& p1, const GLPoint& p2);
     void RebuildLine();

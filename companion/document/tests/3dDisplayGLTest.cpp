@@ -30,7 +30,8 @@ protected:
     // A square of side 2 facing the viewer, centred at (x, 0).
     static void Square(VCadGroup& g, double x)
     {
-        g.solidVertices = {{x - 1, -1, 0, 0}, {x + 1, -1, 0, 0}, {x + 1, 1, 0, 0}, {x - 1, 1, 0, 0}};
+        g.solidVertices = {
+            {x - 1, -1, 0, 0}, {x + 1, -1, 0, 0}, {x + 1, 1, 0, 0}, {x - 1, 1, 0, 0}};
         g.solidIndices = {0, 1, 2, 0, 2, 3};
         g.box.min = GLPoint(0, 0, 0, 0);
         g.box.max = GLPoint(0, 0, 0, 0);
@@ -156,7 +157,7 @@ TEST_F(ZarnSolidDisplay, VerticesWithoutIndicesDrawWholeTriangles)
     // Seven vertices: two triangles, left and right; the seventh is left over.
     m_group.solidIndices.clear();
     m_group.solidVertices = {{-3, -1, 0, 0}, {-1, -1, 0, 0}, {-2, 1, 0, 0}, {1, -1, 0, 0},
-                        {3, -1, 0, 0},  {2, 1, 0, 0},   {0, 3, 0, 0}};
+                             {3, -1, 0, 0},  {2, 1, 0, 0},   {0, 3, 0, 0}};
     const platform::Image img = Frame();
     EXPECT_GT(img.Pixel(kSide / 2 - 16, kSide / 2 + 2)[1], 0) << "left triangle";
     EXPECT_GT(img.Pixel(kSide / 2 + 16, kSide / 2 + 2)[1], 0) << "right triangle";

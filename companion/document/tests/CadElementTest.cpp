@@ -6,10 +6,12 @@
 #include "companion/document/CadObject.h"
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoServices.h"
+#include "companion/document/tests/DocumentFixture.h"
+
+using zarn_test::ExpectPoint;
+using zarn_test::kPi;
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 // An element rebuilt inside a contour of its own.
 struct Owned {
@@ -28,12 +30,6 @@ std::vector<int> Types(const VCadObject& e)
     std::vector<int> t;
     for (const RefNode& n : e.nodes) t.push_back(n.type);
     return t;
-}
-
-void ExpectPoint(const GLPoint& got, double x, double y, const char* what)
-{
-    EXPECT_NEAR(got.x, x, 1e-9) << what;
-    EXPECT_NEAR(got.y, y, 1e-9) << what;
 }
 
 TEST(ZarnCadElement, RebuildByKind)

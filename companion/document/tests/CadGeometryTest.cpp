@@ -9,15 +9,10 @@
 
 using zarn_test::Polygon;
 
+using zarn_test::ExpectPoint;
+using zarn_test::kPi;
+
 namespace {
-
-constexpr double kPi = 3.141592653589793;
-
-void ExpectPoint(const GLPoint& got, double x, double y, const char* what, double tol = 1e-9)
-{
-    EXPECT_NEAR(got.x, x, tol) << what;
-    EXPECT_NEAR(got.y, y, tol) << what;
-}
 
 VCadObject Arc(GLPoint s, GLPoint c, GLPoint e, double sweep, bool ccw)
 {

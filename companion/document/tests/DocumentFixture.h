@@ -1,11 +1,21 @@
 #pragma once
 // Small drawings for the document tests.
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 
 #include "companion/document/CadContour.h"
 #include "companion/document/Drawing.h"
 
 namespace zarn_test {
+
+constexpr double kPi = 3.141592653589793;
+
+inline void ExpectPoint(const GLPoint& got, double x, double y, const char* what, double tol = 1e-9)
+{
+    EXPECT_NEAR(got.x, x, tol) << what;
+    EXPECT_NEAR(got.y, y, tol) << what;
+}
 
 // A chain of lines through the points (closed when the last equals the first).
 inline VCadContour* Polygon(std::initializer_list<GLPoint> pts)

@@ -25,6 +25,7 @@
 #include "main/frame/Accelerators.h"
 #include "main/frame/MainFrame.h"
 #include "main/frame/RibbonIcons.h"
+#include "main/frame/TreeImages.h"
 #include "main/view/ViewServices.h"
 #include "main/viewwin/TTView.h"
 #include "platform/core/Paths.h"
@@ -205,6 +206,7 @@ public:
         m_doc = &doc;
         SetRibbonImageSource(
             [](const CMFCRibbonBaseElement& e, int size) { return RibbonIcon(e.GetID(), size); });
+        SetBitmapSource(tessarin::TreeBitmap);
         WxFrameView* v = WxFrameView::Build(*m_frame);
         m_wx = v->Frame();
         PlaceProgramWindow(m_wx, wxSize(1280, 900), "Workspace");

@@ -1,6 +1,7 @@
 #include "platform/ui/Controls.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/ui/ControlMessages.h"
 
@@ -545,8 +546,11 @@ int CImageList::Add(UINT bitmapId, COLORREF mask)
 
 platform::TreeItem* CTreeCtrl::Find(HTREEITEM item) const
 {
-    for (auto& t : St().tree)
-        if (t.handle == item) return &t;
+    // From the end: a tree is filled in order, and what was just inserted is
+    // what is set up next.
+    auto& tree = St().tree;
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it)
+        if (it->handle == item) return &*it;
     return nullptr;
 }
 
@@ -570,14 +574,15 @@ HTREEITEM CTreeCtrl::InsertItem(const char* text, int image, int selectedImage, 
     // Items are kept in tree order (an item, its children, its next sibling).
     auto pos = s.tree.end();
     auto afterSubtree = [&](HTREEITEM h) {
-        auto it =
-            std::find_if(s.tree.begin(), s.tree.end(), [&](auto& x) { return x.handle == h; });
-        if (it == s.tree.end()) return s.tree.end();
-        std::vector<HTREEITEM> inside{h};
-        for (++it; it != s.tree.end(); ++it) {
-            if (std::find(inside.begin(), inside.end(), it->parent) == inside.end()) break;
-            inside.push_back(it->handle);
-        }
+        // Filling in order appends below the last branch: the subtree runs to the end.
+        if (!s.tree.empty())
+            for (HTREEITEM p = s.tree.back().handle; p; p = GetParentItem(p))
+                if (p == h) return s.tree.end();
+        platform::TreeItem* at = Find(h);
+        if (!at) return s.tree.end();
+        auto it = s.tree.begin() + (at - s.tree.data());
+        std::unordered_set<HTREEITEM> inside{h};
+        for (++it; it != s.tree.end() && inside.count(it->parent); ++it) inside.insert(it->handle);
         return it;
     };
     if (after == TVI_FIRST) {

@@ -1,5 +1,7 @@
 #include "platform/ui/WxDialogView.h"
 
+#include <set>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -8,6 +10,7 @@
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/gauge.h>
+#include <wx/imaglist.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
@@ -83,6 +86,15 @@ public:
     HTREEITEM handle;
 };
 }  // namespace
+
+namespace {
+BitmapSource g_bitmapSource;
+}  // namespace
+
+void SetBitmapSource(BitmapSource source)
+{
+    g_bitmapSource = std::move(source);
+}
 
 UINT VirtualKeyOf(int k)
 {
@@ -264,8 +276,9 @@ wxWindow* WxDialogView::MakeWidget(const ControlState& s, wxWindow* parent)
                 parent, wxID_ANY, wxDefaultPosition, wxSize(240, 110),
                 wxLC_REPORT | ((spec.style & LVS_SINGLESEL) ? wxLC_SINGLE_SEL : 0));
         case Ctl::Tree:
+            // Several items may carry the selected bit; the layer decides which.
             return new wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(160, 110),
-                                  wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT);
+                                  wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxTR_MULTIPLE);
         case Ctl::Custom: {
             // A painter the dialog set draws; else the bound control object does.
             int id = spec.id;
@@ -285,6 +298,17 @@ wxWindow* WxDialogView::MakeWidget(const ControlState& s, wxWindow* parent)
 
 void WxDialogView::Build()
 {
+    const std::vector<int> ids = m_wnd.ControlIds();
+    if (!m_dialog && ids.size() == 1 && m_wnd.Control(ids[0]).spec.kind == Ctl::Tree) {
+        // A pane that is one tree: the tree fills it inside a 1-pixel margin.
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        wxWindow* w = MakeWidget(m_wnd.Control(ids[0]), m_window);
+        m_widgets[ids[0]] = w;
+        sizer->Add(w, 1, wxEXPAND | wxALL, 1);
+        m_window->SetSizer(sizer);
+        BindEvents(ids[0], w);
+        return;
+    }
     m_layout = std::make_unique<WxPageLayout>(m_window, m_dialog != nullptr);
     std::map<int, wxWindow*> fieldOf;  // edit id -> the field its spin goes beside
     for (int id : m_wnd.ControlIds()) {
@@ -460,13 +484,79 @@ void WxDialogView::BindEvents(int id, wxWindow* w)
             });
             break;
         case Ctl::Tree: {
+            // The mouse and the keys go into the layer with the item and zone
+            // the control's own hit test finds; the layer's state comes back
+            // as the items' selection, images and colours.
             auto* tree = static_cast<wxTreeCtrl*>(w);
-            tree->Bind(wxEVT_TREE_SEL_CHANGED, [live, wnd, id, tree](wxTreeEvent& e) {
-                if (!live()) return;
-                auto* d = e.GetItem().IsOk()
-                              ? dynamic_cast<TreeData*>(tree->GetItemData(e.GetItem()))
-                              : nullptr;
-                wnd->UserSelectTreeItem(id, d ? d->handle : 0);
+            auto hit = [tree](wxPoint at, UINT& zone) -> HTREEITEM {
+                int flags = 0;
+                wxTreeItemId item = tree->HitTest(at, flags);
+                auto* d = item.IsOk() ? dynamic_cast<TreeData*>(tree->GetItemData(item)) : nullptr;
+                zone = (flags & wxTREE_HITTEST_ONITEMBUTTON)      ? TVHT_ONITEMBUTTON
+                       : (flags & wxTREE_HITTEST_ONITEMICON)      ? TVHT_ONITEMICON
+                       : (flags & wxTREE_HITTEST_ONITEMLABEL)     ? TVHT_ONITEMLABEL
+                       : (flags & wxTREE_HITTEST_ONITEMSTATEICON) ? TVHT_ONITEMSTATEICON
+                       : (flags & wxTREE_HITTEST_ONITEMINDENT)    ? TVHT_ONITEMINDENT
+                       : (flags & wxTREE_HITTEST_ONITEMRIGHT)     ? TVHT_ONITEMRIGHT
+                                                                  : TVHT_NOWHERE;
+                return d ? d->handle : 0;
+            };
+            auto mouse = [live, wnd, id, tree, hit](UINT message) {
+                return [live, wnd, id, tree, hit, message](wxMouseEvent& e) {
+                    if (!live()) return e.Skip();
+                    UINT zone = 0;
+                    HTREEITEM item = hit(e.GetPosition(), zone);
+                    const UINT keys = (e.ControlDown() ? MK_CONTROL : 0) |
+                                      (e.ShiftDown() ? MK_SHIFT : 0) |
+                                      (e.LeftIsDown() ? MK_LBUTTON : 0);
+                    if (message == WM_LBUTTONDOWN) tree->SetFocus();
+                    UserTreeMouse(*wnd, id, message, item, zone, keys, CPoint(e.GetX(), e.GetY()));
+                    if (message == WM_LBUTTONDBLCLK && wnd->IsWindow()) wnd->UserDoubleClick(id);
+                    // The right button's context menu and plain moves stay the toolkit's.
+                    if (message == WM_RBUTTONDOWN || message == WM_MOUSEMOVE) e.Skip();
+                };
+            };
+            tree->Bind(wxEVT_LEFT_DOWN, mouse(WM_LBUTTONDOWN));
+            tree->Bind(wxEVT_LEFT_UP, mouse(WM_LBUTTONUP));
+            tree->Bind(wxEVT_LEFT_DCLICK, mouse(WM_LBUTTONDBLCLK));
+            tree->Bind(wxEVT_RIGHT_DOWN, mouse(WM_RBUTTONDOWN));
+            tree->Bind(wxEVT_MOTION, [live, mouse](wxMouseEvent& e) {
+                if (live() && e.LeftIsDown()) return mouse(WM_MOUSEMOVE)(e);
+                e.Skip();
+            });
+            tree->Bind(wxEVT_KEY_DOWN, [live, wnd, id](wxKeyEvent& e) {
+                UINT vk = 0;
+                switch (e.GetKeyCode()) {
+                    case WXK_UP:
+                        vk = VK_UP;
+                        break;
+                    case WXK_DOWN:
+                        vk = VK_DOWN;
+                        break;
+                    case WXK_LEFT:
+                        vk = VK_LEFT;
+                        break;
+                    case WXK_RIGHT:
+                        vk = VK_RIGHT;
+                        break;
+                    case WXK_PAGEUP:
+                        vk = VK_PRIOR;
+                        break;
+                    case WXK_PAGEDOWN:
+                        vk = VK_NEXT;
+                        break;
+                    case WXK_HOME:
+                        vk = VK_HOME;
+                        break;
+                    case WXK_END:
+                        vk = VK_END;
+                        break;
+                    default:
+                        break;
+                }
+                if (!live() || !vk) return e.Skip();
+                UserKey(*wnd, id, vk,
+                        (e.ControlDown() ? MK_CONTROL : 0) | (e.ShiftDown() ? MK_SHIFT : 0));
             });
             break;
         }
@@ -497,6 +587,18 @@ void WxDialogView::Refresh(int controlId)
 {
     if (controlId == 0) {
         if (m_dialog && m_window) m_dialog->SetTitle(Wx(m_wnd.Title()));
+        return;
+    }
+    // A tree is rebuilt once after a run of changes, not at every item.
+    if (m_wnd.HasControl(controlId) && m_wnd.Control(controlId).spec.kind == Ctl::Tree &&
+        m_window) {
+        if (m_treesPending.insert(controlId).second && m_treesPending.size() == 1)
+            m_window->CallAfter([this, alive = std::weak_ptr<bool>(m_alive)] {
+                if (!alive.lock()) return;
+                std::set<int> ids;
+                ids.swap(m_treesPending);
+                for (int id : ids) Push(id);
+            });
         return;
     }
     Push(controlId);
@@ -635,22 +737,9 @@ void WxDialogView::Push(int id)
                                  wxLIST_STATE_SELECTED);
             break;
         }
-        case Ctl::Tree: {
-            auto* tc = static_cast<wxTreeCtrl*>(w);
-            tc->DeleteAllItems();
-            wxTreeItemId root = tc->AddRoot("");
-            std::map<HTREEITEM, wxTreeItemId> ids{{0, root}};
-            for (auto& it : s.tree) {
-                auto p = ids.find(it.parent);
-                if (p == ids.end()) continue;
-                ids[it.handle] =
-                    tc->AppendItem(p->second, Wx(it.text), -1, -1, new TreeData(it.handle));
-            }
-            for (auto& it : s.tree)
-                if (it.expanded && ids.count(it.handle)) tc->Expand(ids[it.handle]);
-            if (s.treeSel && ids.count(s.treeSel)) tc->SelectItem(ids[s.treeSel]);
+        case Ctl::Tree:
+            PushTree(static_cast<wxTreeCtrl*>(w), id);
             break;
-        }
         case Ctl::Custom:
             SyncOwnerDrawnWindow(w, m_wnd, id);
             break;
@@ -658,6 +747,70 @@ void WxDialogView::Push(int id)
             break;
     }
     m_pushing = false;
+}
+
+void WxDialogView::PushTree(wxTreeCtrl* tc, int id)
+{
+    const ControlState& s = m_wnd.Control(id);
+    const bool images = s.treeImages && !s.treeImages->Strips().empty();
+    if (images && !tc->GetImageList()) {
+        const int cx = s.treeImages->Width(), cy = s.treeImages->Height();
+        auto* list = new wxImageList(cx, cy, true);
+        for (const auto& strip : s.treeImages->Strips()) {
+            const Image img = g_bitmapSource ? g_bitmapSource(strip.bitmapId) : Image();
+            if (img.Empty() || img.channels < 3) continue;
+            const COLORREF m = strip.mask;
+            for (int x0 = 0; x0 + cx <= img.width; x0 += cx) {
+                wxImage part(cx, std::min(cy, img.height));
+                part.SetMask(true);
+                part.SetMaskColour(GetRValue(m), GetGValue(m), GetBValue(m));
+                for (int y = 0; y < part.GetHeight(); ++y)
+                    for (int x = 0; x < cx; ++x) {
+                        const BYTE* p = img.Pixel(x0 + x, y);
+                        part.SetRGB(x, y, p[0], p[1], p[2]);
+                    }
+                list->Add(wxBitmap(part));
+            }
+        }
+        tc->AssignImageList(list);
+    }
+    tc->Freeze();
+    tc->DeleteAllItems();
+    wxTreeItemId root = tc->AddRoot("");
+    std::map<HTREEITEM, wxTreeItemId> ids{{0, root}};
+    for (auto& it : s.tree) {
+        auto p = ids.find(it.parent);
+        if (p == ids.end()) continue;
+        wxTreeItemId item = tc->AppendItem(p->second, Wx(it.text), images ? it.image : -1,
+                                           images ? it.selectedImage : -1, new TreeData(it.handle));
+        ids[it.handle] = item;
+        if (it.state & TVIS_BOLD) tc->SetItemBold(item);
+    }
+    for (auto& it : s.tree)
+        if (it.expanded && ids.count(it.handle)) tc->Expand(ids[it.handle]);
+    // The colours are what the window answers to the custom-draw question.
+    NMTVCUSTOMDRAW cd;
+    cd.nmcd.hdr.code = NM_CUSTOMDRAW;
+    cd.nmcd.dwDrawStage = CDDS_PREPAINT;
+    const bool perItem = (m_wnd.NotifyParent(id, cd.nmcd.hdr) & CDRF_NOTIFYITEMDRAW) != 0;
+    for (auto& it : s.tree) {
+        auto at = ids.find(it.handle);
+        if (at == ids.end()) continue;
+        if (it.state & TVIS_SELECTED) tc->SelectItem(at->second, true);
+        if (!perItem || !m_wnd.IsWindow() || !m_wnd.HasControl(id)) continue;
+        NMTVCUSTOMDRAW item;
+        item.nmcd.hdr.code = NM_CUSTOMDRAW;
+        item.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+        item.nmcd.dwItemSpec = static_cast<DWORD_PTR>(it.handle);
+        item.nmcd.uItemState = (it.state & TVIS_SELECTED) ? CDIS_SELECTED : 0;
+        item.nmcd.lItemlParam = static_cast<LPARAM>(it.data);
+        m_wnd.NotifyParent(id, item.nmcd.hdr);
+        auto colour = [](COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); };
+        if (item.clrText != kDefaultColour) tc->SetItemTextColour(at->second, colour(item.clrText));
+        if (item.clrTextBk != kDefaultColour)
+            tc->SetItemBackgroundColour(at->second, colour(item.clrTextBk));
+    }
+    tc->Thaw();
 }
 
 void WxDialogView::Show(bool show)

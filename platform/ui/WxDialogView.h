@@ -6,13 +6,16 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 #include <wx/window.h>
 
+#include "platform/media/ImageIO.h"
 #include "platform/ui/Wnd.h"
 
 class wxDC;
 class wxDialog;
+class wxTreeCtrl;
 
 namespace platform {
 
@@ -53,6 +56,7 @@ private:
     void Push(int id);
     void LayOutIfNeeded();
     void BindEvents(int id, wxWindow* w);
+    void PushTree(wxTreeCtrl* tc, int id);
     CWnd& m_wnd;
     std::unique_ptr<WxPageLayout> m_layout;
     wxWindow* m_window = nullptr;
@@ -63,6 +67,7 @@ private:
     bool m_pushing = false;
     bool m_modal = false;
     bool m_needLayout = false;
+    std::set<int> m_treesPending;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
@@ -76,6 +81,11 @@ public:
     void CreateView(CWnd& wnd) override;
     bool RunModal(CDialog& dlg) override;
 };
+
+// The pictures of bitmap resources (image lists cut them into images); an
+// empty image leaves the images out.
+using BitmapSource = std::function<Image(UINT bitmapId)>;
+void SetBitmapSource(BitmapSource source);
 
 // The key code a wx key event stands for, as the system's key filters see it.
 UINT VirtualKeyOf(int wxKeyCode);

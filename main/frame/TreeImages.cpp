@@ -1,0 +1,45 @@
+#include "main/frame/TreeImages.h"
+
+#include <cmath>
+
+namespace tessarin {
+
+namespace {
+
+constexpr int kSize = 16;
+
+void Put(platform::Image& img, int x, int y, BYTE r, BYTE g, BYTE b)
+{
+    BYTE* p = img.pixels.data() + (static_cast<size_t>(y) * img.width + x) * 3;
+    p[0] = r;
+    p[1] = g;
+    p[2] = b;
+}
+
+}  // namespace
+
+platform::Image TreeBitmap(UINT bitmapId)
+{
+    platform::Image img;
+    if (bitmapId != 177 && bitmapId != 178) return img;
+    img.width = kSize * 4;
+    img.height = kSize;
+    img.channels = 3;
+    img.pixels.assign(static_cast<size_t>(img.width) * img.height * 3, 0);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < img.width; ++x) Put(img, x, y, 255, 0, 0);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const double r = std::hypot(x - 7.5, y - 7.5);
+            // 0: a solid wheel with its bore; 1: only its outline.
+            if (r <= 7.0 && r >= 2.5) Put(img, x, y, 40, 90, 170);
+            if (r <= 7.0 && r >= 6.0) Put(img, kSize + x, y, 110, 110, 110);
+            if (r <= 2.0) Put(img, kSize + x, y, 110, 110, 110);
+            // 2: a group box; 3: a small mark before an information line.
+            if (x >= 2 && x <= 13 && y >= 4 && y <= 12) Put(img, 2 * kSize + x, y, 200, 160, 60);
+            if (x >= 6 && x <= 9 && y >= 6 && y <= 9) Put(img, 3 * kSize + x, y, 90, 90, 90);
+        }
+    return img;
+}
+
+}  // namespace tessarin

@@ -1,0 +1,96 @@
+// The project tree on screen: the driver in bold, a hidden body's icon, an
+// empty mesh on red, and clicks on a label and an icon going into the tree.
+#include <wx/treectrl.h>
+
+#include "main/frame/ProjectPane.h"
+#include "main/frame/tests/ShownFrameFixture.h"
+#include "main/mechanism/3DObject.h"
+
+namespace {
+
+using frametest::ShownFrame;
+
+class ProjectTreeGui : public ShownFrame {
+protected:
+    C3DObject* Add(const char* name, int type, int shaftId, int vertices)
+    {
+        auto* o = new C3DObject;
+        o->m_Name = name;
+        o->m_Type = type;
+        o->m_ShaftId = shaftId;
+        o->m_Vertices.SetSize(vertices);
+        doc->m_Database.m_Objects.Add(o);
+        return o;
+    }
+    static wxTreeCtrl* FindTree()
+    {
+        auto* v = dynamic_cast<platform::WxDialogView*>(g_pProjectPane->View());
+        return v ? dynamic_cast<wxTreeCtrl*>(v->Widget(kProjectTreeId)) : nullptr;
+    }
+    wxTreeItemId Item(wxTreeCtrl* t, const wxString& text)
+    {
+        std::vector<wxTreeItemId> todo{t->GetRootItem()};
+        while (!todo.empty()) {
+            wxTreeItemId at = todo.back();
+            todo.pop_back();
+            if (t->GetItemText(at) == text) return at;
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId c = t->GetFirstChild(at, cookie); c.IsOk();
+                 c = t->GetNextChild(at, cookie))
+                todo.push_back(c);
+        }
+        return wxTreeItemId();
+    }
+};
+
+TEST_F(ProjectTreeGui, ShowsTheDriverBoldAHiddenBodyAndAnEmptyMeshOnRed)
+{
+    Add("Shaft", 4, 1, 3);
+    doc->m_Database.m_pSelected = Add("Wheel", 0, 1, 3);
+    C3DObject* hidden = Add("Hidden", 0, 1, 3);
+    hidden->m_Hidden = 1;
+    Add("Empty", 0, -1, 0);
+    frame->ShowProjectTab();
+    g_pProjectPane->FillTree(145);
+    platform::testing::PumpWx(300);
+    wxTreeCtrl* t = FindTree();
+    ASSERT_TRUE(t);
+    EXPECT_GT(t->GetSize().GetHeight(), 200);  // the tree fills its tab
+    const wxTreeItemId driver = Item(t, "Wheel -- Driver ");
+    ASSERT_TRUE(driver.IsOk());
+    EXPECT_TRUE(t->IsBold(driver));
+    EXPECT_EQ(t->GetItemImage(Item(t, "Hidden")), 1);
+    EXPECT_EQ(t->GetItemImage(Item(t, "Shaft")), 0);
+    ASSERT_TRUE(t->GetImageList());
+    EXPECT_EQ(t->GetImageList()->GetImageCount(), 4);
+    const wxTreeItemId empty = Item(t, "Empty");
+    EXPECT_EQ(t->GetItemBackgroundColour(empty), *wxRED);
+
+    // The pixels: red behind the empty mesh's label.
+    t->EnsureVisible(empty);
+    platform::testing::PumpWx(300);
+    wxRect label;
+    ASSERT_TRUE(t->GetBoundingRect(empty, label, true));
+    const wxImage shot = Grab(t);
+    ASSERT_TRUE(shot.IsOk());
+    int red = 0;
+    for (int x = label.x; x < label.GetRight(); ++x) {
+        const int y = label.y + label.height / 2;
+        if (shot.GetRed(x, y) > 200 && shot.GetGreen(x, y) < 60 && shot.GetBlue(x, y) < 60) ++red;
+    }
+    EXPECT_GT(red, label.width / 3);
+
+    // A click on the hidden body's icon shows it again; one on a label selects.
+    wxRect icon;
+    ASSERT_TRUE(t->GetBoundingRect(Item(t, "Hidden"), icon, true));
+    const int iconX = icon.x - 8, iconY = icon.y + icon.height / 2;
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetPosition(wxPoint(iconX, iconY));
+    down.SetEventObject(t);
+    t->GetEventHandler()->ProcessEvent(down);
+    platform::testing::PumpWx(100);
+    EXPECT_EQ(hidden->m_Hidden, 0);
+    EXPECT_EQ(t->GetItemImage(Item(t, "Hidden")), 0);
+}
+
+}  // namespace

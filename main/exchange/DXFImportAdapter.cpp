@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <exception>
+#include <sstream>
 #include <string>
 
+#include "main/exchange/DxfPreScan.h"
+#include "platform/core/File.h"
 #include "platform/core/String.h"
 
 namespace {
@@ -81,9 +84,13 @@ bool ReadDxfPolylines(const CString& path, CPolylineList& into)
     CDXFImportAdapter adapter;
     adapter.m_pTarget = &into;
     bool read = false;
+    std::string bytes;
+    // dxflib would trust the polyline counts of a damaged drawing: look first.
+    if (!platform::ReadWholeFile(path, bytes) || !tessarin::DxfGroupsAreSound(bytes)) return false;
     try {
         DL_Dxf dxf;
-        read = dxf.in(std::string(path.GetString()), &adapter);
+        std::istringstream stream(bytes);
+        read = dxf.in(stream, &adapter);
     } catch (const std::exception&) {
         // dxflib sizes its arrays from the file's counts: a damaged count throws.
         read = false;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "main/exchange/DxfPreScan.h"
 #include "platform/core/File.h"
 #include "platform/testing/TempDir.h"
 
@@ -85,13 +86,19 @@ TEST(DXFImportAdapter, UnreadableFilesGiveFalseAndAnEmptyList)
         {"only-lines.dxf",
          "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n"
          "  0\nCIRCLE\n  8\n0\n 10\n0\n 20\n0\n 40\n2\n  0\nENDSEC\n  0\nEOF\n"},
-#ifndef __SANITIZE_ADDRESS__
-        // a vertex count that overflows dxflib's array size makes it throw (the
-        // address sanitizer aborts on that allocation instead of throwing)
+        // counts dxflib would trust: allocating from them, or freeing twice
         {"huge-count.dxf",
          "  0\nSECTION\n  2\nENTITIES\n  0\nLWPOLYLINE\n  8\n0\n 90\n600000000\n 10\n0\n 20\n0\n"
          "  0\nENDSEC\n  0\nEOF\n"},
-#endif
+        {"count-below-vertices.dxf",
+         "  0\nSECTION\n  2\nENTITIES\n  0\nLWPOLYLINE\n 90\n1\n 10\n0\n 20\n0\n 10\n1\n 20\n0\n"
+         " 10\n1\n 20\n1\n  0\nENDSEC\n  0\nEOF\n"},
+        {"count-above-vertices.dxf",
+         "  0\nSECTION\n  2\nENTITIES\n  0\nLWPOLYLINE\n 90\n3\n 10\n0\n 20\n0\n"
+         "  0\nENDSEC\n  0\nEOF\n"},
+        {"two-counts.dxf",
+         "  0\nSECTION\n  2\nENTITIES\n  0\nLWPOLYLINE\n 90\n1\n 90\n1\n 10\n0\n 20\n0\n"
+         "  0\nENDSEC\n  0\nEOF\n"},
         // cut off in the middle of a polyline
         {"truncated.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLWPOLYLINE\n 90\n2\n 10\n1"},
     };
@@ -106,6 +113,30 @@ TEST(DXFImportAdapter, UnreadableFilesGiveFalseAndAnEmptyList)
     CPolylineList list;
     EXPECT_FALSE(platform::ReadDxfPolylines(dir.File("missing.dxf"), list));
     EXPECT_EQ(list.GetSize(), 0);
+}
+
+// What the look before parsing lets through: sound drawings in either line end.
+TEST(DXFImportAdapter, SoundPolylineCountsPassThePreScan)
+{
+    const std::string square =
+        "  0\nLWPOLYLINE\n  8\n0\n 90\n        4\n 70\n1\n 10\n0\n 20\n0\n 10\n1\n 20\n0\n"
+        " 10\n1\n 20\n1\n 10\n0\n 20\n1\n";
+    const std::string drawing =
+        "999\ncomment\n  0\nSECTION\n  2\nENTITIES\n" + square + square +
+        "  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n  0\nENDSEC\n  0\nEOF\n";
+    std::string crlf;
+    for (char c : drawing) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_TRUE(tessarin::DxfGroupsAreSound(drawing));
+    EXPECT_TRUE(tessarin::DxfGroupsAreSound(crlf));
+    EXPECT_TRUE(tessarin::DxfGroupsAreSound(""));
+    EXPECT_FALSE(tessarin::DxfGroupsAreSound("  0\nSECTION\n  2"));  // a code without value
+    EXPECT_FALSE(tessarin::DxfGroupsAreSound("x\nSECTION\n"));
+
+    platform::testing::TempDir dir;
+    ASSERT_TRUE(platform::WriteWholeFileAtomic(dir.File("crlf.dxf"), crlf));
+    CPolylineList list;
+    ASSERT_TRUE(platform::ReadDxfPolylines(dir.File("crlf.dxf"), list));
+    EXPECT_EQ(list.GetSize(), 2);
 }
 
 TEST(DXFImportAdapter, BulgeTurnsIntoArcPointsOneStepApart)

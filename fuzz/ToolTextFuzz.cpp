@@ -1,0 +1,20 @@
+// The tool exchange text mytools.txt: what the import takes, the export writes
+// in a form that imports to the same table.
+#include <string>
+
+#include "fuzz/FuzzTarget.h"
+#include "main/cam/ToolBox.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    g_ToolTable.RemoveAll();
+    platform::ImportToolTableText(std::string(reinterpret_cast<const char*>(data), size));
+    const std::string once = platform::ToolTableText(g_ToolTable);
+    const int count = g_ToolTable.GetSize();
+    g_ToolTable.RemoveAll();
+    const platform::ToolImportResult r = platform::ImportToolTableText(once);
+    fuzzing::Require(r.refused == 0 && r.added == count, "exported tools are not all imported");
+    fuzzing::Require(platform::ToolTableText(g_ToolTable) == once, "tool text changes on import");
+    g_ToolTable.RemoveAll();
+    return 0;
+}

@@ -8,7 +8,9 @@
 #include "main/app/AppGlobals.h"
 #include "main/app/FileLoader.h"
 #include "main/app/TessarinMentriDoc.h"
+#include "main/cam/CamServices.h"
 #include "main/cam/CutPath.h"
+#include "main/cam/ParamLibrary.h"
 #include "main/cam/ToolBox.h"
 #include "main/mechanism/3DObject.h"
 #include "platform/core/File.h"
@@ -17,6 +19,7 @@
 namespace {
 
 std::string g_root;
+std::string g_scratch;
 
 void Put(const std::string& rel, const std::vector<BYTE>& bytes)
 {
@@ -80,6 +83,7 @@ int main(int argc, char** argv)
     }
     g_root = argv[1];
     const std::string scratch = g_root + "/.scratch";
+    g_scratch = scratch;
     platform::CreateFolders(scratch.c_str());
     g_DataFolder = scratch.c_str();
 
@@ -133,6 +137,21 @@ int main(int argc, char** argv)
         path.m_Points.Add(p);
     }
     Put("CutPath/seed-four.path", Stored([&](CArchive& ar) { path.Serialize(ar); }));
+
+    GetCamServices().DataFolder = [] { return CString(g_scratch); };
+    platform::GearParamSet set;
+    set.m_GearType = 1;
+    set.m_PressureAngle = 20;
+    set.m_FaceWidth = 6;
+    platform::ParamLibrary::Save("Seed", set);
+    {
+        std::string bytes;
+        const CString file = platform::ParamLibrary::UserFolder() + "/Seed.ttlib";
+        platform::ReadWholeFile(file, bytes);
+        Put("GearLibrary/seed.ttlib", std::vector<BYTE>(bytes.begin(), bytes.end()));
+        std::remove(file);
+        std::remove(platform::ParamLibrary::UserFolder());
+    }
 
     const std::string settings =
         "[Settings]\nProgramRunning=1\nProlog=G21\\nG90\n\n[Setup]\nDataFolder=/home/u/Data\n";

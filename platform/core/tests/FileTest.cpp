@@ -49,6 +49,22 @@ TEST(AtomicFile, TargetUnchangedUntilCommit)
     EXPECT_EQ(bytes, "new!");
 }
 
+// A killed save leaves its temporary file; nothing removes it but the next
+// save of that file (it may be all that is left of a full disk).
+TEST(AtomicFile, StaleTemporaryGoesWithTheNextSaveOnly)
+{
+    platform::testing::TempDir dir;
+    const CString path = dir.File("project.tth");
+    ASSERT_TRUE(platform::WriteWholeFileAtomic(path + ".part", "half of an older save"));
+    std::string bytes;
+    EXPECT_FALSE(platform::ReadWholeFile(path, bytes));
+    EXPECT_TRUE(platform::FileExists(path + ".part"));
+    ASSERT_TRUE(platform::WriteWholeFileAtomic(path, "saved"));
+    ASSERT_TRUE(platform::ReadWholeFile(path, bytes));
+    EXPECT_EQ(bytes, "saved");
+    EXPECT_FALSE(platform::FileExists(path + ".part"));
+}
+
 TEST(File, OpenFailureReportsCause)
 {
     CFile f;

@@ -36,6 +36,8 @@ void Scale(C3DObject* o, double f, bool elliptical)
     gf::TipRadius(o) *= f;
     nc::MinRadius(o) *= f;
     nc::CentreDistance(o) *= f;
+    nc::MaxPitchRadius(o) *= f;
+    nc::MinPitchRadius(o) *= f;
     if (elliptical) nc::CurveScale(o) *= f;
 }
 

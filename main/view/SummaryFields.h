@@ -41,13 +41,15 @@ constexpr int kGleasonFlag = 2004;  // byte
 constexpr int kTeethOnBelt = 3168;
 constexpr int kChainLength = 2016;
 constexpr int kChainType = 2024;  // int
-constexpr int kOrder = 2032;
+// The order, the lobe asymmetry (the modification value) and the spoke count
+// sit where the non-circular module and the decoration write them.
+constexpr int kOrder = 5864;
 constexpr int kMajorAxisRadius = 2040;
 constexpr int kMinorAxisRadius = 2048;
-constexpr int kModificationValue = 2056;
+constexpr int kModificationValue = 3160;
 constexpr int kMinorRadius = 2064;
 constexpr int kLimitedRotation = 2072;
-constexpr int kSpokeCount = 2080;     // int
+constexpr int kSpokeCount = 7296;     // int
 constexpr int kControlPoints = 2084;  // int
 
 template <class T>

@@ -210,6 +210,7 @@ TEST_F(NonCircTest, InchModeConvertsAroundTheEngine)
     EXPECT_NEAR(Radius(wheel->m_Outline[0]), c / 25.4, 1e-9);
     EXPECT_NEAR(gf::PitchRadius(wheel), c / 25.4, 1e-9);
     EXPECT_NEAR(nc::CurveScale(wheel), c / 25.4, 1e-9);
+    EXPECT_NEAR(nc::MaxPitchRadius(wheel), c / 25.4, 1e-9);
     const double at = pinion->m_Position.x;
     EXPECT_NEAR(at, 2 * c / 25.4, 1e-9);
     // Again and again: nothing drifts.

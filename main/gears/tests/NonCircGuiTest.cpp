@@ -3,42 +3,19 @@
 // with the rack cutter in a small square at the top-left corner.
 #include <gtest/gtest.h>
 
-#include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
-
-#include <chrono>
 #include <cstdlib>
-#include <memory>
 
-#include "main/app/TessarinMentriDoc.h"
-#include "main/frame/MainFrame.h"
 #include "main/gears/NonCirc.h"
-#include "main/viewwin/TTView.h"
+#include "main/gears/tests/DesignerWindow.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
-#include "platform/media/ImageIO.h"
 #include "platform/testing/TempDir.h"
-#include "platform/testing/WxGuiTest.h"
 #include "platform/ui/WxDialogView.h"
-#include "platform/ui/WxFrameView.h"
 
 namespace {
 
-platform::Image Frames(CTTView* view, int frames)
-{
-    const int before = view->FrameCount();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (view->FrameCount() < before + frames && std::chrono::steady_clock::now() < until) {
-        view->Refresh(false);
-        platform::testing::PumpWx(20);
-    }
-    EXPECT_GE(view->FrameCount(), before + frames);
-    view->MakeCurrent();
-    return view->ReadBack(3);
-}
+using designertest::Frames;
 
 // Dark pixels (outlines, the inset's cutter) and mid-grey ones (the grid) in a
 // rectangle of the image.
@@ -69,19 +46,10 @@ TEST(NonCircGui, PaletteOpensTheModuleAndTheViewDrawsThePairWithTheCutterInset)
     platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
     WriteProfileString("SettingsUni", "NonEccen", "0.4");
     WriteProfileInt("SettingsUni", "NonWOrder", 2);
-    auto doc = std::make_unique<CTessarinMentriDoc>();
-    doc->OnNewDocument();
-    auto frame = std::make_unique<CMainFrame>();
-    ASSERT_TRUE(frame->LoadFrame(doc.get()));
-    platform::WxFrameView* wx = platform::WxFrameView::Build(*frame);
-    auto* view = new CTTView(wx->Client());
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(view, 1, wxEXPAND);
-    wx->Client()->SetSizer(sizer);
-    wx->Frame()->SetSize(1200, 850);
-    frame->ShowWindow(SW_SHOW);
-    wx->Show(true);
-    view->OnInitialUpdate();
+    designertest::DesignerWindow win;
+    ASSERT_TRUE(win.Open());
+    CMainFrame* frame = win.frame.get();
+    CTTView* view = win.view;
     const platform::Image project = Frames(view, 2);
 
     frame->m_wndLeftPane.m_wndMechBar.UserClick(1021);
@@ -113,11 +81,6 @@ TEST(NonCircGui, PaletteOpensTheModuleAndTheViewDrawsThePairWithTheCutterInset)
     const Count restBefore = CountIn(project, side, 0, w, h);
     EXPECT_GT(rest.dark, restBefore.dark + 500) << "the wheel's and the pinion's outlines";
     EXPECT_GT(rest.grey, 500) << "the grid";
-
-    frame->DestroyWindow();
-    platform::testing::PumpWx(100);
-    frame.reset();
-    doc.reset();
 }
 
 }  // namespace

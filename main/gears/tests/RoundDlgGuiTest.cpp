@@ -3,44 +3,21 @@
 // its preview instead of the project.
 #include <gtest/gtest.h>
 
-#include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
-
-#include <chrono>
 #include <cstdlib>
-#include <memory>
 
-#include "main/app/TessarinMentriDoc.h"
-#include "main/frame/MainFrame.h"
 #include "main/gears/RoundDlg.h"
-#include "main/viewwin/TTView.h"
+#include "main/gears/tests/DesignerWindow.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gl/GLCanvasBase.h"
-#include "platform/media/ImageIO.h"
 #include "platform/testing/TempDir.h"
-#include "platform/testing/WxGuiTest.h"
 #include "platform/ui/WxDialogView.h"
-#include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxUiLoop.h"
 
 namespace {
 
-platform::Image Frames(CTTView* view, int frames)
-{
-    const int before = view->FrameCount();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (view->FrameCount() < before + frames && std::chrono::steady_clock::now() < until) {
-        view->Refresh(false);
-        platform::testing::PumpWx(20);
-    }
-    EXPECT_GE(view->FrameCount(), before + frames);
-    view->MakeCurrent();
-    return view->ReadBack(3);
-}
+using designertest::Frames;
 
 int DarkPixels(const platform::Image& img)
 {
@@ -60,19 +37,10 @@ TEST(RoundDlgGui, PaletteOpensTheModuleAndTheViewDrawsItsPreview)
     platform::testing::SandboxHome home;
     platform::ScriptedPrompts prompts;
     platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
-    auto doc = std::make_unique<CTessarinMentriDoc>();
-    doc->OnNewDocument();
-    auto frame = std::make_unique<CMainFrame>();
-    ASSERT_TRUE(frame->LoadFrame(doc.get()));
-    platform::WxFrameView* wx = platform::WxFrameView::Build(*frame);
-    auto* view = new CTTView(wx->Client());
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(view, 1, wxEXPAND);
-    wx->Client()->SetSizer(sizer);
-    wx->Frame()->SetSize(1200, 850);
-    frame->ShowWindow(SW_SHOW);
-    wx->Show(true);
-    view->OnInitialUpdate();
+    designertest::DesignerWindow win;
+    ASSERT_TRUE(win.Open());
+    CMainFrame* frame = win.frame.get();
+    CTTView* view = win.view;
     const platform::Image project = Frames(view, 2);
 
     // The palette's "Circular" button.
@@ -135,11 +103,6 @@ TEST(RoundDlgGui, PaletteOpensTheModuleAndTheViewDrawsItsPreview)
     EXPECT_EQ(pane.m_wndTabs.GetTabsNum(), 2);
     EXPECT_EQ(pane.m_wndTabs.GetActiveTab(), 0);
     EXPECT_EQ(g_pRoundDlg, nullptr);
-
-    frame->DestroyWindow();
-    platform::testing::PumpWx(100);
-    frame.reset();
-    doc.reset();
 }
 
 }  // namespace

@@ -9,13 +9,7 @@ namespace {
 
 std::vector<BYTE> Store(CCutPath& path)
 {
-    CMemFile mem;
-    {
-        CArchive ar(&mem, CArchive::store);
-        path.Serialize(ar);
-        ar.Close();
-    }
-    return mem.Bytes();
+    return fuzzing::Stored([&](CArchive& ar) { path.Serialize(ar); });
 }
 
 bool Load(std::vector<BYTE> bytes, CCutPath& path)

@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "platform/core/Archive.h"
+#include "platform/core/File.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -19,6 +23,19 @@ inline void Require(bool ok, const char* what)
     if (ok) return;
     std::fprintf(stderr, "round trip broken: %s\n", what);
     std::abort();
+}
+
+// What a writer puts into an archive, as bytes.
+template <class Write>
+std::vector<BYTE> Stored(Write write)
+{
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        write(ar);
+        ar.Close();
+    }
+    return mem.Bytes();
 }
 
 // A private scratch file for readers that take a path.

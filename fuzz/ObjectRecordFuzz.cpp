@@ -12,13 +12,7 @@ namespace {
 
 std::vector<BYTE> Store(C3DObject& obj)
 {
-    CMemFile mem;
-    {
-        CArchive ar(&mem, CArchive::store);
-        obj.WriteRecord(ar);
-        ar.Close();
-    }
-    return mem.Bytes();
+    return fuzzing::Stored([&](CArchive& ar) { obj.WriteRecord(ar); });
 }
 
 std::unique_ptr<C3DObject> Load(std::vector<BYTE> bytes, int version)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzTarget.h"
 #include "main/app/AppGlobals.h"
 #include "main/app/FileLoader.h"
 #include "main/app/TessarinMentriDoc.h"
@@ -28,18 +29,6 @@ void Put(const std::string& rel, const std::vector<BYTE>& bytes)
     platform::WriteWholeFileAtomic(path.c_str(), std::string(bytes.begin(), bytes.end()));
 }
 
-template <class Fn>
-std::vector<BYTE> Stored(Fn fn)
-{
-    CMemFile mem;
-    {
-        CArchive ar(&mem, CArchive::store);
-        fn(ar);
-        ar.Close();
-    }
-    return mem.Bytes();
-}
-
 void MakeMeshed(C3DObject& o, const char* name, int type)
 {
     o.m_Name = name;
@@ -55,7 +44,7 @@ void MakeMeshed(C3DObject& o, const char* name, int type)
 
 std::vector<BYTE> Record(C3DObject& o, BYTE versionByte)
 {
-    std::vector<BYTE> b = Stored([&](CArchive& ar) { o.WriteRecord(ar); });
+    std::vector<BYTE> b = fuzzing::Stored([&](CArchive& ar) { o.WriteRecord(ar); });
     b.insert(b.begin(), versionByte);
     return b;
 }
@@ -123,7 +112,7 @@ int main(int argc, char** argv)
 
     CArray<CTool> table;
     Tools(table);
-    Put("ToolTable/seed-three.dat", Stored([&](CArchive& ar) { platform::WriteToolTable(ar, table); }));
+    Put("ToolTable/seed-three.dat", fuzzing::Stored([&](CArchive& ar) { platform::WriteToolTable(ar, table); }));
     const std::string text = platform::ToolTableText(table);
     Put("ToolText/seed-three.txt", std::vector<BYTE>(text.begin(), text.end()));
 
@@ -136,7 +125,7 @@ int main(int argc, char** argv)
         p.m_Position = GLPoint(i, 2 * i, -1, 0);
         path.m_Points.Add(p);
     }
-    Put("CutPath/seed-four.path", Stored([&](CArchive& ar) { path.Serialize(ar); }));
+    Put("CutPath/seed-four.path", fuzzing::Stored([&](CArchive& ar) { path.Serialize(ar); }));
 
     GetCamServices().DataFolder = [] { return CString(g_scratch); };
     platform::GearParamSet set;

@@ -9,13 +9,7 @@ namespace {
 
 std::vector<BYTE> Store(const CArray<CTool>& table)
 {
-    CMemFile mem;
-    {
-        CArchive ar(&mem, CArchive::store);
-        platform::WriteToolTable(ar, table);
-        ar.Close();
-    }
-    return mem.Bytes();
+    return fuzzing::Stored([&](CArchive& ar) { platform::WriteToolTable(ar, table); });
 }
 
 bool Load(std::vector<BYTE> bytes, CArray<CTool>& table)

@@ -236,3 +236,27 @@ TEST_F(NonCircTest, RackOutlineWithAndWithoutTabs)
     EXPECT_GT(knob, 400);
     EXPECT_NEAR(outmost, left - g, 1e-3);
 }
+
+TEST_F(NonCircTest, InchModeTeethAreCutInMillimetresAndKeptInInches)
+{
+    g_bMetric = 0;
+    Open();
+    const GLPoint at = dlg.m_pPinion->m_Position;
+    dlg.UserClick(1216);
+    dlg.UserClick(1217);
+    const double r = dlg.m_Engine.m_C / 25.4;
+    for (C3DObject* g : {dlg.m_pWheel, dlg.m_pPinion}) {
+        const CArray<GLPoint>& out = g->m_Outline;
+        ASSERT_GT(out.GetSize(), 200);
+        double lo = 1e9, hi = 0;
+        for (int i = 0; i < out.GetSize(); ++i) {
+            lo = std::min(lo, Radius(out[i]));
+            hi = std::max(hi, Radius(out[i]));
+        }
+        EXPECT_NEAR(hi, r + 0.99 * 3.15 / 25.4, 2e-3);
+        EXPECT_NEAR(lo, r - 3.75 / 25.4, 1e-2);
+        EXPECT_NEAR(gf::Module(g), 3.0, 1e-12);
+    }
+    EXPECT_NEAR(dlg.m_pPinion->m_Position.x, at.x, 1e-12);
+    EXPECT_NEAR(gf::PitchRadius(dlg.m_pWheel), r, 1e-9);
+}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "companion/kernel/AABBTree.h"
 #include "fuzz/FuzzTarget.h"
 #include "main/app/AppGlobals.h"
 #include "main/app/FileLoader.h"
@@ -140,6 +141,18 @@ int main(int argc, char** argv)
         Put("GearLibrary/seed.ttlib", std::vector<BYTE>(bytes.begin(), bytes.end()));
         std::remove(file);
         std::remove(platform::ParamLibrary::UserFolder());
+    }
+
+    {
+        aabb::AABBTree tree(2, 0.05, 3);
+        for (int i = 0; i < 6; ++i) {
+            std::vector<double> lo{double(i), 0.0}, hi{i + 2.0, 1.0 + i};
+            aabb::ElementRef ref;
+            ref.elementIndex = i;
+            ref.contourIndex = i / 2;
+            tree.InsertParticle(lo, hi, ref);
+        }
+        Put("AabbTree/seed-six-leaves", fuzzing::Stored([&](CArchive& ar) { tree.Serialize(ar); }));
     }
 
     const std::string settings =

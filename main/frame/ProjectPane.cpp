@@ -67,6 +67,7 @@ ON_COMMAND(ID_MOUSE_SELECTION, &CProjectPane::OnMouseSelection)
 ON_UPDATE_COMMAND_UI(ID_MOUSE_SELECTION, &CProjectPane::OnUpdateMouseSelection)
 ON_COMMAND_RANGE(ID_SORT_BY_SHAFT, ID_SORT_NONE, &CProjectPane::OnSort)
 ON_UPDATE_COMMAND_UI_RANGE(ID_SORT_BY_SHAFT, ID_SORT_NONE, &CProjectPane::OnUpdateSort)
+ON_COMMAND(ID_SORT_MENU_BUTTON, &CProjectPane::OnSortMenuButton)
 ON_COMMAND(368, &CProjectPane::OnRenameObject)
 ON_COMMAND(367, &CProjectPane::OnStripTeeth)
 ON_COMMAND(369, &CProjectPane::OnSendToDesign)
@@ -226,6 +227,30 @@ void CProjectPane::OnSort(UINT id)
     if (static_cast<int>(id) == m_nCurrSort) return;
     m_nCurrSort = static_cast<int>(id);
     FillTree(m_nCurrSort);
+}
+
+void CProjectPane::OnSortMenuButton()
+{
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_SORT_MENU)) return;
+    if (CMenu* popup = menu.GetSubMenu(0)) popup->TrackPopupMenu(TPM_LEFTALIGN, 0, 0, this);
+}
+
+CString CProjectPane::ToolTipText(UINT id)
+{
+    static const struct {
+        UINT id;
+        const char* text;
+    } kTips[] = {{ID_SORT_MENU_BUTTON, "Tree Sorting Type"},
+                 {ID_MOUSE_SELECTION, "Mouse Selection On/Off"},
+                 {32788, "Go To 3 axis cnc"},
+                 {32789, "4-Axis CNC Output"},
+                 {32790, "DXF file Output"},
+                 {32791, "STL File Output"},
+                 {32792, "Print 1:1 output"}};
+    for (const auto& t : kTips)
+        if (t.id == id) return CString(t.text).Left(63);
+    return CString();
 }
 
 void CProjectPane::OnUpdateSort(CCmdUI* pCmdUI)

@@ -38,6 +38,10 @@ public:
     // Rebuilds the tree from the database; 0 means the stored "SortType".
     void FillTree(int sortType);
     void OnSort(UINT id);
+    // The toolbar's sort button: menu 173 with the current sort checked.
+    void OnSortMenuButton();
+    // The toolbar's tooltips (at most 63 characters); empty for other ids.
+    static CString ToolTipText(UINT id);
     void OnUpdateSort(CCmdUI* pCmdUI);
     void OnMouseSelection() { m_bMouseSelection = !m_bMouseSelection; }
     void OnUpdateMouseSelection(CCmdUI* pCmdUI);

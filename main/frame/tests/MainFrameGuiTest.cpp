@@ -29,74 +29,17 @@
 #include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxUiLoop.h"
 
-// Xlib last: its macros clash with the names in the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#undef None
-#undef Bool
-#undef Status
+#include "main/frame/tests/ShownFrameFixture.h"
 
 namespace {
 
-class MainFrameGui : public ::testing::Test {
+class MainFrameGui : public frametest::ShownFrame {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
-        ASSERT_TRUE(platform::testing::StartWxOnce());
-        platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
-        doc = std::make_unique<CTessarinMentriDoc>();
-        doc->OnNewDocument();
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->LoadFrame(doc.get()));
-        platform::SetRibbonImageSource([](const CMFCRibbonBaseElement& e, int size) {
-            return platform::RibbonIcon(e.GetID(), size);
-        });
-        wx = platform::WxFrameView::Build(*frame);
-        view = new CTTView(wx->Client());
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(view, 1, wxEXPAND);
-        wx->Client()->SetSizer(sizer);
-        wx->Frame()->SetSize(1200, 850);
-        frame->ShowWindow(SW_SHOW);
-        wx->Show(true);
-        view->OnInitialUpdate();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (view->FrameCount() < 2 && std::chrono::steady_clock::now() < until) {
-            view->Refresh(false);
-            platform::testing::PumpWx(20);
-        }
-        platform::testing::PumpWx(300);
-    }
-    void TearDown() override
-    {
-        if (frame && frame->IsWindow()) frame->DestroyWindow();
-        platform::testing::PumpWx(100);
-        frame.reset();
-        doc.reset();
-    }
     // What the screen shows of the whole window.
     wxImage Screenshot()
     {
-        // Straight from the X server: a blit from the toolkit's screen DC
-        // keeps returning the first picture once the window has changed.
-        const wxRect r = wx->Frame()->GetScreenRect();
-        wxImage img(r.width, r.height);
-        Display* d = XOpenDisplay(nullptr);
-        if (!d) return wxImage();
-        XImage* xi = XGetImage(d, DefaultRootWindow(d), r.x, r.y, static_cast<unsigned>(r.width),
-                               static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
-        if (xi) {
-            for (int y = 0; y < r.height; ++y)
-                for (int x = 0; x < r.width; ++x) {
-                    const unsigned long p = XGetPixel(xi, x, y);
-                    img.SetRGB(x, y, (p >> 16) & 255, (p >> 8) & 255, p & 255);
-                }
-            XDestroyImage(xi);
-        }
-        XCloseDisplay(d);
-        if (!xi) return wxImage();
-        if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
+        wxImage img = Grab(wx->Frame());
+        if (const char* bin = std::getenv("TESSARIN_BIN_DIR"); bin && img.IsOk())
             img.SaveFile(
                 wxString::FromUTF8(platform::JoinPath(bin, "../main-frame.png").GetString()),
                 wxBITMAP_TYPE_PNG);
@@ -117,13 +60,6 @@ protected:
         wxPoint o = top->GetScreenPosition();
         return wxRect(r.x - o.x, r.y - o.y, r.width, r.height);
     }
-
-    platform::testing::SandboxHome home;
-    platform::ScriptedPrompts prompts;
-    std::unique_ptr<CTessarinMentriDoc> doc;
-    std::unique_ptr<CMainFrame> frame;
-    platform::WxFrameView* wx = nullptr;
-    CTTView* view = nullptr;
 };
 
 TEST_F(MainFrameGui, ShowsRibbonPanesAndViewAndSwitchesTheMillingCategory)

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "main/frame/tests/ProjectTreeFixture.h"
+#include "platform/ui/Menu.h"
 
 namespace {
 
@@ -147,6 +148,38 @@ TEST_F(ProjectTree, StoredSortIsReadWithItsOwnDefaultsAndSortCommandSkipsTheCurr
         Pane().OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
         EXPECT_EQ(ui.m_checked, id == 147 ? 1 : 0) << id;
     }
+    // The toolbar's sort button drops the menu down with the sort checked.
+    platform::ClearPopupScripts();
+    platform::ScriptPopupMenu(IDR_SORT_MENU, 145);
+    Pane().SendMessage(WM_COMMAND, ID_SORT_MENU_BUTTON);
+    ASSERT_EQ(platform::PopupRequests().size(), 1u);
+    const auto& items = platform::PopupRequests()[0].items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_TRUE(items[2].checked);
+    EXPECT_FALSE(items[0].checked);
+    EXPECT_EQ(Pane().CurrentSort(), 145);
+    EXPECT_EQ(Get("SortType"), "145");
+}
+
+TEST_F(ProjectTree, ToolbarButtonsRunTheirCommandsWithTheirTooltips)
+{
+    EXPECT_EQ(CProjectPane::ToolTipText(32791), "STL File Output");
+    EXPECT_EQ(CProjectPane::ToolTipText(144), "Tree Sorting Type");
+    EXPECT_EQ(CProjectPane::ToolTipText(1), "");
+    // Mouse selection toggles and shows checked while on.
+    CCmdUI ui;
+    ui.m_nID = ID_MOUSE_SELECTION;
+    Pane().OnCmdMsg(ID_MOUSE_SELECTION, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_EQ(ui.m_checked, 1);
+    Pane().SendMessage(WM_COMMAND, ID_MOUSE_SELECTION);
+    EXPECT_FALSE(CProjectPane::MouseSelection());
+    Pane().SendMessage(WM_COMMAND, ID_MOUSE_SELECTION);
+    EXPECT_TRUE(CProjectPane::MouseSelection());
+    // The output tools open their modules; "Go To 3 axis cnc" enters the bench.
+    Pane().SendMessage(WM_COMMAND, 32791);
+    EXPECT_EQ(frame->m_wndModulePane.OpenModuleType(), 20);
+    Pane().SendMessage(WM_COMMAND, 32788);
+    EXPECT_TRUE(frame->m_b3AxisMode);
 }
 
 }  // namespace

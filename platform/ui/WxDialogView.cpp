@@ -303,6 +303,8 @@ void WxDialogView::Build()
         // A pane that is one tree: the tree fills it inside a 1-pixel margin.
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         wxWindow* w = MakeWidget(m_wnd.Control(ids[0]), m_window);
+        // Never squeezed below its scroll bars, even before the pane has its size.
+        w->SetMinSize(wxSize(120, 120));
         m_widgets[ids[0]] = w;
         sizer->Add(w, 1, wxEXPAND | wxALL, 1);
         m_window->SetSizer(sizer);

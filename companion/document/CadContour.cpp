@@ -59,6 +59,14 @@ GLPoint VCadContour::GetEndPoint() const
     return last && last->GetPointCount() ? last->GetLastPoint() : GLPoint();
 }
 
+bool VCadContour::IsClosed() const
+{
+    const VCadObject* first = GetFirstObject();
+    const VCadObject* last = GetLastObject();
+    if (!first || !first->GetPointCount() || !last->GetPointCount()) return false;
+    return first->GetFirstPoint().IsNear(last->GetLastPoint(), 0.01);
+}
+
 void VCadContour::Renumber()
 {
     for (int i = 0; i < elements.GetSize(); ++i) elements[i]->elementIndex = i;

@@ -29,6 +29,8 @@ public:
     VCadObject* GetLastObject() const { return GetObject(GetCount() - 1); }
     GLPoint GetStartPoint() const;
     GLPoint GetEndPoint() const;
+    // The first element's start meets the last element's end (0.01 mm).
+    bool IsClosed() const;
 
     // Joins e to whichever end it meets. True only when the contour was empty or
     // a Bezier neighbour absorbed e; e is gone after a true answer and after the

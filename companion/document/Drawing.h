@@ -2,6 +2,7 @@
 // The drawing: its contours, in order, and the contour index that follows them.
 #include <vector>
 
+#include "companion/document/ClipBridge.h"
 #include "companion/document/ContourNode.h"
 #include "platform/core/Types.h"
 
@@ -30,6 +31,8 @@ public:
     void ClearSearchDatabases();
 
     CContourNode m_ContourNode;
+    // The offset tool's and the polygon operations' paths.
+    CClipBridge m_ClipBridge;
     int m_CurrentLayer = 0;
     BYTE m_bSelectionAnchor = 0;
     BYTE m_bShowIndex = 0;

@@ -1,0 +1,199 @@
+#include "companion/document/ClipBridge.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "companion/document/CadContour.h"
+#include "companion/document/CadGroup.h"
+#include "companion/document/Drawing.h"
+#include "companion/document/PlumoServices.h"
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * 3.141592653589793;
+// Probe points tried per contour before it counts as outside another.
+constexpr size_t kProbePoints = 5;
+
+// The chord length that sets a curve's angular step, finer in inches.
+double StepLength()
+{
+    return g_bPlumoMetric ? 0.1 : 0.01;
+}
+
+GLPoint OnCircle(const GLPoint& c, double r, double a)
+{
+    return GLPoint(c.x + r * std::cos(a), c.y + r * std::sin(a));
+}
+
+}  // namespace
+
+std::vector<GLPoint> PathToPoints(const ClipperLib::Path& path)
+{
+    std::vector<GLPoint> out;
+    out.reserve(path.size());
+    for (const ClipperLib::IntPoint& p : path)
+        out.emplace_back(static_cast<double>(p.X) / CClipBridge::kScale,
+                         static_cast<double>(p.Y) / CClipBridge::kScale);
+    return out;
+}
+
+ClipperLib::IntPoint CClipBridge::ToIntPoint(const GLPoint& p)
+{
+    return ClipperLib::IntPoint(static_cast<ClipperLib::cInt>(p.x * kScale),
+                                static_cast<ClipperLib::cInt>(p.y * kScale));
+}
+
+void CClipBridge::FlattenBezier(VCadObject* e, ClipperLib::Path& path)
+{
+    e->spline.SetTolerances(0.01, -0.999);
+    // Each run starts on the previous run's last point, or on the curve's own
+    // start, which the preceding element has already given.
+    for (int i = 0; i < e->GetPointCount() / 3; ++i) {
+        const std::vector<GLPoint> run = e->spline.Flatten(i, i + 1);
+        for (size_t k = 1; k < run.size(); ++k) path.push_back(ToIntPoint(run[k]));
+    }
+}
+
+void CClipBridge::FlattenCircle(const VCadObject* e, ClipperLib::Path& path) const
+{
+    const GLPoint c = e->GetPoint(1);
+    const double r = e->GetPoint(0).Distance(c);
+    const double step = std::clamp(kTwoPi * r / StepLength(), 0.01, 0.1);
+    for (double a = 0.0; a <= kTwoPi; a += step) path.push_back(ToIntPoint(OnCircle(c, r, a)));
+}
+
+void CClipBridge::FlattenArc(const VCadObject* e, ClipperLib::Path& path) const
+{
+    const GLPoint c = e->GetPoint(1);
+    const GLPoint s = e->GetPoint(0);
+    const double r = s.Distance(c);
+    const double a0 = std::atan2(s.y - c.y, s.x - c.x);
+    const double sweep = e->arc.sweep;
+    const double step = std::clamp(sweep * r / StepLength(), 0.001, 0.1);
+    if (e->arc.ccw) {
+        for (double a = a0; a < a0 + sweep; a += step)
+            path.push_back(ToIntPoint(OnCircle(c, r, a)));
+        path.push_back(ToIntPoint(OnCircle(c, r, a0 + sweep)));
+    } else {
+        for (double a = a0; a >= a0 - sweep; a -= step)
+            path.push_back(ToIntPoint(OnCircle(c, r, a)));
+        path.push_back(ToIntPoint(OnCircle(c, r, a0 - sweep)));
+    }
+}
+
+void CClipBridge::FlattenElement(VCadObject* e)
+{
+    switch (e->kind) {
+        case VCadObject::line:
+            currentPath.push_back(ToIntPoint(e->GetFirstPoint()));
+            currentPath.push_back(ToIntPoint(e->GetLastPoint()));
+            break;
+        case VCadObject::bezier:
+            FlattenBezier(e, currentPath);
+            break;
+        case VCadObject::circle:
+            FlattenCircle(e, currentPath);
+            break;
+        case VCadObject::arcKind:
+            FlattenArc(e, currentPath);
+            break;
+        default:
+            break;
+    }
+}
+
+int CClipBridge::Convert(const std::vector<VCadContour*>& contours)
+{
+    currentPath.clear();
+    paths.clear();
+    closedFlags.clear();
+    depths.clear();
+    if (contours.empty()) return 0;
+
+    largestIndex = 0;
+    double largest = contours[0]->box.Width() * contours[0]->box.Height();
+    for (size_t i = 0; i < contours.size(); ++i) {
+        VCadContour* c = contours[i];
+        const double area = c->box.Width() * c->box.Height();
+        if (area > largest) {
+            largest = area;
+            largestIndex = static_cast<int>(i);
+        }
+        currentPath.clear();
+        const bool closed = c->IsClosed();
+        for (int k = 0; k < c->GetCount(); ++k) FlattenElement(c->GetObject(k));
+        paths.push_back(currentPath);
+        closedFlags.push_back(closed);
+    }
+
+    // A contour is inside another only when one of its first few points lies
+    // strictly inside; points on the border do not count. The probe carries
+    // over from one other contour to the next.
+    depths.assign(paths.size(), 0);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const ClipperLib::Path& probe = paths[i];
+        int depth = 0;
+        size_t k = 0;
+        for (size_t j = 0; j < paths.size() && !probe.empty(); ++j) {
+            if (j == i) continue;
+            int r = ClipperLib::PointInPolygon(probe[k], paths[j]);
+            while (r != 1 && k + 1 < probe.size() && k + 1 < kProbePoints) {
+                ++k;
+                r = ClipperLib::PointInPolygon(probe[k], paths[j]);
+            }
+            if (r == 1) {
+                ++depth;
+                contours[i]->container = contours[j];
+            }
+        }
+        depths[i] = depth;
+        contours[i]->holeMark = depth;
+    }
+    return static_cast<int>(paths.size());
+}
+
+int CClipBridge::ContoursToPaths(const std::vector<VCadContour*>& contours)
+{
+    return Convert(contours);
+}
+
+int CClipBridge::SelectionToPaths(const std::list<VCadContour*>& contours)
+{
+    for (VCadContour* c : contours) c->container = nullptr;
+    return Convert(std::vector<VCadContour*>(contours.begin(), contours.end()));
+}
+
+void CClipBridge::GetPathPoints(std::vector<GLPoint>& out, int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= paths.size()) return;
+    out = PathToPoints(paths[static_cast<size_t>(index)]);
+}
+
+void CClipBridge::PointsToLineContour(const std::vector<GLPoint>& points, VCadGroup* group,
+                                      bool closed)
+{
+    // Without a document there is no drawing to own the contour.
+    CDrawing* drawing = DocumentDrawing();
+    if (points.size() < 2 || !drawing) return;
+
+    auto* contour = new VCadContour;
+    contour->selection = 1;
+    if (group) {
+        group->selected = 1;
+        contour->groups.push_back(group);
+        group->contours.push_back(contour);
+    }
+    auto addLine = [contour](const GLPoint& a, const GLPoint& b) {
+        auto* e = new VCadObject;
+        e->SetLine(a, b);
+        contour->AddObject(e, false, false);
+    };
+    for (size_t i = 0; i + 1 < points.size(); ++i) addLine(points[i], points[i + 1]);
+    if (closed && points.front() != points.back()) addLine(points.back(), points.front());
+
+    // Lines joined after the first leave the box to the caller; the contour
+    // index files the box centre, so the box must cover the whole chain first.
+    contour->Rebuild(false);
+    contour->drawing = drawing;
+    drawing->AddContour(contour, false);
+}

@@ -13,7 +13,7 @@ PKGS=(
   libgl-dev libglu1-mesa-dev freeglut3-dev libglew-dev libx11-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth clang-format locales admesh ffmpeg
-  xdg-utils linuxcnc-uspace python3-ezdxf
+  xdg-utils linuxcnc-uspace python3-ezdxf ghostscript
   clang llvm
 )
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "main/exchange/DXFModule.h"
+#include "main/exchange/PaperOutDlg.h"
 #include "main/exchange/StlModule.h"
 #include "main/gears/NonCirc.h"
 #include "main/gears/RoundDlg.h"
@@ -61,6 +62,7 @@ std::map<int, ModuleFactory> DefaultFactories()
 {
     std::map<int, ModuleFactory> f;
     f[0] = FactoryOf<CRoundDlg>(&CRoundDlg::LoadSettings, &CRoundDlg::DrawPreview);
+    f[19] = FactoryOf<CPaperOutDlg>(&CPaperOutDlg::InitModule, &CPaperOutDlg::DrawModuleScene);
     f[20] = FactoryOf<CStlModule>(&CStlModule::InitModule, &CStlModule::DrawModuleScene);
     f[21] = FactoryOf<CDXFModule>(&CDXFModule::InitModule, &CDXFModule::DrawModuleScene);
     f[2] = FactoryOf<CNonCirc>(&CNonCirc::LoadSettings, &CNonCirc::DrawPreview);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/core/MessageBeep.h"
+#include "platform/ui/PrintSurface.h"
 #include "platform/ui/WxClipboard.h"
 #include "platform/ui/WxDialogView.h"
 #include "platform/ui/WxDrawOps.h"
@@ -86,6 +87,7 @@ void InstallWxLayer()
     ClipboardService* old = SetClipboardService(g_clipboard.get());
     if (old && old != g_clipboard.get()) SetClipboardService(old);
     SetPopupMenuRunner(&g_popupRunner);
+    InstallWxPrinting();
 }
 
 void UninstallWxLayer()
@@ -96,6 +98,7 @@ void UninstallWxLayer()
     SetSysColors(nullptr);
     if (&Clipboard() == g_clipboard.get()) SetClipboardService(nullptr);
     SetPopupMenuRunner(nullptr);
+    SetPrinterChooser(nullptr);
     g_loop.reset();
 }
 

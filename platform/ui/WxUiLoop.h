@@ -25,6 +25,8 @@ private:
 // Installs the wx loop and view factory (call once the wx app exists, on its
 // thread); Uninstall restores the headless defaults.
 void InstallWxLayer();
+// The system's print dialog and PostScript files as print surfaces.
+void InstallWxPrinting();
 void UninstallWxLayer();
 
 }  // namespace platform

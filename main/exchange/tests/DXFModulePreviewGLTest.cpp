@@ -6,6 +6,7 @@
 
 #include "main/exchange/DXFModule.h"
 #include "main/exchange/tests/ExchangeFixture.h"
+#include "main/exchange/tests/PreviewFrame.h"
 #include "platform/gl/OffscreenContext.h"
 
 using exchangetest::AddPoints;
@@ -41,18 +42,10 @@ protected:
     // Lit pixels after one preview frame over -10 .. 10.
     platform::Image Frame()
     {
-        glViewport(0, 0, kSize, kSize);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-10, 10, -10, 10, -100, 100);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glColor3d(1, 1, 1);
-        m.DrawModuleScene();
-        glFinish();
-        return platform::ReadFramebuffer(0, 0, kSize, kSize);
+        return exchangetest::PreviewFrame(kSize, 0.0f, 10.0, [this] {
+            glColor3d(1, 1, 1);
+            m.DrawModuleScene();
+        });
     }
     static int Lit(const platform::Image& img, int x0 = 0, int y0 = 0, int x1 = kSize,
                    int y1 = kSize)

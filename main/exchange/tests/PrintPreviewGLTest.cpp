@@ -6,6 +6,7 @@
 
 #include "main/exchange/PaperOutDlg.h"
 #include "main/exchange/tests/ExchangeFixture.h"
+#include "main/exchange/tests/PreviewFrame.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gl/OffscreenContext.h"
 
@@ -36,17 +37,7 @@ protected:
     // One preview frame over -210 .. 210 by -210 .. 210 mm, white paper.
     platform::Image Frame(CPaperOutDlg& m)
     {
-        glViewport(0, 0, kSize, kSize);
-        glClearColor(1, 1, 1, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-210, 210, -210, 210, -100, 100);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        m.DrawModuleScene();
-        glFinish();
-        return platform::ReadFramebuffer(0, 0, kSize, kSize);
+        return exchangetest::PreviewFrame(kSize, 1.0f, 210.0, [&m] { m.DrawModuleScene(); });
     }
     // Dark pixels in a window about a point given in millimetres.
     static int DarkNear(const platform::Image& img, double x, double y, int r = 2)

@@ -78,7 +78,9 @@ TEST_F(ProgramLink, AloneItLeavesNoSegmentBehind)
 
 TEST_F(ProgramLink, WithACompanionItAnswersAliveAndLeavesTheSegment)
 {
-    bip::shared_memory_object shm(bip::create_only, m_name.c_str(), bip::read_write);
+    // As the companion makes it: only its user may open it.
+    bip::shared_memory_object shm(bip::create_only, m_name.c_str(), bip::read_write,
+                                  bip::permissions(0600));
     shm.truncate(zardata::kSegmentSize);
     bip::mapped_region region(shm, bip::read_write);
     char* base = static_cast<char*>(region.get_address());

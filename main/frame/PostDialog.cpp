@@ -19,13 +19,13 @@ const platform::DialogTemplate& CPostDialog::Template()
         "GCode Post Control",
         {
             {kObjects, Ctl::ListBox, "Order of Objects to Post", "Path Ordering", 0, LBS_NOTIFY},
-            {kObjectUp, Ctl::Button, "^", "Path Ordering"},
-            {kObjectDown, Ctl::Button, "v", "Path Ordering"},
+            {kObjectUp, Ctl::Button, "^", "Path Ordering", 0, BS_OWNERDRAW},
+            {kObjectDown, Ctl::Button, "v", "Path Ordering", 0, BS_OWNERDRAW},
             {1298, Ctl::Button, "Remove", "Path Ordering"},
             {1339, Ctl::Button, "AutoOrder", "Path Ordering"},
             {kPaths, Ctl::ListBox, "   Order of Objects Toolpaths", "Path Ordering", 0, LBS_NOTIFY},
-            {kPathUp, Ctl::Button, "^", "Path Ordering"},
-            {kPathDown, Ctl::Button, "v", "Path Ordering"},
+            {kPathUp, Ctl::Button, "^", "Path Ordering", 0, BS_OWNERDRAW},
+            {kPathDown, Ctl::Button, "v", "Path Ordering", 0, BS_OWNERDRAW},
             {1297, Ctl::Button, "Delete Path", "Path Ordering"},
             {kPostList, Ctl::ComboBox, "Post Processor", "", 0, CBS_DROPDOWN | CBS_SORT},
             {kAutoOpen, Ctl::Check, "Open in Editor"},
@@ -58,11 +58,17 @@ CPostDialog::CPostDialog(CWorkBench& bench, CGCodePost& post, CWnd* pParent)
 
 void CPostDialog::DoDataExchange(CDataExchange* pDX)
 {
+    DDX_Control(pDX, kObjectUp, m_ObjectUp);
+    DDX_Control(pDX, kObjectDown, m_ObjectDown);
+    DDX_Control(pDX, kPathUp, m_PathUp);
+    DDX_Control(pDX, kPathDown, m_PathDown);
     DDX_Check(pDX, kAutoOpen, m_bAutoOpen);
 }
 
 BOOL CPostDialog::OnInitDialog()
 {
+    m_ObjectUp.m_nNormalID = m_PathUp.m_nNormalID = 380;
+    m_ObjectDown.m_nNormalID = m_PathDown.m_nNormalID = 381;
     CDialog::OnInitDialog();
     m_bAutoOpen = g_ProfileSettings.GetInt("AutoOpenGCode", 1) != 0;
     UpdateData(FALSE);

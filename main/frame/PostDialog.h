@@ -2,6 +2,7 @@
 // "GCode Post Control": the 3-axis bench's objects and their toolpaths in
 // posting order, to reorder, remove or delete, then posted through a chosen
 // post definition and opened in the editor.
+#include "main/controls/ImageButton.h"
 #include "platform/core/Array.h"
 #include "platform/ui/Dialog.h"
 
@@ -11,7 +12,7 @@ class CWorkBench;
 class CPostDialog : public CDialog {
 public:
     enum { IDD = 378 };
-    // The four arrows: image buttons once that control exists, plain ones now.
+    // The four arrows, image buttons showing bitmaps 380 (up) and 381 (down).
     enum { kObjectUp = 1018, kObjectDown = 1017, kPathUp = 1016, kPathDown = 1015 };
     enum { kObjects = 1335, kPaths = 1334, kPostList = 1341, kAutoOpen = 1083 };
 
@@ -27,6 +28,7 @@ public:
     // Row of the object list -> index of its item in the bench's list.
     CArray<int> m_RowItems;
     BOOL m_bAutoOpen = TRUE;
+    CImageButton m_ObjectUp, m_ObjectDown, m_PathUp, m_PathDown;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

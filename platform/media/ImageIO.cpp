@@ -1,18 +1,18 @@
 #include "platform/media/ImageIO.h"
 
-#include <cstring>
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <climits>
+#include <cstring>
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 
 namespace platform {
 
-bool LoadImage(const CString& path, Image& out, int channels)
+namespace {
+bool Take(unsigned char* data, int w, int h, int n, int channels, Image& out)
 {
-    int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(NormalizePath(path), &w, &h, &n, channels);
     if (!data) return false;
     out.width = w;
     out.height = h;
@@ -20,6 +20,23 @@ bool LoadImage(const CString& path, Image& out, int channels)
     out.pixels.assign(data, data + static_cast<size_t>(w) * h * out.channels);
     stbi_image_free(data);
     return true;
+}
+}  // namespace
+
+bool LoadImage(const CString& path, Image& out, int channels)
+{
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(NormalizePath(path), &w, &h, &n, channels);
+    return Take(data, w, h, n, channels, out);
+}
+
+bool DecodeImage(const BYTE* bytes, size_t count, Image& out, int channels)
+{
+    if (!bytes || count == 0 || count > static_cast<size_t>(INT_MAX)) return false;
+    int w = 0, h = 0, n = 0;
+    unsigned char* data =
+        stbi_load_from_memory(bytes, static_cast<int>(count), &w, &h, &n, channels);
+    return Take(data, w, h, n, channels, out);
 }
 
 namespace {

@@ -17,6 +17,8 @@ struct Image {
 
 // Loads any format stb knows; channels 0 keeps the file's own.
 bool LoadImage(const CString& path, Image& out, int channels = 0);
+// The same from the bytes of an image file held in memory.
+bool DecodeImage(const BYTE* bytes, size_t count, Image& out, int channels = 0);
 // The format follows the extension: .png, .jpg/.jpeg, .bmp. Written atomically.
 bool SaveImage(const CString& path, const Image& img, int jpegQuality = 90);
 // Flips rows: GL reads bottom-up, files are top-down.

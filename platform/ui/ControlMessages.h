@@ -66,7 +66,12 @@ constexpr DWORD BS_BOTTOM = 0x0800;
 constexpr DWORD BS_VCENTER = 0x0C00;
 constexpr DWORD BS_MULTILINE = 0x2000;
 
+// Statics.
+constexpr DWORD SS_OWNERDRAW = 0x000D;
+constexpr DWORD SS_TYPEMASK = 0x001F;
+
 // Owner-draw items (WM_DRAWITEM).
+constexpr UINT ODT_STATIC = 5;
 constexpr UINT ODT_BUTTON = 4;
 constexpr UINT ODA_DRAWENTIRE = 1;
 constexpr UINT ODS_SELECTED = 0x0001;

@@ -1,5 +1,7 @@
 #include "platform/ui/DC.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -66,6 +68,11 @@ COLORREF GetSysColor(int index)
     return platform::g_sysColors ? platform::g_sysColors(index, c) : c;
 }
 
+int GetSystemMetrics(int index)
+{
+    return index == SM_CXBORDER || index == SM_CYBORDER ? 1 : 0;
+}
+
 using platform::DrawOp;
 
 void CDC::FillSolidRect(const CRect& r, COLORREF c)
@@ -123,12 +130,13 @@ void CDC::DrawFocusRect(const CRect& r)
     m_ops.push_back(op);
 }
 
-void CDC::DrawEdge(const CRect& r, UINT edge, UINT)
+void CDC::DrawEdge(const CRect& r, UINT edge, UINT flags)
 {
     DrawOp op;
     op.kind = DrawOp::Edge;
     op.rect = r;
     op.style = edge;
+    op.format = flags;
     m_ops.push_back(op);
 }
 
@@ -150,6 +158,33 @@ void CDC::DrawImage(const void* imageList, int index, const CRect& r, UINT style
     op.image = index;
     op.style = style;
     op.back = blend;
+    m_ops.push_back(op);
+}
+
+void CDC::BitBlt(int x, int y, int w, int h, const std::shared_ptr<const platform::Pixels>& bitmap,
+                 int sx, int sy)
+{
+    if (!bitmap) return;
+    // What lies outside the bitmap is not drawn.
+    if (sx < 0) x -= sx, w += sx, sx = 0;
+    if (sy < 0) y -= sy, h += sy, sy = 0;
+    w = std::min(w, bitmap->width - sx);
+    h = std::min(h, bitmap->height - sy);
+    if (w <= 0 || h <= 0) return;
+    StretchBlt(x, y, w, h, bitmap, sx, sy, w, h);
+}
+
+void CDC::StretchBlt(int x, int y, int w, int h,
+                     const std::shared_ptr<const platform::Pixels>& bitmap, int sx, int sy, int sw,
+                     int sh, UINT style)
+{
+    if (!bitmap || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
+    DrawOp op;
+    op.kind = DrawOp::Bitmap;
+    op.rect = CRect(x, y, x + w, y + h);
+    op.source = CRect(sx, sy, sx + sw, sy + sh);
+    op.bitmap = bitmap;
+    op.style = style;
     m_ops.push_back(op);
 }
 

@@ -3,6 +3,7 @@
 // toolkit's renderer draws the recorded operations, and tests read them. The
 // text metrics are what the renderer measured for the control's font (fixed
 // ones headless).
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,8 @@ constexpr UINT BDR_SUNKENINNER = 0x0008;
 constexpr UINT EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER;
 constexpr UINT EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER;
 constexpr UINT BF_RECT = 0x000F;
+constexpr UINT BF_MIDDLE = 0x0800;
+constexpr UINT BF_SOFT = 0x1000;
 constexpr UINT DFC_BUTTON = 4;
 constexpr UINT DFCS_BUTTONCHECK = 0x0000;
 constexpr UINT DFCS_CHECKED = 0x0400;
@@ -53,7 +56,35 @@ constexpr int COLOR_HOTLIGHT = 26;
 // The toolkit's colour for an index, or the classic defaults headless.
 COLORREF GetSysColor(int index);
 
+// Metrics: the thin border is one pixel.
+constexpr int SM_CXBORDER = 5;
+constexpr int SM_CYBORDER = 6;
+int GetSystemMetrics(int index);
+
 namespace platform {
+
+// A bitmap's pixels: RGBA rows top to bottom.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<BYTE> rgba;
+    bool Empty() const { return width <= 0 || height <= 0; }
+    BYTE* At(int x, int y) { return rgba.data() + (static_cast<size_t>(y) * width + x) * 4; }
+    const BYTE* At(int x, int y) const
+    {
+        return rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
+    }
+    COLORREF Colour(int x, int y) const
+    {
+        const BYTE* p = At(x, y);
+        return RGB(p[0], p[1], p[2]);
+    }
+    void SetColour(int x, int y, COLORREF c)
+    {
+        BYTE* p = At(x, y);
+        p[0] = GetRValue(c), p[1] = GetGValue(c), p[2] = GetBValue(c), p[3] = 255;
+    }
+};
 
 using SysColorFn = COLORREF (*)(int index, COLORREF fallback);
 // Installed by the toolkit's layer; null restores the defaults.
@@ -69,6 +100,7 @@ struct DrawOp {
         Edge,       // a 3D edge: style the EDGE_ bits
         CheckBox,   // a check box: style the DFCS_ state
         Image,      // image index of imageList, style the drawing style, back the blend colour
+        Bitmap,     // source of bitmap into rect, scaled when the sizes differ; style kSmooth
         ClipPush,   // drawing limited to rect (and to the clips around it) until ClipPop
         ClipPop,
     };
@@ -84,6 +116,9 @@ struct DrawOp {
     UINT style = 0;
     int image = -1;
     const void* imageList = nullptr;
+    CRect source;
+    std::shared_ptr<const Pixels> bitmap;
+    static constexpr UINT kSmooth = 1;  // filtered scaling, as a photograph wants
 };
 
 // The text DrawText shows: without DT_NOPREFIX "&&" shows one ampersand and a
@@ -128,6 +163,13 @@ public:
     void DrawEdge(const CRect& r, UINT edge, UINT flags);
     void DrawFrameControl(const CRect& r, UINT type, UINT state);
     void DrawImage(const void* imageList, int index, const CRect& r, UINT style, COLORREF blend);
+    // Pixels of bitmap from (sx, sy), unscaled, clipped to the bitmap.
+    void BitBlt(int x, int y, int w, int h, const std::shared_ptr<const platform::Pixels>& bitmap,
+                int sx, int sy);
+    // The source rectangle of bitmap scaled into the destination.
+    void StretchBlt(int x, int y, int w, int h,
+                    const std::shared_ptr<const platform::Pixels>& bitmap, int sx, int sy, int sw,
+                    int sh, UINT style = 0);
     CSize GetTextExtent(const CString& text) const;
     void PushClip(const CRect& r);
     void PopClip();

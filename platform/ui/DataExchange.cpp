@@ -286,4 +286,6 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
     if (rControl.StateOwner() == pDX->m_pDlgWnd && rControl.GetDlgCtrlID() == nIDC) return;
     pDX->m_pDlgWnd->BindControl(nIDC, rControl);
     rControl.PreSubclassWindow();
+    // The control's window now shows the bound object.
+    if (pDX->m_pDlgWnd->IsWindow()) pDX->m_pDlgWnd->Changed(nIDC);
 }

@@ -26,7 +26,15 @@ bool IsOwnerDrawn(const ControlSpec& spec)
 {
     return spec.kind == Ctl::Custom ||
            (spec.kind == Ctl::Button && (spec.style & BS_TYPEMASK) == BS_OWNERDRAW) ||
+           (spec.kind == Ctl::Static && (spec.style & SS_TYPEMASK) == SS_OWNERDRAW) ||
            (spec.kind == Ctl::ListCtrl && (spec.style & LVS_OWNERDRAWFIXED));
+}
+
+bool IsOwnerDrawn(const CWnd& wnd, int id)
+{
+    if (!wnd.HasControl(id)) return false;
+    return IsOwnerDrawn(wnd.Control(id).spec) ||
+           dynamic_cast<OwnerDrawn*>(wnd.BoundControl(id)) != nullptr;
 }
 
 KeysHeld::KeysHeld(UINT modifiers) : m_ctrl(g_ctrlDown), m_shift(g_shiftDown)
@@ -48,7 +56,7 @@ void UserKey(CWnd& wnd, int id, UINT vk, UINT modifiers)
     const bool ctrl = (modifiers & MK_CONTROL) != 0, shift = (modifiers & MK_SHIFT) != 0;
     const bool paste = IsEditKind(spec.kind) && ((ctrl && vk == 'V') || (shift && vk == VK_INSERT));
     // Trees take their keys as messages: the class above them moves its selection.
-    if (!paste && !IsOwnerDrawn(spec) && spec.kind != Ctl::Tree) {
+    if (!paste && !IsOwnerDrawn(wnd, id) && spec.kind != Ctl::Tree) {
         KeysHeld held(modifiers);
         wnd.UserKey(id, vk);
         return;

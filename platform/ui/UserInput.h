@@ -21,6 +21,8 @@ public:
     // all and those a page shows; false without a scroll bar. The view sends
     // the bar's requests as WM_VSCROLL.
     virtual bool VerticalScroll(int& /*pos*/, int& /*range*/, int& /*page*/) { return false; }
+    // The size the control's window wants (zero: the view's default).
+    virtual CSize PreferredSize() const { return CSize(); }
     // The client size the view reported last (WM_SIZE).
     CSize ClientSize() const { return m_clientSize; }
     void SetClientSize(CSize size) { m_clientSize = size; }
@@ -30,8 +32,11 @@ private:
 };
 
 // Whether a control of the template is drawn by its control object: a custom
-// area, an owner-draw button, a list with LVS_OWNERDRAWFIXED.
+// area, an owner-draw button or static, a list with LVS_OWNERDRAWFIXED.
 bool IsOwnerDrawn(const ControlSpec& spec);
+// The same, or a control object that draws itself bound to it (a slider
+// that takes over a trackbar).
+bool IsOwnerDrawn(const CWnd& wnd, int id);
 
 // The keys a handler sees held (GetKeyState) while the object lives.
 class KeysHeld {

@@ -639,7 +639,7 @@ void CWnd::FocusNotify(int id, bool gained)
     if (!HasControl(id)) return;
     Ctl kind = Control(id).spec.kind;
     // A control its object draws paints its focus itself.
-    if (platform::IsOwnerDrawn(Control(id).spec)) {
+    if (platform::IsOwnerDrawn(*this, id)) {
         if (CWnd* b = BoundControl(id)) b->SendMessage(gained ? WM_SETFOCUS : WM_KILLFOCUS);
         if (!m_hWnd || !HasControl(id)) return;
     }

@@ -219,6 +219,9 @@ wxWindow* WxDialogView::MakeWidget(const ControlState& s, wxWindow* parent)
     wxString cap = Wx(spec.caption);
     switch (spec.kind) {
         case Ctl::Static:
+            if (IsOwnerDrawn(spec))
+                return MakeOwnerDrawnWindow(parent, m_wnd, spec.id, wxSize(80, 60), wxBORDER_NONE,
+                                            nullptr);
             return new wxStaticText(parent, wxID_ANY, Wx(s.text));
         case Ctl::Edit:
         case Ctl::NumberEdit: {
@@ -628,6 +631,7 @@ void WxDialogView::Push(int id)
     if (!w || !m_wnd.HasControl(id)) return;
     const ControlState& s = m_wnd.Control(id);
     m_pushing = true;
+    if (IsOwnerDrawn(m_wnd, id)) w = AdoptOwnerDrawn(id, w);
     if (w->IsEnabled() != s.enabled) w->Enable(s.enabled);
     if (w->IsShown() != s.visible) {
         w->Show(s.visible);
@@ -644,8 +648,10 @@ void WxDialogView::Push(int id)
         case Ctl::Static:
         case Ctl::Button:
         case Ctl::GroupBox:
-            setLabel(s.text);
-            if (IsOwnerDrawn(s.spec)) SyncOwnerDrawnWindow(w, m_wnd, id);
+            if (IsOwnerDrawnWindow(w))
+                SyncOwnerDrawnWindow(w, m_wnd, id);
+            else
+                setLabel(s.text);
             break;
         case Ctl::Edit:
         case Ctl::NumberEdit: {
@@ -696,6 +702,10 @@ void WxDialogView::Push(int id)
             break;
         }
         case Ctl::Slider: {
+            if (IsOwnerDrawnWindow(w)) {
+                SyncOwnerDrawnWindow(w, m_wnd, id);
+                break;
+            }
             auto* sl = static_cast<wxSlider*>(w);
             sl->SetRange(std::min(s.lower, s.upper), std::max(s.lower, s.upper));
             sl->SetValue(s.pos);
@@ -813,6 +823,30 @@ void WxDialogView::PushTree(wxTreeCtrl* tc, int id)
             tc->SetItemBackgroundColour(at->second, colour(item.clrTextBk));
     }
     tc->Thaw();
+}
+
+wxWindow* WxDialogView::AdoptOwnerDrawn(int id, wxWindow* w)
+{
+    if (!IsOwnerDrawnWindow(w)) {
+        // A control object took the control over: its window replaces the widget.
+        wxWindow* drawn =
+            MakeOwnerDrawnWindow(w->GetParent(), m_wnd, id, w->GetSize(), wxBORDER_NONE, nullptr);
+        if (wxSizer* sizer = w->GetContainingSizer()) sizer->Replace(w, drawn);
+        w->Destroy();
+        m_widgets[id] = drawn;
+        BindEvents(id, drawn);
+        w = drawn;
+        m_needLayout = true;
+    }
+    // The size the control asks for, once the object is bound.
+    auto* object = dynamic_cast<OwnerDrawn*>(m_wnd.GetDlgItem(id));
+    const CSize want = object ? object->PreferredSize() : CSize();
+    if (want.cx > 0 && want.cy > 0 && w->GetMinSize() != wxSize(want.cx, want.cy)) {
+        w->SetMinSize(wxSize(want.cx, want.cy));
+        w->SetSize(wxSize(want.cx, want.cy));
+        m_needLayout = true;
+    }
+    return w;
 }
 
 void WxDialogView::Show(bool show)

@@ -57,6 +57,7 @@ private:
     void LayOutIfNeeded();
     void BindEvents(int id, wxWindow* w);
     void PushTree(wxTreeCtrl* tc, int id);
+    wxWindow* AdoptOwnerDrawn(int id, wxWindow* w);
     CWnd& m_wnd;
     std::unique_ptr<WxPageLayout> m_layout;
     wxWindow* m_window = nullptr;

@@ -3,6 +3,7 @@
 #include <wx/control.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
+#include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
@@ -62,8 +63,13 @@ void DrawText(wxDC& dc, const DrawOp& op)
     if (font.IsOk()) dc.SetFont(font);
 }
 
-void DrawEdge(wxDC& dc, const CRect& r, UINT edge)
+void DrawEdge(wxDC& dc, const CRect& r, UINT edge, UINT flags)
 {
+    if (flags & BF_MIDDLE) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(Colour(GetSysColor(COLOR_BTNFACE))));
+        dc.DrawRectangle(Rect(r));
+    }
     const bool sunken = (edge & BDR_SUNKENOUTER) != 0;
     const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), dark = GetSysColor(COLOR_BTNSHADOW);
     const wxColour tl = Colour(sunken ? dark : light), br = Colour(sunken ? light : dark);
@@ -73,6 +79,29 @@ void DrawEdge(wxDC& dc, const CRect& r, UINT edge)
     dc.SetPen(wxPen(br));
     dc.DrawLine(r.left, r.bottom - 1, r.right, r.bottom - 1);
     dc.DrawLine(r.right - 1, r.top, r.right - 1, r.bottom);
+}
+
+void DrawBitmap(wxDC& dc, const DrawOp& op)
+{
+    const Pixels& px = *op.bitmap;
+    const CRect src(std::max(0, op.source.left), std::max(0, op.source.top),
+                    std::min(px.width, op.source.right), std::min(px.height, op.source.bottom));
+    if (src.IsRectEmpty() || op.rect.IsRectEmpty()) return;
+    wxImage img(src.Width(), src.Height(), false);
+    img.InitAlpha();
+    bool opaque = true;
+    for (int y = 0; y < src.Height(); ++y)
+        for (int x = 0; x < src.Width(); ++x) {
+            const BYTE* p = px.At(src.left + x, src.top + y);
+            img.SetRGB(x, y, p[0], p[1], p[2]);
+            img.SetAlpha(x, y, p[3]);
+            opaque = opaque && p[3] == 255;
+        }
+    if (opaque) img.ClearAlpha();
+    if (img.GetWidth() != op.rect.Width() || img.GetHeight() != op.rect.Height())
+        img.Rescale(op.rect.Width(), op.rect.Height(),
+                    (op.style & DrawOp::kSmooth) ? wxIMAGE_QUALITY_HIGH : wxIMAGE_QUALITY_NEAREST);
+    dc.DrawBitmap(wxBitmap(img), op.rect.left, op.rect.top, !opaque);
 }
 
 void DrawCheck(wxDC& dc, const CRect& r, UINT state, wxWindow* win)
@@ -189,13 +218,16 @@ void RenderDrawOps(wxDC& dc, const std::vector<DrawOp>& ops, wxWindow* win)
                 }
                 break;
             case DrawOp::Edge:
-                DrawEdge(dc, op.rect, op.style);
+                DrawEdge(dc, op.rect, op.style, op.format);
                 break;
             case DrawOp::CheckBox:
                 DrawCheck(dc, op.rect, op.style, win);
                 break;
             case DrawOp::Image:
                 break;  // no image lists on this side yet
+            case DrawOp::Bitmap:
+                DrawBitmap(dc, op);
+                break;
             case DrawOp::ClipPush:
                 clips.push_back(Rect(op.rect));
                 applyClips();
@@ -400,6 +432,11 @@ wxWindow* MakeOwnerDrawnWindow(wxWindow* parent, CWnd& wnd, int id, const wxSize
                                AreaPainter painter)
 {
     return new OwnerDrawnWindow(parent, wnd, id, size, border, std::move(painter));
+}
+
+bool IsOwnerDrawnWindow(const wxWindow* w)
+{
+    return dynamic_cast<const OwnerDrawnWindow*>(w) != nullptr;
 }
 
 void SyncOwnerDrawnWindow(wxWindow* w, CWnd& wnd, int id)

@@ -27,6 +27,7 @@ using AreaPainter = std::function<bool(wxDC&, const wxSize&)>;
 // The window of an owner-drawn control id of wnd.
 wxWindow* MakeOwnerDrawnWindow(wxWindow* parent, CWnd& wnd, int id, const wxSize& size, long border,
                                AreaPainter painter);
+bool IsOwnerDrawnWindow(const wxWindow* w);
 // After the control's state changed: repaint, and take or give back the mouse.
 void SyncOwnerDrawnWindow(wxWindow* w, CWnd& wnd, int id);
 

@@ -1,8 +1,9 @@
 // "GCode Post Control" on screen: the lists filled, the four arrow buttons
-// shown with their captions, the whole dialog within a 1366 x 768 screen.
+// showing their arrows, the whole dialog within a 1366 x 768 screen.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
@@ -32,6 +33,19 @@ wxImage Grab(wxWindow* w)
         mem.Blit(0, 0, r.GetWidth(), r.GetHeight(), &screen, r.GetX(), r.GetY());
     }
     return bmp.ConvertToImage();
+}
+
+// Rows of the arrow art's fill colour in the top and in the bottom half.
+std::pair<int, int> ArrowFill(const wxImage& img)
+{
+    int top = 0, bottom = 0;
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x)
+            if (std::abs(img.GetRed(x, y) - 40) + std::abs(img.GetGreen(x, y) - 90) +
+                    std::abs(img.GetBlue(x, y) - 170) <
+                30)
+                ++(y < img.GetHeight() / 2 ? top : bottom);
+    return {top, bottom};
 }
 
 // Pixels much darker than the widget's own face: its caption or its text.
@@ -89,6 +103,18 @@ TEST(PostDialogGui, ShowsItsListsAndArrowButtons)
             const wxImage img = Grab(w);
             ASSERT_GT(img.GetWidth(), 8);
             EXPECT_GT(DarkPixels(img), 3) << "a caption or list text is drawn";
+        }
+        // The arrows: up with its head in the top half, down in the bottom half.
+        for (int id : {CPostDialog::kObjectUp, CPostDialog::kPathUp, CPostDialog::kObjectDown,
+                       CPostDialog::kPathDown}) {
+            SCOPED_TRACE(id);
+            const wxImage img = Grab(view->Widget(id));
+            EXPECT_GE(img.GetWidth(), 24);
+            EXPECT_GE(img.GetHeight(), 35);
+            const auto [top, bottom] = ArrowFill(img);
+            EXPECT_GT(top + bottom, 100) << "the arrow is drawn";
+            const bool up = id == CPostDialog::kObjectUp || id == CPostDialog::kPathUp;
+            EXPECT_EQ(up, top > bottom);
         }
         dlg.DestroyWindow();
     }

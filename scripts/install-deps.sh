@@ -14,6 +14,7 @@ PKGS=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth clang-format locales admesh ffmpeg
   xdg-utils linuxcnc-uspace python3-ezdxf ghostscript
+  libfontconfig-dev fonts-dejavu-core
   clang llvm
 )
 

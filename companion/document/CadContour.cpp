@@ -201,13 +201,12 @@ double VCadContour::CalcLength()
     return total;
 }
 
-GLPoint VCadContour::GetPointAtFraction(double t)
+int VCadContour::ElementAtFraction(double t, double& local)
 {
     const double total =
         lengths.size() == static_cast<size_t>(GetCount()) ? totalLength : CalcLength();
-    t = std::clamp(t, 0.0, 1.0);
-    const double target = t * total;
-    if (total == 0.0 || lengths.empty()) return GLPoint();
+    if (lengths.empty()) return -1;
+    const double target = std::clamp(t, 0.0, 1.0) * total;
     double sum = 0.0;
     size_t i = 0;
     for (; i < lengths.size(); ++i) {
@@ -216,8 +215,75 @@ GLPoint VCadContour::GetPointAtFraction(double t)
     }
     if (i == lengths.size()) i = lengths.size() - 1;
     // A zero-length element would give 0/0: its only point is its start.
-    const double local = lengths[i] == 0.0 ? 0.0 : 1.0 - (sum - target) / lengths[i];
-    return GetObject(static_cast<int>(i))->GetPointAt(local);
+    local = lengths[i] == 0.0 ? 0.0 : 1.0 - (sum - target) / lengths[i];
+    return static_cast<int>(i);
+}
+
+GLPoint VCadContour::GetPointAtFraction(double t)
+{
+    double local = 0.0;
+    const int k = ElementAtFraction(t, local);
+    if (k < 0 || totalLength == 0.0) return GLPoint();
+    return GetObject(k)->GetPointAt(local);
+}
+
+GLPoint VCadContour::GetNormalAtFraction(double t)
+{
+    double u = 0.0;
+    const int k = ElementAtFraction(t, u);
+    if (k < 0) return GLPoint();
+    VCadObject* e = GetObject(k);
+    // The tangent turned a quarter left points out of a clockwise contour.
+    auto outOfTangent = [this](GLPoint d) {
+        d.Normalize();
+        return clockwise ? GLPoint(-d.y, d.x) : GLPoint(d.y, -d.x);
+    };
+    GLPoint d;
+    switch (e->kind) {
+        case VCadObject::line:
+            d = outOfTangent(e->GetLastPoint() - e->GetFirstPoint());
+            break;
+        case VCadObject::bezier:
+            d = outOfTangent(e->GetPointAt(u + 0.001) - e->GetPointAt(u));
+            break;
+        case VCadObject::circle:
+        case VCadObject::arcKind: {
+            d = e->GetPointAt(u) - e->arc.centre;
+            d.Normalize();
+            if (e->kind == VCadObject::arcKind && clockwise == e->arc.ccw) d = GLPoint() - d;
+            break;
+        }
+        default:
+            break;
+    }
+    return d;
+}
+
+bool VCadContour::UpdateDirection()
+{
+    clockwise = false;
+    if (GetCount() == 0) return false;
+    std::vector<GLPoint> polygon;
+    for (int i = 0; i < GetCount(); ++i) {
+        VCadObject* e = GetObject(i);
+        polygon.push_back(e->GetFirstPoint());
+        polygon.push_back(e->GetPointAt(0.5));
+        polygon.push_back(e->GetLastPoint());
+    }
+    clockwise = IsPolygonClockwise(polygon);
+    return clockwise;
+}
+
+bool IsPolygonClockwise(const std::vector<GLPoint>& points)
+{
+    if (points.empty()) return false;
+    double sum = 0.0;
+    const GLPoint* prev = &points.back();
+    for (const GLPoint& p : points) {
+        sum += (prev->x + p.x) * (prev->y - p.y);
+        prev = &p;
+    }
+    return sum > 0.0;
 }
 
 VCadContour* VCadContour::SplitAtGap()

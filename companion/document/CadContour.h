@@ -11,6 +11,9 @@
 class CDrawing;
 class VCadGroup;
 
+// True when the closed polygon through the points runs clockwise (y up).
+bool IsPolygonClockwise(const std::vector<GLPoint>& points);
+
 class VCadContour {
 public:
     VCadContour() = default;
@@ -48,6 +51,9 @@ public:
 
     double CalcLength();
     GLPoint GetPointAtFraction(double t);
+    // Unit normal out of the contour at fraction t, once clockwise is current.
+    GLPoint GetNormalAtFraction(double t);
+    bool UpdateDirection();
     // Splits the chain at its gaps: the connected run from the last gap stays,
     // the rest goes into a new contour (null when nothing is left over).
     VCadContour* SplitAtGap();
@@ -87,4 +93,6 @@ public:
 
 private:
     void Renumber();
+    // The element at fraction t of the length and the parameter on it; -1 when empty.
+    int ElementAtFraction(double t, double& local);
 };

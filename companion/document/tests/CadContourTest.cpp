@@ -332,4 +332,42 @@ TEST(ZarnCadContour, OutlinePointCounts)
     g_bPlumoMetric = true;
 }
 
+TEST(ZarnContourDirection, WindingAndOutwardNormals)
+{
+    const GLPoint a(0.0, 0.0), b(1.0, 0.0), c(1.0, 1.0), d(0.0, 1.0);
+    struct Case {
+        std::vector<GLPoint> corners;
+        bool clockwise;
+        double t, nx, ny;
+    } cases[] = {
+        {{a, b, c, d, a}, false, 0.125, 0.0, -1.0},
+        {{a, b, c, d, a}, false, 0.375, 1.0, 0.0},
+        {{a, d, c, b, a}, true, 0.125, -1.0, 0.0},
+        {{a, d, c, b, a}, true, 0.625, 1.0, 0.0},
+    };
+    for (const Case& k : cases) {
+        std::unique_ptr<VCadContour> square(new VCadContour);
+        for (size_t i = 0; i + 1 < k.corners.size(); ++i) {
+            auto* e = new VCadObject;
+            e->SetLine(k.corners[i], k.corners[i + 1]);
+            square->AppendObject(e);
+        }
+        EXPECT_EQ(square->UpdateDirection(), k.clockwise);
+        EXPECT_EQ(IsPolygonClockwise(k.corners), k.clockwise);
+        zarn_test::ExpectPoint(square->GetNormalAtFraction(k.t), k.nx, k.ny, "normal");
+    }
+    EXPECT_EQ(VCadContour().GetNormalAtFraction(0.5), GLPoint());
+    EXPECT_FALSE(VCadContour().UpdateDirection());
+}
+
+TEST(ZarnContourDirection, ZeroLengthElementGivesNoNaNNormal)
+{
+    VCadContour dot;
+    auto* e = new VCadObject;
+    e->SetCircle(GLPoint(3.0, 4.0), 0.0);
+    dot.AppendObject(e);
+    const GLPoint n = dot.GetNormalAtFraction(0.0);
+    EXPECT_FALSE(std::isnan(n.x) || std::isnan(n.y));
+}
+
 }  // namespace

@@ -31,10 +31,17 @@ bool Conversions(const std::string& f, std::vector<Conversion>& out)
         if (++i >= f.size()) return false;
         if (f[i] == '%') continue;
         while (i < f.size() && std::string("-+ #0'").find(f[i]) != std::string::npos) ++i;
-        while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) ++i;
+        // Width and precision of at most two digits: a word of millions of
+        // characters would stall the post and no controller reads it.
+        const auto digits = [&] {
+            size_t n = 0;
+            while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) ++i, ++n;
+            return n <= 2;
+        };
+        if (!digits()) return false;
         if (i < f.size() && f[i] == '.') {
             ++i;
-            while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) ++i;
+            if (!digits()) return false;
         }
         Conversion c;
         while (i < f.size() && std::string("hlLqjzt").find(f[i]) != std::string::npos)

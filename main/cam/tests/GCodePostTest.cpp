@@ -120,6 +120,7 @@ TEST_F(GCodePostTest, VariablesWithForeignConversionsAreRefusedAndLogged)
         {0, "X%d ", false},        {0, "X%s ", false},       {0, "X%.3f%.3f ", false},
         {0, "X ", false},          {0, "X%n ", false},       {0, "X%*.3f ", false},
         {0, "X%1$f ", false},      {0, "X%Lf ", false},      {0, "X%.3f %", false},
+        {0, "X%.444444442f ", false}, {0, "X%100.3f ", false}, {0, "X%12.10f ", true},
         {0, "X%+08.4f %% ", true}, {0, "X%.3lf ", true},     {3, "B%.3e ", true},
         {4, "M6T%d", true},        {4, "T%d M6 (%d)", true}, {4, "M6T%f", false},
         {4, "T%d%d%d", false},     {4, "T%ld", false},       {5, "(%s) ", true},

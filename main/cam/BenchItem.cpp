@@ -89,6 +89,38 @@ void CBenchItem::DeleteAllPaths(bool quiet)
     if (!quiet) RedrawView(true);
 }
 
+void CBenchItem::DrawOnRotaryAxis(const GLPoint& offset, double a, bool upright,
+                                  void (*draw)(C3DObject&))
+{
+    if (!m_pObject) return;
+    C3DObject& o = *m_pObject;
+    const GLPoint position = o.m_Position, axis = o.m_Axis;
+    const double angle = o.m_Angle, extra = o.m_AngleOffset;
+    o.m_Position = m_Position + offset;
+    o.m_Position.z = 0;
+    o.m_Angle = upright ? 3.1415926538 : -1.5707963269;
+    // An even count would put a tooth, not a space, on top.
+    const double teeth = o.m_Teeth;
+    if (teeth >= 1 && teeth < 2147483647.0 && static_cast<int>(teeth) % 2 == 0)
+        o.m_Angle += 3.1415926538 / teeth;
+    if (!upright && o.m_Type == 13) o.m_Angle = 1.5707963269;
+    o.m_AngleOffset = a;
+    o.m_Axis = GLPoint(0, 0, -1, 0);
+    if (draw) {
+        draw(o);
+    } else {
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+        glPushMatrix();
+        o.DrawOutline();
+        glPopMatrix();
+        glPopAttrib();
+    }
+    o.m_Axis = axis;
+    o.m_Position = position;
+    o.m_Angle = angle;
+    o.m_AngleOffset = extra;
+}
+
 void CBenchItem::InvalidatePathList()
 {
     if (m_PathList != 0) glDeleteLists(m_PathList, 1);

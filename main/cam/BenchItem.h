@@ -30,6 +30,16 @@ struct BenchServices {
     void (*ViewPreset5B)() = nullptr;
     // CMeshBuilder::BuildExtrusion of an object (the 4th-axis blank).
     void (*BuildExtrusion)(C3DObject& obj) = nullptr;
+    // CInfoDisplay::SetHint: the overlay's hint line.
+    void (*SetHint)(const CString& text) = nullptr;
+    // Escape in the view: the abort flag set, the view idle and repainted.
+    void (*EscapeView)() = nullptr;
+    // An edit box of the properties page has the keyboard focus.
+    bool (*PropertyEditHasFocus)() = nullptr;
+    // The view's tool model, which the benches place and draw.
+    C3DObject* (*ToolObject)() = nullptr;
+    // The view's visible width and height in model units and its zoom.
+    void (*ViewExtent)(double& width, double& height, double& zoom) = nullptr;
 };
 BenchServices& GetBenchServices();
 double BenchClearance();
@@ -60,6 +70,11 @@ public:
     void DeleteAllPaths(bool quiet);
     // Drops the cached drawing of the paths; the next draw builds it again.
     void InvalidatePathList();
+    // The object's outline turned about the rotary axis by a (radians), upright
+    // or lying; the object's placement is restored afterwards. draw stands in
+    // for the outline drawing.
+    void DrawOnRotaryAxis(const GLPoint& offset, double a, bool upright,
+                          void (*draw)(C3DObject&) = nullptr);
 
     GLPoint m_FirstPathStart;
     GLPoint m_LastPathEnd;

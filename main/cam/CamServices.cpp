@@ -1,5 +1,6 @@
 #include "main/cam/CamServices.h"
 
+#include "main/cam/CncToolState.h"
 #include "main/mechanism/MechanismServices.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SettingsStore.h"
@@ -20,6 +21,14 @@ CString CamDataFolder()
     }
     return SettingsStore::ForKey("Tessarin-Mentri")
         .GetString("Setup", "DataFolder", DefaultDataFolder());
+}
+
+CncToolState& CamToolState()
+{
+    if (auto f = GetCamServices().ToolState)
+        if (CncToolState* s = f()) return *s;
+    static CncToolState own;
+    return own;
 }
 
 void CamReport(const CString& text)

@@ -6,6 +6,9 @@
 #include "platform/core/Types.h"
 
 class CTool;
+namespace platform {
+class CncToolState;
+}
 
 struct CamServices {
     // CModulePane::Log: one line in the module pane's log.
@@ -23,6 +26,12 @@ struct CamServices {
     // "GlobalPlungeColor", "GlobalRapidColor", "GlobalFeedColor" as the view
     // read them; without it yellow, red and green.
     void (*PathColors)(COLORREF& plunge, COLORREF& rapid, COLORREF& feed) = nullptr;
+    // The main frame's current CNC tool with the ribbon's tool values.
+    platform::CncToolState* (*ToolState)() = nullptr;
+    // CMainFrame::OnToolValueChanged: the ribbon's tool edits into the current tool.
+    void (*TakeToolValues)() = nullptr;
+    // CMainFrame::ShowProgress.
+    void (*ShowProgress)(int pos, int range) = nullptr;
 };
 
 CamServices& GetCamServices();
@@ -33,4 +42,6 @@ namespace platform {
 CString CamDataFolder();
 // A failure line for the view's overlay and the module pane's log.
 void CamReport(const CString& text);
+// The frame's tool state; without a frame one of our own (tool "None", values 0).
+CncToolState& CamToolState();
 }  // namespace platform

@@ -1,13 +1,20 @@
 #include "main/cam/WorkBench4.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
 #include "main/cam/BenchItem.h"
+#include "main/cam/CamServices.h"
+#include "main/geometry/SafeSqrt.h"
+#include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ProfileSettings.h"
 #include "platform/core/Prompt.h"
+#include "platform/gl/Glew.h"
+
+#include <GL/glu.h>
 
 namespace {
 
@@ -31,6 +38,8 @@ CWorkBench4::CWorkBench4()
 
 CWorkBench4::~CWorkBench4()
 {
+    if (m_JobList != 0) glDeleteLists(m_JobList, 1);
+    if (m_pQuadric) gluDeleteQuadric(static_cast<GLUquadric*>(m_pQuadric));
     delete m_pItem;
     delete m_pStock;
 }
@@ -142,4 +151,132 @@ void CWorkBench4::ClearOperations(std::initializer_list<int> ops)
     }
     for (int& f : m_TurnFlags) f = 0;
     for (double& l : m_MoveLengths) l = 0.0;
+}
+
+void CWorkBench4::RemoveMissingObject()
+{
+    if (!m_pItem) return;
+    auto f = platform::GetBenchServices().Database;
+    const C3DDatabase* db = f ? f() : nullptr;
+    bool present = false;
+    for (int i = 0; db && i < db->m_Objects.GetSize() && !present; ++i)
+        present = db->m_Objects[i] == m_pItem->m_pObject;
+    if (present) {
+        m_pItem->m_ObjectName = m_pItem->m_pObject->m_Name;  // a rename keeps the item
+        return;
+    }
+    ToggleSimulation(true);
+    Clear();
+}
+
+void CWorkBench4::UpdatePaths()
+{
+    if (!m_pItem) {
+        ShowViewMessage("No Object to toolpath.", 0);
+        return;
+    }
+    CamServices& cam = GetCamServices();
+    if (cam.TakeToolValues) cam.TakeToolValues();
+    SaveSettings();
+    if (cam.ShowProgress) cam.ShowProgress(0, 0);
+    ShowViewMessage("Pathing complete", 0);
+}
+
+void CWorkBench4::ToggleSimulation(bool stop)
+{
+    m_bSimPause = false;
+    m_bSimOn = !m_bSimOn;
+    if (stop) m_bSimOn = false;
+    if (m_JobList != 0) glDeleteLists(m_JobList, 1);
+    m_JobList = 0;
+    if (!m_bSimOn) {
+        RedrawView(false);
+        if (auto f = platform::GetBenchServices().SetHint) f(" ");
+        return;
+    }
+    // Without the item the path has no blank to turn: its object may be gone.
+    if (m_JobPath.GetSize() == 0 || !m_pItem) {
+        m_bSimOn = false;
+        ShowViewMessage("No Path to simulate.", 0);
+        return;
+    }
+    m_SimPosition = GLPoint(0, 0, 0, 0);
+    m_SimIndex = 0;
+}
+
+bool CWorkBench4::TogglePause()
+{
+    m_bSimPause = !m_bSimPause;
+    return m_bSimPause;
+}
+
+void CWorkBench4::StepSimulation()
+{
+    const int count = m_JobPath.GetSize();
+    if (count == 0 || m_bSimPause) return;
+    double e = m_SimSpeed * (g_bMetric ? 2.0 : 0.1) / 100.0;
+    const bool back = m_bSimReverse;
+    const double R = OuterRadius();
+    GLPoint& pos = m_SimPosition;
+    m_SimIndex = ((m_SimIndex % count) + count) % count;
+    // Each record at most once per step: records that lie on top of each other
+    // would otherwise take nothing off the step.
+    for (int visited = 0; visited < count && e > 0; ++visited) {
+        const int ti = back ? (m_SimIndex == 0 ? count - 1 : m_SimIndex - 1) : m_SimIndex;
+        const CToothPassMove& target = m_JobPath[ti];
+        m_SimToolIndex = static_cast<int>(target.m_Aux.w);
+        const GLPoint d = target.m_Position - pos;
+        const double arc = d.w * (R + target.m_Position.z);
+        const double L = SafeSqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        const double D = SafeSqrt(L * L + arc * arc);
+        if (D < e) {
+            pos = target.m_Position;
+            m_SimIndex = back ? ti : (m_SimIndex + 1) % count;
+            e -= D;
+            continue;
+        }
+        const double f = e / D;
+        pos = GLPoint(pos.x + f * d.x, pos.y + f * d.y, pos.z + f * d.z, pos.w + f * d.w);
+        break;
+    }
+}
+
+bool CWorkBench4::PreTranslateKey(int key)
+{
+    constexpr int kEscape = 27, kDelete = 127;
+    auto& bs = platform::GetBenchServices();
+    if (key == kEscape) {
+        if (auto f = bs.Database)
+            if (C3DDatabase* db = f()) db->CancelVideo();
+        if (bs.EscapeView) bs.EscapeView();
+        return true;
+    }
+    if (key != kDelete) return false;
+    if (bs.PropertyEditHasFocus && bs.PropertyEditHasFocus()) return false;
+    if (AfxMessageBox("Remove Selected Items from Bench?", MB_YESNO) != IDYES) return true;
+    const int removed = m_pItem ? 1 : 0;
+    ToggleSimulation(true);
+    Clear();
+    CString text;
+    text.Format("%i Object removed from bench", removed);
+    ShowViewMessage(text, 0);
+    return true;
+}
+
+void CWorkBench4::OnViewLButtonDown(const GLPoint&) {}
+
+void CWorkBench4::OnViewLButtonUp(const GLPoint&)
+{
+    RedrawView(false);
+}
+
+void CWorkBench4::OnViewMouseMove(const GLPoint&) {}
+
+void CWorkBench4::GetBox(GLPoint& min, GLPoint& max) const
+{
+    if (!m_pItem) return;
+    const double r = OuterRadius();
+    const double t = std::max(m_Depth, m_pStock->m_Thickness);
+    min = GLPoint(-r, -r, -t, 0);
+    max = GLPoint(r, r + m_SafeZ, t, 0);
 }

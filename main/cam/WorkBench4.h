@@ -45,6 +45,58 @@ public:
     void ClearShapedPasses();
     void ClearToothPasses();
 
+    // The four operation commands (430, 427, 428, 429): each adds its passes
+    // for the current tool, or removes them when it has some.
+    void MakeShapedToolPaths();
+    void MakeTangentialPaths();
+    void MakeRootingPaths();
+    void MakeRootWallPaths();
+    // Profile bottom, normals and flank end of the object's tooth profile;
+    // the flank end index, -1 when there are no normals.
+    int PrepareToothProfile();
+    double GetProfileBottom() const;
+    void BuildProfileNormals();
+    // The profile point at a height and the normal angle there.
+    GLPoint ProfilePointAtHeight(double h, double& angle) const;
+    // One tooth's moves of a pass list by the gear's tooth form, then the job path.
+    void ConvertPassList(const CArray<GLPoint>& passes);
+    void ConvertSpurPasses(const CArray<GLPoint>& passes, CArray<CToothPassMove>& path);
+    void ConvertHelicalPasses(const CArray<GLPoint>& passes, CArray<CToothPassMove>& path);
+    void ConvertKnucklePasses(const CArray<GLPoint>& passes, CArray<CToothPassMove>& path);
+    void ConvertHerringbonePasses(const CArray<GLPoint>& passes, CArray<CToothPassMove>& path);
+    // All present operations over every tooth, their lengths and the time estimate.
+    void BuildJobPath();
+    void BuildShapedJobPath();
+    // Slot 0 shaped, 1 rooting, 2 walls, 3 tangential; -1 clears the sums.
+    void AddMoveLength(int slot, const CToothPassMove& move);
+    // How often the job turns the blank.
+    int Turns() const;
+
+    // Command 426: the ribbon's tool values taken, the settings saved.
+    void UpdatePaths();
+    // "On/Off" (stop false) or forced off (stop true).
+    void ToggleSimulation(bool stop);
+    bool TogglePause();
+    // One frame's move of the simulated tool along the job path.
+    void StepSimulation();
+    // What a frame does besides drawing: the has-passes flags, the overlay's
+    // item, the hint and the current tool while simulating; then the step.
+    void FrameUpdate();
+    // The bench in the view's GL context (frame update included).
+    void Draw();
+    void DrawAxisMarker();
+    void DrawJobPath();
+    void DrawPathSegment(const GLPoint& from, const GLPoint& to) const;
+    // Keys of the view while the bench is shown (Escape, Delete); true when used.
+    bool PreTranslateKey(int key);
+    void OnViewLButtonDown(const GLPoint& p);
+    void OnViewLButtonUp(const GLPoint& p);
+    void OnViewMouseMove(const GLPoint& p);
+    // The database no longer holds the item's object: the item goes.
+    void RemoveMissingObject();
+    // The box the view fits its projection to.
+    void GetBox(GLPoint& min, GLPoint& max) const;
+
     CBenchItem* m_pItem = nullptr;  // owned
     C3DObject* m_pStock = nullptr;  // owned: the blank, "Stock"
 
@@ -87,4 +139,19 @@ public:
 
 private:
     void ClearOperations(std::initializer_list<int> ops);
+    // The common frame of the four commands; false when nothing is to be generated.
+    bool BeginOperation(int op);
+    double OperationWidth(int op) const;
+    double OuterRadius() const;
+    double AxialTravel() const;
+    void AddMove(CArray<CToothPassMove>& path, int kind, double x, double y, double z,
+                 double a) const;
+    // One tooth's moves of an operation appended to the job path, turned to the tooth.
+    void AppendOperation(int op, int tooth, int teeth);
+    // The operation's share of the time estimate, before the allowance.
+    double OperationMinutes(int op) const;
+    int TeethOnBench() const;
+
+    double m_Width = 0.0;  // effective cutter width of the operation being built
+    void* m_pQuadric = nullptr;
 };

@@ -56,6 +56,9 @@ public:
     }
     void Normalize();
     void Normalize4();
+    // Turns x, y and z about a unit axis through the origin (degrees) by the
+    // quaternion's matrix, in the sense an object's drawing turns; w stays.
+    void RotateAboutAxis(double degrees, const GLPoint& axis);
 
     double GetW() const { return w; }
     double& W() { return w; }

@@ -191,6 +191,58 @@ TEST_F(BenchTest, FourthAxisTakesGearsOnlyAndAsksBeforeReplacing)
     EXPECT_STREQ(bench.m_pItem->m_ObjectName, "Gear");
 }
 
+C3DObject* g_drawn = nullptr;
+GLPoint g_drawnAt, g_drawnAxis;
+double g_drawnAngle = 0, g_drawnExtra = 0;
+
+TEST_F(BenchTest, RotaryAxisDrawingTurnsTheOutlineAndRestoresThePlacement)
+{
+    struct Case {
+        bool upright;
+        double teeth;
+        int type;
+        double rotation;
+    };
+    const double pi = 3.1415926538;
+    const Case cases[] = {
+        {true, 15, 0, pi},       {true, 16, 0, pi + pi / 16},
+        {false, 15, 0, -pi / 2}, {false, 16, 0, -pi / 2 + pi / 16},
+        {false, 16, 13, pi / 2}, {true, 16, 13, pi + pi / 16},
+        {false, 0, 0, -pi / 2},  // no teeth: no half-pitch turn
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.upright << " " << c.teeth << " " << c.type);
+        C3DObject* o =
+            Add("Gear", GLPoint(5, 6, 7, 0), GLPoint(-1, -1, 0, 0), GLPoint(1, 1, 0, 0), c.type);
+        o->m_Teeth = c.teeth;
+        o->m_Angle = 0.25;
+        o->m_AngleOffset = 0.5;
+        o->m_Axis = GLPoint(0, 1, 0, 0);
+        CBenchItem item(*o);
+        item.m_Position = GLPoint(1, 2, 3, 0);
+        g_drawn = nullptr;
+        item.DrawOnRotaryAxis(GLPoint(10, 20, 30, 0), 0.7, c.upright, [](C3DObject& d) {
+            g_drawn = &d;
+            g_drawnAt = d.m_Position;
+            g_drawnAxis = d.m_Axis;
+            g_drawnAngle = d.m_Angle;
+            g_drawnExtra = d.m_AngleOffset;
+        });
+        ASSERT_EQ(g_drawn, o);
+        EXPECT_NEAR(g_drawnAngle, c.rotation, 1e-9);
+        EXPECT_EQ(g_drawnExtra, 0.7);
+        EXPECT_EQ(g_drawnAt.x, 11);
+        EXPECT_EQ(g_drawnAt.y, 22);
+        EXPECT_EQ(g_drawnAt.z, 0);
+        EXPECT_EQ(g_drawnAxis.z, -1);
+        EXPECT_EQ(o->m_Position.z, 7);
+        EXPECT_EQ(o->m_Position.x, 5);
+        EXPECT_EQ(o->m_Angle, 0.25);
+        EXPECT_EQ(o->m_AngleOffset, 0.5);
+        EXPECT_EQ(o->m_Axis.y, 1);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -80,6 +80,30 @@ TEST(GLPoint, NormalizeCases)
     EXPECT_DOUBLE_EQ(GLPoint(0, 3, 0, 4).Length4(), 5);
 }
 
+TEST(GLPoint, RotateAboutAxisTurnsXyzAndKeepsW)
+{
+    struct Case {
+        GLPoint p, axis;
+        double degrees;
+        GLPoint want;
+    };
+    // The quaternion's matrix: a positive angle turns the other way from glRotated's.
+    const Case cases[] = {
+        {GLPoint(1, 0, 0, 7), GLPoint(0, 0, 1, 0), 90, GLPoint(0, -1, 0, 7)},
+        {GLPoint(1, 0, 0, 0), GLPoint(0, 0, -1, 0), 90, GLPoint(0, 1, 0, 0)},
+        {GLPoint(0, 2, 0, 0), GLPoint(1, 0, 0, 0), 90, GLPoint(0, 0, -2, 0)},
+        {GLPoint(1, 2, 3, 0), GLPoint(0, 1, 0, 0), 360, GLPoint(1, 2, 3, 0)},
+    };
+    for (const Case& c : cases) {
+        GLPoint p = c.p;
+        p.RotateAboutAxis(c.degrees, c.axis);
+        EXPECT_NEAR(p.x, c.want.x, 1e-6);
+        EXPECT_NEAR(p.y, c.want.y, 1e-6);
+        EXPECT_NEAR(p.z, c.want.z, 1e-6);
+        EXPECT_EQ(p.w, c.want.w);
+    }
+}
+
 TEST(GLBounds, StartsInverted)
 {
     GLBounds b;

@@ -115,6 +115,23 @@ BOOL CProjectPane::Create(const char* caption, CWnd* pParentWnd, const CRect& re
     m_dwStyle = dwStyle;
     m_visible = (dwStyle & WS_VISIBLE) != 0;
     BindControl(kProjectTreeId, m_wndFileView);
+    // Toolbar 171: the sort button, the mouse-selection switch and the outputs.
+    m_toolBitmap = 172;
+    m_toolImageSize = 32;
+    m_tools.clear();
+    const struct {
+        UINT id;
+        Tool::Kind kind;
+    } tools[] = {{ID_SORT_MENU_BUTTON, Tool::DropDown},
+                 {ID_MOUSE_SELECTION, Tool::Check},
+                 {32788, Tool::Plain},
+                 {32789, Tool::Plain},
+                 {32790, Tool::Plain},
+                 {32791, Tool::Plain},
+                 {32792, Tool::Plain}};
+    for (const auto& t : tools)
+        m_tools.push_back(
+            {t.id, t.kind, ToolTipText(t.id), t.kind == Tool::DropDown ? IDR_SORT_MENU : 0u});
     // 16-pixel images with red as the transparent colour.
     m_FileViewImages.Create(16, 16, 0, 0, 4);
     m_FileViewImages.Add(178, RGB(255, 0, 0));

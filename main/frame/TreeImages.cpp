@@ -18,8 +18,38 @@ void Put(platform::Image& img, int x, int y, BYTE r, BYTE g, BYTE b)
 
 }  // namespace
 
+// Bitmap 172: the project toolbar's seven 32-pixel buttons, each a tinted
+// tile with a bar per button so they tell apart.
+platform::Image ToolStrip()
+{
+    constexpr int kTool = 32, kCount = 7;
+    platform::Image img;
+    img.width = kTool * kCount;
+    img.height = kTool;
+    img.channels = 3;
+    img.pixels.assign(static_cast<size_t>(img.width) * img.height * 3, 0);
+    static const BYTE tints[kCount][3] = {{70, 120, 200}, {60, 160, 90},  {200, 120, 40},
+                                          {170, 80, 160}, {40, 150, 170}, {150, 150, 60},
+                                          {120, 120, 120}};
+    for (int i = 0; i < kCount; ++i)
+        for (int y = 0; y < kTool; ++y)
+            for (int x = 0; x < kTool; ++x) {
+                const bool edge = x < 3 || y < 3 || x > kTool - 4 || y > kTool - 4;
+                const bool bar = y >= 8 + 2 * (i % 4) && y < 12 + 2 * (i % 4) && x > 7 && x < 25;
+                const BYTE* t = tints[i];
+                if (edge)
+                    Put(img, i * kTool + x, y, 230, 230, 230);
+                else if (bar)
+                    Put(img, i * kTool + x, y, 255, 255, 255);
+                else
+                    Put(img, i * kTool + x, y, t[0], t[1], t[2]);
+            }
+    return img;
+}
+
 platform::Image TreeBitmap(UINT bitmapId)
 {
+    if (bitmapId == 172) return ToolStrip();
     platform::Image img;
     if (bitmapId != 177 && bitmapId != 178) return img;
     img.width = kSize * 4;

@@ -6,7 +6,8 @@
 namespace tessarin {
 
 // Bitmaps 177 and 178: a body shown (0), a body hidden (1), a group (2) and an
-// information line (3). Any other id is empty.
+// information line (3); bitmap 172: the pane's toolbar buttons. Any other id
+// is empty.
 platform::Image TreeBitmap(UINT bitmapId);
 
 }  // namespace tessarin

@@ -73,6 +73,19 @@ public:
     // Idle update of the pane's controls through the frame.
     virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler);
 
+    // A toolbar of the pane's own, above its page: its commands and their
+    // state updates go to the pane, never to the frame's toolbar list.
+    struct Tool {
+        enum Kind { Plain, Check, DropDown };
+        UINT id = 0;
+        Kind kind = Plain;
+        CString tip;
+        UINT menuId = 0;  // a drop-down's menu resource: its first popup
+    };
+    std::vector<Tool> m_tools;
+    UINT m_toolBitmap = 0;  // one image per tool, in order
+    int m_toolImageSize = 32;
+
 protected:
     CRect m_rect;
     bool m_gripper = false;

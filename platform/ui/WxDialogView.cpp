@@ -22,10 +22,13 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/DockablePane.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/UserInput.h"
 #include "platform/ui/WxDrawOps.h"
 #include "platform/ui/WxPageLayout.h"
@@ -309,6 +312,8 @@ void WxDialogView::Build()
         // Never squeezed below its scroll bars, even before the pane has its size.
         w->SetMinSize(wxSize(120, 120));
         m_widgets[ids[0]] = w;
+        if (auto* pane = dynamic_cast<CDockablePane*>(&m_wnd); pane && !pane->m_tools.empty())
+            sizer->Add(MakePaneToolBar(*pane), 0, wxEXPAND);
         sizer->Add(w, 1, wxEXPAND | wxALL, 1);
         m_window->SetSizer(sizer);
         BindEvents(ids[0], w);
@@ -759,6 +764,58 @@ void WxDialogView::Push(int id)
             break;
     }
     m_pushing = false;
+}
+
+wxWindow* WxDialogView::MakePaneToolBar(CDockablePane& pane)
+{
+    auto* tb = new wxToolBar(m_window, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                             wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+    const int size = pane.m_toolImageSize;
+    tb->SetToolBitmapSize(wxSize(size, size));
+    const Image strip = g_bitmapSource ? g_bitmapSource(pane.m_toolBitmap) : Image();
+    std::weak_ptr<bool> alive = m_alive;
+    CDockablePane* owner = &pane;
+    for (size_t i = 0; i < pane.m_tools.size(); ++i) {
+        const CDockablePane::Tool& tool = pane.m_tools[i];
+        wxImage img(size, size);
+        if (!strip.Empty() && strip.channels >= 3 && static_cast<int>(i + 1) * size <= strip.width)
+            for (int y = 0; y < size && y < strip.height; ++y)
+                for (int x = 0; x < size; ++x) {
+                    const BYTE* p = strip.Pixel(static_cast<int>(i) * size + x, y);
+                    img.SetRGB(x, y, p[0], p[1], p[2]);
+                }
+        const wxItemKind kind = tool.kind == CDockablePane::Tool::Check      ? wxITEM_CHECK
+                                : tool.kind == CDockablePane::Tool::DropDown ? wxITEM_DROPDOWN
+                                                                             : wxITEM_NORMAL;
+        const int wxid = wxWindow::NewControlId();
+        tb->AddTool(wxid, wxString(), wxBitmap(img), Wx(tool.tip.Left(63)), kind);
+        const UINT id = tool.id, menuId = tool.menuId;
+        auto run = [alive, owner, id, menuId, kind](wxCommandEvent&) {
+            if (!alive.lock() || !owner->IsWindow()) return;
+            if (kind == wxITEM_DROPDOWN && menuId) {
+                CMenu menu;
+                if (CMenu* popup = menu.LoadMenu(menuId) ? menu.GetSubMenu(0) : nullptr)
+                    popup->TrackPopupMenu(TPM_LEFTALIGN, 0, 0, owner);
+                return;
+            }
+            owner->SendMessage(WM_COMMAND, id);
+        };
+        tb->Bind(wxEVT_TOOL, run, wxid);
+        tb->Bind(wxEVT_TOOL_DROPDOWN, run, wxid);
+        tb->Bind(
+            wxEVT_UPDATE_UI,
+            [alive, owner, id](wxUpdateUIEvent& e) {
+                if (!alive.lock() || !owner->IsWindow()) return;
+                CCmdUI ui;
+                ui.m_nID = id;
+                owner->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+                if (ui.m_checked >= 0) e.Check(ui.m_checked != 0);
+                if (ui.m_enabled >= 0) e.Enable(ui.m_enabled != 0);
+            },
+            wxid);
+    }
+    tb->Realize();
+    return tb;
 }
 
 void WxDialogView::PushTree(wxTreeCtrl* tc, int id)

@@ -16,6 +16,7 @@
 class wxDC;
 class wxDialog;
 class wxTreeCtrl;
+class CDockablePane;
 
 namespace platform {
 
@@ -58,6 +59,7 @@ private:
     void BindEvents(int id, wxWindow* w);
     void PushTree(wxTreeCtrl* tc, int id);
     wxWindow* AdoptOwnerDrawn(int id, wxWindow* w);
+    wxWindow* MakePaneToolBar(CDockablePane& pane);
     CWnd& m_wnd;
     std::unique_ptr<WxPageLayout> m_layout;
     wxWindow* m_window = nullptr;

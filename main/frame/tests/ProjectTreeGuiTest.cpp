@@ -1,5 +1,6 @@
 // The project tree on screen: the driver in bold, a hidden body's icon, an
 // empty mesh on red, and clicks on a label and an icon going into the tree.
+#include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
 #include "main/frame/ProjectPane.h"
@@ -91,6 +92,32 @@ TEST_F(ProjectTreeGui, ShowsTheDriverBoldAHiddenBodyAndAnEmptyMeshOnRed)
     platform::testing::PumpWx(100);
     EXPECT_EQ(hidden->m_Hidden, 0);
     EXPECT_EQ(t->GetItemImage(Item(t, "Hidden")), 0);
+}
+
+TEST_F(ProjectTreeGui, ToolbarSitsAboveTheTreeAndItsSwitchShowsTheState)
+{
+    frame->ShowProjectTab();
+    platform::testing::PumpWx(200);
+    wxTreeCtrl* t = FindTree();
+    ASSERT_TRUE(t);
+    wxToolBar* tb = nullptr;
+    for (wxWindow* w : t->GetParent()->GetChildren())
+        if (auto* b = dynamic_cast<wxToolBar*>(w)) tb = b;
+    ASSERT_TRUE(tb);
+    ASSERT_EQ(tb->GetToolsCount(), 7u);
+    EXPECT_LT(tb->GetScreenRect().GetBottom(), t->GetScreenRect().GetTop() + 2);
+    const wxToolBarToolBase* sw = tb->GetToolByPos(1);
+    EXPECT_EQ(sw->GetShortHelp(), "Mouse Selection On/Off");
+    EXPECT_EQ(tb->GetToolByPos(0)->GetKind(), wxITEM_DROPDOWN);
+    tb->UpdateWindowUI();
+    EXPECT_TRUE(tb->GetToolState(sw->GetId()));
+    wxCommandEvent click(wxEVT_TOOL, sw->GetId());
+    click.SetEventObject(tb);
+    tb->GetEventHandler()->ProcessEvent(click);
+    EXPECT_FALSE(CProjectPane::MouseSelection());
+    tb->UpdateWindowUI();
+    EXPECT_FALSE(tb->GetToolState(sw->GetId()));
+    g_pProjectPane->OnMouseSelection();
 }
 
 }  // namespace

@@ -157,6 +157,78 @@ void VCadContour::InsertObjectAfter(VCadObject* e, VCadObject* after)
     }
 }
 
+void VCadContour::RemoveObject(VCadObject* e)
+{
+    int k = e->elementIndex;
+    if (k <= 0 || GetObject(k) != e) {
+        k = -1;
+        for (int i = 0; i < GetCount(); ++i)
+            if (GetObject(i) == e) k = i;
+        if (k < 0) return;
+    }
+    e->elementIndex = k;
+    if (drawing) drawing->m_Intersector.RemoveObject(e);
+    delete e;
+    elements.RemoveAt(k);
+}
+
+void VCadContour::DeleteObjects(bool bulk)
+{
+    if (bulk) g_bBulkEdit = 1;
+    for (int i = 0; i < elements.GetSize(); ++i) {
+        VCadObject* e = elements[i];
+        if (!bulk && drawing) drawing->m_Intersector.RemoveObject(e);
+        delete e;
+    }
+    g_bBulkEdit = 0;
+    elements.RemoveAll();
+}
+
+void VCadContour::UpdateIndices()
+{
+    CDrawing* d = drawing ? drawing : DocumentDrawing();
+    if (d) {
+        const int at = d->IndexOfContour(this);
+        if (at != index) index = at;
+    }
+    for (int i = 0; i < GetCount(); ++i) {
+        VCadObject* e = GetObject(i);
+        e->owner = this;
+        e->contourIndex = index;
+        e->elementIndex = i;
+    }
+}
+
+void VCadContour::CollectOutlinePoints(const GLPoint& offset)
+{
+    outline.clear();
+    for (int i = 0; i < GetCount(); ++i) {
+        VCadObject* e = GetObject(i);
+        switch (e->kind) {
+            case VCadObject::line:
+                outline.push_back(e->GetFirstPoint());
+                break;
+            case VCadObject::bezier:
+                AddBezierOutline(e);
+                break;
+            case VCadObject::circle:
+                AddCircleOutline(e);
+                break;
+            case VCadObject::arcKind:
+                AddArcOutline(e);
+                break;
+            default:
+                break;
+        }
+    }
+    const VCadObject* last = GetLastObject();
+    if (last && last->GetPointCount() &&
+        (outline.empty() || !(last->GetLastPoint() == outline.front())))
+        outline.push_back(last->GetLastPoint());
+    if (!(offset == GLPoint()))
+        for (GLPoint& p : outline) p -= offset;
+}
+
 bool VCadContour::CheckContinuity() const
 {
     for (int i = 0; i + 1 < GetCount(); ++i)
@@ -178,6 +250,9 @@ void VCadContour::Rebuild(bool rebuildElements)
         VCadObject* e = elements[i];
         e->owner = this;
         if (rebuildElements) {
+            // Boxes the element still owns go first: dropping the ids alone
+            // would leave them in the tree as duplicates of the new ones.
+            if (drawing) drawing->m_Intersector.RemoveObject(e);
             e->dbIds.clear();
             e->Rebuild();
         }

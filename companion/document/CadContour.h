@@ -43,6 +43,17 @@ public:
     BOOL AppendObject(VCadObject* element);
     // After `after`, rebuilt; nothing when `after` is not in the chain.
     void InsertObjectAfter(VCadObject* e, VCadObject* after);
+    // Takes e out of the chain and the intersection database and deletes it.
+    void RemoveObject(VCadObject* e);
+    // Deletes every element; bulk leaves the intersection database to the
+    // caller's rebuild.
+    void DeleteObjects(bool bulk);
+    // Empties the chain without deleting: the elements went to another contour.
+    void DetachObjects() { elements.RemoveAll(); }
+    // The contour's index in its drawing, and owner and indices of every element.
+    void UpdateIndices();
+    // The outline for the extruder: corners once, curves flattened, less offset.
+    void CollectOutlinePoints(const GLPoint& offset);
     bool CheckContinuity() const;
     bool CheckOwnership() const;
     // Owners and the box from the elements, rebuilding them on request; then

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "companion/document/CadContour.h"
+#include "companion/document/Drawing.h"
 #include "companion/document/PlumoServices.h"
 #include "companion/kernel/BezierNearest.h"
 #include "companion/kernel/CircumCentre.h"
@@ -36,6 +37,19 @@ VCadObject::VCadObject(const VCadObject& other) : layer(DocumentCurrentLayer())
     kind = other.kind;
     CopyPointsFrom(other);
     arc = other.arc;
+}
+
+VCadObject::~VCadObject()
+{
+    if (g_bBulkEdit) {
+        owner = nullptr;
+        dbIds.clear();
+        nodes.clear();
+    } else {
+        CDrawing* d = owner ? owner->drawing : DocumentDrawing();
+        if (d) d->m_Intersector.RemoveObject(this);
+    }
+    zarn::ElementTable::Release(handle);
 }
 
 void VCadObject::Reset(int newKind)
@@ -340,6 +354,8 @@ void VCadObject::Rebuild()
             break;
     }
     box.min.z = box.max.z = 0.0;
+    if (owner->drawing && !owner->drawing->m_bSerializing)
+        owner->drawing->m_Intersector.AddObject(this);
     contourIndex = owner->index;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "companion/document/ElementTable.h"
 #include "companion/document/RefNode.h"
 #include "companion/kernel/BezierSpline.h"
 #include "companion/kernel/GLBounds.h"
@@ -58,7 +59,9 @@ public:
     // Kind, points and arc data; no owner, indices, box, nodes or keep.
     VCadObject(const VCadObject& other);
     VCadObject& operator=(const VCadObject&) = delete;
-    ~VCadObject() = default;
+    // Leaves the intersection database, unless a bulk edit is on: then the
+    // boxes stay until the rebuild and only the handle tells they are stale.
+    ~VCadObject();
 
     int GetPointCount() const { return static_cast<int>(points.size()); }
     GLPoint GetPoint(int i) const { return points[static_cast<size_t>(i)].point; }
@@ -93,8 +96,11 @@ public:
     bool ArcContainsAngle(const GLPoint& p, double& t) const;
     void Reverse();
 
-    // Box and key-point nodes from the defining points; nothing without an owner.
+    // Box and key-point nodes from the defining points, then filed in the
+    // drawing's intersection database; nothing without an owner.
     void Rebuild();
+    // Defining point without any of AddPoint's completion steps.
+    void AppendPoint(const GLPoint& p) { points.push_back({p, false}); }
 
     // Points along a line at 1/2, 1/4 and 3/4 of its plane length.
     GLPoint GetMidPoint() const { return LinePointAtFraction(0.5); }
@@ -149,6 +155,7 @@ public:
     int elementIndex = -1;
     int contourIndex = -1;
     GLBounds box;
+    const zarn::ElementHandle handle = zarn::ElementTable::Acquire(this);
 
 private:
     GLPoint LinePointAtFraction(double f) const;

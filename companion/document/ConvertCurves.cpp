@@ -177,9 +177,9 @@ void CConvertCurves::Convert(CDrawing* drawing)
     m_pContour = new VCadContour;
     m_pContour->selection = 1;
     CDrawing* docDrawing = DocumentDrawing();
-    if (docDrawing && !docDrawing->m_bSelectionAnchor) {
+    if (docDrawing && !docDrawing->m_bHasSelection) {
         SetViewAnchorContour(m_pContour);
-        docDrawing->m_bSelectionAnchor = 1;
+        docDrawing->m_bHasSelection = true;
     }
     if (m_pGroup) {
         m_pContour->groups.push_back(m_pGroup);
@@ -233,7 +233,7 @@ void CConvertCurves::Convert(CDrawing* drawing)
         }
         if (ViewAnchorContour() == m_pContour) {
             SetViewAnchorContour(nullptr);
-            if (docDrawing) docDrawing->m_bSelectionAnchor = 0;
+            if (docDrawing) docDrawing->m_bHasSelection = false;
         }
         delete m_pContour;
         g_bBulkEdit = saved;

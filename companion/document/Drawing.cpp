@@ -1,28 +1,168 @@
 #include "companion/document/Drawing.h"
 
+#include <algorithm>
+
 #include "companion/document/CadContour.h"
+#include "companion/document/CadGroup.h"
 #include "companion/document/PlumoServices.h"
 
 CDrawing::CDrawing()
 {
+    Construct(0);
+    m_Name = "PlumoMainDrawing";
+}
+
+CDrawing::CDrawing(int flag)
+{
+    Construct(flag);
+}
+
+void CDrawing::Construct(int flag)
+{
+    g_bBulkEdit = 0;
+    m_CurrentLayer = 0;
+    m_bSerializing = false;
+    m_Layers.push_back(new CLayer);
+    EnableAllLayers();
+    m_bShowElementBoxes = false;
+    m_bShowNodeTree = false;
     m_ContourNode.m_pDrawing = this;
+    m_Intersector.Bind(this, flag != 0);
 }
 
 CDrawing::~CDrawing()
 {
+    // Everything goes: nothing is taken out of the indexes one by one.
+    g_bBulkEdit = 1;
+    for (VCadContour* c : m_Contours) delete c;
+    m_Contours.clear();
+    for (CLayer* l : m_Layers) delete l;
+    m_Layers.clear();
+    m_PreviewLines.clear();
+    m_PreviewStyles.clear();
+    m_PreviewMarks.clear();
+    m_PreviewTriangles.clear();
+    g_bBulkEdit = 0;
+    DeleteAllGroups();
     m_ContourNode.FreeTree();
+}
+
+void CDrawing::DeleteAll()
+{
+    ClearSearchDatabases();
     for (VCadContour* c : m_Contours) {
-        c->drawing = nullptr;
+        c->filed = false;
+        c->DeleteObjects(true);
         delete c;
+    }
+    m_Contours.clear();
+    DeleteAllGroups();
+    while (!m_RefPoints.empty()) {
+        m_Intersector.RemovePointNear(m_RefPoints.back().point);
+        m_RefPoints.pop_back();
     }
 }
 
-void CDrawing::AddContour(VCadContour* c, bool doNotFile)
+bool CDrawing::AddContour(VCadContour* c, bool noFile)
 {
-    m_Contours.push_back(c);
+    // Set before the rebuild, so that the elements are filed by it.
     c->drawing = this;
-    Renumber(m_Contours.size() - 1);
-    if (!doNotFile) FileContourInTree(c);
+    if (!noFile) {
+        c->filed = true;
+        if (c->pointCache.size() != static_cast<size_t>(c->GetCount())) c->Rebuild(true);
+    }
+    m_Contours.push_back(c);
+    c->index = GetContourCount() - 1;
+    c->UpdateIndices();
+    if (!noFile) FileContourInTree(c);
+    return true;
+}
+
+void CDrawing::FileContourInTree(VCadContour* c)
+{
+    c->filed = true;
+    g_bBulkEdit = 1;
+    c->Rebuild(false);
+    g_bBulkEdit = 0;
+    m_ContourNode.AddContour(c);
+}
+
+VCadContour* CDrawing::RemoveContourFromTree(VCadContour* c)
+{
+    if (c->filed) {
+        c->filed = false;
+        m_ContourNode.RemoveContour(c);
+    }
+    return c;
+}
+
+void CDrawing::RemoveContour(VCadContour* c, bool bulk, bool detachOnly)
+{
+    if (!detachOnly)
+        for (VCadGroup* g : c->groups)
+            if (IndexOfGroup(g) != -1) g->doomed = true;
+    const int k = IndexOfContour(c);
+    if (k != -1) {
+        if (!bulk) {
+            for (int i = 0; i < c->GetCount(); ++i) m_Intersector.RemoveObject(c->GetObject(i));
+            RemoveContourFromTree(c);
+        }
+        m_Contours.erase(m_Contours.begin() + k);
+        if (detachOnly) {
+            c->index = -1;
+        } else {
+            // Groups outside the drawing survive: they must not keep the contour.
+            for (VCadGroup* g : c->groups) {
+                auto& list = g->contours;
+                list.erase(std::remove(list.begin(), list.end(), c), list.end());
+            }
+            delete c;
+            c = nullptr;
+        }
+        RenumberContours();
+    } else if (!bulk) {
+        RemoveContourFromTree(c);
+    }
+    for (size_t i = 0; i < m_Groups.size();) {
+        VCadGroup* g = m_Groups[i];
+        if (!g->doomed) {
+            ++i;
+            continue;
+        }
+        m_Groups.erase(m_Groups.begin() + static_cast<long>(i));
+        if (c) {
+            auto& list = c->groups;
+            list.erase(std::remove(list.begin(), list.end(), g), list.end());
+        }
+        DeleteGroup(g);
+    }
+}
+
+void CDrawing::DeleteSelectedContours()
+{
+    std::vector<VCadContour*> doomed;
+    int elements = 0;
+    for (int i = GetContourCount() - 1; i >= 0; --i) {
+        VCadContour* c = m_Contours[static_cast<size_t>(i)];
+        if (c->selection == 0) continue;
+        doomed.push_back(c);
+        elements += c->GetCount();
+    }
+    const bool bulk = elements > 500;
+    for (VCadContour* c : doomed) {
+        c->DeleteObjects(bulk);
+        RemoveContour(c, bulk, false);
+    }
+    g_bBulkEdit = 0;
+    if (bulk) {
+        m_Intersector.RebuildAll();
+        m_ContourNode.RebuildAll();
+    }
+}
+
+void CDrawing::RenumberContours()
+{
+    for (size_t i = 0; i < m_Contours.size(); ++i) m_Contours[i]->index = static_cast<int>(i);
 }
 
 VCadContour* CDrawing::GetContour(int index) const
@@ -42,6 +182,52 @@ int CDrawing::IndexOfContour(const VCadContour* c) const
     return -1;
 }
 
+int CDrawing::FindObjectIndex(const VCadContour* c, const VCadObject* e) const
+{
+    if (!c) return -1;
+    for (int i = 0; i < c->GetCount(); ++i)
+        if (c->GetObject(i) == e) return i;
+    return -1;
+}
+
+void CDrawing::IncludeAllInJoining()
+{
+    for (VCadContour* c : m_Contours) c->noJoin = false;
+}
+
+void CDrawing::ExcludeAllFromJoining()
+{
+    for (VCadContour* c : m_Contours) c->noJoin = true;
+}
+
+void CDrawing::ClearSearchDatabases()
+{
+    m_ContourNode.Reset();
+    m_Intersector.ResetTree();
+}
+
+void CDrawing::RebuildSearchDatabases()
+{
+    m_ContourNode.RebuildAll();
+    m_Intersector.RebuildAll();
+}
+
+void CDrawing::DeleteGroup(VCadGroup* g)
+{
+    for (VCadContour* c : m_Contours) {
+        auto& list = c->groups;
+        list.erase(std::remove(list.begin(), list.end(), g), list.end());
+    }
+    delete g;
+}
+
+void CDrawing::DeleteAllGroups()
+{
+    std::vector<VCadGroup*> groups;
+    groups.swap(m_Groups);
+    for (VCadGroup* g : groups) DeleteGroup(g);
+}
+
 int CDrawing::IndexOfGroup(const VCadGroup* g) const
 {
     for (size_t i = 0; i < m_Groups.size(); ++i)
@@ -49,65 +235,99 @@ int CDrawing::IndexOfGroup(const VCadGroup* g) const
     return -1;
 }
 
-void CDrawing::RemoveContour(VCadContour* c)
+void CDrawing::MakeGroupNamesUnique()
 {
-    const int i = IndexOfContour(c);
-    if (i < 0) return;
-    RemoveContourFromTree(c);
-    m_Contours.erase(m_Contours.begin() + i);
-    c->drawing = nullptr;
-    c->index = -1;
-    Renumber(static_cast<size_t>(i));
-}
-
-void CDrawing::DeleteAll()
-{
-    // Each contour would leave the index one entry at a time: drop the tree first.
-    m_ContourNode.FreeTree();
-    for (VCadContour* c : m_Contours) {
-        c->drawing = nullptr;
-        delete c;
-    }
-    m_Contours.clear();
-    ClearSearchDatabases();
-}
-
-void CDrawing::ClearSelection()
-{
-    for (VCadContour* c : m_Contours) c->selection = 0;
-    m_bSelectionAnchor = 0;
-    SetViewAnchorContour(nullptr);
-}
-
-void CDrawing::FileContourInTree(VCadContour* c)
-{
-    c->filed = true;
-    g_bBulkEdit = 1;
-    c->Rebuild(false);
-    g_bBulkEdit = 0;
-    m_ContourNode.AddContour(c);
-}
-
-void CDrawing::RemoveContourFromTree(VCadContour* c)
-{
-    m_ContourNode.RemoveContour(c);
-}
-
-void CDrawing::ClearSearchDatabases()
-{
-    m_ContourNode.Reset();
-}
-
-void CDrawing::Renumber(size_t from)
-{
-    for (size_t i = from; i < m_Contours.size(); ++i) {
-        VCadContour* c = m_Contours[i];
-        c->index = static_cast<int>(i);
-        for (int e = 0; e < c->GetCount(); ++e) {
-            VCadObject* obj = c->GetObject(e);
-            obj->owner = c;
-            obj->contourIndex = c->index;
-            obj->elementIndex = e;
+    for (size_t i = 0; i < m_Groups.size(); ++i)
+        for (size_t j = i + 1; j < m_Groups.size(); ++j) {
+            if (!(m_Groups[j]->name == m_Groups[i]->name)) continue;
+            CString renamed;
+            renamed.Format("%s%d", static_cast<const char*>(m_Groups[j]->name), 1);
+            m_Groups[j]->name = renamed;
         }
+}
+
+void CDrawing::RebuildGroupMembership()
+{
+    for (VCadContour* c : m_Contours)
+        for (VCadGroup* g : c->groups) g->contours.push_back(c);
+    for (VCadGroup* g : m_Groups) g->UpdateBounds();
+}
+
+int CDrawing::FindLayer(const CString& name) const
+{
+    for (size_t i = 0; i < m_Layers.size(); ++i)
+        if (m_Layers[i]->m_Name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void CDrawing::FindOrAddLayer(const CString& name)
+{
+    if (FindLayer(name) == -1) m_Layers.push_back(new CLayer(name));
+}
+
+bool CDrawing::IsLayerEnabled(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_Layers.size()) &&
+           m_Layers[static_cast<size_t>(index)]->m_bEnabled;
+}
+
+void CDrawing::EnableAllLayers()
+{
+    for (CLayer* l : m_Layers) l->m_bEnabled = true;
+}
+
+void CDrawing::AddRefPoint(const refpnt& point)
+{
+    m_RefPoints.push_back(point);
+    m_Intersector.AddPoint(point.point);
+}
+
+bool CDrawing::RemoveRefPointAt(const GLPoint& p)
+{
+    for (auto it = m_RefPoints.begin(); it != m_RefPoints.end(); ++it) {
+        if (!it->point.IsNear(p, 0.01)) continue;
+        m_RefPoints.erase(it);
+        m_Intersector.RemovePointNear(p);
+        return true;
+    }
+    return false;
+}
+
+bool CDrawing::DeleteSelectedRefPoints()
+{
+    for (size_t i = m_RefPoints.size(); i-- > 0;) {
+        if (!m_RefPoints[i].selected) continue;
+        m_Intersector.RemovePointNear(m_RefPoints[i].point);
+        m_RefPoints.erase(m_RefPoints.begin() + static_cast<long>(i));
+    }
+    return true;
+}
+
+GLBounds CDrawing::GetContoursBox() const
+{
+    GLBounds b;
+    for (const VCadContour* c : m_Contours) {
+        b.min.SetMin(c->box.min);
+        b.max.SetMax(c->box.max);
+    }
+    return b;
+}
+
+void CDrawing::SplitObjectAt(const RefNode& node)
+{
+    VCadObject* e = node.element;
+    if (!e) return;
+    switch (e->kind) {
+        case VCadObject::line:
+            e->SplitLineAt(node.point);
+            break;
+        case VCadObject::bezier:
+            e->SplitBezierAt(node.point);
+            break;
+        case VCadObject::arcKind:
+            e->SplitArcAt(node.point);
+            break;
+        default:
+            break;
     }
 }

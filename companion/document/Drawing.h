@@ -1,48 +1,122 @@
 #pragma once
-// The drawing: its contours, in order, and the contour index that follows them.
+// The drawing: its contours, groups, layers and reference points, and the two
+// indexes that follow every change of them, the contour index (contour ends)
+// and the intersection database (element boxes and key points).
 #include <vector>
 
+#include "companion/document/CadObject.h"
 #include "companion/document/ClipBridge.h"
 #include "companion/document/ContourNode.h"
+#include "companion/document/Intersector.h"
+#include "companion/document/Layer.h"
+#include "platform/core/String.h"
 #include "platform/core/Types.h"
 
 class VCadContour;
 class VCadGroup;
 
+struct PreviewStyle {
+    double angle = 0.0;
+    GLPoint centre;
+    GLPoint offset;
+    double r = 0.0, g = 0.0, b = 0.0;
+    bool rotateFirst = false;
+};
+
 class CDrawing {
 public:
+    struct refpnt {
+        GLPoint point;
+        bool selected = false;
+        int id = 0;
+    };
+
     CDrawing();
+    // For the drawings of DXF blocks: no name, both indexes bound with the flag.
+    explicit CDrawing(int flag);
     CDrawing(const CDrawing&) = delete;
     CDrawing& operator=(const CDrawing&) = delete;
     ~CDrawing();
 
-    void AddContour(VCadContour* contour, bool doNotFile);
+    void DeleteAll();
+
+    // Contours.
+    bool AddContour(VCadContour* contour, bool noFile);
+    void FileContourInTree(VCadContour* contour);
+    VCadContour* RemoveContourFromTree(VCadContour* contour);
+    // Out of the array, deleted unless detachOnly; its groups are dissolved
+    // unless detachOnly. bulk leaves the indexes alone.
+    void RemoveContour(VCadContour* contour, bool bulk, bool detachOnly);
+    void DeleteSelectedContours();
+    void RenumberContours();
     int GetContourCount() const { return static_cast<int>(m_Contours.size()); }
     VCadContour* GetContour(int index) const;
     int IndexOfContour(const VCadContour* contour) const;
-    int IndexOfGroup(const VCadGroup* group) const;
-    // Takes the contour out of the drawing and the index; the caller owns it then.
-    void RemoveContour(VCadContour* contour);
-    void DeleteAll();
-    void ClearSelection();
+    int FindObjectIndex(const VCadContour* contour, const VCadObject* element) const;
+    void IncludeAllInJoining();
+    void ExcludeAllFromJoining();
 
-    void FileContourInTree(VCadContour* contour);
-    void RemoveContourFromTree(VCadContour* contour);
+    // Indexes.
     void ClearSearchDatabases();
+    void RebuildSearchDatabases();
 
-    CContourNode m_ContourNode;
+    // Groups.
+    void DeleteAllGroups();
+    int IndexOfGroup(const VCadGroup* group) const;
+    void MakeGroupNamesUnique();
+    void RebuildGroupMembership();
+
+    // Layers.
+    int FindLayer(const CString& name) const;
+    void FindOrAddLayer(const CString& name);
+    bool IsLayerEnabled(int index) const;
+    void EnableAllLayers();
+
+    // Reference points.
+    void AddRefPoint(const refpnt& point);
+    bool RemoveRefPointAt(const GLPoint& p);
+    bool DeleteSelectedRefPoints();
+
+    void SetProjectBox(const GLBounds& box) { m_ProjectBox = box; }
+    GLBounds GetProjectBox() const { return m_ProjectBox; }
+    GLBounds GetContoursBox() const;
+
+    void SplitObjectAt(const RefNode& node);
+    void DeleteElement(VCadObject* element) { delete element; }
+
+    bool m_bSerializing = false;
+    bool m_bHasSelection = false;
+    bool m_bSelGrouped = false;
+    bool m_bSelPhoto = false;
+    bool m_bSelSolid = false;
+    bool m_bGroupPen = false;
     // The offset tool's and the polygon operations' paths.
     CClipBridge m_ClipBridge;
+    std::vector<std::vector<GLPoint>> m_PreviewLines;
+    std::vector<PreviewStyle> m_PreviewStyles;
+    std::vector<GLPoint> m_PreviewMarks;
+    std::vector<GLPoint> m_PreviewTriangles;
+    VCadObject m_WorkElementA;
+    VCadObject m_WorkElementB;
+    std::vector<VCadContour*> m_Contours;  // owned
+    std::vector<VCadGroup*> m_Groups;      // owned
+    std::vector<VCadContour*> m_OffsetSources;
+    CContourNode m_ContourNode;
+    CIntersector m_Intersector;
+    bool m_bShowElementBoxes = false;
+    bool m_bShowNodeTree = false;
+    GLPoint m_LinkOffset;
+    double m_SpiralRatio = 0.0;
+    double m_SpiralDamping = 0.0;
+    double m_SpiralInitial = 0.0;
     int m_CurrentLayer = 0;
-    BYTE m_bSelectionAnchor = 0;
-    BYTE m_bShowIndex = 0;
+    GLBounds m_ProjectBox;
+    std::vector<CLayer*> m_Layers;  // owned
+    std::vector<refpnt> m_RefPoints;
+    CString m_Name;
 
 private:
-    void Renumber(size_t from);
-
-    std::vector<VCadContour*> m_Contours;
-
-public:
-    // Not owned yet: the drawing's group list comes with the drawing container.
-    std::vector<VCadGroup*> m_Groups;
+    void Construct(int flag);
+    // Deletes the group and drops it from every contour that lists it.
+    void DeleteGroup(VCadGroup* group);
 };

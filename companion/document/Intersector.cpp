@@ -1,23 +1,341 @@
 #include "companion/document/Intersector.h"
 
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
 #include "companion/document/CadContour.h"
 #include "companion/document/Drawing.h"
+#include "companion/document/PlumoServices.h"
+#include "platform/core/Archive.h"
+
+namespace {
+constexpr size_t kMostNodes = 25;
+constexpr int kFilletTool = 13;
+
+BoxEntry EntryFor(VCadObject* e, int part)
+{
+    BoxEntry entry;
+    entry.element = e;
+    entry.handle = e->handle;
+    entry.valid = true;
+    entry.elementIndex = e->elementIndex;
+    entry.contourIndex = e->contourIndex;
+    entry.segmentIndex = part;
+    return entry;
+}
+
+// Sorted, cut to the nearest 25, and only then the square roots.
+void Finish(std::vector<RefNode>& nodes)
+{
+    std::sort(nodes.begin(), nodes.end(), RefNode());
+    if (nodes.size() > kMostNodes) nodes.resize(kMostNodes);
+    for (RefNode& n : nodes) n.distance = n.distance > 0.0 ? std::sqrt(n.distance) : 0.0;
+}
+}  // namespace
+
+const zarn::RuntimeClass CIntersector::classCIntersector("CIntersector", 1,
+                                                         &CIntersector::CreateObject);
+
+zarn::SerialObject* CIntersector::CreateObject()
+{
+    return new CIntersector;
+}
 
 CIntersector::CIntersector()
 {
-    m_Tree.SetBoxSize({99999.0, 99999.0});
+    NewTree();
 }
 
-void CIntersector::SetDrawing(CDrawing* drawing)
+CIntersector::~CIntersector() = default;
+
+void CIntersector::NewTree()
 {
+    tree = std::make_unique<aabb::AABBTree>(2, 0.05, 100);
+    tree->SetBoxSize({99999.0, 99999.0});
+    if (owner) Bind(owner, ownerFlag);
+}
+
+void CIntersector::Bind(CDrawing* drawing, bool flag)
+{
+    owner = drawing;
+    ownerFlag = flag;
     if (!drawing) {
-        m_Tree.SetElementLookup(nullptr);
+        tree->SetElementLookup(nullptr);
         return;
     }
-    m_Tree.SetElementLookup([drawing](int contourIndex, int elementIndex, void*& element) {
+    tree->SetElementLookup([drawing](int contourIndex, int elementIndex, void*& element) {
         VCadContour* c = drawing->GetContour(contourIndex);
         if (!c) return false;
         element = c->GetObject(elementIndex);
         return true;
+    });
+}
+
+bool CIntersector::IsOwnId(const VCadObject* e, int id)
+{
+    if (!tree || id < 0) return false;
+    const BoxEntry& entry = tree->GetElementRef(static_cast<unsigned int>(id));
+    return entry.valid && entry.handle == e->handle;
+}
+
+int CIntersector::AddObject(VCadObject* e)
+{
+    if (g_bBulkEdit || e->kind == VCadObject::none || !tree) return 0;
+    if (e->kind == VCadObject::bezier)
+        AddSegmentBoxes(e);
+    else
+        AddElementBox(e);
+    return 1;
+}
+
+void CIntersector::RemoveOwnIds(VCadObject* e)
+{
+    for (int id : e->dbIds)
+        if (IsOwnId(e, id)) tree->RemoveParticle(static_cast<unsigned int>(id));
+}
+
+void CIntersector::AddElementBox(VCadObject* e)
+{
+    // Every box is at least m square about its centre: a horizontal line
+    // still has a height to overlap with.
+    const double m = g_bPlumoMetric ? 1.0 : 0.1;
+    const double w = e->box.Width(), h = e->box.Height();
+    const double dx = w < m ? (m - w) / 2.0 : 0.0;
+    const double dy = h < m ? (m - h) / 2.0 : 0.0;
+    std::vector<double> lower{e->box.min.x - dx, e->box.min.y - dy};
+    std::vector<double> upper{e->box.max.x + dx, e->box.max.y + dy};
+    if (!e->dbIds.empty() && IsOwnId(e, e->dbIds.front()) &&
+        tree->UpdateParticle(static_cast<unsigned int>(e->dbIds.front()), lower, upper))
+        return;
+    RemoveOwnIds(e);
+    e->dbIds = {static_cast<int>(tree->InsertParticle(lower, upper, EntryFor(e, 0)))};
+}
+
+void CIntersector::AddSegmentBoxes(VCadObject* e)
+{
+    const std::vector<GLBounds>& boxes = e->segmentBoxes;
+    if (!e->dbIds.empty() && e->dbIds.size() == boxes.size()) {
+        bool updated = true;
+        for (int id : e->dbIds) {
+            const BoxEntry entry = tree->GetElementRef(static_cast<unsigned int>(id));
+            const int part = entry.segmentIndex;
+            if (!entry.valid || entry.handle != e->handle || part < 0 ||
+                part >= static_cast<int>(boxes.size())) {
+                updated = false;
+                break;
+            }
+            const GLBounds& b = boxes[static_cast<size_t>(part)];
+            std::vector<double> lower{b.min.x, b.min.y}, upper{b.max.x, b.max.y};
+            if (!tree->UpdateParticle(static_cast<unsigned int>(id), lower, upper)) {
+                updated = false;
+                break;
+            }
+        }
+        if (updated) return;
+    }
+    RemoveOwnIds(e);
+    e->dbIds.clear();
+    for (size_t j = 0; j < boxes.size(); ++j) {
+        std::vector<double> lower{boxes[j].min.x, boxes[j].min.y};
+        std::vector<double> upper{boxes[j].max.x, boxes[j].max.y};
+        e->dbIds.push_back(
+            static_cast<int>(tree->InsertParticle(lower, upper, EntryFor(e, static_cast<int>(j)))));
+    }
+}
+
+void CIntersector::RemoveObject(VCadObject* e)
+{
+    if (e->dbIds.empty()) return;
+    if (tree) RemoveOwnIds(e);
+    e->dbIds.clear();
+}
+
+void CIntersector::ResetTree()
+{
+    if (!tree) return;
+    NewTree();
+}
+
+void CIntersector::RebuildAll()
+{
+    ResetTree();
+    if (!owner) return;
+    const int n = owner->GetContourCount();
+    SetFrameProgress(0, n);
+    for (int i = 0; i < n; ++i) {
+        if (i % 5 == 0) SetFrameProgress(i + 1, n);
+        owner->GetContour(i)->Rebuild(true);
+    }
+    SetFrameProgress(0, 0);
+}
+
+void CIntersector::AddPoint(const GLPoint& p)
+{
+    refPoints.push_back(p);
+}
+
+void CIntersector::RemovePointNear(const GLPoint& p)
+{
+    for (auto it = refPoints.begin(); it != refPoints.end(); ++it) {
+        if (!it->IsNear(p, 0.01)) continue;
+        refPoints.erase(it);
+        return;
+    }
+}
+
+bool CIntersector::ValidateEntry(BoxEntry& entry)
+{
+    if (!owner) return false;
+    const int count = owner->GetContourCount();
+    if (entry.contourIndex < 0 || entry.contourIndex >= count) entry.contourIndex = 0;
+    if (count == 0) return entry.valid = false;
+    VCadObject* e = nullptr;
+    if (!entry.element) {
+        if (entry.elementIndex == -1) return entry.valid = false;
+        VCadContour* c = owner->GetContour(entry.contourIndex);
+        e = c ? c->GetObject(entry.elementIndex) : nullptr;
+        if (!e) return entry.valid = false;
+        e->owner = c;
+        entry.element = e;
+        entry.handle = e->handle;
+    } else {
+        // Nothing is read through the pointer before the handle vouches for it.
+        e = zarn::ElementTable::Find(entry.handle);
+        if (!e || e != entry.element) return entry.valid = false;
+    }
+    VCadContour* o = e->owner;
+    if (!o) return entry.valid = false;
+    if (o != owner->GetContour(entry.contourIndex)) {
+        const int at = owner->IndexOfContour(o);
+        if (at == -1) return entry.valid = false;
+        entry.contourIndex = at;
+        e->contourIndex = at;
+    } else {
+        o->index = entry.contourIndex;
+    }
+    if (entry.elementIndex < 0 || entry.elementIndex >= o->GetCount()) entry.elementIndex = 0;
+    if (o->GetObject(entry.elementIndex) != e) {
+        entry.elementIndex = owner->FindObjectIndex(o, e);
+        e->elementIndex = entry.elementIndex;
+        if (entry.elementIndex == -1) return entry.valid = false;
+    } else {
+        e->elementIndex = entry.elementIndex;
+    }
+    return entry.valid = true;
+}
+
+std::vector<ElementHit> CIntersector::QueryBox(const aabb::AABB& box)
+{
+    std::vector<ElementHit> out;
+    if (!tree || tree->GetNodeCount() == 0) return out;
+    for (BoxEntry entry : tree->Query(box))
+        if (ValidateEntry(entry))
+            out.emplace_back(static_cast<VCadObject*>(entry.element), entry.segmentIndex);
+    return out;
+}
+
+std::vector<ElementHit> CIntersector::QueryNear(const GLPoint& p)
+{
+    const double s =
+        DocumentToolMode() == kFilletTool ? ViewFilletRadius() : 10.0 * ViewUnitsPerPixel();
+    const double lower[2] = {p.x - s, p.y - s}, upper[2] = {p.x + s, p.y + s};
+    std::vector<ElementHit> out;
+    for (const ElementHit& hit : QueryBox(aabb::AABB(lower, upper)))
+        if (hit.first) out.push_back(hit);
+    return out;
+}
+
+void CIntersector::AddFixedNodes(const GLPoint& p, std::vector<RefNode>& nodes) const
+{
+    RefNode origin(GLPoint(), nodeOrigin);
+    origin.onElement = false;
+    origin.distance = origin.point.DistanceSquared(p);
+    nodes.push_back(origin);
+    for (const GLPoint& r : refPoints) {
+        RefNode n(r, nodeRefPoint);
+        n.onElement = false;
+        n.distance = r.DistanceSquared(p);
+        nodes.push_back(n);
+    }
+}
+
+std::vector<RefNode> CIntersector::FindNearest(const GLPoint& p)
+{
+    std::vector<RefNode> out;
+    const bool joints = DocumentToolMode() == 0;
+    for (const ElementHit& hit : QueryNear(p)) {
+        VCadObject* e = hit.first;
+        if (owner->IndexOfContour(e->owner) == -1) continue;
+        for (const RefNode& node : e->nodes) {
+            if (node.type == nodeJoint && !joints) continue;
+            RefNode n(node.point, node.type);
+            n.element = e;
+            n.distance = node.point.DistanceSquared(p);
+            n.partIndex = hit.second;
+            out.push_back(n);
+        }
+    }
+    AddFixedNodes(p, out);
+    Finish(out);
+    return out;
+}
+
+std::vector<RefNode> CIntersector::FindNearestWithId(const GLPoint& p, int nodeType, bool exactOnly)
+{
+    std::vector<RefNode> out;
+    for (const ElementHit& hit : QueryNear(p)) {
+        for (const RefNode& node : hit.first->nodes) {
+            if (node.type != nodeType) continue;
+            const double d = node.point.DistanceSquared(p);
+            if (exactOnly && d > 1e-7) continue;
+            RefNode n(node.point, nodeType);
+            n.element = hit.first;
+            n.distance = d;
+            n.partIndex = hit.second;
+            out.push_back(n);
+        }
+    }
+    Finish(out);
+    return out;
+}
+
+void CIntersector::DrawObjectBoxes(VCadObject* e)
+{
+    GLfloat saved[4];
+    glGetFloatv(GL_CURRENT_COLOR, saved);
+    glColor4d(0.0, 0.6, 0.0, 0.9);
+    const std::vector<int> ids = e->dbIds;
+    for (int id : ids) {
+        const aabb::AABB box = tree->GetAABB(static_cast<unsigned int>(id));
+        if (box.lowerBound[0] == 0.0 && box.lowerBound[1] == 0.0) {
+            // The tree no longer holds it: filing the element again repairs it.
+            e->Rebuild();
+            continue;
+        }
+        if (box.surfaceArea == 0.0) break;
+        const auto lx = static_cast<GLfloat>(box.lowerBound[0]);
+        const auto ly = static_cast<GLfloat>(box.lowerBound[1]);
+        const auto ux = static_cast<GLfloat>(box.upperBound[0]);
+        const auto uy = static_cast<GLfloat>(box.upperBound[1]);
+        glBegin(GL_LINE_STRIP);
+        glVertex2f(lx, ly);
+        glVertex2f(lx, uy);
+        glVertex2f(ux, uy);
+        glVertex2f(ux, ly);
+        glVertex2f(lx, ly);
+        glEnd();
+    }
+    glColor4fv(saved);
+}
+
+void CIntersector::Serialize(CArchive& ar)
+{
+    tree->Serialize(ar);
+    if (ar.IsStoring()) return;
+    // Loaded entries were found by their indices in the drawing: live now.
+    tree->ForEachLeafRef([](BoxEntry& entry) {
+        entry.handle = entry.element ? static_cast<VCadObject*>(entry.element)->handle : 0;
     });
 }

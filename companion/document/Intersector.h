@@ -1,17 +1,70 @@
 #pragma once
-// The drawing's database of segment boxes for snapping and trimming. Only the
-// tree and its archive block exist so far.
+// The drawing's spatial index of its elements: one box per element (one per
+// cubic segment of a Bezier) in a box tree, asked which elements lie in a box
+// or near a point and which key points lie nearest to a point. It also keeps
+// a copy of the drawing's reference points, which snap like key points.
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "companion/document/RefNode.h"
 #include "companion/kernel/AABBTree.h"
+#include "companion/kernel/RuntimeClass.h"
 
 class CArchive;
 class CDrawing;
+class VCadObject;
 
-class CIntersector {
+using BoxEntry = aabb::ElementRef;
+using ElementHit = std::pair<VCadObject*, int>;
+
+class CIntersector : public zarn::SerialObject {
 public:
     CIntersector();
-    // Loaded references find their elements in the given drawing.
-    void SetDrawing(CDrawing* drawing);
-    void Serialize(CArchive& ar) { m_Tree.Serialize(ar); }
+    CIntersector(const CIntersector&) = delete;
+    CIntersector& operator=(const CIntersector&) = delete;
+    ~CIntersector() override;
 
-    aabb::AABBTree m_Tree{2, 0.05, 100};
+    // "CIntersector", schema 1.
+    static const zarn::RuntimeClass classCIntersector;
+    static zarn::SerialObject* CreateObject();
+    const zarn::RuntimeClass* GetRuntimeClass() const override { return &classCIntersector; }
+
+    // The drawing whose contours are indexed; loaded entries find their elements there.
+    void Bind(CDrawing* drawing, bool flag);
+
+    // 0 (nothing filed) during a bulk edit and for an element of kind 0.
+    int AddObject(VCadObject* element);
+    void RemoveObject(VCadObject* element);
+    void ResetTree();
+    void RebuildAll();
+
+    void AddPoint(const GLPoint& p);
+    void RemovePointNear(const GLPoint& p);
+
+    std::vector<ElementHit> QueryBox(const aabb::AABB& box);
+    std::vector<ElementHit> QueryNear(const GLPoint& p);
+    std::vector<RefNode> FindNearest(const GLPoint& p);
+    std::vector<RefNode> FindNearestWithId(const GLPoint& p, int nodeType, bool exactOnly);
+    // Repairs the element's cached indices as it goes; false when the entry
+    // no longer leads to a live element of the drawing.
+    bool ValidateEntry(BoxEntry& entry);
+
+    void DrawObjectBoxes(VCadObject* element);
+    void Serialize(CArchive& ar) override;
+
+    // True while the tree's entry under id belongs to this very element.
+    bool IsOwnId(const VCadObject* element, int id);
+
+    CDrawing* owner = nullptr;
+    bool ownerFlag = false;
+    std::vector<GLPoint> refPoints;
+    std::unique_ptr<aabb::AABBTree> tree;
+
+private:
+    void AddElementBox(VCadObject* element);
+    void AddSegmentBoxes(VCadObject* element);
+    void RemoveOwnIds(VCadObject* element);
+    void AddFixedNodes(const GLPoint& p, std::vector<RefNode>& nodes) const;
+    void NewTree();
 };

@@ -22,8 +22,7 @@ void CPlumoDoc::OptimizeSelection()
         if (bulk) g_bBulkEdit = 1;
         CConvertCurves converter;
         converter.LoadContour(c);
-        m_Drawing.RemoveContour(c);
-        delete c;
+        m_Drawing.RemoveContour(c, false, false);
         converter.Convert(&m_Drawing);
     }
     if (bulk) {

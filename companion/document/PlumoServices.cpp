@@ -47,6 +47,11 @@ void SetViewAnchorContour(VCadContour* contour)
     if (auto f = GetPlumoServices().SetAnchorContour) f(contour);
 }
 
+void SetViewAnchorGroup(VCadGroup* group)
+{
+    if (auto f = GetPlumoServices().SetAnchorGroup) f(group);
+}
+
 int SetFrameProgress(int position, int range)
 {
     auto f = GetPlumoServices().SetProgress;
@@ -100,4 +105,22 @@ void InvalidateView()
 void UpdateDocumentGroupFrame(VCadGroup* group)
 {
     if (group) group->UpdateGroupFrame();
+}
+
+int DocumentToolMode()
+{
+    auto f = GetPlumoServices().ToolMode;
+    return f ? f() : 0;
+}
+
+double ViewFilletRadius()
+{
+    auto f = GetPlumoServices().FilletRadius;
+    return f ? f() : (g_bPlumoMetric ? 1.0 : 0.1);
+}
+
+bool ViewSelectionBoxShown()
+{
+    auto f = GetPlumoServices().SelectionBoxShown;
+    return f ? f() : false;
 }

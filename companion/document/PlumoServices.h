@@ -27,6 +27,8 @@ struct PlumoServices {
     GLUquadric* (*Quadric)() = nullptr;
     VCadContour* (*GetAnchorContour)() = nullptr;
     void (*SetAnchorContour)(VCadContour* contour) = nullptr;
+    // The view's primary group, cleared with the selection.
+    void (*SetAnchorGroup)(VCadGroup* group) = nullptr;
     // CPlumoView::ShowMessage: a timed line in the view.
     void (*ShowMessage)(const CString& text) = nullptr;
     // CMainFrame::SetProgress of the companion's frame.
@@ -38,6 +40,11 @@ struct PlumoServices {
     bool (*CtrlDown)() = nullptr;
     void (*ClearToolStep)() = nullptr;
     void (*InvalidateOnce)() = nullptr;
+    // CPlumoDoc's tool mode (0 idle, 13 the fillet tool), CPlumoView's fillet
+    // radius and whether its selection box is shown.
+    int (*ToolMode)() = nullptr;
+    double (*FilletRadius)() = nullptr;
+    bool (*SelectionBoxShown)() = nullptr;
 };
 
 PlumoServices& GetPlumoServices();
@@ -48,6 +55,7 @@ double ViewUnitsPerPixel();
 GLUquadric* ViewQuadric();
 VCadContour* ViewAnchorContour();
 void SetViewAnchorContour(VCadContour* contour);
+void SetViewAnchorGroup(VCadGroup* group);
 int SetFrameProgress(int position, int range);
 void ShowViewMessage(const CString& text);
 bool ViewAutoBezier();
@@ -55,6 +63,9 @@ bool ViewDragging();
 bool ViewCtrlDown();
 void ClearViewToolStep();
 void InvalidateView();
+int DocumentToolMode();
+double ViewFilletRadius();
+bool ViewSelectionBoxShown();
 
 // The companion's one document; null until it exists.
 extern CPlumoDoc* g_pPlumoDoc;

@@ -36,4 +36,6 @@ struct RefNode {
 
     RefNode() = default;
     RefNode(const GLPoint& p, int t) : point(p), type(t) {}
+    // Nearest first.
+    bool operator()(const RefNode& a, const RefNode& b) const { return a.distance < b.distance; }
 };

@@ -39,6 +39,8 @@ struct ElementRef {
     int elementIndex = 0;
     int contourIndex = 0;
     int segmentIndex = 0;
+    // The owner's liveness token for the element; in memory only, 0 for none.
+    std::uint64_t handle = 0;
 };
 
 struct Node {
@@ -82,6 +84,11 @@ public:
     // damaged block, leaving the tree as it was.
     void Serialize(CArchive& ar) override;
     void SetElementLookup(ElementLookup lookup) { m_lookup = std::move(lookup); }
+    // Every leaf's entry, in insertion order.
+    void ForEachLeafRef(const std::function<void(ElementRef&)>& visit)
+    {
+        for (unsigned int id : m_leaves) visit(m_nodes[id].ref);
+    }
 
     unsigned int GetNodeCount() const { return m_nodeCount; }
     unsigned int GetNodeCapacity() const { return m_nodeCapacity; }

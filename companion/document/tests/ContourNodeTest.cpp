@@ -78,7 +78,7 @@ TEST(ZarnContourNode, FollowsMovedEndsAndLeavesSmallMovesAlone)
     EXPECT_TRUE(d.m_ContourNode.FindNearEnds(GLPoint(10, 0), IndexEntry::end, 1.0).empty());
 
     // Removal empties the cache; a contour that left the drawing is skipped.
-    d.RemoveContour(c);
+    d.RemoveContour(c, false, true);
     EXPECT_TRUE(c->indexEntries.empty());
     EXPECT_TRUE(d.m_ContourNode.FindNearEnds(GLPoint(30, 0), IndexEntry::end, 1.0).empty());
     delete c;

@@ -87,7 +87,7 @@ TEST_F(ZarnConvertCurves, ClosedRectangleRestartsAtItsLongSide)
     }
     EXPECT_EQ(out->selection, 1);
     EXPECT_EQ(out->indexEntries.size(), 3u) << "filed in the contour index";
-    EXPECT_EQ(m_doc.m_Drawing.m_bSelectionAnchor, 1);
+    EXPECT_EQ(m_doc.m_Drawing.m_bHasSelection, true);
 }
 
 TEST_F(ZarnConvertCurves, RunsBecomeTheRightElements)

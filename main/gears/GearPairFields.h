@@ -13,6 +13,7 @@ constexpr int kDiametralPitch = 1816;
 constexpr int kDedendum = 1872;
 constexpr int kReferencePressureAngle = 1880;  // degrees
 constexpr int kPressureAngle = 1888;           // degrees; the working angle after generation
+constexpr int kClearance = 1896;
 constexpr int kReferencePitchRadius = 1904;
 constexpr int kShift = 1912;
 constexpr int kHeightFactor = 1920;
@@ -166,6 +167,10 @@ inline DoubleField ReferencePressureAngle(C3DObject* o)
 inline DoubleField PressureAngle(C3DObject* o)
 {
     return {o, kPressureAngle};
+}
+inline DoubleField Clearance(C3DObject* o)
+{
+    return {o, kClearance};
 }
 inline DoubleField ReferencePitchRadius(C3DObject* o)
 {

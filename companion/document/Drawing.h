@@ -81,6 +81,18 @@ public:
     GLBounds GetProjectBox() const { return m_ProjectBox; }
     GLBounds GetContoursBox() const;
 
+    // Joining: a new element goes onto an open contour whose free end it
+    // touches, or into a contour of its own; the drawing owns it afterwards.
+    void AddObject(VCadObject* element, bool join, bool select);
+    VCadContour* NewContourFor(VCadObject* element);
+    // Merges the contour into an open one touching either end; true when it
+    // was merged (and is gone).
+    bool JoinContours(VCadContour* contour);
+    void MergeContours(VCadContour* source, VCadContour* target);
+    std::vector<NearEnd> FindNearEnds(const GLPoint& p, bool atEnd, bool unused);
+    // "DumpCheck.txt" in the work folder: each element's ends.
+    void DumpContour(VCadContour* contour);
+
     void SplitObjectAt(const RefNode& node);
     void DeleteElement(VCadObject* element) { delete element; }
 

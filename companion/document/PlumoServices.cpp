@@ -2,9 +2,11 @@
 
 #include "companion/document/CadGroup.h"
 #include "companion/document/PlumoDoc.h"
+#include "platform/core/Paths.h"
 
 CPlumoDoc* g_pPlumoDoc = nullptr;
 BYTE g_bBulkEdit = 0;
+CString g_PlumoWorkFolder = platform::JoinPath(platform::DefaultDataFolder(), "Zarn");
 
 PlumoServices& GetPlumoServices()
 {
@@ -123,4 +125,14 @@ bool ViewSelectionBoxShown()
 {
     auto f = GetPlumoServices().SelectionBoxShown;
     return f ? f() : false;
+}
+
+void ResetDocumentToolPoints()
+{
+    if (g_pPlumoDoc) g_pPlumoDoc->m_pToolObject->ResetPoints();
+}
+
+int DocumentStoredLayer()
+{
+    return g_pPlumoDoc ? g_pPlumoDoc->m_StoredLayer : 0;
 }

@@ -75,6 +75,14 @@ extern BYTE g_bBulkEdit;
 
 // The document's drawing, null without a document.
 CDrawing* DocumentDrawing();
+// The document's element under construction loses its points: the next
+// tool click starts a new chain.
+void ResetDocumentToolPoints();
+// The document's stored layer value; 0 without a document.
+int DocumentStoredLayer();
+// The companion's work folder: TempData and the diagnostic files go there.
+// Created when first written to.
+extern CString g_PlumoWorkFolder;
 // The drawing's current layer for new elements; 0 without a document.
 int DocumentCurrentLayer();
 // CPlumoDoc::UpdateGroupFrame: re-centres a group's mesh on the origin.

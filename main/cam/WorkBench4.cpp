@@ -32,6 +32,11 @@ CString Key(const char* name, bool metric)
 
 CWorkBench4::CWorkBench4()
 {
+    m_Depth = 5.0;
+    m_SafeZ = 10.0;
+    m_Segments = 8;
+    m_SimSpeed = 28.0;
+    for (BYTE& e : m_bEnabled) e = 1;
     m_pStock = new C3DObject;
     m_pStock->m_Name = "Stock";
 }
@@ -106,7 +111,7 @@ void CWorkBench4::SendObject(C3DObject& obj)
     stock.m_Name = "Stock";
     stock.MarkForRebuild();
     stock.m_Type = 15;
-    stock.m_Transparency = 0.8f;
+    stock.m_NewTransparency = 0.8;
     stock.m_Material = 23;
 }
 
@@ -147,10 +152,16 @@ void CWorkBench4::ClearOperations(std::initializer_list<int> ops)
     }
     if (inJob) {
         m_JobPath.RemoveAll();
-        m_JobList = 0;
+        DropJobList();
     }
     for (int& f : m_TurnFlags) f = 0;
     for (double& l : m_MoveLengths) l = 0.0;
+}
+
+void CWorkBench4::DropJobList()
+{
+    if (m_JobList != 0) glDeleteLists(m_JobList, 1);
+    m_JobList = 0;
 }
 
 void CWorkBench4::RemoveMissingObject()
@@ -187,8 +198,7 @@ void CWorkBench4::ToggleSimulation(bool stop)
     m_bSimPause = false;
     m_bSimOn = !m_bSimOn;
     if (stop) m_bSimOn = false;
-    if (m_JobList != 0) glDeleteLists(m_JobList, 1);
-    m_JobList = 0;
+    DropJobList();
     if (!m_bSimOn) {
         RedrawView(false);
         if (auto f = platform::GetBenchServices().SetHint) f(" ");

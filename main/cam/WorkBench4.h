@@ -4,6 +4,7 @@
 // the path simulation.
 #include <initializer_list>
 
+#include "main/cam/Bench4Fields.h"
 #include "main/cam/Tool.h"
 #include "main/geometry/GLPoint.h"
 #include "platform/core/Array.h"
@@ -79,6 +80,8 @@ public:
     bool TogglePause();
     // One frame's move of the simulated tool along the job path.
     void StepSimulation();
+    // The ribbon's marks: which operations have passes.
+    void RefreshPassFlags();
     // What a frame does besides drawing: the has-passes flags, the overlay's
     // item, the hint and the current tool while simulating; then the step.
     void FrameUpdate();
@@ -114,22 +117,24 @@ public:
         {};                  // per slot (shaped, rooting, walls, tangential): rapid, cut, plunge
     double m_JobTime = 0.0;  // minutes
 
-    bool m_bHasPasses[4] = {false, false, false, false};  // button order
-    bool m_bEnabled[4] = {true, true, true, true};
+    // The ribbon's record; the members below are its fields under the bench's names.
+    platform::Bench4Fields m_Fields;
+    BYTE (&m_bHasPasses)[4] = m_Fields.mark;  // button order
+    BYTE (&m_bEnabled)[4] = m_Fields.avail;
 
-    double m_Depth = 5.0;  // the face width to cut
-    double m_SafeZ = 10.0;
-    double m_Clearance = 0.0;
-    double m_FinalPass = 0.0;
-    int m_Segments = 8;
-    bool m_bUniDirectional = false;
-    bool m_bMaintainDepth = false;
-    bool m_bTangentReverse = false;
-    bool m_bSimReverse = false;
+    double& m_Depth = m_Fields.faceWidth;  // the face width to cut
+    double& m_SafeZ = m_Fields.safeZ;
+    double& m_Clearance = m_Fields.clearance;
+    double& m_FinalPass = m_Fields.finalPass;
+    int& m_Segments = m_Fields.segments;
+    BYTE& m_bUniDirectional = m_Fields.oneDirection;
+    BYTE& m_bMaintainDepth = m_Fields.keepRootDepth;
+    BYTE& m_bTangentReverse = m_Fields.tipToRoot;
+    BYTE& m_bSimReverse = m_Fields.reverse;
 
-    bool m_bSimOn = false;
-    bool m_bSimPause = false;
-    double m_SimSpeed = 28.0;
+    BYTE& m_bSimOn = m_Fields.simRunning;
+    BYTE& m_bSimPause = m_Fields.simPause;
+    double& m_SimSpeed = m_Fields.simSpeed;
     GLPoint m_SimPosition;  // X, Y, Z and A (w, radians)
     int m_SimIndex = 0;
     double m_PrevA = 0.0;
@@ -139,6 +144,8 @@ public:
 
 private:
     void ClearOperations(std::initializer_list<int> ops);
+    // The drawn job path's display list goes; the next draw records it again.
+    void DropJobList();
     // The common frame of the four commands; false when nothing is to be generated.
     bool BeginOperation(int op);
     double OperationWidth(int op) const;

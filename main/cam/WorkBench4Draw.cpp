@@ -43,10 +43,15 @@ bool SlitSawCurrent()
 
 }  // namespace
 
-void CWorkBench4::FrameUpdate()
+void CWorkBench4::RefreshPassFlags()
 {
     const int kinds[4] = {kTangential, kRooting, kRootWalls, kShapedCutter};  // button order
     for (int b = 0; b < 4; ++b) m_bHasPasses[b] = m_PassLists[kinds[b]].GetSize() > 0;
+}
+
+void CWorkBench4::FrameUpdate()
+{
+    RefreshPassFlags();
     if (!m_pItem) return;
     platform::SetOverlayInfoItem(m_pItem);
     if (m_bSimOn && m_JobPath.GetSize() > 0) {
@@ -73,6 +78,9 @@ void CWorkBench4::Draw()
     m_pItem->DrawOnRotaryAxis(GLPoint(0, 0, 0, 0), a, false);
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_DEPTH_TEST);
+    // The view tracks the current colour as material: the blank's own
+    // material and translucency hold only with that tracking off.
+    glDisable(GL_COLOR_MATERIAL);
     m_pStock->Draw();
     glPopAttrib();
     DrawJobPath();

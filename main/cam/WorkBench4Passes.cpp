@@ -58,6 +58,7 @@ bool CWorkBench4::BeginOperation(int op)
         m_PassLists[op].RemoveAll();
         m_OpPaths[op].RemoveAll();
         m_JobPath.RemoveAll();
+        DropJobList();
         if (op != kShapedCutter) BuildJobPath();
         RedrawView(false);
         return false;
@@ -564,8 +565,7 @@ double CWorkBench4::OperationMinutes(int op) const
 void CWorkBench4::BuildJobPath()
 {
     m_JobPath.RemoveAll();
-    if (m_JobList != 0) glDeleteLists(m_JobList, 1);
-    m_JobList = 0;
+    DropJobList();
     for (int& f : m_TurnFlags) f = 0;
     AddMoveLength(-1, CToothPassMove{});
     auto has = [&](int op) { return m_OpPaths[op].GetSize() > 0; };

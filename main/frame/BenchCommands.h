@@ -5,6 +5,7 @@
 // the operations do nothing.
 #include <vector>
 
+#include "main/cam/Bench4Fields.h"
 #include "platform/core/Types.h"
 
 class C3DObject;
@@ -33,6 +34,7 @@ enum class BenchOp {
     ShapedToolPaths,
     ToggleSimulation4,
     TogglePause4,
+    UpdatePaths4,  // command 426
 };
 
 // What the frame touches of the 3-axis bench.
@@ -49,19 +51,6 @@ struct Bench3Fields {
     BYTE simReverse = 0, simPause = 0, simRunning = 0;
     double simSpeed = 10;
     BYTE rebuild = 0;  // the drawing is made again at the next frame
-};
-
-// What the frame touches of the 4th-axis bench.
-struct Bench4Fields {
-    double faceWidth = 0, safeZ = 0, clearance = 0, finalPass = 0;
-    int segments = 0;
-    // Per operation (tangential, rooting, root wall, shaped tool): marked,
-    // available.
-    BYTE mark[4] = {};
-    BYTE avail[4] = {};
-    BYTE simPause = 0, oneDirection = 0, keepRootDepth = 0, tipToRoot = 0, reverse = 0;
-    BYTE simRunning = 0;
-    double simSpeed = 20;
 };
 
 class WorkbenchCommands {

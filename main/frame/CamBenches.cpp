@@ -7,6 +7,7 @@
 #include "main/app/TessarinMentriDoc.h"
 #include "main/cam/CamServices.h"
 #include "main/frame/GCodeTexts.h"
+#include "main/frame/MainFrame.h"
 #include "main/frame/Post4.h"
 #include "main/frame/PostDialog.h"
 #include "main/viewwin/TTView.h"
@@ -23,9 +24,50 @@ void CCamBenches::RunPost(bool fourth)
     }
 }
 
+platform::Bench4Fields& CCamBenches::Bench4()
+{
+    return g_pView ? g_pView->m_WorkBench4.m_Fields : WorkbenchCommands::Bench4();
+}
+
+void CCamBenches::Run(platform::BenchOp op)
+{
+    if (!g_pView) return;
+    using platform::BenchOp;
+    CWorkBench4& b = g_pView->m_WorkBench4;
+    switch (op) {
+        case BenchOp::TangentialPaths:
+            b.MakeTangentialPaths();
+            break;
+        case BenchOp::RootingPaths:
+            b.MakeRootingPaths();
+            break;
+        case BenchOp::RootWallPaths:
+            b.MakeRootWallPaths();
+            break;
+        case BenchOp::ShapedToolPaths:
+            b.MakeShapedToolPaths();
+            break;
+        case BenchOp::ToggleSimulation4:
+            b.ToggleSimulation(false);
+            break;
+        case BenchOp::TogglePause4:
+            b.TogglePause();
+            break;
+        case BenchOp::UpdatePaths4:
+            b.UpdatePaths();
+            break;
+        default:
+            // The 3-axis bench's operations: not installed yet.
+            break;
+    }
+    b.RefreshPassFlags();
+}
+
 void CCamBenches::RemoveMissingObjects()
 {
-    if (g_pView) g_pView->m_WorkBench.RemoveMissingObjects();
+    if (!g_pView) return;
+    g_pView->m_WorkBench.RemoveMissingObjects();
+    g_pView->m_WorkBench4.RemoveMissingObject();
 }
 
 namespace platform {
@@ -39,9 +81,9 @@ void InstallCamBenches()
 {
     if (g_cam) return;
     g_cam = std::make_unique<CCamBenches>();
-    // The fields the ribbon already set stay what they were.
+    // The fields the ribbon already set stay what they were; the rotary
+    // bench's are its own settings.
     g_cam->Bench3() = Benches().Bench3();
-    g_cam->Bench4() = Benches().Bench4();
     g_previous = SetWorkbenchCommands(g_cam.get());
     CamServices& cam = GetCamServices();
     cam.Home4th = [] { return g_Home4th; };
@@ -52,6 +94,13 @@ void InstallCamBenches()
         plunge = g_PlungeColor;
         rapid = g_RapidColor;
         feed = g_FeedColor;
+    };
+    cam.ToolState = []() -> CncToolState* { return g_pMainFrame; };
+    cam.TakeToolValues = [] {
+        if (g_pMainFrame) g_pMainFrame->OnToolValueChanged();
+    };
+    cam.ShowProgress = [](int pos, int range) {
+        if (g_pMainFrame) g_pMainFrame->ShowProgress(pos, range);
     };
 }
 
@@ -68,6 +117,9 @@ void RemoveCamBenches()
     cam.Epilog = nullptr;
     cam.ProjectFolder = nullptr;
     cam.PathColors = nullptr;
+    cam.ToolState = nullptr;
+    cam.TakeToolValues = nullptr;
+    cam.ShowProgress = nullptr;
     g_cam.reset();
 }
 

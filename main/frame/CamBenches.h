@@ -5,6 +5,9 @@
 
 class CCamBenches : public platform::WorkbenchCommands {
 public:
+    // The rotary bench's own record once the view exists.
+    platform::Bench4Fields& Bench4() override;
+    void Run(platform::BenchOp op) override;
     void RunPost(bool fourth) override;
     void RemoveMissingObjects() override;
 };

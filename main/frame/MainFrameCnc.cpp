@@ -263,6 +263,9 @@ void CMainFrame::OnBenchCommand(UINT id)
         case 442:
             if (m_pResolution) b3.resolution = m_pResolution->GetCurSel();
             break;
+        case 426:
+            benches.Run(BenchOp::UpdatePaths4);
+            break;
         case 427:
             benches.Run(BenchOp::TangentialPaths);
             updateEdits = true;

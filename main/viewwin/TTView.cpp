@@ -154,7 +154,6 @@ void CTTView::OnInitialUpdate()
     m_bInitialUpdateDone = true;
     if (vs.clearUndoFiles) vs.clearUndoFiles();
     if (vs.loadWorkbenchSettings) vs.loadWorkbenchSettings();
-    m_WorkBench4.LoadSettings();
     ShowMessage("Select Tool on Left or load project to begin.", 0);
     const bool toolShape = vs.loadToolShape && vs.loadToolShape();
     ShowMessage(toolShape ? "Initializing complete." : "Tool shape load failed.", 0);
@@ -198,7 +197,51 @@ void CTTView::InstallBenchServices()
         if (g_pView) g_pView->OnViewPreset5B();
     };
     bs.BuildExtrusion = [](C3DObject& obj) { CMeshBuilder().BuildExtrusion(&obj, true); };
+    bs.SetHint = [](const CString& text) {
+        if (g_pView) g_pView->m_InfoDisplay.SetHint(text);
+    };
+    bs.EscapeView = [] {
+        platform::AbortRequested() = true;
+        platform::View().mode = 0;
+        if (g_pView) g_pView->Redraw(true);
+    };
+    bs.PropertyEditHasFocus = [] {
+        auto& vs = platform::GetViewServices();
+        return vs.propertyEditHasFocus && vs.propertyEditHasFocus();
+    };
+    bs.ToolObject = []() -> C3DObject* { return g_pView ? &g_pView->m_ToolObject : nullptr; };
+    bs.ViewExtent = [](double& width, double& height, double& zoom) {
+        if (!g_pView) return;
+        width = g_pView->m_Camera.m_ViewWidth;
+        height = g_pView->m_Camera.m_ViewHeight;
+        zoom = g_pView->m_Camera.m_Scale;
+    };
     auto& vs = platform::GetViewServices();
+    // The milling benches' seams; the 3-axis bench's halves come with that bench.
+    vs.drawWorkbench = [](bool fourth) {
+        if (g_pView && fourth) g_pView->m_WorkBench4.Draw();
+    };
+    vs.benchMouse = [](bool fourth, platform::ViewMouse event, const GLPoint& p) {
+        if (!g_pView || !fourth) return;
+        CWorkBench4& b = g_pView->m_WorkBench4;
+        if (event == platform::ViewMouse::LButtonDown)
+            b.OnViewLButtonDown(p);
+        else if (event == platform::ViewMouse::LButtonUp)
+            b.OnViewLButtonUp(p);
+        else
+            b.OnViewMouseMove(p);
+    };
+    vs.benchKey = [](bool fourth, int key) {
+        if (!g_pView || !fourth) return;
+        g_pView->m_WorkBench4.PreTranslateKey(key == WXK_NUMPAD_DELETE ? WXK_DELETE : key);
+    };
+    vs.benchBox = [](bool fourth, GLPoint& min, GLPoint& max) {
+        if (g_pView && fourth) g_pView->m_WorkBench4.GetBox(min, max);
+    };
+    vs.workbenchEndOfFrame = [] {};
+    vs.loadWorkbenchSettings = [] {
+        if (g_pView) g_pView->m_WorkBench4.LoadSettings();
+    };
     vs.workBench3 = []() -> CWorkBench* { return g_pView ? &g_pView->m_WorkBench : nullptr; };
     vs.workBench4 = []() -> CWorkBench4* { return g_pView ? &g_pView->m_WorkBench4 : nullptr; };
     vs.zoomMode = [] { return g_pView ? g_pView->m_WorkBench.m_ZoomMode : 0; };
@@ -215,7 +258,18 @@ void CTTView::RemoveBenchServices()
     bs.SetInfoItem = nullptr;
     bs.ViewPreset5B = nullptr;
     bs.BuildExtrusion = nullptr;
+    bs.SetHint = nullptr;
+    bs.EscapeView = nullptr;
+    bs.PropertyEditHasFocus = nullptr;
+    bs.ToolObject = nullptr;
+    bs.ViewExtent = nullptr;
     auto& vs = platform::GetViewServices();
+    vs.drawWorkbench = nullptr;
+    vs.benchMouse = nullptr;
+    vs.benchKey = nullptr;
+    vs.benchBox = nullptr;
+    vs.workbenchEndOfFrame = nullptr;
+    vs.loadWorkbenchSettings = nullptr;
     vs.workBench3 = nullptr;
     vs.workBench4 = nullptr;
     vs.zoomMode = nullptr;
@@ -311,6 +365,7 @@ void CTTView::OnTimer()
     platform::TickInput in;
     in.placementState = PlacementState();
     in.simulationOn = m_bSimulating;
+    in.fourthAxisSimulating = platform::View4thAxisMode() && m_WorkBench4.m_bSimOn;
     in.moduleViewMode = m_ModuleViewMode;
     in.snapshotPending = m_bSnapshotPending || m_bDepthSnapshotPending;
     const platform::TickActions a = m_Clock.Tick(in, m_bMouseMoved);

@@ -303,6 +303,7 @@ TEST_F(TTViewGui, MillingModeSendsClicksAndKeysToTheBenchOnly)
 {
     db.m_pPending = new C3DObject;
     platform::View().mode = 2;
+    Open();  // the view installs its own bench seams: these stand in for them
     auto& vs = platform::GetViewServices();
     bool fourth = true;
     int benchDown = 0, benchKeys = 0, treePicks = 0;
@@ -312,7 +313,6 @@ TEST_F(TTViewGui, MillingModeSendsClicksAndKeysToTheBenchOnly)
     };
     vs.benchKey = [&](bool f, int key) { benchKeys += f && key == WXK_ESCAPE; };
     vs.treePickObjectAt = [&] { ++treePicks; };
-    Open();
     view->OnLButtonDown(kW / 2, kH / 2, false, false);
     view->OnLButtonUp(kW / 2, kH / 2);
     view->OnKeyDown(WXK_ESCAPE);

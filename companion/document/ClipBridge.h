@@ -39,6 +39,11 @@ public:
     void FlattenCircle(const VCadObject* e, ClipperLib::Path& path) const;
     void FlattenArc(const VCadObject* e, ClipperLib::Path& path) const;
 
+    // Every result path of the offset becomes a new closed contour. The
+    // polygon operations supply it; until then it goes to the services' hook.
+    bool Offset(const std::vector<VCadContour*>& contours, double distance, int outward,
+                int corners, int openEnds);
+
     // out is left alone when index names no path.
     void GetPathPoints(std::vector<GLPoint>& out, int index) const;
     // A selected contour of lines through the points, closed on request,

@@ -4,6 +4,7 @@
 
 #include "companion/document/CadContour.h"
 #include "companion/document/CadGroup.h"
+#include "companion/document/PlumoDialogs.h"
 #include "companion/document/PlumoServices.h"
 
 CDrawing::CDrawing()
@@ -330,4 +331,21 @@ void CDrawing::SplitObjectAt(const RefNode& node)
         default:
             break;
     }
+}
+
+bool CDrawing::OffsetSelection()
+{
+    m_OffsetSources.clear();
+    for (VCadContour* c : m_Contours)
+        if (c->selection == 1) m_OffsetSources.push_back(c);
+    if (m_OffsetSources.empty()) return false;
+    OffsetValues values;
+    if (!RunOffsetDialog(values) || values.distance == 0.0) return false;
+    std::vector<VCadContour*> selected;
+    for (VCadContour* c : m_Contours)
+        if (c->selection == 1) selected.push_back(c);
+    m_ClipBridge.Offset(selected, values.distance, values.direction, values.corners,
+                        values.openEnds);
+    InvalidateView();
+    return true;
 }

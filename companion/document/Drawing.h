@@ -81,6 +81,30 @@ public:
     GLBounds GetProjectBox() const { return m_ProjectBox; }
     GLBounds GetContoursBox() const;
 
+    // Selection. Clearing keeps the contour given and the other contours of
+    // its outermost group.
+    void ClearSelection(VCadContour* keep);
+    void SelectGroup(int index);
+    void DeselectAllGroups();
+    std::vector<VCadContour*> GetSelectedContours(int state) const;
+    // Each outermost group once, in order of first appearance.
+    std::vector<VCadGroup*> GetSelectedGroups(int state) const;
+    std::vector<VCadGroup*> GetOutermostGroups() const;
+    int CountSelectedContours() const;
+    GLBounds GetSelectionBox() const;
+    void ClearDrawnMarks();
+    // Line width, colour and stipple for drawing the contour (alone or as
+    // part of the group), and the selection summary flags.
+    void SetContourPen(VCadContour* contour, VCadGroup* group);
+
+    std::vector<ElementHit> QueryNear(const GLPoint& p) { return m_Intersector.QueryNear(p); }
+    std::vector<ElementHit> QueryBox(aabb::AABB box) { return m_Intersector.QueryBox(box); }
+    std::vector<RefNode> FindNearest(const GLPoint& p) { return m_Intersector.FindNearest(p); }
+    std::vector<RefNode> FindNearestWithId(const GLPoint& p, int type, bool exactOnly)
+    {
+        return m_Intersector.FindNearestWithId(p, type, exactOnly);
+    }
+
     // Joining: a new element goes onto an open contour whose free end it
     // touches, or into a contour of its own; the drawing owns it afterwards.
     void AddObject(VCadObject* element, bool join, bool select);
@@ -92,6 +116,10 @@ public:
     std::vector<NearEnd> FindNearEnds(const GLPoint& p, bool atEnd, bool unused);
     // "DumpCheck.txt" in the work folder: each element's ends.
     void DumpContour(VCadContour* contour);
+
+    // The Offset dialog over the contours selected (1); false when nothing
+    // is selected, the dialog is cancelled or the distance is 0.
+    bool OffsetSelection();
 
     void SplitObjectAt(const RefNode& node);
     void DeleteElement(VCadObject* element) { delete element; }

@@ -136,3 +136,9 @@ int DocumentStoredLayer()
 {
     return g_pPlumoDoc ? g_pPlumoDoc->m_StoredLayer : 0;
 }
+
+GLPoint ViewCursorPosition()
+{
+    auto f = GetPlumoServices().CursorPosition;
+    return f ? f() : GLPoint();
+}

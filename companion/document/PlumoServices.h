@@ -2,6 +2,9 @@
 // What the drawing model takes from the companion's view and main frame.
 // Each entry is filled by the window that owns the value; left empty it gives
 // the view's start-up value, so the model runs on its own in tests and tools.
+#include <vector>
+
+#include "companion/kernel/GLPoint.h"
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 
@@ -10,6 +13,7 @@ class VCadGroup;
 class CPlumoDoc;
 class CDrawing;
 struct GLUquadric;
+class CClipBridge;
 
 struct CurveSettings {
     BYTE allowArcs = 1;
@@ -45,6 +49,13 @@ struct PlumoServices {
     int (*ToolMode)() = nullptr;
     double (*FilletRadius)() = nullptr;
     bool (*SelectionBoxShown)() = nullptr;
+    // CPlumoView's cursor position in drawing units.
+    GLPoint (*CursorPosition)() = nullptr;
+    // The polygon operations' offset (CClipBridge::Offset) and the solid
+    // extruder (CExtruder::Extrude), supplied by their libraries.
+    void (*OffsetContours)(CClipBridge& bridge, const std::vector<VCadContour*>& contours,
+                           double distance, int outward, int corners, int openEnds) = nullptr;
+    void (*Extrude)(VCadGroup* group, double thickness, bool closedOnly) = nullptr;
 };
 
 PlumoServices& GetPlumoServices();
@@ -66,6 +77,7 @@ void InvalidateView();
 int DocumentToolMode();
 double ViewFilletRadius();
 bool ViewSelectionBoxShown();
+GLPoint ViewCursorPosition();
 
 // The companion's one document; null until it exists.
 extern CPlumoDoc* g_pPlumoDoc;

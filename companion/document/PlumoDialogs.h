@@ -1,0 +1,21 @@
+#pragma once
+// The dialogs the drawing model opens, one call each: it fills in the values
+// and answers true for OK, false for Cancel. The dialog layer's windows fill
+// these in; left empty a dialog counts as cancelled, so nothing runs without
+// a user's answer. Tests script them.
+#include <functional>
+
+// "Offset" (resource 386).
+struct OffsetValues {
+    int direction = 0;  // 0 inside, 1 outside
+    int corners = 0;    // 0 round, 1 square, 2 mitred
+    double distance = 0.0;
+    int openEnds = 0;  // 0 closed, 1 butt, 2 square, 3 round
+};
+
+struct PlumoDialogs {
+    std::function<bool(OffsetValues&)> Offset;
+};
+
+PlumoDialogs& GetPlumoDialogs();
+bool RunOffsetDialog(OffsetValues& values);

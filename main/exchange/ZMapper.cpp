@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "main/cam/Tool.h"
 #include "main/geometry/VectorMath.h"
 #include "main/mechanism/3DObject.h"
+#include "main/mechanism/MechanismServices.h"
+#include "main/view/MeshBuilder.h"
 #include "platform/core/Prompt.h"
 #include "platform/gl/Glew.h"
 #include "platform/gl/OffscreenContext.h"
@@ -187,8 +190,10 @@ void CZMapper::DrawObjectFlat(C3DObject* object, GLPoint* axis)
 
 void CZMapper::ReleaseCurrent()
 {
-    // The EGL context stays current on this thread; unbinding the map is what matters.
-    if (m_hRC && m_hRC->Ok()) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The view's window context can only be made current once this one lets go.
+    if (!MakeCurrent()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_hRC->Release();
 }
 
 void CZMapper::ReadDepth()
@@ -216,14 +221,15 @@ void CZMapper::SampleCell(int column, int row, GLPoint* block, int blockPoints, 
                                         : 8;
     // Nothing read yet, or a block too small for the samples: leave it as it is.
     if (!block || blockPoints < e * e || m_pDepth.empty() || m_Width <= 0 || m_Height <= 0) return;
-    const double bw = m_ExtentX * 0.03125, bh = m_ExtentY * 0.03125;
-    const double sx = bw / (e - 1), sy = bh / (e - 1);
-    const int x0 = static_cast<int>(std::floor(column * bw / m_ExtentX * m_Width));
-    const int y0 = static_cast<int>(std::floor(row * bh / m_ExtentY * m_Height));
+    // Pixels counted in whole samples over the grid's 32 blocks, so the last column of a
+    // block and the first of the next, which stand on the same place, read the same pixel.
+    const long long across = 32LL * (e - 1);
     for (int i = 0; i < e * e; ++i) {
-        const int px = static_cast<int>(std::floor((i % e) * sx / m_ExtentX * m_Width));
-        const int py = static_cast<int>(std::floor((i / e) * sy / m_ExtentY * m_Height));
-        int x = x0 + px, y = y0 + py;
+        const long long sx = static_cast<long long>(column) * (e - 1) + i % e;
+        const long long sy = static_cast<long long>(row) * (e - 1) + i / e;
+        const long long gx = sx * m_Width, gy = sy * m_Height;
+        int x = static_cast<int>((gx >= 0 ? gx : gx - across + 1) / across);
+        int y = static_cast<int>((gy >= 0 ? gy : gy - across + 1) / across);
         if (x == m_Width) x = m_Width - 1;
         if (y == m_Height) y = m_Height - 1;
         double d = 0.5;
@@ -232,3 +238,23 @@ void CZMapper::SampleCell(int column, int row, GLPoint* block, int blockPoints, 
         block[i].z = m_DepthRange * 2.0 * d - m_DepthRange;
     }
 }
+
+namespace tessarin {
+
+void InstallCutSimServices()
+{
+    CutSimServices& s = GetCutSimServices();
+    s.CreateRenderer = []() -> std::unique_ptr<DepthRenderer> {
+        auto z = std::make_unique<CZMapper>();
+        z->m_ShowMessage = [](const CString& text, COLORREF colour) {
+            ShowViewMessage(text, colour);
+        };
+        return z;
+    };
+    s.BuildCutterMesh = [](C3DObject* body, const CTool& tool) {
+        CMeshBuilder builder;
+        builder.BuildCutterMesh(body, tool);
+    };
+}
+
+}  // namespace tessarin

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "main/cam/DepthRenderer.h"
 #include "main/geometry/GLPoint.h"
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
@@ -15,22 +16,26 @@ namespace platform {
 class OffscreenContext;
 }
 
-class CZMapper {
+class CZMapper : public tessarin::DepthRenderer {
 public:
     CZMapper();
-    ~CZMapper();
+    ~CZMapper() override;
     CZMapper(const CZMapper&) = delete;
     CZMapper& operator=(const CZMapper&) = delete;
 
     // True when the channel is open; every failure leaves m_Width and m_Height 0.
-    bool OpenChannel(C3DObject* stock, GLPoint direction, int resolution);
-    void SetOrtho();
-    void DrawObjectFlat(C3DObject* object, GLPoint* axis);
-    void ReleaseCurrent();
-    void ReadDepth();
+    bool OpenChannel(C3DObject* stock, GLPoint direction, int resolution) override;
+    bool IsOpen() const override { return m_hRC != nullptr; }
+    double ExtentX() const override { return m_ExtentX; }
+    double ExtentY() const override { return m_ExtentY; }
+    void SetOrtho() override;
+    void DrawObjectFlat(C3DObject* object, GLPoint* axis) override;
+    void ReleaseCurrent() override;
+    void ReadDepth() override;
     // Writes the z of the block's first e x e points (e from the resolution type); nothing
     // when the block holds fewer or no depth was read.
-    void SampleCell(int column, int row, GLPoint* block, int blockPoints, int resolutionType);
+    void SampleCell(int column, int row, GLPoint* block, int blockPoints,
+                    int resolutionType) override;
 
     // The view's message line (text, colour); set by the view.
     std::function<void(const CString&, COLORREF)> m_ShowMessage;
@@ -60,3 +65,9 @@ private:
     bool MakeCurrent();
     void Project();
 };
+
+namespace tessarin {
+// Gives the cut simulation this renderer (its messages to the view's overlay) and the mesh
+// builder's cutter body.
+void InstallCutSimServices();
+}  // namespace tessarin

@@ -6,6 +6,7 @@
 #include "main/app/FrameSettings.h"
 #include "main/app/TessarinMentriDoc.h"
 #include "main/cam/CamServices.h"
+#include "main/exchange/ZMapper.h"
 #include "main/frame/GCodeTexts.h"
 #include "main/frame/MainFrame.h"
 #include "main/frame/Post4.h"
@@ -102,6 +103,7 @@ void InstallCamBenches()
     cam.ShowProgress = [](int pos, int range) {
         if (g_pMainFrame) g_pMainFrame->ShowProgress(pos, range);
     };
+    tessarin::InstallCutSimServices();
 }
 
 void RemoveCamBenches()
@@ -120,6 +122,7 @@ void RemoveCamBenches()
     cam.ToolState = nullptr;
     cam.TakeToolValues = nullptr;
     cam.ShowProgress = nullptr;
+    tessarin::GetCutSimServices() = tessarin::CutSimServices();
     g_cam.reset();
 }
 

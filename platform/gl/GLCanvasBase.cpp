@@ -1,5 +1,6 @@
 #include "platform/gl/GLCanvasBase.h"
 
+#include <EGL/egl.h>
 #include <GL/freeglut.h>
 #include <wx/dcclient.h>
 #include <mutex>
@@ -44,6 +45,9 @@ bool GLCanvasBase::MakeCurrent()
     if (!IsShownOnScreen()) return false;
     if (!m_context) CreateContext();
     if (!m_context->IsOK()) return false;
+    // An off-screen (EGL) context left current on this thread would refuse the window's.
+    if (eglGetCurrentContext() != EGL_NO_CONTEXT)
+        eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (!SetCurrent(*m_context)) return false;
     if (!m_glReady) {
         m_glReady = InitGlew();

@@ -2,6 +2,7 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GL/glx.h>
 #include <cstring>
 
 namespace platform {
@@ -80,9 +81,18 @@ OffscreenContext::~OffscreenContext()
 
 bool OffscreenContext::MakeCurrent()
 {
+    // A thread holds the context of one GL API at a time: a window's GLX context lets go
+    // first (the window takes it back before its next frame).
+    if (glXGetCurrentContext()) glXMakeCurrent(glXGetCurrentDisplay(), None, nullptr);
     if (!eglMakeCurrent(m_egl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_egl->context)) return false;
     if (m_fbo) glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     return true;
+}
+
+void OffscreenContext::Release()
+{
+    if (m_egl->display != EGL_NO_DISPLAY && eglGetCurrentContext() == m_egl->context)
+        eglMakeCurrent(m_egl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 bool OffscreenContext::CreateFramebuffer()

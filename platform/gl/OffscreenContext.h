@@ -20,6 +20,8 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     bool MakeCurrent();
+    // Leaves no context current when this one is, so a window's context can be made current.
+    void Release();
     // Re-sizes the framebuffer (contents are lost).
     bool Resize(int width, int height);
 

@@ -2,7 +2,12 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <list>
+
 #include "companion/document/CadContour.h"
+#include "companion/document/ClipBridge.h"
+#include "companion/document/PlumoServices.h"
 #include "platform/core/CrtRand.h"
 
 VCadGroup::VCadGroup()
@@ -55,4 +60,28 @@ void VCadGroup::UpdateGroupFrame()
         for (GLPoint& v : solidVertices) v -= c;
     solidChanged = true;
     UpdateBounds();
+}
+
+void VCadGroup::SortContoursByKey()
+{
+    if (contours.size() < 2) return;
+    CClipBridge bridge;
+    bridge.SelectionToPaths(std::list<VCadContour*>(contours.begin(), contours.end()));
+    std::sort(contours.begin(), contours.end(),
+              [](const VCadContour* a, const VCadContour* b) { return a->holeMark < b->holeMark; });
+}
+
+void VCadGroup::RebuildSolid()
+{
+    if (solid.solidMode == 0) {
+        solidVertices.clear();
+        solidIndices.clear();
+        solidNormals.clear();
+        solidEdges.clear();
+        if (auto extrude = GetPlumoServices().Extrude) extrude(this, solid.thickness, true);
+        UpdateDocumentGroupFrame(this);
+        solidChanged = true;
+        InvalidateView();
+    }
+    solid.solidDirty = false;
 }

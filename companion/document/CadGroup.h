@@ -59,6 +59,10 @@ public:
     void ClearOutline();
     // Centres the mesh on the origin, for a group with a mesh.
     void UpdateGroupFrame();
+    // Outer contours first: sorted by how many of the group's contours enclose each.
+    void SortContoursByKey();
+    // An extruded solid (mode 0) is made again from the closed contours.
+    void RebuildSolid();
 
     std::vector<VCadContour*> contours;
     bool marked = false;

@@ -58,6 +58,8 @@ void EscapementGeometry::BuildWheelFromTooth()
     double largest = 0.0;
     double smallest = 9999999.0 / 2.0;
     for (const GLPoint& p : m_SavedTooth) {
+        // The resampling would quietly drop points that are no numbers.
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) m_bToothInvalid = true;
         const double r = Len(p);
         if (r > largest) largest = r;
         if (r < smallest) smallest = r;
@@ -272,12 +274,13 @@ bool EscapementGeometry::Rebuild()
     w->m_Angle = 0.0;
     platform::SetObjectDecoration(*w, m_In.decoration);
 
+    m_bToothInvalid = false;
     Generate();
     if (!ef::ConstructionPoints(w).IsEmpty()) {
         if (!m_In.decoration.spokeEnable) platform::decofields::SpokeCount(*w) = 0;
         if (GeometryFinite()) m_Decorate.DecorateObject(w);
     }
-    if (GeometryFinite()) return true;
+    if (!m_bToothInvalid && GeometryFinite()) return true;
     ClearGeometry();
     return false;
 }

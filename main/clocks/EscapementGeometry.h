@@ -105,6 +105,8 @@ private:
     // cut into obj.
     void DecorateWithShaft(C3DObject* obj, double shaftDiameter);
 
+    // Set when the wheel was made of a tooth with points that are no numbers.
+    bool m_bToothInvalid = false;
     C3DObject* m_pWheel = nullptr;
     C3DObject* m_pPallet = nullptr;
     C3DObject* m_pThird = nullptr;

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "main/clocks/EscDlg.h"
 #include "main/exchange/DXFModule.h"
 #include "main/exchange/PaperOutDlg.h"
 #include "main/exchange/StlModule.h"
@@ -66,6 +67,7 @@ std::map<int, ModuleFactory> DefaultFactories()
     f[20] = FactoryOf<CStlModule>(&CStlModule::InitModule, &CStlModule::DrawModuleScene);
     f[21] = FactoryOf<CDXFModule>(&CDXFModule::InitModule, &CDXFModule::DrawModuleScene);
     f[2] = FactoryOf<CNonCirc>(&CNonCirc::LoadSettings, &CNonCirc::DrawPreview);
+    f[9] = FactoryOf<CEscDlg>(&CEscDlg::LoadSettings, &CEscDlg::DrawPreview);
     return f;
 }
 

@@ -234,6 +234,7 @@ TEST_F(ChronoTest, DesignsThatGiveNoNumbersLeaveTheObjectsEmpty)
         const char* what;
         int type;
         double teeth, shaft, forward;
+        double tipRelief = 0.5;
     } cases[] = {
         {"no teeth", 0, 0, 5, 24},
         {"no teeth", 2, 0, 5, 24},
@@ -243,12 +244,14 @@ TEST_F(ChronoTest, DesignsThatGiveNoNumbersLeaveTheObjectsEmpty)
         // the arc's diameter.
         {"a tooth arc without a centre", 2, 30, 5, 170},
         {"a tooth arc without a centre", 3, 30, 5, 170},
+        {"a tooth arc without a centre, tip relief 1.5", 2, 30, 5, 170, 1.5},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Build(c.type)) << c.what;
         geo.m_In.teeth = c.teeth;
         geo.m_In.palletShaft = c.shaft;
         geo.m_In.forward = c.forward;
+        geo.m_In.tipRelief = c.tipRelief;
         EXPECT_FALSE(Build(c.type)) << c.what;
         for (C3DObject* o : {&wheel, &pallet, &third}) {
             EXPECT_TRUE(o->m_Outline.IsEmpty()) << c.what;

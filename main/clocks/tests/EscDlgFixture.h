@@ -1,0 +1,103 @@
+#pragma once
+// The escapement module as the module pane creates it, without a display: its
+// own settings folder, scripted prompts, a database of its own and a host that
+// records what the module asks of frame, view and document.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "main/clocks/EscDlg.h"
+#include "main/clocks/EscapementFields.h"
+#include "main/gears/DecorateServices.h"
+#include "main/mechanism/3DDatabase.h"
+#include "main/mechanism/DatabaseServices.h"
+#include "main/mechanism/MechanismServices.h"
+#include "main/mechanism/ModuleHost.h"
+#include "platform/core/Numbers.h"
+#include "platform/core/Prompt.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/testing/TempDir.h"
+#include "platform/ui/Dialog.h"
+
+namespace escdlgtest {
+
+inline std::vector<CString>& Overlay()
+{
+    static std::vector<CString> lines;
+    return lines;
+}
+
+struct Host : tessarin::ModuleHost {
+    C3DDatabase db;
+    int undoSnapshots = 0;
+    int projectTabs = 0;
+    std::vector<bool> propertiesTabs;
+    GLPoint boxMin{-1, -1, -1, 0}, boxMax{-1, -1, -1, 0};
+    C3DObject* info = nullptr;
+    bool simulating = false;
+
+    C3DDatabase* Database() override { return &db; }
+    void SaveUndoSnapshot() override { ++undoSnapshots; }
+    void SetInfoObjects(C3DObject* a, C3DObject*) override { info = a; }
+    void ShowProjectTab() override { ++projectTabs; }
+    void ShowPropertiesTab(bool module) override { propertiesTabs.push_back(module); }
+    void SetModuleBox(const GLPoint& mn, const GLPoint& mx) override
+    {
+        boxMin = mn;
+        boxMax = mx;
+    }
+    bool SimulationRunning() override { return simulating; }
+    void SetSimulationRunning(bool on) override { simulating = on; }
+};
+
+class EscDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
+        platform::ClearModalScripts();
+        Overlay().clear();
+        GetMechanismServices().ShowMessage = [](const CString& t, COLORREF) {
+            Overlay().push_back(t);
+        };
+        g_bMetric = 1;
+        platform::View().mode = 0;
+        tessarin::ResetEscapementPreview();
+        previous = tessarin::SetModuleHost(&host);
+    }
+    void TearDown() override
+    {
+        tessarin::SetModuleHost(previous);
+        GetMechanismServices().ShowMessage = nullptr;
+        platform::GetDecorateServices().currentSettings = nullptr;
+        g_bMetric = 1;
+        platform::View().mode = 0;
+    }
+    void Open()
+    {
+        ASSERT_TRUE(dlg.Create("", nullptr, TRUE, tessarin::EscDlgTemplate(), WS_CHILD, 1));
+        dlg.LoadSettings();
+    }
+    // A typed value and "Regen".
+    void Type(int id, const char* text)
+    {
+        dlg.UserSetText(id, text);
+        dlg.UserClick(1149);
+    }
+    double Value(int id) { return platform::ParseDouble(dlg.Control(id).text.GetString()); }
+    CString Setting(const char* key) { return GetProfileString("Settings", key, "none"); }
+    int Said(const char* text) const
+    {
+        int n = 0;
+        for (const CString& l : Overlay()) n += l == text;
+        return n;
+    }
+
+    platform::testing::SandboxHome home;
+    platform::ScriptedPrompts prompts;
+    Host host;
+    tessarin::ModuleHost* previous = nullptr;
+    CEscDlg dlg;
+};
+
+}  // namespace escdlgtest

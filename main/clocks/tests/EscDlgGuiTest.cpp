@@ -1,0 +1,66 @@
+// The escapement module on screen: the palette's "Lever / Chronometer" button
+// opens it in the module pane, its page fits, and the view draws the
+// chronometer's wheel, roller and detent over the grid.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "main/clocks/EscDlg.h"
+#include "main/gears/tests/DesignerWindow.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Prompt.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/testing/TempDir.h"
+#include "platform/ui/WxDialogView.h"
+
+namespace {
+
+using designertest::Frames;
+
+int DarkPixels(const platform::Image& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const BYTE* p = img.Pixel(x, y);
+            n += p[0] < 60 && p[1] < 60 && p[2] < 60;
+        }
+    return n;
+}
+
+TEST(EscDlgGui, PaletteOpensTheModuleAndTheViewDrawsAChronometer)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
+    ASSERT_TRUE(platform::testing::StartWxOnce());
+    platform::testing::SandboxHome home;
+    platform::ScriptedPrompts prompts;
+    platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
+    WriteProfileInt("Settings", "LastEscape", 2);
+    designertest::DesignerWindow win;
+    ASSERT_TRUE(win.Open());
+    CMainFrame* frame = win.frame.get();
+    CTTView* view = win.view;
+    const platform::Image project = Frames(view, 2);
+
+    frame->m_wndLeftPane.m_wndMechBar.UserClick(1020);
+    platform::testing::PumpWx(200);
+    CModulePane& pane = frame->m_wndModulePane;
+    ASSERT_EQ(pane.OpenModuleType(), 9);
+    EXPECT_EQ(pane.m_wndTabs.GetTabLabel(2), CString("Lever Escapements"));
+    auto* module = dynamic_cast<CEscDlg*>(pane.m_wndTabs.GetTabWnd(2));
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->m_pWheel->m_SubType, 5);
+    ASSERT_FALSE(module->m_pThird->m_Outline.IsEmpty()) << "the detent";
+    auto* dv = dynamic_cast<platform::WxDialogView*>(module->View());
+    ASSERT_NE(dv, nullptr);
+    for (int id : {1015, 1149, 1297, 1172, 1166})
+        EXPECT_TRUE(dv->Widget(id) && dv->Widget(id)->IsShownOnScreen()) << id;
+
+    const platform::Image preview = Frames(view, 3);
+    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
+        platform::SaveImage(platform::JoinPath(bin, "../escapement-chrono-preview.png"), preview);
+    EXPECT_GT(DarkPixels(preview), DarkPixels(project) + 1500)
+        << "the wheel's teeth, the roller and the detent";
+}
+
+}  // namespace

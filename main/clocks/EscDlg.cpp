@@ -269,7 +269,9 @@ void CEscDlg::OnSetFocus(CWnd* pOldWnd)
     CPaneDialog::OnSetFocus(pOldWnd);
     auto& host = tessarin::Host();
     host.ShowToolsTab();
+    // The view is the designer's: no output module, no properties shown.
     host.SetOutputModuleShown(false);
+    host.SetRotationAllowed(false);
     host.ClearInfoDisplay();
     host.DefaultView();
 }
@@ -278,7 +280,7 @@ void CEscDlg::OnKillFocus(CWnd* pNewWnd)
 {
     CPaneDialog::OnKillFocus(pNewWnd);
     auto& host = tessarin::Host();
-    host.SetOutputModuleShown(true);
+    host.SetRotationAllowed(true);
     host.SetSimulationRunning(false);
     host.DefaultView();
 }

@@ -35,6 +35,8 @@ struct Host : tessarin::ModuleHost {
     GLPoint boxMin{-1, -1, -1, 0}, boxMax{-1, -1, -1, 0};
     C3DObject* info = nullptr;
     bool simulating = false;
+    bool rotation = true;
+    int toolsTabs = 0, defaultViews = 0;
 
     C3DDatabase* Database() override { return &db; }
     void SaveUndoSnapshot() override { ++undoSnapshots; }
@@ -48,6 +50,9 @@ struct Host : tessarin::ModuleHost {
     }
     bool SimulationRunning() override { return simulating; }
     void SetSimulationRunning(bool on) override { simulating = on; }
+    void SetRotationAllowed(bool on) override { rotation = on; }
+    void ShowToolsTab() override { ++toolsTabs; }
+    void DefaultView() override { ++defaultViews; }
 };
 
 class EscDlgTest : public ::testing::Test {

@@ -234,3 +234,18 @@ TEST_F(EscDlgTest, PreviewAnimatesOnlyWhileTheViewSimulates)
     dlg.UserClick(1149);
     EXPECT_NEAR(ef::Phase(dlg.m_pWheel), 10 * g_SimStep, 1e-12);
 }
+
+TEST_F(EscDlgTest, FocusTakesTheViewAndLeavingItStopsTheSimulation)
+{
+    Open();
+    host.simulating = true;
+    dlg.UserFocus(1166);
+    EXPECT_EQ(host.toolsTabs, 1);
+    EXPECT_FALSE(host.rotation) << "no properties shown";
+    EXPECT_EQ(host.defaultViews, 1);
+    EXPECT_TRUE(host.simulating);
+    platform::MoveFocus(nullptr, 0);
+    EXPECT_FALSE(host.simulating);
+    EXPECT_TRUE(host.rotation);
+    EXPECT_EQ(host.defaultViews, 2);
+}

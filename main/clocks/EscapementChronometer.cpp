@@ -82,12 +82,10 @@ void EscapementGeometry::BuildChronoTooth()
     const GLPoint root = Turn(u, Rad(m_In.forward + (kTwoPi / w->m_Teeth) * 180.0 / kPi));
     const double rho = 4.0 * (ro - ri);
     const double chord = Len(root - tip);
-    const GLPoint m = 0.5 * (tip + root);
-    const double dx = root.x - tip.x, dy = root.y - tip.y;
     // No centre (a chord beyond the arc's diameter) gives no number here: the
     // regeneration refuses such a design as a whole.
     const double q = std::sqrt(rho * rho - chord * chord / 4.0);
-    const GLPoint k = XY(m.x + q * dy / chord, m.y - q * dx / chord);
+    const GLPoint k = ChordArcCentre(tip, root, q);
     const double a1 = Ang(tip - k);
     double a2 = Ang(root - k);
     if (a2 > a1) a2 -= kTwoPi;

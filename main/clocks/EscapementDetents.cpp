@@ -16,18 +16,14 @@ namespace tessarin {
 
 namespace {
 
-constexpr double k30 = 0.5235987756333333;
-constexpr double k4 = 0.06981317008444445;
-constexpr double k20 = 0.3490658504222222;
-
 // The sizes both variants share, from the carried roller radius r3.
 struct DetentSizes {
     double r3, lever, pivotDistance, pinDiameter, pinRadius, pinHalfWidth, blade;
 
     DetentSizes(double roller, double shaft, double boss)
         : r3(roller),
-          lever(roller * std::sin(k30) / std::sin(k4)),
-          pivotDistance(std::cos(k4) * lever + std::cos(k30) * roller),
+          lever(roller * std::sin(k30Degrees) / std::sin(k4Degrees)),
+          pivotDistance(std::cos(k4Degrees) * lever + std::cos(k30Degrees) * roller),
           pinDiameter(lever - (pivotDistance - roller)),
           pinRadius(pinDiameter / 2.0),
           pinHalfWidth(std::asin(pinRadius / roller)),
@@ -41,12 +37,34 @@ struct DetentSizes {
 void LockingStone(CArray<GLPoint>& stone, double outer, double inner, double start, double sense)
 {
     stone.RemoveAll();
-    const double step = k20 / 30.0;
+    const double step = k20Degrees / 30.0;
     for (int i = 0; i < 30; ++i) {
         const double a = start + sense * i * step;
         stone.Add(Polar(outer, a));
         stone.InsertAt(0, Polar(inner, a));
     }
+}
+
+// The points of the pin circle within the small roller, turned by turn about
+// the roller's centre.
+void PinSection(CArray<GLPoint>& pin, const GLPoint& centre, const DetentSizes& s, double turn)
+{
+    for (int i = 0; i < 100; ++i) {
+        const GLPoint pt = centre + Polar(s.pinRadius, i * kTwoPi / 100.0);
+        if (Len(pt) <= s.r3) pin.Add(Turn(pt, turn));
+    }
+}
+
+// The passing spring from top (relative to the pivot) towards the roller,
+// the lever's length from the pivot; its end.
+GLPoint PassingSpring(CArray<GLPoint>& spring, const GLPoint& top, const GLPoint& towards,
+                      const DetentSizes& s)
+{
+    spring.RemoveAll();
+    const GLPoint end = top + (s.lever - Len(top)) * Unit(towards);
+    spring.Add(top);
+    spring.Add(end);
+    return end;
 }
 
 }  // namespace
@@ -82,22 +100,12 @@ void EscapementGeometry::BuildDeadDetent()
     ef::PinWidth(pal) = 2.0 * s.pinHalfWidth;
     ef::PinDiameter(pal) = s.pinDiameter;
     const GLPoint pc = Polar(s.r3 - s.pinRadius, -kHalfPi - s.pinHalfWidth);
-    CArray<GLPoint>& pin = *pal->m_Contours.GetPolyline(1);
-    for (int i = 0; i < 100; ++i) {
-        const GLPoint pt = pc + Polar(s.pinRadius, i * kTwoPi / 100.0);
-        if (Len(pt) <= s.r3) pin.Add(pt);
-    }
+    PinSection(*pal->m_Contours.GetPolyline(1), pc, s, 0.0);
     det->m_Position = o + XY(0.0, -s.pivotDistance);
     DecorateWithShaft(det, m_In.palletShaft);
 
-    CArray<GLPoint>& spring = *det->m_Contours.GetPolyline(0);
-    spring.RemoveAll();
-    const GLPoint top = XY(0.0, wide);
-    const GLPoint u = Unit(XY(0.0, -1.01 * s.r3) - XY(0.0, wide - s.pivotDistance));
-    const GLPoint end = top + (s.lever - Len(top)) * u;
-    spring.Add(top);
-    spring.Add(end);
-    cp.Add(end);
+    cp.Add(PassingSpring(*det->m_Contours.GetPolyline(0), XY(0.0, wide),
+                         XY(0.0, -1.01 * s.r3) - XY(0.0, wide - s.pivotDistance), s));
 
     const GLPoint tooth = cp[2] - q;
     const double dT = Len(tooth);
@@ -152,22 +160,12 @@ void EscapementGeometry::BuildRecoilDetent()
     ef::PinWidth(pal) = 2.0 * s.pinHalfWidth;
     ef::PinDiameter(pal) = s.pinDiameter;
     const GLPoint pc = Polar(s.r3 - s.pinRadius, s.pinHalfWidth - kHalfPi);
-    CArray<GLPoint>& pin = *pal->m_Contours.GetPolyline(1);
-    for (int i = 0; i < 100; ++i) {
-        const GLPoint pt = pc + Polar(s.pinRadius, i * kTwoPi / 100.0);
-        if (Len(pt) <= s.r3) pin.Add(Turn(pt, Rad(-90.0)));
-    }
+    PinSection(*pal->m_Contours.GetPolyline(1), pc, s, Rad(-90.0));
     det->m_Position = o + Turn(XY(0.0, -s.pivotDistance), Rad(-90.0));
     DecorateWithShaft(det, m_In.palletShaft);
 
-    CArray<GLPoint>& spring = *det->m_Contours.GetPolyline(0);
-    spring.RemoveAll();
-    const GLPoint top = XY(hb, 0.0);
-    const GLPoint u = Unit(XY(-1.01 * s.r3, 0.0) - XY(hb - s.pivotDistance, 0.0));
-    const GLPoint end = top + (s.lever - Len(top)) * u;
-    spring.Add(top);
-    spring.Add(end);
-    cp.Add(end);
+    cp.Add(PassingSpring(*det->m_Contours.GetPolyline(0), XY(hb, 0.0),
+                         XY(-1.01 * s.r3, 0.0) - XY(hb - s.pivotDistance, 0.0), s));
 
     // The stone's inner edge at one radius, a closed band like the dead
     // detent's.

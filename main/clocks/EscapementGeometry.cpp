@@ -87,21 +87,35 @@ void EscapementGeometry::BuildWheelFromTooth()
 // ---------------------------------------------------------------------------
 // Dead-beat.
 
+void EscapementGeometry::StartLeverWheel(const char* name, double pitchRadius,
+                                         std::initializer_list<GLPoint> points)
+{
+    C3DObject* w = m_pWheel;
+    w->m_Name = name;
+    w->m_Type = 9;
+    w->m_Teeth = m_In.teeth;
+    w->m_Position = GLPoint();
+    ef::OutsideRadius(w) = m_In.diameter / 2.0;
+    ef::PitchRadius(w) = pitchRadius;
+    CArray<GLPoint>& cp = ef::ConstructionPoints(w);
+    cp.RemoveAll();
+    for (const GLPoint& q : points) cp.Add(q);
+}
+
+void EscapementGeometry::SetLeverAngles()
+{
+    ef::DropAngle(m_pWheel) = (m_In.drop + m_In.tipRelief) * kDegree;
+    ef::LockAngle(m_pWheel) = m_In.lock * kDegree;
+}
+
 void EscapementGeometry::BuildDeadBeat()
 {
     C3DObject* w = m_pWheel;
     const double n = m_In.teeth;
     const double r = m_In.diameter / 2.0;
     w->m_SubType = 3;
-    const double a = m_In.span / n * kPi;
-    const GLPoint p = XY(0.0, r / std::cos(a));
-    const GLPoint e = Polar(r, 1.570796327 - a);
-    const GLPoint x = Polar(r, 1.570796327 + a);
-    const double half = (kPi / n - (m_In.drop + m_In.tipRelief) * kDegree) / 2.0;
-    const GLPoint xa = Polar(r, Ang(x) + half);
-    const GLPoint xb = Polar(r, Ang(x) - half);
-    const GLPoint ea = Polar(r, Ang(e) + half);
-    const GLPoint eb = Polar(r, Ang(e) - half);
+    const LeverLayout lay(n, m_In.span, r, m_In.drop + m_In.tipRelief);
+    const GLPoint &p = lay.p, &xa = lay.xa, &xb = lay.xb, &ea = lay.ea, &eb = lay.eb;
     const GLPoint q1 = RotAbout(p, xa, Rad(m_In.lock));
     const double t = 90.0 / n - m_In.lock;
     const GLPoint q2 = RotAbout(p, q1, Rad(t));
@@ -109,21 +123,11 @@ void EscapementGeometry::BuildDeadBeat()
     const GLPoint q4 = RotAbout(p, eb, Rad(t));
     const GLPoint q5 = p + Len(ea - p) * Polar(1.0, Ang(q4 - p));
 
-    w->m_Name = "DeadBeat";
-    w->m_Type = 9;
-    w->m_Teeth = n;
-    w->m_Position = GLPoint();
-    ef::OutsideRadius(w) = r;
-    ef::PitchRadius(w) = 0.9 * Len(q3);
-    CArray<GLPoint>& cp = ef::ConstructionPoints(w);
-    cp.RemoveAll();
-    for (const GLPoint& q : {p, xa, q1, q3, q5, eb}) cp.Add(q);
-
+    StartLeverWheel("DeadBeat", 0.9 * Len(q3), {p, xa, q1, q3, q5, eb});
     BuildDeadBeatTooth();
     BuildWheelFromTooth();
     ef::Swing(w) = kPi / n * 0.5 * 0.5;
-    ef::DropAngle(w) = (m_In.drop + m_In.tipRelief) * kDegree;
-    ef::LockAngle(w) = m_In.lock * kDegree;
+    SetLeverAngles();
     BuildDeadBeatPallet();
 }
 

@@ -5,6 +5,8 @@
 // part (the chronometer's detent). The generators take the designer's values
 // as they were read from its controls; the preview laws animate the three
 // objects one frame at a time. Nothing here touches a window.
+#include <initializer_list>
+
 #include "main/gears/Decorate.h"
 #include "main/gears/DecorateServices.h"
 #include "main/geometry/GLPoint.h"
@@ -101,6 +103,11 @@ private:
         bool recoil = false;
     };
     void BuildAnchor(const AnchorCorners& c);
+    // A lever escapement's wheel fields and construction points; its drop
+    // and lock angles.
+    void StartLeverWheel(const char* name, double pitchRadius,
+                         std::initializer_list<GLPoint> points);
+    void SetLeverAngles();
     // The ribbon's decoration with no spokes and the given shaft diameter,
     // cut into obj.
     void DecorateWithShaft(C3DObject* obj, double shaftDiameter);

@@ -12,6 +12,10 @@ constexpr double kPi = 3.1415926538;
 constexpr double kTwoPi = 6.2831853076;
 constexpr double kHalfPi = 1.5707963269;
 constexpr double kDegree = kPi / 180.0;  // the generators' own degree
+// The detent's stored angles: 30, 4 and 20 degrees.
+constexpr double k30Degrees = 0.5235987756333333;
+constexpr double k4Degrees = 0.06981317008444445;
+constexpr double k20Degrees = 0.3490658504222222;
 
 inline double Rad(double degrees)
 {
@@ -51,5 +55,32 @@ inline GLPoint XY(double x, double y)
 {
     return GLPoint(x, y, 0.0, 0.0);
 }
+// The centre of an arc from a to b, q off the chord's middle to its right.
+inline GLPoint ChordArcCentre(const GLPoint& a, const GLPoint& b, double q)
+{
+    const double c = Len(b - a);
+    return XY((a.x + b.x) / 2.0 + q * (b.y - a.y) / c, (a.y + b.y) / 2.0 - q * (b.x - a.x) / c);
+}
+
+// Where the pallets of a lever escapement meet the tip circle of radius r:
+// the pivot p on the tangents at e and x, span half-angles either side of the
+// top, and the face corners half a face width either side of them.
+struct LeverLayout {
+    GLPoint p, e, x, xa, xb, ea, eb;
+    double half;  // half a face width, as an angle of the wheel
+
+    LeverLayout(double teeth, double span, double r, double dropAndTip)
+    {
+        const double a = span / teeth * kPi;
+        p = XY(0.0, r / std::cos(a));
+        e = Polar(r, 1.570796327 - a);
+        x = Polar(r, 1.570796327 + a);
+        half = (kPi / teeth - dropAndTip * kDegree) / 2.0;
+        xa = Polar(r, Ang(x) + half);
+        xb = Polar(r, Ang(x) - half);
+        ea = Polar(r, Ang(e) + half);
+        eb = Polar(r, Ang(e) - half);
+    }
+};
 
 }  // namespace tessarin::escmath

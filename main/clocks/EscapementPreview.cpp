@@ -21,9 +21,6 @@ namespace tessarin {
 
 namespace {
 
-constexpr double k30 = 0.5235987756333333;
-constexpr double k4 = 0.06981317008444445;
-
 struct PreviewLatches {
     bool a = false, b = false;  // dead-beat
     bool c = false, d = false;  // recoil
@@ -185,8 +182,8 @@ void EscapementGeometry::PreviewStepChronoDead()
 
     bool tick = false;
     double delta = 0.0;
-    if (0.0 < alpha && alpha < k30 && rising) {
-        delta = alpha / k30 * -k4;
+    if (0.0 < alpha && alpha < k30Degrees && rising) {
+        delta = alpha / k30Degrees * -k4Degrees;
         if (std::fabs(delta) > m_In.lock * kDegree && !l.e) {
             tick = true;
             l.e = true;
@@ -198,8 +195,8 @@ void EscapementGeometry::PreviewStepChronoDead()
     CArray<GLPoint>& spring = *det->m_Contours.GetPolyline(0);
     if (cp.GetSize() > 4 && spring.GetSize() > 1) {
         const double d = alpha - ef::PinWidth(pal);
-        if (std::fabs(d) < k30 && d < 0.0 && !rising)
-            spring[1] = Turn(cp[4], Rad(std::fabs(d) / k30 * k4 * 180.0 / kPi));
+        if (std::fabs(d) < k30Degrees && d < 0.0 && !rising)
+            spring[1] = Turn(cp[4], Rad(std::fabs(d) / k30Degrees * k4Degrees * 180.0 / kPi));
         else
             spring[1] = cp[4];
     }
@@ -236,7 +233,7 @@ void EscapementGeometry::PreviewStepChronoRecoil()
 
     bool tick = false;
     if (alpha < 0.0) {
-        det->m_Angle = std::fabs(alpha) / k30 * k4;
+        det->m_Angle = std::fabs(alpha) / k30Degrees * k4Degrees;
         if (det->m_Angle > m_In.lock * kDegree && !l.f) {
             tick = true;
             l.f = true;

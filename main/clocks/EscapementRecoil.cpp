@@ -19,42 +19,25 @@ void EscapementGeometry::BuildRecoil()
     C3DObject* w = m_pWheel;
     const double n = m_In.teeth;
     const double r = m_In.diameter / 2.0;
-    const double a = m_In.span / n * kPi;
-    const GLPoint p = XY(0.0, r / std::cos(a));
-    const GLPoint e = Polar(r, 1.570796327 - a);
-    const GLPoint x = Polar(r, 1.570796327 + a);
-    const double half = (kPi / n - (m_In.drop + m_In.tipRelief) * kDegree) / 2.0;
-    const GLPoint xa = Polar(r, Ang(x) + half);
-    const GLPoint xb = Polar(r, Ang(x) - half);
-    const GLPoint ea = Polar(r, Ang(e) + half);
-    const GLPoint eb = Polar(r, Ang(e) - half);
+    const LeverLayout lay(n, m_In.span, r, m_In.drop + m_In.tipRelief);
+    const GLPoint &p = lay.p, &xa = lay.xa, &xb = lay.xb, &ea = lay.ea, &eb = lay.eb;
+    const double half = lay.half;
     const double face = Rad(2.0 * half * 180.0 / kPi);
-    const GLPoint xt = RotAbout(p, x, face);
-    const GLPoint et = RotAbout(p, e, face);
+    const GLPoint xt = RotAbout(p, lay.x, face);
+    const GLPoint et = RotAbout(p, lay.e, face);
     const GLPoint k1 = p + Len(ea - p) * Polar(1.0, Ang(et - p));
     const GLPoint k2 = p + Len(xb - p) * Polar(1.0, Ang(xt - p));
 
-    w->m_Name = "Recoil";
-    w->m_Type = 9;
-    w->m_Teeth = n;
-    w->m_Position = GLPoint();
-    ef::OutsideRadius(w) = r;
-    ef::PitchRadius(w) = 0.85 * Len(k2);
-    CArray<GLPoint>& cp = ef::ConstructionPoints(w);
-    cp.RemoveAll();
-    cp.Add(p);
-    cp.Add(xa);
-    cp.Add(k2 + 2.0 * Len(xa - k2) * Unit(xa - k2));
-    cp.Add(k2);
-    cp.Add(eb + 2.0 * Len(k1 - eb) * Unit(k1 - eb));
-    cp.Add(eb);
+    // The faces' far ends: K2 reflected through Xa, Eb through K1.
+    StartLeverWheel("Recoil", 0.85 * Len(k2),
+                    {p, xa, k2 + 2.0 * Len(xa - k2) * Unit(xa - k2), k2,
+                     eb + 2.0 * Len(k1 - eb) * Unit(k1 - eb), eb});
 
     BuildRecoilTooth();
     BuildWheelFromTooth();
     w->m_SubType = 4;
     ef::Swing(w) = half;
-    ef::DropAngle(w) = (m_In.drop + m_In.tipRelief) * kDegree;
-    ef::LockAngle(w) = m_In.lock * kDegree;
+    SetLeverAngles();
     BuildRecoilPallet();
 }
 
@@ -76,11 +59,10 @@ void EscapementGeometry::BuildRecoilTooth()
     const GLPoint t4 = Turn(t0, Rad(360.0 / w->m_Teeth));
     const double rho = 2.0 * (ro - ri);
     const double chord = Len(t4 - t2);
-    const GLPoint m = 0.5 * (t2 + t4);
     // A chord longer than the arc's diameter has no centre at that radius:
     // the centre then sits on the chord.
     const double q = std::sqrt(std::max(0.0, rho * rho - chord * chord / 4.0));
-    const GLPoint c = XY(m.x + q * (t4.y - t2.y) / chord, m.y - q * (t4.x - t2.x) / chord);
+    const GLPoint c = ChordArcCentre(t2, t4, q);
     const double a2 = Ang(t2 - c);
     const double step = (Ang(t4 - c) - a2) / 20.0;
     for (int j = 1; j <= 19; ++j) out.Add(c + Polar(rho, a2 + j * step));

@@ -9,6 +9,7 @@
 #include "main/clocks/EscDlg.h"
 #include "main/clocks/EscapementFields.h"
 #include "main/gears/DecorateServices.h"
+#include "main/gears/tests/RoundDlgFixture.h"
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/DatabaseServices.h"
 #include "main/mechanism/MechanismServices.h"
@@ -21,37 +22,18 @@
 
 namespace escdlgtest {
 
-inline std::vector<CString>& Overlay()
-{
-    static std::vector<CString> lines;
-    return lines;
-}
+using roundtest::Overlay;
 
-struct Host : tessarin::ModuleHost {
-    C3DDatabase db;
-    int undoSnapshots = 0;
-    int projectTabs = 0;
-    std::vector<bool> propertiesTabs;
-    GLPoint boxMin{-1, -1, -1, 0}, boxMax{-1, -1, -1, 0};
-    C3DObject* info = nullptr;
+// The circular module's recording host, with the view's simulation, rotation
+// and default view kept too.
+struct Host : roundtest::RecordingHost {
     bool simulating = false;
     bool rotation = true;
-    int toolsTabs = 0, defaultViews = 0;
+    int defaultViews = 0;
 
-    C3DDatabase* Database() override { return &db; }
-    void SaveUndoSnapshot() override { ++undoSnapshots; }
-    void SetInfoObjects(C3DObject* a, C3DObject*) override { info = a; }
-    void ShowProjectTab() override { ++projectTabs; }
-    void ShowPropertiesTab(bool module) override { propertiesTabs.push_back(module); }
-    void SetModuleBox(const GLPoint& mn, const GLPoint& mx) override
-    {
-        boxMin = mn;
-        boxMax = mx;
-    }
     bool SimulationRunning() override { return simulating; }
     void SetSimulationRunning(bool on) override { simulating = on; }
     void SetRotationAllowed(bool on) override { rotation = on; }
-    void ShowToolsTab() override { ++toolsTabs; }
     void DefaultView() override { ++defaultViews; }
 };
 

@@ -40,7 +40,7 @@ TEST_F(EscDlgTest, LoadsTheDefaultsWithoutStoredValues)
     EXPECT_NEAR(host.boxMax.y, pivot.y, 1e-9);
     EXPECT_NEAR(host.boxMax.x, 60, 0.5);
     EXPECT_NEAR(host.boxMin.y, -60, 0.5);
-    EXPECT_EQ(host.info, dlg.m_pWheel);
+    EXPECT_EQ(host.infoPrimary, dlg.m_pWheel);
 }
 
 TEST_F(EscDlgTest, LoadsStoredValuesInBothUnits)

@@ -14,7 +14,7 @@ PKGS=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth clang-format locales admesh ffmpeg
   xdg-utils linuxcnc-uspace python3-ezdxf ghostscript
-  libfontconfig-dev fonts-dejavu-core
+  libfontconfig-dev fonts-dejavu-core libcairo2-dev libgtk-3-dev libxext-dev
   clang llvm
 )
 

@@ -4,6 +4,7 @@
 #include "platform/ui/WinMessages.h"
 
 constexpr UINT WM_CREATE = 0x0001;
+constexpr UINT WM_MOVE = 0x0003;
 constexpr UINT WM_SIZE = 0x0005;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_DRAWITEM = 0x002B;

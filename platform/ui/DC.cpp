@@ -188,6 +188,15 @@ void CDC::StretchBlt(int x, int y, int w, int h,
     m_ops.push_back(op);
 }
 
+void CDC::DrawGraphics(std::shared_ptr<const platform::Graphics> graphics)
+{
+    if (!graphics) return;
+    DrawOp op;
+    op.kind = DrawOp::Graphics;
+    op.graphics = std::move(graphics);
+    m_ops.push_back(op);
+}
+
 CSize CDC::GetTextExtent(const CString& text) const
 {
     return CSize(text.GetLength() * m_charWidth, m_textHeight);

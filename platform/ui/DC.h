@@ -63,6 +63,8 @@ int GetSystemMetrics(int index);
 
 namespace platform {
 
+class Graphics;
+
 // A bitmap's pixels: RGBA rows top to bottom.
 struct Pixels {
     int width = 0;
@@ -101,6 +103,7 @@ struct DrawOp {
         CheckBox,   // a check box: style the DFCS_ state
         Image,      // image index of imageList, style the drawing style, back the blend colour
         Bitmap,     // source of bitmap into rect, scaled when the sizes differ; style kSmooth
+        Graphics,   // an anti-aliased drawing, in the control's coordinates
         ClipPush,   // drawing limited to rect (and to the clips around it) until ClipPop
         ClipPop,
     };
@@ -118,6 +121,7 @@ struct DrawOp {
     const void* imageList = nullptr;
     CRect source;
     std::shared_ptr<const Pixels> bitmap;
+    std::shared_ptr<const platform::Graphics> graphics;
     static constexpr UINT kSmooth = 1;  // filtered scaling, as a photograph wants
 };
 
@@ -171,6 +175,7 @@ public:
                     const std::shared_ptr<const platform::Pixels>& bitmap, int sx, int sy, int sw,
                     int sh, UINT style = 0);
     CSize GetTextExtent(const CString& text) const;
+    void DrawGraphics(std::shared_ptr<const platform::Graphics> graphics);
     void PushClip(const CRect& r);
     void PopClip();
 

@@ -633,7 +633,7 @@ void WxDialogView::Push(int id)
 {
     if (!m_window) return;
     wxWindow* w = Widget(id);
-    if (!w || !m_wnd.HasControl(id)) return;
+    if (!w || !m_wnd.HasControl(id) || m_adopting.count(id)) return;
     const ControlState& s = m_wnd.Control(id);
     m_pushing = true;
     if (IsOwnerDrawn(m_wnd, id)) w = AdoptOwnerDrawn(id, w);
@@ -886,8 +886,10 @@ wxWindow* WxDialogView::AdoptOwnerDrawn(int id, wxWindow* w)
 {
     if (!IsOwnerDrawnWindow(w)) {
         // A control object took the control over: its window replaces the widget.
+        m_adopting.insert(id);
         wxWindow* drawn =
             MakeOwnerDrawnWindow(w->GetParent(), m_wnd, id, w->GetSize(), wxBORDER_NONE, nullptr);
+        m_adopting.erase(id);
         if (wxSizer* sizer = w->GetContainingSizer()) sizer->Replace(w, drawn);
         w->Destroy();
         m_widgets[id] = drawn;

@@ -71,6 +71,8 @@ private:
     bool m_modal = false;
     bool m_needLayout = false;
     std::set<int> m_treesPending;
+    // Controls whose own window is being made: a repaint it asks for waits.
+    std::set<int> m_adopting;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -9,6 +9,7 @@
 #include <wx/settings.h>
 
 #include "platform/ui/UserInput.h"
+#include "platform/ui/WxGraphics.h"
 #include "platform/ui/WxDialogView.h"
 
 namespace platform {
@@ -227,6 +228,9 @@ void RenderDrawOps(wxDC& dc, const std::vector<DrawOp>& ops, wxWindow* win)
                 break;  // no image lists on this side yet
             case DrawOp::Bitmap:
                 DrawBitmap(dc, op);
+                break;
+            case DrawOp::Graphics:
+                if (op.graphics) RenderGraphics(dc, *op.graphics);
                 break;
             case DrawOp::ClipPush:
                 clips.push_back(Rect(op.rect));

@@ -10,6 +10,7 @@
 #include "platform/ui/WxClipboard.h"
 #include "platform/ui/WxDialogView.h"
 #include "platform/ui/WxDrawOps.h"
+#include "platform/ui/WxGraphics.h"
 #include "platform/ui/WxPopupMenu.h"
 
 namespace platform {
@@ -88,6 +89,7 @@ void InstallWxLayer()
     if (old && old != g_clipboard.get()) SetClipboardService(old);
     SetPopupMenuRunner(&g_popupRunner);
     InstallWxPrinting();
+    InstallWxGraphics();
 }
 
 void UninstallWxLayer()
@@ -99,6 +101,7 @@ void UninstallWxLayer()
     if (&Clipboard() == g_clipboard.get()) SetClipboardService(nullptr);
     SetPopupMenuRunner(nullptr);
     SetPrinterChooser(nullptr);
+    UninstallWxGraphics();
     g_loop.reset();
 }
 

@@ -1,0 +1,146 @@
+#pragma once
+// An anti-aliased value slider that takes over a trackbar of a dialog: a
+// gradient background, a bar with its caption, a thumb, the value (in the bar
+// or a box of its own), dragging, clicks and six keys; changes reported to the
+// parent as WM_NOTIFY code 5, the end of a change as code 4. A right click
+// shows a balloon with the value above the thumb.
+#include <memory>
+
+#include "main/controls/TipWnd.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/UserInput.h"
+
+class CSliderGdiCtrl : public CSliderCtrl, public platform::OwnerDrawn {
+public:
+    enum { kInt = 3, kFloat = 7, kDouble = 8 };
+    enum { kChanged = 5, kReleased = 4 };
+    enum State { kLayoutPending = 0, kNormal = 1, kActive = 2, kHot = 3 };
+    static constexpr platform::ARGB kBarColour = 0xFF5B7ACA;
+
+    explicit CSliderGdiCtrl(int valueType = kDouble);
+    ~CSliderGdiCtrl() override;
+
+    BOOL SetRange(double minimum, double maximum, int decimals, double value, BOOL redraw = FALSE);
+    BOOL SetLimits(double minimum, double maximum, BOOL clamp = FALSE, BOOL redraw = FALSE);
+    BOOL SetDecimals(int decimals, BOOL redraw = FALSE);
+    BOOL SetPos(double value, BOOL redraw = FALSE);
+    double GetPos() const;
+    double GetMin() const;
+    double GetMax() const;
+    double GetUnit() const;
+    int GetDecimals() const { return m_nDecimals; }
+    void SetCaption(const CString& caption, BOOL redraw = FALSE);
+    void SetFont(int style, const CString& family, BOOL redraw = FALSE);
+    void SetTextAlign(platform::StringAlign horizontal, platform::StringAlign vertical,
+                      BOOL redraw = FALSE);
+    void SetBarColor(platform::ARGB colour, BOOL redraw = FALSE);
+    void ResetBarColor(BOOL redraw = FALSE);
+    void SetFontLimits(float minPoints, float maxPoints, const platform::Graphics& g);
+    // False while nothing is laid out.
+    bool ValueToX(double value, float& x) const;
+    bool XToValue(float x, double& value) const;
+
+    // The value rounded to d decimals (negative d rounds to tens ...).
+    static double Round(double x, int decimals);
+    // The value's text for the current decimals, rounded first when asked.
+    CString MakeValueText(double x, bool round = true) const;
+    // Digits the value type has left after the integer digits of magnitude m.
+    int DigitsAvailable(double m) const;
+
+    // What a paint draws: lays out first while the state is 0.
+    void Draw(platform::Graphics& g, const CRect& client);
+    void PaintClient(CDC& dc, const CRect& client) override;
+    // A trackbar's height with room for a readable caption.
+    CSize PreferredSize() const override { return CSize(240, 28); }
+
+    int State() const { return m_nState; }
+    double RawValue() const { return m_dValue; }
+    const CString& ValueText() const { return m_strValue; }
+    CTipWnd* Tip() const { return m_pTip.get(); }
+    const platform::RectF& BarRect() const { return m_rcBar; }
+    const platform::RectF& ChannelRect() const { return m_rcChannel; }
+    const platform::RectF& ThumbRect() const { return m_rcThumb; }
+    const platform::RectF& ValueBoxRect() const { return m_rcValueBox; }
+    const platform::RectF& ControlRect() const { return m_rcControl; }
+    float FontSize() const { return m_fFontSize; }
+    // "Val = " and the widest value, or the caption when longer.
+    CString TipMeasureText(int& lines) const;
+
+protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnKillFocus(CWnd* pNewWnd) override;
+
+private:
+    bool IsFloating() const { return m_nType > 6; }
+    bool NavigationKeyDown() const;
+    CString WidestValueText() const;
+    bool TextFits(const CString& text, const platform::RectF& r) const;
+    platform::FontSpec Font() const;
+    void Layout(const CRect& client);
+    void LayoutBoxes();
+    void Redraw();
+    void Notify(UINT code);
+    void SetValueFromX(float x);
+    CPoint ScreenOrigin() const;
+    CRect BarScreenRect() const;
+    float ThumbCentreX() const;
+    void RequestLeave();
+    void DestroyTip();
+    void UpdateTip(bool redraw = true);
+    void RelayoutTip();
+    void ReleaseMouse();
+
+    void DrawBackground(platform::Graphics& g) const;
+    void DrawValueBox(platform::Graphics& g) const;
+    void DrawBar(platform::Graphics& g) const;
+    void DrawThumb(platform::Graphics& g);
+
+    float m_fMaxFontSize = 0, m_fMinFontSize = 0;
+    int m_nType;
+    int m_nState = kLayoutPending;
+    CString m_strCaption;
+    CString m_strValue;
+    double m_dScale = 0;
+    double m_dMin = 0.0, m_dMax = 255.0, m_dValue = 0.0;
+    platform::RectF m_rcControl, m_rcValueBox, m_rcChannel, m_rcThumb, m_rcBar;
+    platform::ARGB m_BarColour = kBarColour;
+    platform::StringFormat m_Format;
+    int m_nFontStyle = 0;
+    CString m_strFontFamily = "Palatino Linotype";
+    float m_fFontSize = 12;
+    int m_nLeaveTracking = 0;
+    int m_nDecimals;
+    int m_nSignificant;
+    float m_fDpiY = 96;
+    std::unique_ptr<CTipWnd> m_pTip;
+};
+
+// The slider of one value type: int, float or double.
+template <class T>
+class CSliderGdiCtrlT : public CSliderGdiCtrl {
+public:
+    CSliderGdiCtrlT() : CSliderGdiCtrl(Code()) {}
+    BOOL SetPos(T value, BOOL redraw = FALSE)
+    {
+        return CSliderGdiCtrl::SetPos(static_cast<double>(value), redraw);
+    }
+    BOOL SetRange(T minimum, T maximum, int decimals, T value, BOOL redraw = FALSE)
+    {
+        return CSliderGdiCtrl::SetRange(static_cast<double>(minimum), static_cast<double>(maximum),
+                                        decimals, static_cast<double>(value), redraw);
+    }
+    BOOL SetLimits(T minimum, T maximum, BOOL clamp = FALSE, BOOL redraw = FALSE)
+    {
+        return CSliderGdiCtrl::SetLimits(static_cast<double>(minimum), static_cast<double>(maximum),
+                                         clamp, redraw);
+    }
+
+private:
+    static constexpr int Code()
+    {
+        if constexpr (std::is_same_v<T, int>) return kInt;
+        if constexpr (std::is_same_v<T, float>) return kFloat;
+        return kDouble;
+    }
+};

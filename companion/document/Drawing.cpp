@@ -66,16 +66,17 @@ void CDrawing::DeleteAll()
 
 bool CDrawing::AddContour(VCadContour* c, bool noFile)
 {
-    // Set before the rebuild, so that the elements are filed by it.
+    // In the array before the rebuild, so that the rebuild files the
+    // elements under their final indices.
+    m_Contours.push_back(c);
     c->drawing = this;
+    c->index = GetContourCount() - 1;
+    c->UpdateIndices();
     if (!noFile) {
         c->filed = true;
         if (c->pointCache.size() != static_cast<size_t>(c->GetCount())) c->Rebuild(true);
+        FileContourInTree(c);
     }
-    m_Contours.push_back(c);
-    c->index = GetContourCount() - 1;
-    c->UpdateIndices();
-    if (!noFile) FileContourInTree(c);
     return true;
 }
 

@@ -94,6 +94,11 @@ TEST_F(ZarnJoin, ElementsJoinOpenContoursAtTheirFreeEnds)
     VCadContour* c = d.GetContour(0);
     EXPECT_EQ(c->GetCount(), 4);
     EXPECT_EQ(c->GetStartPoint(), GLPoint(-5, 5)) << "reversed in front";
+    // Its last point touching the end: reversed at the back.
+    Add(25, 0, 20, 0);
+    ASSERT_EQ(d.GetContourCount(), 1);
+    EXPECT_EQ(c->GetCount(), 5);
+    EXPECT_EQ(c->GetEndPoint(), GLPoint(25, 0));
     EXPECT_TRUE(c->CheckContinuity());
 }
 

@@ -170,6 +170,33 @@ TEST_F(ZarnDrawing, DeletedContoursTakeTheirGroupsAlong)
     d.DeleteAll();
 }
 
+TEST_F(ZarnDrawing, MembershipBoxesAndJoiningFlags)
+{
+    const GLBounds none = d.GetContoursBox();
+    EXPECT_EQ(none.min, GLPoint(9999, 9999, 0, 0));
+    VCadContour* a = Run(2, 0);
+    VCadContour* b = Run(1, 10);
+    const GLBounds all = d.GetContoursBox();
+    zarn_test::ExpectPoint(all.min, 0, 0, "min");
+    zarn_test::ExpectPoint(all.max, 2, 11, "max");
+
+    // After loading, contours know their groups and the groups learn their contours.
+    auto* g = new VCadGroup;
+    d.m_Groups.push_back(g);
+    a->groups.push_back(g);
+    b->groups.push_back(g);
+    d.RebuildGroupMembership();
+    EXPECT_EQ(g->contours, (std::vector<VCadContour*>{a, b}));
+    zarn_test::ExpectPoint(g->box.max, 2, 11, "group box");
+
+    d.ExcludeAllFromJoining();
+    EXPECT_TRUE(a->noJoin && b->noJoin);
+    d.IncludeAllInJoining();
+    EXPECT_FALSE(a->noJoin || b->noJoin);
+    d.DeleteAll();
+    EXPECT_TRUE(d.m_Groups.empty());
+}
+
 TEST_F(ZarnDrawing, DuplicateGroupNamesGetOnesAppended)
 {
     const std::vector<std::vector<const char*>> cases{

@@ -11,6 +11,8 @@
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoServices.h"
 #include "companion/document/tests/DocumentFixture.h"
+#include "platform/core/Archive.h"
+#include "platform/core/File.h"
 
 namespace {
 
@@ -160,6 +162,35 @@ TEST_F(ZarnIntersector, FullContourRebuildLeavesNoDuplicateBoxes)
     drawing.GetContour(1)->Rebuild(true);
     EXPECT_EQ(in().tree->GetLeafCount(), 2u);
     EXPECT_EQ(in().QueryNear(GLPoint(2, 0)).size(), 1u);
+}
+
+TEST_F(ZarnIntersector, NothingIsFiledWhileTheDrawingIsSerializing)
+{
+    drawing.m_bSerializing = true;
+    VCadContour* c = AddLine(0, 0, 4, 0);
+    EXPECT_EQ(in().tree->GetLeafCount(), 0u);
+    EXPECT_TRUE(c->GetObject(0)->dbIds.empty());
+    drawing.m_bSerializing = false;
+    drawing.RebuildSearchDatabases();
+    EXPECT_EQ(Near(GLPoint(2, 0)), std::vector<VCadObject*>{c->GetObject(0)});
+}
+
+TEST_F(ZarnIntersector, LoadedTreeAnswersWithTheDrawingsElements)
+{
+    AddLine(50, 50, 60, 50);
+    VCadObject* e = AddLine(0, 0, 4, 0)->GetObject(0);
+    CMemFile f;
+    {
+        CArchive ar(&f, CArchive::store);
+        in().Serialize(ar);
+        ar.Close();
+    }
+    in().ResetTree();
+    CMemFile back(f.Detach());
+    CArchive ar(&back, CArchive::load);
+    in().Serialize(ar);
+    EXPECT_EQ(Near(GLPoint(2, 0)), std::vector<VCadObject*>{e});
+    EXPECT_TRUE(in().IsOwnId(e, e->dbIds[0]));
 }
 
 TEST_F(ZarnIntersector, ValidationRepairsMovedIndices)

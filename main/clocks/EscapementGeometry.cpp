@@ -4,6 +4,7 @@
 // numbers.
 #include "main/clocks/EscapementGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "main/clocks/EscapementFields.h"
@@ -279,14 +280,32 @@ bool EscapementGeometry::Rebuild()
     platform::SetObjectDecoration(*w, m_In.decoration);
 
     m_bToothInvalid = false;
+    if (!WithinReach()) {
+        ClearGeometry();
+        return false;
+    }
     Generate();
     if (!ef::ConstructionPoints(w).IsEmpty()) {
         if (!m_In.decoration.spokeEnable) platform::decofields::SpokeCount(*w) = 0;
         if (GeometryFinite()) m_Decorate.DecorateObject(w);
     }
-    if (!m_bToothInvalid && GeometryFinite()) return true;
+    // A wheel without a whole tooth has nothing to show either.
+    const bool toothed = m_In.type < 0 || m_In.type > 3 || !w->m_Outline.IsEmpty();
+    if (toothed && !m_bToothInvalid && GeometryFinite()) return true;
     ClearGeometry();
     return false;
+}
+
+bool EscapementGeometry::WithinReach() const
+{
+    // Every arc is drawn in chords of 0.5 mm (0.02 in) and every tooth in a
+    // few dozen points: a wheel of a million teeth, or one a kilometre
+    // across, would take all the memory there is before it showed.
+    constexpr double kMaxTeeth = 100000.0;
+    constexpr double kMaxChordsAcross = 2e6;
+    const double chord = g_bMetric ? 0.5 : 0.02;
+    const double across = m_In.diameter * std::max(1.0, m_In.chronoPercent / 100.0) / chord;
+    return m_In.teeth <= kMaxTeeth && std::fabs(across) <= kMaxChordsAcross;
 }
 
 bool EscapementGeometry::GeometryFinite() const

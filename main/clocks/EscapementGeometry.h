@@ -50,7 +50,8 @@ public:
 
     // Resets the working objects, copies the ribbon's decoration into the
     // wheel, runs the generator and decorates the wheel. False, with all three
-    // objects emptied, when the design gives points that are not numbers.
+    // objects emptied, when the design gives points that are not numbers, a
+    // wheel without teeth, or is beyond reach.
     bool Rebuild();
     // The generator of m_In.type (a type outside 0 to 3 builds nothing).
     void Generate();
@@ -80,6 +81,8 @@ public:
     void PreviewStepChronoDead();
     void PreviewStepChronoRecoil();
 
+    // False for a tooth count or a size whose outlines no memory would hold.
+    bool WithinReach() const;
     // True when every point and radius the generators wrote is a number.
     bool GeometryFinite() const;
     // Outlines, contours and construction points of all three objects emptied.

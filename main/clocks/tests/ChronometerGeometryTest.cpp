@@ -262,3 +262,29 @@ TEST_F(ChronoTest, DesignsThatGiveNoNumbersLeaveTheObjectsEmpty)
         geo.m_In = tessarin::EscapementInputs();
     }
 }
+
+TEST_F(ChronoTest, DesignsBeyondReachAreRefusedAtOnce)
+{
+    const struct {
+        const char* what;
+        int type;
+        double teeth, diameter, percent;
+    } cases[] = {
+        {"a billion teeth", 0, 1e9, 120, 50},
+        {"a wheel of a thousand kilometres", 1, 30, 1e9, 50},
+        {"a roller of a billion wheels", 2, 30, 120, 1e11},
+        {"no whole tooth", 3, 0.5, 120, 50},
+        {"fewer than no teeth", 0, -5, 120, 50},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Build(c.type)) << c.what;
+        geo.m_In.teeth = c.teeth;
+        geo.m_In.diameter = c.diameter;
+        geo.m_In.chronoPercent = c.percent;
+        EXPECT_FALSE(Build(c.type)) << c.what;
+        EXPECT_TRUE(wheel.m_Outline.IsEmpty()) << c.what;
+        EXPECT_TRUE(pallet.m_Outline.IsEmpty()) << c.what;
+        EXPECT_TRUE(Points().IsEmpty()) << c.what;
+        geo.m_In = tessarin::EscapementInputs();
+    }
+}

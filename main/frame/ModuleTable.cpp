@@ -6,6 +6,7 @@
 #include "main/exchange/DXFModule.h"
 #include "main/exchange/PaperOutDlg.h"
 #include "main/exchange/StlModule.h"
+#include "main/gears/HypoDlg.h"
 #include "main/gears/NonCirc.h"
 #include "main/gears/RoundDlg.h"
 
@@ -68,6 +69,15 @@ std::map<int, ModuleFactory> DefaultFactories()
     f[21] = FactoryOf<CDXFModule>(&CDXFModule::InitModule, &CDXFModule::DrawModuleScene);
     f[2] = FactoryOf<CNonCirc>(&CNonCirc::LoadSettings, &CNonCirc::DrawPreview);
     f[9] = FactoryOf<CEscDlg>(&CEscDlg::LoadSettings, &CEscDlg::DrawPreview);
+    f[1] = [] {
+        ModuleInstance m = FactoryOf<CHypoDlg>(&CHypoDlg::LoadSettings, &CHypoDlg::DrawPreview)();
+        auto* d = static_cast<CHypoDlg*>(m.dialog.get());
+        // Teeth are taken off the spur by a left click in the scene.
+        m.calls.viewMouse = [d](platform::ViewMouse e, const GLPoint& p) {
+            if (e == platform::ViewMouse::LButtonDown) d->OnViewLButtonDown(p);
+        };
+        return m;
+    };
     return f;
 }
 

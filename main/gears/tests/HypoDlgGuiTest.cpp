@@ -1,0 +1,83 @@
+// The hypocycloid module on screen: the palette's "Hypocycloids" button opens
+// it in the module pane, and the view draws the cage with its pin holes and
+// the spur beside it over the grid.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "main/gears/DecorateFields.h"
+#include "main/gears/HypoDlg.h"
+#include "main/gears/tests/DesignerWindow.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Prompt.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/testing/TempDir.h"
+#include "platform/ui/WxDialogView.h"
+
+namespace {
+
+using designertest::Frames;
+
+struct Count {
+    int dark = 0;
+    int grey = 0;
+};
+
+// Dark pixels (the outlines) and mid-grey ones (the grid).
+Count CountIn(const platform::Image& img)
+{
+    Count c;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const BYTE* p = img.Pixel(x, y);
+            const bool level = std::abs(p[0] - p[1]) < 8 && std::abs(p[1] - p[2]) < 8;
+            c.dark += p[0] < 60 && p[1] < 60 && p[2] < 60;
+            c.grey += level && p[0] > 120 && p[0] < 180;
+        }
+    return c;
+}
+
+TEST(HypoDlgGui, PaletteOpensTheModuleAndTheViewDrawsCagePinsAndSpur)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
+    ASSERT_TRUE(platform::testing::StartWxOnce());
+    platform::testing::SandboxHome home;
+    platform::ScriptedPrompts prompts;
+    platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
+    designertest::DesignerWindow win;
+    ASSERT_TRUE(win.Open());
+    CMainFrame* frame = win.frame.get();
+    CTTView* view = win.view;
+    const platform::Image project = Frames(view, 2);
+
+    frame->m_wndLeftPane.m_wndMechBar.UserClick(1024);
+    platform::testing::PumpWx(200);
+    CModulePane& pane = frame->m_wndModulePane;
+    ASSERT_EQ(pane.OpenModuleType(), 1);
+    ASSERT_EQ(pane.m_wndTabs.GetTabsNum(), 3);
+    EXPECT_EQ(pane.m_wndTabs.GetTabLabel(2), CString("Hypocycloids"));
+    auto* module = dynamic_cast<CHypoDlg*>(pane.m_wndTabs.GetTabWnd(2));
+    ASSERT_NE(module, nullptr);
+    ASSERT_EQ(module->m_pCage->m_ExtraPoints.GetSize(), 12);
+    auto* dv = dynamic_cast<platform::WxDialogView*>(module->View());
+    ASSERT_NE(dv, nullptr);
+    for (int id : {1064, 1063, 1023, 1175})
+        EXPECT_TRUE(dv->Widget(id) && dv->Widget(id)->IsShownOnScreen()) << id;
+
+    const platform::Image preview = Frames(view, 3);
+    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
+        platform::SaveImage(platform::JoinPath(bin, "../hypo-preview.png"), preview);
+    const Count before = CountIn(project);
+    const Count pair = CountIn(preview);
+    EXPECT_GT(pair.dark, before.dark + 500) << "the cage's and the spur's outlines";
+    EXPECT_GT(pair.grey, 500) << "the grid";
+
+    // The pin holes are drawn with the cage: without them fewer lines show.
+    C3DObject* cage = module->m_pCage;
+    const int last = platform::decofields::SpokeCount(*cage);
+    for (int i = last - 12; i < last; ++i) cage->m_Contours.GetPolyline(i)->RemoveAll();
+    const Count bare = CountIn(Frames(view, 3));
+    EXPECT_GT(pair.dark, bare.dark + 200) << "twelve pin circles";
+}
+
+}  // namespace

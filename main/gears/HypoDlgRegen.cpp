@@ -36,6 +36,12 @@ void CHypoDlg::Regenerate()
     C3DObject* cage = m_pCage;
 
     if (m_Thickness <= 0) m_Thickness = 0.01;
+    // Without a module there are no pitch circles and the spur's flank never
+    // ends: the module of the last regeneration stays.
+    if (!(m_Module > 0) || !std::isfinite(m_Module)) {
+        m_Module = gf::Module(cage) > 0 ? gf::Module(cage) : 5.0;
+        m_DP = 25.4 / m_Module;
+    }
     // Fewer than three teeth give a spur whose flanks never reach the tip, and
     // the cage builds three pins anyway.
     m_SpurTeeth = std::max(m_SpurTeeth, 3.0);

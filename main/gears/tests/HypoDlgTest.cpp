@@ -101,6 +101,21 @@ TEST_F(HypoTest, TypedValuesAreCorrectedAtRegeneration)
             EXPECT_EQ(dlg.m_pCage->m_ExtraPoints.GetSize(), std::atoi(c.cageShown));
             EXPECT_GT(dlg.m_pSpur->m_Outline.GetSize(), 0);
         }
+        // A module of 0 or less (the pitch edit's 0 is read as 0.001 only
+        // there) keeps the last module instead of never ending a flank.
+        dlg.SetDlgItemText(1030, "12");
+        dlg.SetDlgItemText(1031, "16");
+        dlg.SetDlgItemText(1080, "4");
+        dlg.UserClick(1023);
+        for (const char* typed : {"0", "-2"}) {
+            SCOPED_TRACE(typed);
+            dlg.SetDlgItemText(1080, typed);
+            dlg.UserClick(1023);
+            EXPECT_EQ(dlg.Control(1080).text, CString("4"));
+            EXPECT_EQ(dlg.Control(1076).text, CString("6.35"));
+            EXPECT_DOUBLE_EQ(gf::PitchRadius(dlg.m_pSpur), 32);
+            EXPECT_DOUBLE_EQ(dlg.m_pCage->m_PinDiameter, 5) << "the pins keep their size";
+        }
         dlg.SetDlgItemText(1109, "0");
         dlg.UserClick(1023);
         dlg.UserClick(1063);
@@ -382,4 +397,27 @@ TEST_F(HypoTest, CalculatorAndResetCommand)
     dlg.m_pSpur->m_Angle = 0;
     host.db.DriveSlave(dlg.m_pCage, dlg.m_pSpur);
     EXPECT_DOUBLE_EQ(dlg.m_pSpur->m_Angle, driven);
+}
+
+TEST_F(HypoTest, FocusShowsThePairAndLeavingStopsTheSimulation)
+{
+    CHypoDlg dlg;
+    Open(dlg);
+    // Any other window taking the focus.
+    static const platform::DialogTemplate page{9999, "", {{1, platform::Ctl::Button, "OK", ""}}};
+    CWnd other;
+    ASSERT_TRUE(other.CreateFromTemplate(page, nullptr, 2));
+    const int tools = host.toolsTabs;
+    platform::MoveFocus(&dlg, 1030);
+    EXPECT_EQ(host.toolsTabs, tools + 1);
+    EXPECT_EQ(host.infoPrimary, dlg.m_pCage);
+    EXPECT_EQ(host.infoSecondary, dlg.m_pSpur);
+    EXPECT_TRUE(host.rotationAllowed);
+    host.simulation = true;
+    host.rotationAllowed = false;
+    const int views = host.defaultViews;
+    platform::MoveFocus(&other, 1);
+    EXPECT_FALSE(host.simulation);
+    EXPECT_TRUE(host.rotationAllowed);
+    EXPECT_EQ(host.defaultViews, views + 1);
 }

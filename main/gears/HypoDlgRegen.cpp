@@ -1,6 +1,8 @@
 // Regeneration of the hypocycloid module: the controls into both working
 // gears, cage and spur built, decorated and pierced for the pins; the
 // per-frame preview, taking teeth off by clicking, and the hand-over.
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -164,8 +166,12 @@ void CHypoDlg::DrawPreview()
             if (db) db->DriveSlave(m_pCage, m_pSpur);
         }
     }
-    m_pCage->DrawOutline();
-    m_pSpur->DrawOutline();
+    // Each gear's placement applies on its own, not on top of the other's turn.
+    for (C3DObject* g : {m_pCage, m_pSpur}) {
+        glPushMatrix();
+        g->DrawOutline();
+        glPopMatrix();
+    }
     host.SetModuleBox(m_BoxMin, m_BoxMax);
 }
 

@@ -8,6 +8,7 @@
 #include "main/gears/DecorateFields.h"
 #include "main/gears/HypoDlg.h"
 #include "main/gears/tests/DesignerWindow.h"
+#include "main/view/ViewServices.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
@@ -78,6 +79,27 @@ TEST(HypoDlgGui, PaletteOpensTheModuleAndTheViewDrawsCagePinsAndSpur)
     for (int i = last - 12; i < last; ++i) cage->m_Contours.GetPolyline(i)->RemoveAll();
     const Count bare = CountIn(Frames(view, 3));
     EXPECT_GT(pair.dark, bare.dark + 200) << "twelve pin circles";
+
+    // In rhythmic mode a left click in the scene reaches the module and takes
+    // every tooth but the clicked one off the spur.
+    module->UserClick(1366);
+    const Count full = CountIn(Frames(view, 3));
+    const double x = module->m_pSpur->m_Position.x + 40;
+    platform::GetViewServices().moduleMouse(1, platform::ViewMouse::LButtonDown,
+                                            GLPoint(x, 1, 0, 0));
+    EXPECT_EQ(module->m_pSpur->m_ToothMask, 1u);
+    const platform::Image partialImage = Frames(view, 3);
+    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
+        platform::SaveImage(platform::JoinPath(bin, "../hypo-partial.png"), partialImage);
+    EXPECT_LT(CountIn(partialImage).dark, full.dark - 200) << "fifteen teeth fewer";
+
+    // Another module replaces this one: its settings are written on the way out.
+    module->SetDlgItemText(1030, "14");
+    module->UserClick(1023);
+    frame->m_wndLeftPane.m_wndMechBar.UserClick(1021);
+    platform::testing::PumpWx(200);
+    ASSERT_EQ(pane.OpenModuleType(), 2);
+    EXPECT_EQ(GetProfileString("Settings", "HypoWTeeth", ""), CString("14.0000"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and the intersection database (element boxes and key points).
 #include <vector>
 
+#include "companion/document/3dDisplay.h"
 #include "companion/document/CadObject.h"
 #include "companion/document/ClipBridge.h"
 #include "companion/document/ContourNode.h"
@@ -138,6 +139,7 @@ public:
     std::vector<GLPoint> m_PreviewTriangles;
     VCadObject m_WorkElementA;
     VCadObject m_WorkElementB;
+    C3dDisplay m_3dDisplay;
     std::vector<VCadContour*> m_Contours;  // owned
     std::vector<VCadGroup*> m_Groups;      // owned
     std::vector<VCadContour*> m_OffsetSources;

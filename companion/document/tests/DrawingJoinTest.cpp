@@ -242,3 +242,39 @@ TEST_F(ZarnJoin, BrokenContourIsListedInTheWorkFolder)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZarnJoin, UnwritableWorkFolderSkipsTheListingOnly)
+{
+    // The work folder's place is taken by a file: no folder, no listing.
+    const CString blocker = g_PlumoWorkFolder;
+    std::ofstream(std::string(blocker)) << "x";
+    d.AddObject(NewLine(10, 0, 20, 0), false, false);
+    d.AddObject(NewLine(0, 0, 4, 0), false, false);
+    VCadContour* a = d.GetContour(1);
+    a->AppendObject(NewLine(4.5, 0, 10, 0));
+    a->Rebuild(true);
+    d.MergeContours(a, d.GetContour(0));
+    EXPECT_EQ(d.GetContourCount(), 1);
+    EXPECT_EQ(d.GetContour(0)->GetCount(), 3);
+    EXPECT_FALSE(platform::FolderExists(blocker));
+}
+
+TEST_F(ZarnJoin, SplittingAnElementAtANode)
+{
+    d.AddObject(NewLine(0, 0, 20, 0), false, false);  // splits keep 5 pixels from the ends
+    VCadContour* c = d.GetContour(0);
+    RefNode node(GLPoint(8, 0), nodeNearest);
+    node.element = c->GetObject(0);
+    d.SplitObjectAt(node);
+    ASSERT_EQ(c->GetCount(), 2);
+    EXPECT_EQ(c->GetObject(0)->GetLastPoint(), GLPoint(8, 0));
+    EXPECT_EQ(c->GetObject(1)->GetFirstPoint(), GLPoint(8, 0));
+    EXPECT_EQ(d.m_Intersector.tree->GetLeafCount(), 2u) << "both halves filed";
+    RefNode none(GLPoint(14, 0), nodeNearest);
+    d.SplitObjectAt(none);
+    EXPECT_EQ(c->GetCount(), 2);
+}
+
+}  // namespace

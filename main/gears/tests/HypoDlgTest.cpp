@@ -421,3 +421,35 @@ TEST_F(HypoTest, FocusShowsThePairAndLeavingStopsTheSimulation)
     EXPECT_TRUE(host.rotationAllowed);
     EXPECT_EQ(host.defaultViews, views + 1);
 }
+
+TEST_F(HypoTest, PinHolesAfterManyWindows)
+{
+    // 260 windows: the holes of a few pins end at contour 249, those of more
+    // than 249 pins start after the windows.
+    deco.spokeCount = 260;
+    deco.legRatio = 0.2;
+    struct Case {
+        const char* pins;
+        int start;
+    } cases[] = {{"20", 229}, {"300", 260}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pins);
+        CHypoDlg dlg;
+        Open(dlg);
+        dlg.SetDlgItemText(1030, c.pins);
+        dlg.SetDlgItemText(1031, "10");
+        dlg.SetDlgItemText(1080, "40");
+        dlg.SetDlgItemText(1264, "2");
+        dlg.UserClick(1023);
+        C3DObject* cage = dlg.m_pCage;
+        const int pins = std::atoi(c.pins);
+        EXPECT_EQ(df::SpokeCount(*cage), c.start + pins);
+        for (int i : {0, pins - 1}) {
+            const CArray<GLPoint>& hole = *cage->m_Contours.GetPolyline(c.start + i);
+            ASSERT_EQ(hole.GetSize(), 629);
+            const GLPoint& centre = cage->m_ExtraPoints[i];
+            EXPECT_NEAR(std::hypot(hole[0].x - centre.x, hole[0].y - centre.y), 1, 1e-9);
+        }
+        EXPECT_NE(cage->m_Contours.GetPolyline(c.start - 1)->GetSize(), 629) << "a window";
+    }
+}

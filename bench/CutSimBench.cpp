@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "main/cam/CutSimMap.h"
-#include "main/cam/ToolBox.h"
+#include "main/cam/ToolLibrary.h"
 #include "main/exchange/ZMapper.h"
 #include "main/mechanism/MechanismServices.h"
 

@@ -13,7 +13,7 @@
 #include "main/cam/CamServices.h"
 #include "main/cam/CutPath.h"
 #include "main/cam/ParamLibrary.h"
-#include "main/cam/ToolBox.h"
+#include "main/cam/ToolLibrary.h"
 #include "main/mechanism/3DObject.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"

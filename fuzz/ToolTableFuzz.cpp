@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "fuzz/FuzzTarget.h"
-#include "main/cam/ToolBox.h"
+#include "main/cam/ToolLibrary.h"
 #include "platform/core/File.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "main/cam/ToolBox.h"
+#include "main/cam/ToolLibrary.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ProfileSettings.h"
 #include "platform/core/Numbers.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "main/cam/CamServices.h"
-#include "main/cam/ToolBox.h"
+#include "main/cam/ToolLibrary.h"
 #include "main/mechanism/MechanismServices.h"
 #include "platform/gl/Glew.h"
 

@@ -7,7 +7,7 @@
 #include "main/cam/CamServices.h"
 #include "main/cam/CncToolState.h"
 #include "main/cam/GCodePost.h"
-#include "main/cam/ToolBox.h"
+#include "main/cam/ToolLibrary.h"
 #include "main/cam/WorkBench4.h"
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/MechanismServices.h"

@@ -6,7 +6,7 @@
 #include "main/cam/BenchItem.h"
 #include "main/cam/CamServices.h"
 #include "main/cam/CncToolState.h"
-#include "main/cam/ToolBox.h"
+#include "main/cam/ToolLibrary.h"
 #include "main/cam/WorkBench4.h"
 #include "main/geometry/VectorMath.h"
 #include "main/mechanism/3DObject.h"

@@ -11,7 +11,14 @@
 #include "main/frame/MainFrame.h"
 #include "main/frame/Post4.h"
 #include "main/frame/PostDialog.h"
+#include "main/frame/ToolBox.h"
 #include "main/viewwin/TTView.h"
+
+INT_PTR CCamBenches::RunToolCrib()
+{
+    CToolBox dlg;
+    return dlg.DoModal();
+}
 
 void CCamBenches::RunPost(bool fourth)
 {

@@ -8,6 +8,7 @@ public:
     // The rotary bench's own record once the view exists.
     platform::Bench4Fields& Bench4() override;
     void Run(platform::BenchOp op) override;
+    INT_PTR RunToolCrib() override;
     void RunPost(bool fourth) override;
     void RemoveMissingObjects() override;
 };

@@ -5,6 +5,7 @@
 
 #include "main/app/AppGlobals.h"
 #include "main/app/DocumentServices.h"
+#include "main/cam/ToolLibrary.h"
 #include "main/app/FileLoader.h"
 #include "main/app/FrameSettings.h"
 #include "main/app/TessarinMentriDoc.h"
@@ -58,6 +59,7 @@ void Progress(int pos, int range)
 class FrameDocServices : public platform::DocumentServices {
 public:
     void RemoveMissingBenchObjects() override { platform::Benches().RemoveMissingObjects(); }
+    void LoadToolTable() override { CToolLibrary::LoadToolTable(); }
     bool InMillingMode() override
     {
         CMainFrame* f = Frame();

@@ -5,7 +5,7 @@
 
 #include "main/cam/BenchItem.h"
 #include "main/cam/CutPath.h"
-#include "main/cam/ToolBox.h"
+#include "main/cam/ToolLibrary.h"
 #include "main/cam/WorkBench.h"
 #include "main/cam/WorkBench4.h"
 #include "main/mechanism/3DObject.h"

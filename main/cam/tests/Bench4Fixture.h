@@ -10,7 +10,7 @@
 #include "main/cam/BenchItem.h"
 #include "main/cam/CamServices.h"
 #include "main/cam/CncToolState.h"
-#include "main/cam/ToolBox.h"
+#include "main/cam/ToolLibrary.h"
 #include "main/cam/WorkBench4.h"
 #include "main/gears/tests/GearPairTestFixture.h"
 #include "main/mechanism/MechanismServices.h"

@@ -7,7 +7,7 @@
 
 #include "main/cam/CamServices.h"
 #include "main/cam/CutSimMap.h"
-#include "main/cam/ToolBox.h"
+#include "main/cam/ToolLibrary.h"
 #include "main/exchange/ZMapper.h"
 #include "main/mechanism/MechanismServices.h"
 #include "platform/core/Prompt.h"

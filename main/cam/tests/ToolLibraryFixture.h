@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "main/cam/CamServices.h"
-#include "main/cam/ToolBox.h"
+#include "main/cam/ToolLibrary.h"
 #include "main/mechanism/MechanismServices.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
@@ -38,7 +38,7 @@ protected:
             Reported().push_back("view:" + text);
         };
         g_ToolTable.RemoveAll();
-        CToolBox::LoadToolTable();  // no file yet: clears the damaged-file mark
+        CToolLibrary::LoadToolTable();  // no file yet: clears the damaged-file mark
         Reported().clear();
     }
     void TearDown() override

@@ -98,10 +98,10 @@ TEST_F(ToolLibraryTest, SaveAndLoadRoundTripEveryRecord)
     const CTool tools[] = {MakeTool("Em6-2F", 1), MakeTool("Kugel-3mm", 2, false, 0.125),
                            MakeTool("Schräg-V", 3)};
     for (const CTool& t : tools) g_ToolTable.Add(t);
-    ASSERT_TRUE(CToolBox::SaveToolTable());
-    EXPECT_FALSE(platform::FileExists(CToolBox::ToolTablePath() + ".part"));
+    ASSERT_TRUE(CToolLibrary::SaveToolTable());
+    EXPECT_FALSE(platform::FileExists(CToolLibrary::ToolTablePath() + ".part"));
     g_ToolTable.RemoveAll();
-    ASSERT_TRUE(CToolBox::LoadToolTable());
+    ASSERT_TRUE(CToolLibrary::LoadToolTable());
     ASSERT_EQ(g_ToolTable.GetSize(), 3);
     for (int i = 0; i < 3; ++i) ExpectSameTool(g_ToolTable[i], tools[i]);
     EXPECT_TRUE(Reported().empty());
@@ -111,25 +111,25 @@ TEST_F(ToolLibraryTest, LoadEdgeCases)
 {
     // count 0 empties the table
     g_ToolTable.Add(MakeTool("Old", 1));
-    ASSERT_TRUE(platform::WriteWholeFileAtomic(CToolBox::ToolTablePath(), std::string(4, '\0')));
-    EXPECT_TRUE(CToolBox::LoadToolTable());
+    ASSERT_TRUE(platform::WriteWholeFileAtomic(CToolLibrary::ToolTablePath(), std::string(4, '\0')));
+    EXPECT_TRUE(CToolLibrary::LoadToolTable());
     EXPECT_EQ(g_ToolTable.GetSize(), 0);
 
     // a stored plunge rate of 0 loads as the feed rate
     CArray<CTool> table;
     table.Add(MakeTool("NoPlunge", 1));
     table[0].m_PlungeRate = 0;
-    ASSERT_TRUE(platform::WriteWholeFileAtomic(CToolBox::ToolTablePath(), ArchiveBytes(table)));
-    EXPECT_TRUE(CToolBox::LoadToolTable());
+    ASSERT_TRUE(platform::WriteWholeFileAtomic(CToolLibrary::ToolTablePath(), ArchiveBytes(table)));
+    EXPECT_TRUE(CToolLibrary::LoadToolTable());
     ASSERT_EQ(g_ToolTable.GetSize(), 1);
     EXPECT_EQ(g_ToolTable[0].m_PlungeRate, g_ToolTable[0].m_FeedRate);
 
     // a missing file keeps the table and may be saved
-    std::filesystem::remove(CToolBox::ToolTablePath().str());
-    EXPECT_FALSE(CToolBox::LoadToolTable());
+    std::filesystem::remove(CToolLibrary::ToolTablePath().str());
+    EXPECT_FALSE(CToolLibrary::LoadToolTable());
     EXPECT_EQ(g_ToolTable.GetSize(), 1);
-    EXPECT_FALSE(CToolBox::ToolTableLoadFailed());
-    EXPECT_TRUE(CToolBox::SaveToolTable());
+    EXPECT_FALSE(CToolLibrary::ToolTableLoadFailed());
+    EXPECT_TRUE(CToolLibrary::SaveToolTable());
 }
 
 TEST_F(ToolLibraryTest, DamagedToolsDatKeepsWhatWasReadAndIsNeverSavedOver)
@@ -143,37 +143,37 @@ TEST_F(ToolLibraryTest, DamagedToolsDatKeepsWhatWasReadAndIsNeverSavedOver)
     huge[3] = '\x7F';  // a count far beyond the data
     const std::string damaged[] = {good.substr(0, good.size() - 10), huge};
     for (const std::string& bytes : damaged) {
-        ASSERT_TRUE(platform::WriteWholeFileAtomic(CToolBox::ToolTablePath(), bytes));
+        ASSERT_TRUE(platform::WriteWholeFileAtomic(CToolLibrary::ToolTablePath(), bytes));
         Reported().clear();
-        EXPECT_FALSE(CToolBox::LoadToolTable());
-        EXPECT_TRUE(CToolBox::ToolTableLoadFailed());
+        EXPECT_FALSE(CToolLibrary::LoadToolTable());
+        EXPECT_TRUE(CToolLibrary::ToolTableLoadFailed());
         EXPECT_EQ(g_ToolTable.GetSize(), bytes == huge ? 2 : 1);
         ASSERT_FALSE(Reported().empty());
 
         g_ToolTable.Add(MakeTool("New-3", 3));
         Reported().clear();
-        EXPECT_FALSE(CToolBox::SaveToolTable());
-        EXPECT_EQ(FileBytes(CToolBox::ToolTablePath()), bytes);
+        EXPECT_FALSE(CToolLibrary::SaveToolTable());
+        EXPECT_EQ(FileBytes(CToolLibrary::ToolTablePath()), bytes);
         ASSERT_FALSE(Reported().empty());
         EXPECT_NE(Reported().back().Find("not saved"), -1);
     }
     // once a good file loads, saving works again
-    ASSERT_TRUE(platform::WriteWholeFileAtomic(CToolBox::ToolTablePath(), good));
-    EXPECT_TRUE(CToolBox::LoadToolTable());
-    EXPECT_TRUE(CToolBox::SaveToolTable());
+    ASSERT_TRUE(platform::WriteWholeFileAtomic(CToolLibrary::ToolTablePath(), good));
+    EXPECT_TRUE(CToolLibrary::LoadToolTable());
+    EXPECT_TRUE(CToolLibrary::SaveToolTable());
 }
 
 TEST_F(ToolLibraryTest, FailedSaveLeavesTheOldFileWhole)
 {
     g_ToolTable.Add(MakeTool("Keep-1", 1));
-    ASSERT_TRUE(CToolBox::SaveToolTable());
-    const std::string before = FileBytes(CToolBox::ToolTablePath());
+    ASSERT_TRUE(CToolLibrary::SaveToolTable());
+    const std::string before = FileBytes(CToolLibrary::ToolTablePath());
     // the temporary file cannot be created
-    std::filesystem::create_directory((CToolBox::ToolTablePath() + ".part").str());
+    std::filesystem::create_directory((CToolLibrary::ToolTablePath() + ".part").str());
     g_ToolTable.Add(MakeTool("Lost-2", 2));
-    EXPECT_FALSE(CToolBox::SaveToolTable());
-    EXPECT_EQ(FileBytes(CToolBox::ToolTablePath()), before);
-    const CString msg = "File failure on " + CToolBox::ToolTablePath() + " ";
+    EXPECT_FALSE(CToolLibrary::SaveToolTable());
+    EXPECT_EQ(FileBytes(CToolLibrary::ToolTablePath()), before);
+    const CString msg = "File failure on " + CToolLibrary::ToolTablePath() + " ";
     EXPECT_EQ(Reported(), (std::vector<CString>{"view:" + msg, "log:" + msg}));
 }
 
@@ -331,7 +331,7 @@ TEST_F(ToolLibraryTest, UniqueImportNames)
     };
     for (const Case& c : cases) {
         CTool t = MakeTool(c.name, 1);
-        CToolBox::MakeUniqueImportName(t);
+        CToolLibrary::MakeUniqueImportName(t);
         EXPECT_EQ(t.m_Name, c.want);
     }
 }
@@ -340,7 +340,7 @@ TEST_F(ToolLibraryTest, ExportAndImportThroughTheButtons)
 {
     platform::ScriptedPrompts prompts;
     g_ToolTable.Add(MakeTool("Em6-2F", 1));
-    CToolBox box;
+    CToolLibrary box;
 
     prompts.CancelFileChooser();
     box.OnExport();
@@ -371,7 +371,7 @@ TEST_F(ToolLibraryTest, ExportAndImportThroughTheButtons)
     EXPECT_EQ(g_ToolTable[1].m_Name, "Em6(1)-2F");
     // the import is saved at once
     g_ToolTable.RemoveAll();
-    EXPECT_TRUE(CToolBox::LoadToolTable());
+    EXPECT_TRUE(CToolLibrary::LoadToolTable());
     EXPECT_EQ(g_ToolTable.GetSize(), 2);
 }
 

@@ -12,7 +12,7 @@
 #include "main/cam/CamServices.h"
 #include "main/cam/CncToolState.h"
 #include "main/cam/GCodePost.h"
-#include "main/cam/ToolBox.h"
+#include "main/cam/ToolLibrary.h"
 #include "main/cam/WorkBench4.h"
 #include "main/frame/Post4.h"
 #include "main/gears/tests/GearPairTestFixture.h"

@@ -1,6 +1,6 @@
 // The milling modes through the frame's ribbon: which categories and panes
 // show, the tool and job-setting edits, and the bench buttons' rules.
-#include "main/cam/ToolBox.h"
+#include "main/cam/ToolLibrary.h"
 #include "main/frame/tests/FrameCommandsFixture.h"
 #include "main/mechanism/ProfileSettings.h"
 

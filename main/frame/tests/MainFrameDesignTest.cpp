@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "main/app/Options.h"
-#include "main/cam/ToolBox.h"
+#include "main/cam/ToolLibrary.h"
 #include "main/frame/tests/FrameCommandsFixture.h"
 #include "main/mechanism/MotionRules.h"
 #include "main/mechanism/Simulation.h"

@@ -11,7 +11,7 @@
 #include "main/cam/BenchItem.h"
 #include "main/cam/CamServices.h"
 #include "main/cam/GCodePost.h"
-#include "main/cam/ToolBox.h"
+#include "main/cam/ToolLibrary.h"
 #include "main/cam/WorkBench.h"
 #include "main/cam/WorkBench4.h"
 #include "main/frame/Post4.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "main/cam/BenchItem.h"
-#include "main/cam/ToolBox.h"
+#include "main/cam/ToolLibrary.h"
 #include "main/cam/WorkBench.h"
 #include "main/cam/WorkBench4.h"
 #include "main/view/SummaryFields.h"

@@ -1,4 +1,4 @@
-#include "main/cam/ToolBox.h"
+#include "main/cam/ToolLibrary.h"
 
 #include <climits>
 #include <string>
@@ -280,17 +280,17 @@ ToolImportResult ImportToolTableText(const std::string& text)
 
 }  // namespace platform
 
-CString CToolBox::ToolTablePath()
+CString CToolLibrary::ToolTablePath()
 {
     return platform::JoinPath(platform::CamDataFolder(), "Tools.dat");
 }
 
-bool CToolBox::ToolTableLoadFailed()
+bool CToolLibrary::ToolTableLoadFailed()
 {
     return s_bLoadFailed;
 }
 
-bool CToolBox::LoadToolTable()
+bool CToolLibrary::LoadToolTable()
 {
     const CString path = ToolTablePath();
     std::string bytes;
@@ -313,7 +313,7 @@ bool CToolBox::LoadToolTable()
     return !s_bLoadFailed;
 }
 
-bool CToolBox::SaveToolTable()
+bool CToolLibrary::SaveToolTable()
 {
     const CString path = ToolTablePath();
     if (s_bLoadFailed) {
@@ -335,7 +335,7 @@ bool CToolBox::SaveToolTable()
     return true;
 }
 
-void CToolBox::OnExport()
+void CToolLibrary::OnExport()
 {
     platform::FileChoice choice;
     choice.open = false;
@@ -348,7 +348,7 @@ void CToolBox::OnExport()
     }
 }
 
-void CToolBox::OnImport()
+void CToolLibrary::OnImport()
 {
     platform::FileChoice choice;
     choice.open = true;
@@ -383,7 +383,7 @@ void CToolBox::OnImport()
     SaveToolTable();
 }
 
-void CToolBox::MakeUniqueImportName(CTool& tool)
+void CToolLibrary::MakeUniqueImportName(CTool& tool)
 {
     MakeUniqueName(tool, ToolNameIndex(g_ToolTable));
 }

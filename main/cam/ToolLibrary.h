@@ -12,10 +12,10 @@
 // The one tool library of the program, records held by value.
 extern CArray<CTool> g_ToolTable;
 
-class CToolBox {
+class CToolLibrary {
 public:
-    CToolBox() = default;
-    virtual ~CToolBox() = default;
+    CToolLibrary() = default;
+    virtual ~CToolLibrary() = default;
 
     // Replaces the table by Tools.dat. A missing file keeps the table; a damaged
     // one keeps what was read before the fault and is never saved over after.

@@ -1,0 +1,105 @@
+// "Tool Crib" on screen: the tree shows its groups and tools, the edits their values, and
+// the whole dialog fits a 1366 x 768 screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+
+#include "main/app/AppGlobals.h"
+#include "main/cam/CamServices.h"
+#include "main/frame/ToolBox.h"
+#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Prompt.h"
+#include "platform/testing/TempDir.h"
+#include "platform/testing/WxGuiTest.h"
+#include "platform/ui/WxDialogView.h"
+
+namespace {
+
+wxImage Grab(wxWindow* w)
+{
+    const wxRect r = w->GetScreenRect();
+    wxBitmap bmp(r.GetWidth(), r.GetHeight(), 24);
+    {
+        wxScreenDC screen;
+        wxMemoryDC mem(bmp);
+        mem.Blit(0, 0, r.GetWidth(), r.GetHeight(), &screen, r.GetX(), r.GetY());
+    }
+    return bmp.ConvertToImage();
+}
+
+// Rows of the image holding text: pixels much darker than the widget's background.
+int TextRows(const wxImage& img)
+{
+    const int bg = img.GetRed(img.GetWidth() - 3, img.GetHeight() - 3) +
+                   img.GetGreen(img.GetWidth() - 3, img.GetHeight() - 3) +
+                   img.GetBlue(img.GetWidth() - 3, img.GetHeight() - 3);
+    int rows = 0;
+    for (int y = 0; y < img.GetHeight(); ++y) {
+        int dark = 0;
+        for (int x = 0; x < img.GetWidth(); ++x)
+            if (img.GetRed(x, y) + img.GetGreen(x, y) + img.GetBlue(x, y) < bg - 240) ++dark;
+        rows += dark > 2;
+    }
+    return rows;
+}
+
+CTool Tool(const char* name, int type, bool metric)
+{
+    CTool t;
+    t.m_Name = name;
+    t.m_ToolType = type;
+    t.m_bMetric = metric;
+    t.m_Diameter = t.m_BottomFlat = 6;
+    t.m_FluteLength = 12;
+    return t;
+}
+
+TEST(ToolCribGui, TreeAndFieldsOnScreen)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
+    ASSERT_TRUE(platform::testing::StartWxOnce());
+    platform::testing::SandboxHome home;
+    platform::ScriptedPrompts prompts;
+    g_DataFolder = home.File("data");
+    g_ToolTable.RemoveAll();
+    g_ToolTable.Add(Tool("Em6-2F", 0, true));
+    g_ToolTable.Add(Tool("Ball3", 1, true));
+    g_ToolTable.Add(Tool("V60", 2, false));
+    g_ProfileSettings.SetInt("LastToolNum", 0);
+    {
+        CToolBox dlg;
+        ASSERT_TRUE(dlg.Create(CToolBox::Template()));
+        auto* view = dynamic_cast<platform::WxDialogView*>(dlg.View());
+        ASSERT_NE(view, nullptr);
+        view->Show(true);
+        platform::testing::PumpWx(400);
+        const wxRect whole = view->Window()->GetScreenRect();
+        EXPECT_LE(whole.GetWidth(), 1366);
+        EXPECT_LE(whole.GetHeight(), 768);
+        if (const char* out = std::getenv("TESSARIN_CRIB_SHOT")) {
+            wxInitAllImageHandlers();
+            Grab(view->Window()).SaveFile(wxString::FromUTF8(out), wxBITMAP_TYPE_PNG);
+        }
+        wxWindow* tree = view->Widget(CToolBox::kTree);
+        ASSERT_NE(tree, nullptr);
+        ASSERT_TRUE(tree->IsShownOnScreen());
+        // "Tools", its groups and the three tools, all expanded: well over ten text rows.
+        const wxImage img = Grab(tree);
+        EXPECT_GT(img.GetHeight(), 150);
+        EXPECT_GT(TextRows(img), 60) << "the rows' text is drawn";
+        wxWindow* diam = view->Widget(CToolBox::kDiameter);
+        ASSERT_NE(diam, nullptr);
+        EXPECT_GT(TextRows(Grab(diam)), 3) << "the diameter is shown";
+        dlg.DestroyWindow();
+    }
+    g_ToolTable.RemoveAll();
+    g_DataFolder.Empty();
+}
+
+}  // namespace

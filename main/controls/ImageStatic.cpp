@@ -5,6 +5,7 @@
 
 #include "main/controls/BitmapResource.h"
 #include "platform/core/Paths.h"
+#include "platform/ui/DrawItem.h"
 
 void CImageStatic::BeginLoad()
 {
@@ -112,12 +113,6 @@ BOOL CImageStatic::EraseBackground(CDC* pDC)
 
 void CImageStatic::PaintClient(CDC& dc, const CRect& client)
 {
-    DRAWITEMSTRUCT dis;
-    dis.CtlType = ODT_STATIC;
-    dis.CtlID = static_cast<UINT>(m_nID);
-    dis.itemAction = ODA_DRAWENTIRE;
-    dis.hwndItem = this;
-    dis.hDC = &dc;
-    dis.rcItem = client;
+    DRAWITEMSTRUCT dis = platform::WholeItemRecord(this, m_nID, ODT_STATIC, dc, client);
     DrawItem(&dis);
 }

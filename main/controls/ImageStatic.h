@@ -35,6 +35,8 @@ public:
     // Draws the picture; false while nothing is loaded (the face is left as it is).
     BOOL EraseBackground(CDC* pDC);
     void PaintClient(CDC& dc, const CRect& client) override;
+    // The size an owner-drawn static of a template gets.
+    CSize PreferredSize() const override { return CSize(80, 60); }
 
 private:
     // Every load starts from an empty control.

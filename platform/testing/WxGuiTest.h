@@ -2,6 +2,9 @@
 // What the programs' window tests share: wx started once per test process,
 // whichever suite comes first, and the event loop pumped for a while.
 #include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/utils.h>
 
@@ -40,6 +43,19 @@ inline void PumpWx(int ms)
         wxTheApp->Yield(true);
         wxMilliSleep(10);
     }
+}
+
+// What a window's client area shows now (its own context reads the server).
+inline wxImage ClientPixels(wxWindow* w)
+{
+    const wxSize size = w->GetClientSize();
+    wxBitmap bmp(size.GetWidth(), size.GetHeight(), 24);
+    {
+        wxMemoryDC mem(bmp);
+        wxClientDC client(w);
+        mem.Blit(0, 0, size.GetWidth(), size.GetHeight(), &client, 0, 0);
+    }
+    return bmp.ConvertToImage();
 }
 
 }  // namespace platform::testing

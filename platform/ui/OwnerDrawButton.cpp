@@ -1,5 +1,7 @@
 #include "platform/ui/OwnerDrawButton.h"
 
+#include "platform/ui/DrawItem.h"
+
 UINT COwnerDrawButton::ItemState() const
 {
     if (!Attached()) return 0;
@@ -13,14 +15,8 @@ UINT COwnerDrawButton::ItemState() const
 
 void COwnerDrawButton::PaintClient(CDC& dc, const CRect& client)
 {
-    DRAWITEMSTRUCT dis;
-    dis.CtlType = ODT_BUTTON;
-    dis.CtlID = static_cast<UINT>(m_nID);
-    dis.itemAction = ODA_DRAWENTIRE;
-    dis.itemState = ItemState();
-    dis.hwndItem = this;
-    dis.hDC = &dc;
-    dis.rcItem = client;
+    DRAWITEMSTRUCT dis =
+        platform::WholeItemRecord(this, m_nID, ODT_BUTTON, dc, client, ItemState());
     DrawItem(&dis);
 }
 

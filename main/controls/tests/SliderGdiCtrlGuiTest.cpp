@@ -7,10 +7,9 @@
 
 #include <wx/uiaction.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include "main/controls/SliderGdiCtrl.h"
+#include "main/controls/tests/SliderDlg.h"
+#include "platform/testing/ServerPixels.h"
 #include "platform/testing/WxGuiTest.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -19,54 +18,10 @@
 namespace {
 
 using platform::Ctl;
+using platform::testing::ServerPixels;
 
-const platform::DialogTemplate& SliderTemplate()
-{
-    static const platform::DialogTemplate t{9306,
-                                            "Slider",
-                                            {
-                                                {2401, Ctl::Slider, "Level"},
-                                                {IDOK, Ctl::Button, "OK"},
-                                            }};
-    return t;
-}
-
-class SliderDlg : public CDialog {
-public:
-    SliderDlg() : CDialog(SliderTemplate()) {}
-    CSliderGdiCtrlT<double> m_Slider;
-    std::vector<UINT> m_Codes;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, 2401, m_Slider); }
-    void OnCode(NMHDR* h, LRESULT*) { m_Codes.push_back(h->code); }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(SliderDlg, CDialog)
-ON_NOTIFY(5, 2401, &SliderDlg::OnCode)
-ON_NOTIFY(4, 2401, &SliderDlg::OnCode)
-END_MESSAGE_MAP()
-
-// Straight from the X server: the toolkit's screen context keeps the first
-// picture it read, and only the server shows a popup over its neighbours.
-wxImage GrabScreen(const wxRect& r)
-{
-    static Display* display = XOpenDisplay(nullptr);
-    wxImage img(r.width, r.height);
-    if (!display) return img;
-    XImage* x =
-        XGetImage(display, DefaultRootWindow(display), r.x, r.y, static_cast<unsigned>(r.width),
-                  static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
-    if (!x) return img;
-    for (int y = 0; y < r.height; ++y)
-        for (int px = 0; px < r.width; ++px) {
-            const unsigned long p = XGetPixel(x, px, y);
-            img.SetRGB(px, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-        }
-    XDestroyImage(x);
-    return img;
-}
+using slidertest::SliderDlg;
+using slidertest::SliderTemplate;
 
 struct Rgb {
     int r, g, b;
@@ -114,7 +69,7 @@ protected:
     {
         m_window->Refresh();
         platform::testing::PumpWx(200);
-        return GrabScreen(m_window->GetScreenRect());
+        return ServerPixels(m_window->GetScreenRect());
     }
     wxPoint ToScreen(float x, float y) const
     {
@@ -179,7 +134,7 @@ TEST_F(SliderOnScreen, GradientThumbAndValueBoxAreDrawnWhereTheValueSays)
 TEST_F(SliderOnScreen, PointerMakesItHotAndTheTipShowsOnlyItsBalloonAndLetsClicksThrough)
 {
     CSliderGdiCtrl& s = m_dlg.m_Slider;
-    const wxImage before = GrabScreen(wxRect(0, 0, 1280, 1024));
+    const wxImage before = ServerPixels(wxRect(0, 0, 1280, 1024));
     const platform::RectF thumb = s.ThumbRect();
     const wxPoint onThumb = ToScreen(thumb.X + thumb.Width / 2, thumb.Y + thumb.Height / 2);
     m_sim.MouseMove(onThumb);
@@ -196,7 +151,7 @@ TEST_F(SliderOnScreen, PointerMakesItHotAndTheTipShowsOnlyItsBalloonAndLetsClick
     EXPECT_EQ(tip->m_Value, CString("50.0"));
     EXPECT_TRUE(tip->m_bPointerBelow);
     const CRect w = tip->m_WindowRect;
-    const wxImage shown = GrabScreen(wxRect(0, 0, 1280, 1024));
+    const wxImage shown = ServerPixels(wxRect(0, 0, 1280, 1024));
     auto screen = [&](const wxImage& im, int x, int y) { return At(im, w.left + x, w.top + y); };
     // The balloon's body in its fill, left of the text.
     const platform::RectF body = tip->m_TextRect;
@@ -233,7 +188,7 @@ TEST_F(SliderOnScreen, PointerMakesItHotAndTheTipShowsOnlyItsBalloonAndLetsClick
     m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
     platform::testing::PumpWx(300);
     EXPECT_EQ(s.Tip(), nullptr);
-    const wxImage after = GrabScreen(wxRect(0, 0, 1280, 1024));
+    const wxImage after = ServerPixels(wxRect(0, 0, 1280, 1024));
     EXPECT_TRUE(Near(screen(after, 4, static_cast<int>(body.Height / 2)),
                      screen(before, 4, static_cast<int>(body.Height / 2)), 0));
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "main/controls/SliderGdiCtrl.h"
+#include "main/controls/tests/SliderDlg.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ScreenInput.h"
@@ -86,34 +87,8 @@ TEST(SliderValues, LimitsKeepTheDecimalsAndClampOnlyWhenAsked)
 
 // ---- behaviour in a dialog ----
 
-const platform::DialogTemplate& SliderTemplate()
-{
-    static const platform::DialogTemplate t{9305,
-                                            "Slider",
-                                            {
-                                                {2401, Ctl::Slider, "Level"},
-                                                {IDOK, Ctl::Button, "OK"},
-                                            }};
-    return t;
-}
-
-class SliderDlg : public CDialog {
-public:
-    SliderDlg() : CDialog(SliderTemplate()) {}
-    CSliderGdiCtrlT<double> m_Slider;
-    std::vector<UINT> m_Codes;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, 2401, m_Slider); }
-    void OnChange(NMHDR* h, LRESULT*) { m_Codes.push_back(h->code); }
-    void OnRelease(NMHDR* h, LRESULT*) { m_Codes.push_back(h->code); }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(SliderDlg, CDialog)
-ON_NOTIFY(5, 2401, &SliderDlg::OnChange)
-ON_NOTIFY(4, 2401, &SliderDlg::OnRelease)
-END_MESSAGE_MAP()
+using slidertest::SliderDlg;
+using slidertest::SliderTemplate;
 
 // A 300 x 30 slider at (100, 400) of a dialog whose client area is (90, 380)-(500, 460).
 class SliderTest : public ::testing::Test {

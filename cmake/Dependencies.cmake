@@ -16,6 +16,7 @@ pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 # Under wx: the anti-aliased renderer's mesh patterns and the popups' input shapes.
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl aui ribbon adv html core base)
 add_library(tess_wx INTERFACE)

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "main/app/AboutDlg.h"
 #include "main/app/AppGlobals.h"
 #include "main/app/Options.h"
@@ -9,6 +11,7 @@
 #include "main/controls/NumericSymbols.h"
 #include "main/mechanism/ProfileSettings.h"
 #include "platform/core/InstanceLock.h"
+#include "platform/core/InstanceMailbox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
@@ -20,6 +23,8 @@ namespace {
 
 CTessarinMentriApp* g_current = nullptr;
 bool g_keepUndo = false;
+// The single-instance lock's name, also the hand-over mailbox's.
+constexpr char kInstanceName[] = "TessarinIsRunning";
 
 constexpr char kCrashQuestion[] =
     "Improper Shutdown detected. Do you wish to reset all \r  defaults in an effort to stop "
@@ -67,7 +72,7 @@ CTessarinMentriApp* CTessarinMentriApp::Current()
 
 bool CTessarinMentriApp::TakeInstanceLock()
 {
-    m_lock = std::make_unique<platform::InstanceLock>("TessarinIsRunning");
+    m_lock = std::make_unique<platform::InstanceLock>(kInstanceName);
     return m_lock->TryAcquire();
 }
 
@@ -106,7 +111,10 @@ void CTessarinMentriApp::LoadStdProfileSettings(UINT nMaxMRU)
 
 BOOL CTessarinMentriApp::InitInstance()
 {
-    if (!(m_lock && m_lock->Held()) && !TakeInstanceLock()) return FALSE;  // quit silently
+    if (!(m_lock && m_lock->Held()) && !TakeInstanceLock()) {
+        PassToRunningCopy();
+        return FALSE;  // quit silently
+    }
     platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
     g_NumericSymbols.Load();  // before any window: the numeric edits read it
     ApplyWorkingFolder(platform::JoinPath(platform::ExecutableFolder(), "Tessarin2"));
@@ -119,19 +127,46 @@ BOOL CTessarinMentriApp::InitInstance()
     m_pDocument = std::make_unique<CTessarinMentriDoc>();
     if (m_pHost && !m_pHost->CreateMainWindow(*m_pDocument)) return FALSE;
     if (!ProcessShellCommand()) return FALSE;
+    m_mailbox = std::make_unique<platform::InstanceMailbox>(kInstanceName);
+    m_mailbox->Listen();
     if (m_pHost) m_pHost->ShowMainWindow();
     if (m_bCrashed) OfferCrashRecovery();
     return TRUE;
 }
 
+namespace {
+CString CommandLineFile(const std::vector<CString>& args)
+{
+    for (const CString& a : args)
+        if (!a.IsEmpty() && a[0] != '-') return a;
+    return CString();
+}
+}  // namespace
+
+bool CTessarinMentriApp::PassToRunningCopy() const
+{
+    const CString file = CommandLineFile(m_args);
+    if (file.IsEmpty()) return false;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(file.str(), ec);
+    if (ec) return false;
+    return platform::InstanceMailbox(kInstanceName).Send(CString(full.string()));
+}
+
+int CTessarinMentriApp::ServeHandOver()
+{
+    // The save question runs a modal loop in which the timer comes again.
+    if (!m_mailbox || m_bServing) return 0;
+    m_bServing = true;
+    const std::vector<CString> files = m_mailbox->Receive();
+    for (const CString& f : files) OpenDocumentFile(f, true);
+    m_bServing = false;
+    return static_cast<int>(files.size());
+}
+
 BOOL CTessarinMentriApp::ProcessShellCommand()
 {
-    CString file;
-    for (const CString& a : m_args)
-        if (!a.IsEmpty() && a[0] != '-') {
-            file = a;
-            break;
-        }
+    const CString file = CommandLineFile(m_args);
     if (file.IsEmpty()) return m_pDocument->OnNewDocument();
     // A file that cannot be read leaves an empty project and its message; the
     // program still starts.
@@ -162,6 +197,7 @@ int CTessarinMentriApp::ExitInstance()
     if (m_pRecentFileList) m_pRecentFileList->WriteList();
     if (platform::AppCommandTarget() == this) platform::SetAppCommandTarget(nullptr);
     m_pDocument.reset();
+    m_mailbox.reset();
     m_lock.reset();
     return 0;
 }

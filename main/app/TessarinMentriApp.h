@@ -12,6 +12,7 @@ class CRecentFileList;
 
 namespace platform {
 class InstanceLock;
+class InstanceMailbox;
 
 // What the program's window side does for the application object; without
 // one (tests) the application runs with its document only.
@@ -62,6 +63,12 @@ public:
     BOOL ProcessShellCommand();
     void OfferCrashRecovery();
 
+    // A second start hands the file of its command line to the running copy
+    // (true when it took it); the running copy opens each handed file after
+    // the save question. ServeHandOver returns how many came in.
+    bool PassToRunningCopy() const;
+    int ServeHandOver();
+
     // Commands.
     void OnFileNew();
     void OnFileOpen();
@@ -88,10 +95,12 @@ private:
     std::vector<CString> m_args;
     platform::AppWindowHost* m_pHost = nullptr;
     std::unique_ptr<platform::InstanceLock> m_lock;
+    std::unique_ptr<platform::InstanceMailbox> m_mailbox;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     std::unique_ptr<CTessarinMentriDoc> m_pDocument;
     bool m_bWroteRunning = false;
     bool m_bCrashed = false;
+    bool m_bServing = false;
 };
 
 namespace platform {

@@ -28,9 +28,10 @@
 #include "main/frame/TreeImages.h"
 #include "main/view/ViewServices.h"
 #include "main/viewwin/TTView.h"
+#include "platform/audio/SdlSoundSink.h"
 #include "platform/core/Paths.h"
-#include "platform/core/Prompt.h"
 #include "platform/core/Process.h"
+#include "platform/core/Prompt.h"
 #include "platform/media/ImageIO.h"
 #include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxPrompts.h"
@@ -344,6 +345,7 @@ public:
             SetPromptService(m_prompts.get());
         }
         InstallWxLayer();
+        InstallSoundPlayer();
         SetSplashViewMaker([](CSplashScreenEx& s) { s.SetView(std::make_unique<SplashView>(s)); });
         m_host = std::make_unique<WxHost>(m_selfTest.get());
         m_app.SetWindowHost(m_host.get());
@@ -354,20 +356,26 @@ public:
             m_app.ExitInstance();
             return false;
         }
+        // Files handed over by later starts.
+        m_handOver.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_app.ServeHandOver(); });
+        m_handOver.Start(250);
         return true;
     }
 
     int OnExit() override
     {
+        m_handOver.Stop();
         int rc = m_app.ExitInstance();
         SetSplashViewMaker(nullptr);
         UninstallWxLayer();
+        UninstallSoundPlayer();
         SetPromptService(nullptr);
         return rc;
     }
 
 private:
     CTessarinMentriApp& m_app;
+    wxTimer m_handOver;
     std::unique_ptr<WxPrompts> m_prompts;
     std::unique_ptr<SelfTestPrompts> m_selfTest;
     std::unique_ptr<WxHost> m_host;
@@ -381,6 +389,9 @@ int RunTessarinMentri(CTessarinMentriApp& app, int argc, char** argv)
     // A second copy quits before any window, and leaves the first one's
     // crash flag alone.
     if (!app.TakeInstanceLock()) {
+        std::vector<CString> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+        app.SetCommandLine(std::move(args));
+        app.PassToRunningCopy();
         app.ExitInstance();
         return 0;
     }

@@ -187,10 +187,41 @@ void CMainFrame::OnAppExit()
     PostMessage(WM_CLOSE);
 }
 
-// Linux has one look; the choice is only kept.
+namespace {
+// The framework's looks as colour schemes of the ribbon: the plain, XP,
+// Windows, 2003 and 2005 managers, then the four Office 2007 styles.
+bool LookOf(UINT id, CMFCRibbonBar::Look& look)
+{
+    struct Row {
+        UINT id;
+        COLORREF primary, secondary, tertiary;
+    };
+    static constexpr Row kLooks[] = {
+        {210, RGB(212, 208, 200), RGB(10, 36, 106), RGB(0, 0, 0)},
+        {211, RGB(239, 237, 222), RGB(182, 189, 210), RGB(0, 0, 0)},
+        {212, RGB(236, 233, 216), RGB(49, 106, 197), RGB(0, 0, 0)},
+        {213, RGB(158, 190, 245), RGB(255, 200, 120), RGB(0, 0, 0)},
+        {214, RGB(219, 216, 209), RGB(255, 192, 111), RGB(0, 0, 0)},
+        {215, RGB(194, 216, 241), RGB(255, 223, 114), RGB(0, 0, 0)},
+        {216, RGB(83, 83, 83), RGB(255, 223, 114), RGB(255, 255, 255)},
+        {217, RGB(208, 212, 221), RGB(255, 223, 114), RGB(0, 0, 0)},
+        {218, RGB(164, 212, 228), RGB(255, 200, 120), RGB(0, 0, 0)},
+    };
+    for (const Row& r : kLooks)
+        if (r.id == id) {
+            look = {r.primary, r.secondary, r.tertiary};
+            return true;
+        }
+    return false;
+}
+}  // namespace
+
+// Other ids keep the look the ribbon has.
 void CMainFrame::OnApplicationLook(UINT id)
 {
     g_ApplicationLook = static_cast<int>(id);
+    CMFCRibbonBar::Look look = m_wndRibbonBar.GetLook();
+    if (LookOf(id, look)) m_wndRibbonBar.SetLook(look);
     RecalcLayout();
     WriteProfileInt(platform::kWorkspaceSection, "ApplicationLook", g_ApplicationLook);
 }

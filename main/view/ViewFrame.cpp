@@ -1,5 +1,6 @@
 #include "main/view/ViewFrame.h"
 
+#include "main/geometry/PathPoints.h"
 #include "main/geometry/SafeSqrt.h"
 #include "main/mechanism/DatabaseServices.h"
 #include "main/mechanism/MechanismServices.h"
@@ -37,6 +38,25 @@ void ViewFrame::SetupShaders()
     m_Program.Link();
     m_bShadersActive = m_Program.IsLinked();
     if (m_bShadersActive) WriteProfileInt("Settings", "ShaderTestNew", 0);
+}
+
+namespace {
+double g_gripPixelWidth = 0.0, g_gripPixelHeight = 0.0;
+void GripPixelSize(double* width, double* height)
+{
+    *width = g_gripPixelWidth;
+    *height = g_gripPixelHeight;
+}
+}  // namespace
+
+void ShareGripPixelSize(const ViewCamera& camera)
+{
+    // The zoom scales the model inside the projection window, so one pixel
+    // covers that much less of the model.
+    const double s = camera.m_Scale > 0.0 ? camera.m_Scale : 1.0;
+    g_gripPixelWidth = camera.m_UnitsPerPixelX / s;
+    g_gripPixelHeight = camera.m_UnitsPerPixelY / s;
+    CPathPoints::s_pfnPixelSize = &GripPixelSize;
 }
 
 void ViewFrame::FitSceneExtents()
@@ -79,6 +99,7 @@ void ViewFrame::DrawBackground(int width, int height)
                                    threeAxis, fourthAxis, m_bDepthSnapshotPending);
 
     m_Camera.SetProjectionWindow(width, height);
+    ShareGripPixelSize(m_Camera);
     m_Camera.SetDepthLimits(m_bDepthSnapshotPending);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -12,6 +12,10 @@
 
 namespace platform {
 
+// Grips of path points and bench items are picked at the size the last frame
+// shows them: its model size of one screen pixel.
+void ShareGripPixelSize(const ViewCamera& camera);
+
 class ViewFrame {
 public:
     ViewFrame() = default;

@@ -417,7 +417,24 @@ public:
     // A person clicks a quick-access button.
     void UserQuickAccess(UINT id) const;
 
+    // How the ribbon is drawn: the three colours its art derives every shade
+    // from (background, highlight, text); the view follows each change.
+    struct Look {
+        COLORREF primary = RGB(194, 216, 241);
+        COLORREF secondary = RGB(255, 223, 114);
+        COLORREF tertiary = RGB(0, 0, 0);
+        bool operator==(const Look&) const = default;
+    };
+    void SetLook(const Look& look)
+    {
+        if (look == m_look) return;
+        m_look = look;
+        if (m_onLookChanged) m_onLookChanged();
+    }
+    const Look& GetLook() const { return m_look; }
+
     std::function<void()> m_onLayoutChanged;
+    std::function<void()> m_onLookChanged;
 
 private:
     friend class CMFCRibbonBaseElement;
@@ -434,4 +451,5 @@ private:
     std::vector<std::unique_ptr<CMFCRibbonBaseElement>> m_tabs;
     std::vector<UINT> m_qat;
     CRecentFileList* m_recent = nullptr;
+    Look m_look;
 };

@@ -13,6 +13,7 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/ribbon/art.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
@@ -393,7 +394,29 @@ void WxFrameView::BuildRibbon()
         if (i >= 0 && i < bar->GetCategoryCount()) bar->UserSelectCategory(bar->GetCategory(i));
     });
     bar->m_onLayoutChanged = [this] { SyncRibbon(); };
+    bar->m_onLookChanged = [this] { ApplyLook(); };
     SyncRibbon();
+    ApplyLook();
+}
+
+void WxFrameView::ApplyLook()
+{
+    CMFCRibbonBar* bar = m_wnd.Ribbon();
+    if (!bar || !m_ribbon) return;
+    const CMFCRibbonBar::Look& look = bar->GetLook();
+    auto colour = [](COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); };
+    // The bar's own flat art for every look, recoloured: the art with
+    // gradients measures panels so wide that on a 1366-pixel screen most of
+    // them fold up. Pages and panels share the bar's art.
+    wxRibbonArtProvider* art = m_ribbon->GetArtProvider();
+    if (!art) return;
+    art->SetColourScheme(colour(look.primary), colour(look.secondary), colour(look.tertiary));
+    // The toolkit's own controls in the panels take the look's text colour,
+    // so their labels stay readable on a dark look.
+    for (auto& [element, control] : m_controls)
+        if (control && m_ribbon->IsDescendant(control))
+            control->SetForegroundColour(colour(look.tertiary));
+    m_ribbon->Refresh();
 }
 
 wxWindow* WxFrameView::AddElement(CMFCRibbonBaseElement* e, wxWindow* parent,

@@ -61,6 +61,7 @@ private:
     void BuildRibbon();
     void BuildPanes();
     void SyncRibbon();
+    void ApplyLook();
     void PushElement(CMFCRibbonBaseElement* e);
     wxWindow* AddElement(CMFCRibbonBaseElement* e, wxWindow* parent, wxRibbonButtonBar*& bar);
 

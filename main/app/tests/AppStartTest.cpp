@@ -78,6 +78,43 @@ TEST_F(AppStart, SecondCopyQuitsSilentlyAndLeavesTheFirstOnesFlag)
     EXPECT_EQ(Running(), 1) << "a later crash of the first copy must still be noticed";
 }
 
+// A second start with a file hands it to the running copy, which asks about
+// its modified project first: Cancel keeps it, No opens the handed file.
+TEST_F(AppStart, SecondStartHandsItsFileToTheRunningCopy)
+{
+    const CString handed = SaveEmptyProject(home.File("Handed.tth"));
+    CTessarinMentriApp app;
+    ASSERT_TRUE(app.InitInstance());
+    CTessarinMentriDoc& doc = *app.GetDocument();
+    doc.SetTitle("Clock");
+    doc.SetModifiedFlag();
+    struct Case {
+        int answer;
+        const char* title;
+        bool modified;
+    };
+    for (const Case& c : {Case{IDCANCEL, "Clock", true}, Case{IDNO, "Handed", false}}) {
+        SCOPED_TRACE(c.answer);
+        prompts.Clear();
+        CTessarinMentriApp second;
+        second.SetCommandLine({"--flag", handed});
+        EXPECT_FALSE(second.InitInstance());
+        second.ExitInstance();
+        prompts.Answer(c.answer);
+        EXPECT_EQ(app.ServeHandOver(), 1);
+        EXPECT_EQ(prompts.LastText(), "Project Modified..Save?");
+        EXPECT_EQ(doc.GetTitle(), c.title);
+        EXPECT_EQ(doc.IsModified(), c.modified);
+    }
+    EXPECT_EQ(app.ServeHandOver(), 0);
+    // A start without a file hands nothing over.
+    CTessarinMentriApp plain;
+    EXPECT_FALSE(plain.InitInstance());
+    plain.ExitInstance();
+    EXPECT_EQ(app.ServeHandOver(), 0);
+    app.ExitInstance();
+}
+
 TEST_F(AppStart, WorkingFolderFollowsTheExecutableOutsideADevelopmentTree)
 {
     CString plain = home.File("bin");

@@ -54,6 +54,18 @@ protected:
                             img.GetBlue(x, y));
         return static_cast<int>(seen.size());
     }
+    // Pixels of r that differ clearly between two pictures.
+    static int Differing(const wxImage& a, const wxImage& b, const wxRect& r)
+    {
+        int n = 0;
+        for (int y = r.y; y < r.GetBottom(); ++y)
+            for (int x = r.x; x < r.GetRight(); ++x)
+                n += std::abs(a.GetRed(x, y) - b.GetRed(x, y)) +
+                         std::abs(a.GetGreen(x, y) - b.GetGreen(x, y)) +
+                         std::abs(a.GetBlue(x, y) - b.GetBlue(x, y)) >
+                     30;
+        return n;
+    }
     static wxRect In(wxWindow* w, wxWindow* top)
     {
         wxRect r = w->GetScreenRect();
@@ -92,23 +104,13 @@ TEST_F(MainFrameGui, ShowsRibbonPanesAndViewAndSwitchesTheMillingCategory)
 
     // On screen: the 3-axis page replaces the design page, the panes go and
     // the view turns white; Return brings the design page back.
-    auto differing = [](const wxImage& a, const wxImage& b, const wxRect& r) {
-        int n = 0;
-        for (int y = r.y; y < r.GetBottom(); ++y)
-            for (int x = r.x; x < r.GetRight(); ++x)
-                n += std::abs(a.GetRed(x, y) - b.GetRed(x, y)) +
-                         std::abs(a.GetGreen(x, y) - b.GetGreen(x, y)) +
-                         std::abs(a.GetBlue(x, y) - b.GetBlue(x, y)) >
-                     30;
-        return n;
-    };
     frame->Enter3AxisMode();
     platform::testing::PumpWx(300);
     EXPECT_TRUE(ribbon->IsPageShown(1));
     EXPECT_EQ(ribbon->GetActivePage(), 1);
     const wxImage milling = Screenshot();
     ASSERT_TRUE(milling.IsOk());
-    const int changed = differing(milling, shot, ribbonRect);
+    const int changed = Differing(milling, shot, ribbonRect);
     EXPECT_GT(changed, ribbonRect.width * ribbonRect.height / 20) << "the 3-axis page shows";
     const int mx = shot.GetWidth() / 2, my = shot.GetHeight() * 3 / 4;
     EXPECT_GT(milling.GetRed(mx, my) + milling.GetGreen(mx, my) + milling.GetBlue(mx, my), 720)
@@ -119,7 +121,33 @@ TEST_F(MainFrameGui, ShowsRibbonPanesAndViewAndSwitchesTheMillingCategory)
     EXPECT_EQ(ribbon->GetActivePage(), 0);
     const wxImage design = Screenshot();
     ASSERT_TRUE(design.IsOk());
-    EXPECT_LT(differing(design, shot, ribbonRect), changed / 4) << "the design page is back";
+    EXPECT_LT(Differing(design, shot, ribbonRect), changed / 4) << "the design page is back";
+}
+
+// A look changes how the ribbon is drawn and nothing else of the window.
+TEST_F(MainFrameGui, LooksRedrawTheRibbonOnly)
+{
+    wxFrame* top = wx->Frame();
+    frame->OnApplicationLook(215);
+    platform::testing::PumpWx(400);
+    const wxImage blue = Screenshot();
+    frame->OnApplicationLook(216);
+    platform::testing::PumpWx(400);
+    const wxImage black = Screenshot();
+    ASSERT_TRUE(blue.IsOk() && black.IsOk());
+    const wxRect ribbonRect = In(wx->RibbonBar(), top);
+    EXPECT_GT(Differing(blue, black, ribbonRect), ribbonRect.width * ribbonRect.height / 4);
+    for (CDockablePane* p : frame->Panes()) {
+        auto* pv = dynamic_cast<platform::WxPaneView*>(p->View());
+        ASSERT_NE(pv, nullptr);
+        const wxRect paneRect = In(pv->Host(), top);
+        EXPECT_EQ(Differing(blue, black, paneRect), 0) << p->Caption().GetString();
+    }
+    // Below the view's messages, which fade as time goes.
+    wxRect lower = In(view, top);
+    lower.y += lower.height / 2;
+    lower.height /= 2;
+    EXPECT_EQ(Differing(blue, black, lower), 0);
 }
 
 TEST_F(MainFrameGui, ProgressGaugeFollowsTheFrame)

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "main/app/AppGlobals.h"
 #include "main/app/TessarinMentriDoc.h"
@@ -164,6 +165,42 @@ TEST_F(MainFrameTest, CloseAsksOnceAndCancelOrAFailedSaveKeepsTheProject)
     EXPECT_TRUE(g_bClosing);
     EXPECT_EQ(prompts.Messages().size(), 1u);
     EXPECT_FALSE(platform::FileExists(home.File("no-such-folder/p.tth")));
+}
+
+// Each look id gives its own ribbon look, stored and applied at the next start;
+// an id without a look keeps the one shown.
+TEST_F(MainFrameTest, LooksChangeTheRibbonAndSurviveARestart)
+{
+    std::set<std::tuple<COLORREF, COLORREF, COLORREF>> seen;
+    {
+        auto f = Open();
+        for (UINT id = ID_VIEW_APPLOOK_FIRST; id <= ID_VIEW_APPLOOK_LAST; ++id) {
+            f->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
+            const CMFCRibbonBar::Look& l = f->Ribbon()->GetLook();
+            seen.insert({l.primary, l.secondary, l.tertiary});
+        }
+        EXPECT_EQ(seen.size(), 9u);
+        f->OnCmdMsg(213, CN_COMMAND, nullptr, nullptr);
+        const CMFCRibbonBar::Look office2003 = f->Ribbon()->GetLook();
+        f->OnApplicationLook(230);
+        EXPECT_TRUE(f->Ribbon()->GetLook() == office2003);
+        EXPECT_EQ(g_ApplicationLook, 230);
+        f->OnCmdMsg(213, CN_COMMAND, nullptr, nullptr);
+        for (UINT id : {212u, 213u}) {
+            CCmdUI ui;
+            ui.m_nID = id;
+            f->OnUpdateApplicationLook(&ui);
+            EXPECT_EQ(ui.m_checked, id == 213 ? 1 : 0) << id;
+        }
+        f->DestroyWindow();
+    }
+    EXPECT_EQ(platform::SettingsStore::Current().GetInt("Workspace", "ApplicationLook", 0), 213);
+    auto again = Open();
+    CMFCRibbonBar::Look expected;
+    expected.primary = RGB(158, 190, 245);
+    expected.secondary = RGB(255, 200, 120);
+    EXPECT_TRUE(again->Ribbon()->GetLook() == expected);
+    again->DestroyWindow();
 }
 
 TEST(KeySequence, FiresOnKWQInSlotsOneToThree)

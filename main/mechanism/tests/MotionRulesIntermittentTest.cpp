@@ -185,24 +185,6 @@ TEST_F(IntermittentRules, FunctionalPairOfEqualCirclesTurnsAtRatioOne)
     platform::RuleServices().PitchCurveRadius = nullptr;
 }
 
-// A ratchet pair with a pawl of the designer's four tip points.
-class RatchetRules : public RulesTest {
-protected:
-    void SetUp() override
-    {
-        RulesTest::SetUp();
-        wheel = Add("GravRatchet", 24, 10);
-        pawl = Add("GravPawl", 24);
-        pawl->m_PitchPoints.Add(GLPoint(12.0, 0.0, 0.0, 0.0));
-        pawl->m_PitchPoints.Add(GLPoint(14.0, 1.0, 0.0, 0.0));
-        pawl->m_PitchPoints.Add(GLPoint(10.0, 1.0, 0.0, 0.0));
-        pawl->m_PitchPoints.Add(GLPoint(10.0, -1.0, 0.0, 0.0));
-        wheel->m_MotionParams[3] = 15.0;
-    }
-    C3DObject* wheel = nullptr;
-    C3DObject* pawl = nullptr;
-};
-
 // Wheel driven: turning forwards the pawl slides and ticks once per tooth;
 // with sounds off it is silent but keeps its distances.
 TEST_F(RatchetRules, SlidingTicksOncePerTooth)

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "main/geometry/PathPoints.h"
 #include "main/mechanism/DatabaseServices.h"
 #include "main/view/ViewServices.h"
 #include "platform/gl/OffscreenContext.h"
@@ -52,6 +53,27 @@ TEST_F(ViewFrameGL, IdleOverlayLeavesGLStateAndAMessagePassRestoresIt)
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
     EXPECT_DOUBLE_EQ(frame.m_InfoDisplay.m_LineHeight, 18.0);
+}
+
+// After each frame a grip is picked within five of the pixels shown, also
+// after a zoom.
+TEST_F(ViewFrameGL, GripsArePickedAtTheSizeTheFrameShows)
+{
+    platform::MechSettings().sceneMin[0] = platform::MechSettings().sceneMin[1] = -10.0;
+    platform::MechSettings().sceneMax[0] = platform::MechSettings().sceneMax[1] = 10.0;
+    for (double scale : {0.6, 2.4}) {
+        SCOPED_TRACE(scale);
+        frame.m_Camera.m_Scale = scale;
+        frame.DocDraw();
+        const double pixel = frame.m_Camera.m_UnitsPerPixelX / scale;
+        ASSERT_GT(pixel, 0.0);
+        CPathPoints grips;
+        grips.SetBoxGrips(GLPoint(-10, -10, 0, 0), GLPoint(10, 10, 0, 0));
+        EXPECT_EQ(grips.FindNearPoint(4.5 * pixel, 0.0), 0);
+        EXPECT_EQ(grips.FindNearPoint(5.5 * pixel, 0.0), -1);
+        // The outer grips stand ten pixels off the corner.
+        EXPECT_EQ(grips.FindNearPoint(10 + 10 * pixel, 10 + 10 * pixel), 11);
+    }
 }
 
 TEST_F(ViewFrameGL, FrameDrawsTheBandsAndSavesMatricesForPicking)

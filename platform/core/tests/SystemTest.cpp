@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <fstream>
 
 #include "platform/core/CrtRand.h"
 #include "platform/core/InstanceLock.h"
+#include "platform/core/InstanceMailbox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/SoundSink.h"
@@ -55,6 +59,70 @@ TEST(InstanceLock, SecondHolderRefusedUntilFirstDies)
     EXPECT_TRUE(mine.TryAcquire());  // the kernel released the dead holder's lock
     close(ready[0]);
     close(ready[1]);
+}
+
+TEST(InstanceMailbox, HandsTextsToTheListenerOnly)
+{
+    platform::testing::SandboxHome home;
+    platform::InstanceMailbox running("TessarinIsRunning");
+    platform::InstanceMailbox second("TessarinIsRunning");
+    EXPECT_FALSE(second.Send("/p/a.tth")) << "nobody listens yet";
+    ASSERT_TRUE(running.Listen());
+    EXPECT_TRUE(second.Send("/p/a.tth"));
+    EXPECT_TRUE(second.Send("/p/with space/b.tth"));
+    EXPECT_FALSE(second.Send(CString('x', platform::InstanceMailbox::kMaxText + 1)));
+    EXPECT_EQ(running.Receive(), (std::vector<CString>{"/p/a.tth", "/p/with space/b.tth"}));
+    EXPECT_TRUE(running.Receive().empty());
+    platform::InstanceMailbox zarn("ZarnIsRunning");
+    EXPECT_FALSE(zarn.Send("/p/a.tth"));
+}
+
+// A sender that connects and then says nothing holds the program a moment only.
+TEST(InstanceMailbox, StalledSenderIsDropped)
+{
+    platform::testing::SandboxHome home;
+    platform::InstanceMailbox running("TessarinIsRunning");
+    ASSERT_TRUE(running.Listen());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", running.SocketPath().GetString());
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(write(fd, "/half", 5), 5);
+    EXPECT_TRUE(running.Receive().empty());
+    close(fd);
+    platform::InstanceMailbox second("TessarinIsRunning");
+    EXPECT_TRUE(second.Send("/p/a.tth"));
+    EXPECT_EQ(running.Receive(), std::vector<CString>{"/p/a.tth"});
+}
+
+// A socket left by a copy that died is replaced; a file that is no socket of
+// ours is left alone and there is no mailbox.
+TEST(InstanceMailbox, StaleSocketReplacedOtherFilesKept)
+{
+    platform::testing::SandboxHome home;
+    const CString path = platform::InstanceMailbox("TessarinIsRunning").SocketPath();
+    {
+        // What a killed copy leaves: the socket file without its listener.
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.GetString());
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        close(fd);
+    }
+    platform::InstanceMailbox next("TessarinIsRunning");
+    EXPECT_TRUE(next.Listen());
+    EXPECT_TRUE(platform::InstanceMailbox("TessarinIsRunning").Send("x"));
+    EXPECT_EQ(next.Receive(), std::vector<CString>{"x"});
+
+    platform::InstanceMailbox other("ZarnIsRunning");
+    std::ofstream(other.SocketPath().GetString()) << "not a socket";
+    EXPECT_FALSE(other.Listen());
+    std::ifstream in(other.SocketPath().GetString());
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "not a socket");
 }
 
 TEST(Process, ArgumentsAreNeverShellParsed)

@@ -44,6 +44,12 @@ void CHypoDlg::Regenerate()
         m_Module = gf::Module(cage) > 0 ? gf::Module(cage) : 5.0;
         m_DP = 25.4 / m_Module;
     }
+    // Pins of no size give the spur's flanks no envelope (NaN points): the
+    // pin of the last regeneration stays.
+    if (!(m_PinDiameter > 0) || !std::isfinite(m_PinDiameter)) {
+        const double last = cage->m_PinDiameter;
+        m_PinDiameter = last > 0 && std::isfinite(last) ? last : (g_bMetric ? 5.0 : 0.25);
+    }
     // Fewer than three teeth give a spur whose flanks never reach the tip, and
     // the cage builds three pins anyway.
     m_SpurTeeth = std::max(m_SpurTeeth, 3.0);

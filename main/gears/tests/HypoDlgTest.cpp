@@ -79,28 +79,42 @@ TEST_F(HypoTest, TypedValuesAreCorrectedAtRegeneration)
         CHypoDlg dlg;
         Open(dlg);
         struct Case {
-            const char *cage, *spur, *thickness;
-            const char *cageShown, *spurShown, *thicknessShown;
+            const char *cage, *spur, *thickness, *pin;
+            const char *cageShown, *spurShown, *thicknessShown, *pinShown;
         } cases[] = {
-            {"12", "16", "0", "12", "16", "0.01"},
-            {"12", "16", "-3", "12", "16", "0.01"},
+            {"12", "16", "0", "5", "12", "16", "0.01", "5"},
+            {"12", "16", "-3", "5", "12", "16", "0.01", "5"},
             // Fewer than three teeth would never end a flank.
-            {"2", "1", "4", "3", "3", "4"},
-            {"-5", "0", "4", "3", "3", "4"},
+            {"2", "1", "4", "5", "3", "3", "4", "5"},
+            {"-5", "0", "4", "5", "3", "3", "4", "5"},
+            // Pins of no size keep the last pin, not the default one.
+            {"12", "16", "4", "4", "12", "16", "4", "4"},
+            {"12", "16", "4", "0", "12", "16", "4", "4"},
+            {"12", "16", "4", "-1", "12", "16", "4", "4"},
         };
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.cage << "/" << c.spur << "/" << c.thickness);
+            SCOPED_TRACE(testing::Message()
+                         << c.cage << "/" << c.spur << "/" << c.thickness << "/" << c.pin);
             dlg.SetDlgItemText(1030, c.cage);
             dlg.SetDlgItemText(1031, c.spur);
             dlg.SetDlgItemText(1109, c.thickness);
+            dlg.SetDlgItemText(1264, c.pin);
             dlg.UserClick(1023);
             EXPECT_EQ(dlg.Control(1030).text, CString(c.cageShown));
             EXPECT_EQ(dlg.Control(1031).text, CString(c.spurShown));
             EXPECT_EQ(dlg.Control(1109).text, CString(c.thicknessShown));
+            EXPECT_EQ(dlg.Control(1264).text, CString(c.pinShown));
             EXPECT_DOUBLE_EQ(gf::Teeth(dlg.m_pSpur), std::atof(c.spurShown));
             EXPECT_EQ(dlg.m_pCage->m_ExtraPoints.GetSize(), std::atoi(c.cageShown));
-            EXPECT_GT(dlg.m_pSpur->m_Outline.GetSize(), 0);
+            EXPECT_DOUBLE_EQ(dlg.m_pCage->m_PinDiameter, std::atof(c.pinShown));
+            const CArray<GLPoint>& out = dlg.m_pSpur->m_Outline;
+            EXPECT_GT(out.GetSize(), 0);
+            int bad = 0;
+            for (int i = 0; i < out.GetSize(); ++i)
+                bad += !std::isfinite(out[i].x) || !std::isfinite(out[i].y);
+            EXPECT_EQ(bad, 0) << "NaN points in the spur outline";
         }
+        dlg.SetDlgItemText(1264, "5");
         // A module of 0 or less (the pitch edit's 0 is read as 0.001 only
         // there) keeps the last module instead of never ending a flank.
         dlg.SetDlgItemText(1030, "12");

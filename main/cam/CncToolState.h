@@ -18,7 +18,7 @@ enum class FrameStep {
     CloseModule,          // CModulePane::OpenModule(-1)
     StopSimulation,       // the mechanism simulation, forced off
     Stop3AxisCutSimulation,
-    Stop4thAxisSimulation,  // its running flag cleared, its speed 0
+    Stop4thAxisSimulation,  // its running flag cleared
     AllowRotation,
     ShowBench,  // CWorkBench::ShowBench(TRUE)
     ViewPreset5B,

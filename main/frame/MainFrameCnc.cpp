@@ -400,8 +400,9 @@ void CMainFrame::DoBenchStep(platform::FrameStep step)
             benches.Stop3AxisSimulation();
             break;
         case platform::FrameStep::Stop4thAxisSimulation:
+            // The speed stays what the slider set: at 0 the next On/Off
+            // would not move the tool until the slider was touched.
             benches.Bench4().simRunning = 0;
-            benches.Bench4().simSpeed = 0;
             break;
         case platform::FrameStep::ShowBench:
             benches.ShowBench();

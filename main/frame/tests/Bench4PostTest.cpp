@@ -15,7 +15,7 @@
 #include "main/cam/ToolLibrary.h"
 #include "main/cam/WorkBench4.h"
 #include "main/frame/Post4.h"
-#include "main/gears/tests/GearPairTestFixture.h"
+#include "main/frame/tests/Bench4JobFixture.h"
 #include "main/mechanism/MechanismServices.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
@@ -27,42 +27,15 @@ namespace {
 
 platform::CncToolState g_tools;
 
-CTool Tool(const char* name, int number, double diameter)
-{
-    CTool t;
-    t.m_Name = name;
-    t.m_ToolNumber = number;
-    t.m_Diameter = diameter;
-    t.m_FeedRate = 300;
-    t.m_PlungeRate = 100;
-    t.m_SpindleSpeed = 9000;
-    return t;
-}
-
 TEST(Bench4Post, ASpurGearRootedAndShavedPostsAProgramTheControllerRuns)
 {
     platform::testing::SandboxHome home;
-    g_DataFolder = home.File("data");
-    platform::CreateFolders(g_DataFolder);
-    const BYTE metric = g_bMetric;
-    g_bMetric = 1;
-    CArray<CTool> saved;
-    saved.Copy(g_ToolTable);
-    g_ToolTable.RemoveAll();
-    g_ToolTable.Add(Tool("Mill 1", 3, 1.0));
-    g_ToolTable.Add(Tool("Mill 2", 4, 2.0));
+    bench4job::MetricTools tools(home.File("data"));
     GetCamServices().ToolState = [] { return &g_tools; };
 
-    gearpairtest::GearSpec w, p;
-    w.teeth = 20;
-    p.teeth = 12;
-    gearpairtest::Pair pair(w, p);
-    pair.Generate(true);
-    C3DObject& gear = *pair.wheel;
-    gear.m_Name = "Wheel";
-
+    std::unique_ptr<C3DObject> wheel = bench4job::SpurWheel();
     CWorkBench4 bench;
-    bench.SendObject(gear);
+    bench.SendObject(*wheel);
     ASSERT_NE(bench.m_pItem, nullptr);
     auto use = [&](int index) {
         g_tools.m_CurrentTool = g_ToolTable[index];
@@ -92,25 +65,8 @@ TEST(Bench4Post, ASpurGearRootedAndShavedPostsAProgramTheControllerRuns)
     dlg.DoModal();
     platform::ClearModalScripts();
 
-    const auto run = platform::testing::RunRs274(out.GetString());
-    ASSERT_EQ(run.exitCode, 0) << run.messages;
-    // The first turn roots every space: its A words step by 360/20 from one
-    // space to the next, and the second turn starts over at 0 with the other tool.
-    std::vector<double> a;
-    int changes = 0;
-    for (const auto& c : run.motion) {
-        if (c.name == "CHANGE_TOOL") ++changes;
-        if (changes != 1 || (c.name != "STRAIGHT_TRAVERSE" && c.name != "STRAIGHT_FEED")) continue;
-        if (a.empty() || std::fabs(a.back() - c.args[3]) > 1e-6) a.push_back(c.args[3]);
-    }
-    ASSERT_EQ(a.size(), 20u);
-    for (int k = 0; k < 20; ++k) EXPECT_NEAR(a[k], 18.0 * k, 1e-3) << k;
-    EXPECT_EQ(changes, 2);
-
+    bench4job::ExpectRootedTurnThenShaving(platform::testing::RunRs274(out.GetString()));
     GetCamServices().ToolState = nullptr;
-    g_ToolTable.Copy(saved);
-    g_bMetric = metric;
-    g_DataFolder.Empty();
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST_F(MillingModes, BenchButtonsFollowTheBenchFlags)
     EXPECT_TRUE(Element<CMFCRibbonBaseElement>(f, 428)->IsDisabled());
     f.ReturnToDesign();
     EXPECT_EQ(b4.simRunning, 0);
-    EXPECT_EQ(b4.simSpeed, 0.0);
+    EXPECT_EQ(b4.simSpeed, 40.0) << "the next simulation runs at the slider's speed";
 }
 
 }  // namespace

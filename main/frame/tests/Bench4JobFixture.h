@@ -10,6 +10,7 @@
 
 #include "main/app/AppGlobals.h"
 #include "main/cam/ToolLibrary.h"
+#include "main/cam/tests/Bench4Fixture.h"
 #include "main/gears/tests/GearPairTestFixture.h"
 #include "main/mechanism/MechanismServices.h"
 #include "platform/core/Paths.h"
@@ -19,13 +20,7 @@ namespace bench4job {
 
 inline CTool Tool(const char* name, int number, double diameter)
 {
-    CTool t;
-    t.m_Name = name;
-    t.m_ToolNumber = number;
-    t.m_Diameter = diameter;
-    t.m_FeedRate = 300;
-    t.m_PlungeRate = 100;
-    t.m_SpindleSpeed = 9000;
+    CTool t = bench4test::MakeTool(name, number, diameter);
     t.m_DepthPerPass = 1.0;
     t.m_StepOver = 0.4;
     t.m_bMetric = true;

@@ -458,33 +458,30 @@ void CToolBox::OnFavourite()
     UpdateData(TRUE);
 }
 
-void CToolBox::OnStepOverChange()
+void CToolBox::FollowStepOver(int fromId, int toId, double factor)
 {
     if (m_bStepOverBusy) return;
     // A diameter of 0 gives no percentage: the other edit keeps its number.
     if (m_Diameter == 0.0) return;
     CString text;
-    GetDlgItemText(kStepOver, text);
-    const double length = platform::ParseDouble(m_StepOverEdit.DecimalText(text).str());
-    CString percent;
-    percent.Format("%.3f", length / m_Diameter * 100);
+    GetDlgItemText(fromId, text);
+    auto* from = static_cast<CNumericEdit*>(BoundControl(fromId));
+    const double value = platform::ParseDouble(from->DecimalText(text).str());
+    CString answer;
+    answer.Format("%.3f", value * factor);
     m_bStepOverBusy = true;
-    SetDlgItemText(kStepPercent, percent);
+    SetDlgItemText(toId, answer);
     m_bStepOverBusy = false;
+}
+
+void CToolBox::OnStepOverChange()
+{
+    FollowStepOver(kStepOver, kStepPercent, m_Diameter != 0.0 ? 100 / m_Diameter : 0.0);
 }
 
 void CToolBox::OnStepPercentChange()
 {
-    if (m_bStepOverBusy) return;
-    if (m_Diameter == 0.0) return;
-    CString text;
-    GetDlgItemText(kStepPercent, text);
-    const double percent = platform::ParseDouble(m_StepPercentEdit.DecimalText(text).str());
-    CString length;
-    length.Format("%.3f", m_Diameter * percent / 100);
-    m_bStepOverBusy = true;
-    SetDlgItemText(kStepOver, length);
-    m_bStepOverBusy = false;
+    FollowStepOver(kStepPercent, kStepOver, m_Diameter / 100);
 }
 
 void CToolBox::OnFocusDiameter()

@@ -121,6 +121,8 @@ protected:
 
 private:
     void SetUnitLabels();
+    // The step-over edit fromId gives the other its number times factor.
+    void FollowStepOver(int fromId, int toId, double factor);
     void ComputePreviewBounds();
 
     CNumericEdit m_DiameterEdit, m_DepthPerPassEdit, m_StepOverEdit, m_StepPercentEdit, m_TaperEdit,

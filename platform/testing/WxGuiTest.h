@@ -5,6 +5,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/utils.h>
 
@@ -54,6 +55,19 @@ inline wxImage ClientPixels(wxWindow* w)
         wxMemoryDC mem(bmp);
         wxClientDC client(w);
         mem.Blit(0, 0, size.GetWidth(), size.GetHeight(), &client, 0, 0);
+    }
+    return bmp.ConvertToImage();
+}
+
+// What the screen shows of a window, as the user sees it.
+inline wxImage GrabScreen(wxWindow* w)
+{
+    const wxRect r = w->GetScreenRect();
+    wxBitmap bmp(r.GetWidth(), r.GetHeight(), 24);
+    {
+        wxScreenDC screen;
+        wxMemoryDC mem(bmp);
+        mem.Blit(0, 0, r.GetWidth(), r.GetHeight(), &screen, r.GetX(), r.GetY());
     }
     return bmp.ConvertToImage();
 }

@@ -10,14 +10,13 @@
 #include "platform/gl/GLCanvasBase.h"
 #include "platform/gl/OffscreenContext.h"
 
-#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
 #include "main/cam/tests/CutSimFixture.h"
 #include "platform/core/Paths.h"
 #include "platform/media/ImageIO.h"
-#include "platform/testing/ToolkitWarnings.h"
+#include "platform/testing/WxGuiTest.h"
 
 using camtest::SimLog;
 
@@ -25,19 +24,6 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 160;  // 4 pixels per unit over -8 .. 72 x -4 .. 36
 constexpr float kClear[3] = {0.2f, 0.4f, 0.8f};
-
-bool StartWx()
-{
-    static bool ok = [] {
-        static int argc = 1;
-        static char name[] = "main_cam_gui_tests";
-        static char* argv[] = {name, nullptr};
-        platform::testing::FailOnToolkitWarnings();
-        wxApp::SetInstance(new wxApp);
-        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-    }();
-    return ok;
-}
 
 class StockCanvas : public platform::GLCanvasBase {
 public:
@@ -85,7 +71,7 @@ struct CutSimGui : camtest::CutSimTest {};
 TEST_F(CutSimGui, CutStockIsDrawnAsASolidWithTheCutThroughOpen)
 {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
-    ASSERT_TRUE(StartWx());
+    ASSERT_TRUE(platform::testing::StartWxOnce());
     auto* frame = new wxFrame(nullptr, wxID_ANY, "cut stock");
     frame->Show();
     wxTheApp->Yield(true);

@@ -5,10 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include <wx/bitmap.h>
 #include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/image.h>
 
 #include "main/app/AppGlobals.h"
@@ -23,17 +20,7 @@
 
 namespace {
 
-wxImage Grab(wxWindow* w)
-{
-    const wxRect r = w->GetScreenRect();
-    wxBitmap bmp(r.GetWidth(), r.GetHeight(), 24);
-    {
-        wxScreenDC screen;
-        wxMemoryDC mem(bmp);
-        mem.Blit(0, 0, r.GetWidth(), r.GetHeight(), &screen, r.GetX(), r.GetY());
-    }
-    return bmp.ConvertToImage();
-}
+using platform::testing::GrabScreen;
 
 // Rows of the arrow art's fill colour in the top and in the bottom half.
 std::pair<int, int> ArrowFill(const wxImage& img)
@@ -91,16 +78,16 @@ TEST(PostDialogGui, ShowsItsListsAndArrowButtons)
         EXPECT_LE(whole.GetHeight(), 768);
         if (const char* out = std::getenv("TESSARIN_POST_SHOT")) {
             wxInitAllImageHandlers();
-            Grab(view->Window()).SaveFile(wxString::FromUTF8(out), wxBITMAP_TYPE_PNG);
+            GrabScreen(view->Window()).SaveFile(wxString::FromUTF8(out), wxBITMAP_TYPE_PNG);
         }
         const int ids[] = {CPostDialog::kObjectUp, CPostDialog::kObjectDown, CPostDialog::kPathUp,
-                           CPostDialog::kPathDown, CPostDialog::kObjects,   CPostDialog::kPaths};
+                           CPostDialog::kPathDown, CPostDialog::kObjects,    CPostDialog::kPaths};
         for (int id : ids) {
             SCOPED_TRACE(id);
             wxWindow* w = view->Widget(id);
             ASSERT_NE(w, nullptr);
             ASSERT_TRUE(w->IsShownOnScreen());
-            const wxImage img = Grab(w);
+            const wxImage img = GrabScreen(w);
             ASSERT_GT(img.GetWidth(), 8);
             EXPECT_GT(DarkPixels(img), 3) << "a caption or list text is drawn";
         }
@@ -108,7 +95,7 @@ TEST(PostDialogGui, ShowsItsListsAndArrowButtons)
         for (int id : {CPostDialog::kObjectUp, CPostDialog::kPathUp, CPostDialog::kObjectDown,
                        CPostDialog::kPathDown}) {
             SCOPED_TRACE(id);
-            const wxImage img = Grab(view->Widget(id));
+            const wxImage img = GrabScreen(view->Widget(id));
             EXPECT_GE(img.GetWidth(), 24);
             EXPECT_GE(img.GetHeight(), 35);
             const auto [top, bottom] = ArrowFill(img);

@@ -4,9 +4,6 @@
 
 #include <cstdlib>
 
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/image.h>
 
 #include "main/app/AppGlobals.h"
@@ -21,17 +18,7 @@
 
 namespace {
 
-wxImage Grab(wxWindow* w)
-{
-    const wxRect r = w->GetScreenRect();
-    wxBitmap bmp(r.GetWidth(), r.GetHeight(), 24);
-    {
-        wxScreenDC screen;
-        wxMemoryDC mem(bmp);
-        mem.Blit(0, 0, r.GetWidth(), r.GetHeight(), &screen, r.GetX(), r.GetY());
-    }
-    return bmp.ConvertToImage();
-}
+using platform::testing::GrabScreen;
 
 // Rows of the image holding text: pixels much darker than the widget's background.
 int TextRows(const wxImage& img)
@@ -84,18 +71,18 @@ TEST(ToolCribGui, TreeAndFieldsOnScreen)
         EXPECT_LE(whole.GetHeight(), 768);
         if (const char* out = std::getenv("TESSARIN_CRIB_SHOT")) {
             wxInitAllImageHandlers();
-            Grab(view->Window()).SaveFile(wxString::FromUTF8(out), wxBITMAP_TYPE_PNG);
+            GrabScreen(view->Window()).SaveFile(wxString::FromUTF8(out), wxBITMAP_TYPE_PNG);
         }
         wxWindow* tree = view->Widget(CToolBox::kTree);
         ASSERT_NE(tree, nullptr);
         ASSERT_TRUE(tree->IsShownOnScreen());
         // "Tools", its groups and the three tools, all expanded: well over ten text rows.
-        const wxImage img = Grab(tree);
+        const wxImage img = GrabScreen(tree);
         EXPECT_GT(img.GetHeight(), 150);
         EXPECT_GT(TextRows(img), 60) << "the rows' text is drawn";
         wxWindow* diam = view->Widget(CToolBox::kDiameter);
         ASSERT_NE(diam, nullptr);
-        EXPECT_GT(TextRows(Grab(diam)), 3) << "the diameter is shown";
+        EXPECT_GT(TextRows(GrabScreen(diam)), 3) << "the diameter is shown";
         dlg.DestroyWindow();
     }
     g_ToolTable.RemoveAll();

@@ -259,6 +259,10 @@ public:
     {
         if (g_pView) g_pView->OnViewDefault();
     }
+    void ViewPreset1() override
+    {
+        if (g_pView) g_pView->OnViewPreset1();
+    }
     void Redraw(bool erase) override
     {
         if (g_pView) g_pView->Redraw(erase);

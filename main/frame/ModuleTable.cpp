@@ -6,6 +6,7 @@
 #include "main/exchange/DXFModule.h"
 #include "main/exchange/PaperOutDlg.h"
 #include "main/exchange/StlModule.h"
+#include "main/gcodemod/GCodeModule.h"
 #include "main/gears/HypoDlg.h"
 #include "main/gears/NonCirc.h"
 #include "main/gears/RoundDlg.h"
@@ -78,6 +79,7 @@ std::map<int, ModuleFactory> DefaultFactories()
         };
         return m;
     };
+    f[22] = FactoryOf<CGCodeModule>(&CGCodeModule::LoadSettings, &CGCodeModule::DrawPreview);
     return f;
 }
 

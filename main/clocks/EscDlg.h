@@ -15,6 +15,15 @@ class C3DDatabase;
 
 namespace tessarin {
 const platform::DialogTemplate& EscDlgTemplate();  // resource 338
+// The unit labels beside the angle fields and the chronometer's diameter.
+enum EscUnitLabelId {
+    kDegDrop = 1301,
+    kDegLock,
+    kDegTip,
+    kDegForward,
+    kDegBack,
+    kChronoPercent,
+};
 // The overlay's line for a design that gives no valid geometry.
 inline constexpr const char* kNoEscapementGeometry =
     "Escapement parameters give no valid geometry.";

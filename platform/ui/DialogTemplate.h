@@ -32,7 +32,8 @@ struct ControlSpec {
     Ctl kind = Ctl::Static;
     const char* caption = "";  // label, button text, edit's prompt
     const char* group = "";    // the group box it sits in ("" = none)
-    int buddy = 0;             // spin: the edit it steps (0 = the control before it)
+    int buddy = 0;             // spin: the edit it steps (0 = the control before it);
+                               // static: the field it stands beside, as a unit label
     DWORD style = 0;           // WS_GROUP, WS_DISABLED, UDS_*, CBS_*, LVS_* ...
     bool hidden = false;
 };

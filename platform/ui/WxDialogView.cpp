@@ -320,7 +320,7 @@ void WxDialogView::Build()
         return;
     }
     m_layout = std::make_unique<WxPageLayout>(m_window, m_dialog != nullptr);
-    std::map<int, wxWindow*> fieldOf;  // edit id -> the field its spin goes beside
+    std::map<int, wxWindow*> fieldOf;  // edit id -> the field its spin and unit go beside
     for (int id : m_wnd.ControlIds()) {
         const ControlState& s = m_wnd.Control(id);
         const auto& spec = s.spec;
@@ -346,6 +346,8 @@ void WxDialogView::Build()
             m_layout->AddGroupButton(block, w);
         } else if (spec.kind == Ctl::Spin && fieldOf.count(s.buddy)) {
             m_layout->AddBeside(fieldOf[s.buddy], w);
+        } else if (spec.kind == Ctl::Static && spec.buddy && fieldOf.count(spec.buddy)) {
+            m_layout->AddBeside(fieldOf[spec.buddy], w);
         } else {
             bool labelled =
                 *spec.caption &&

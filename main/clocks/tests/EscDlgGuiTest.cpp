@@ -55,6 +55,21 @@ TEST(EscDlgGui, PaletteOpensTheModuleAndTheViewDrawsAChronometer)
     ASSERT_NE(dv, nullptr);
     for (int id : {1015, 1149, 1297, 1172, 1166})
         EXPECT_TRUE(dv->Widget(id) && dv->Widget(id)->IsShownOnScreen()) << id;
+    // Each unit stands right of its field and its spin, on the field's row.
+    const struct {
+        int label, field, spin;
+    } units[] = {{tessarin::kDegDrop, 1160, 1161}, {tessarin::kDegLock, 1162, 1163},
+                 {tessarin::kDegTip, 1159, 1158},  {tessarin::kDegForward, 1154, 1167},
+                 {tessarin::kDegBack, 1153, 1168}, {tessarin::kChronoPercent, 1173, 1174}};
+    for (const auto& u : units) {
+        wxWindow* label = dv->Widget(u.label);
+        ASSERT_TRUE(label && label->IsShownOnScreen()) << u.label;
+        const wxRect l = label->GetScreenRect(), f = dv->Widget(u.field)->GetScreenRect(),
+                     sp = dv->Widget(u.spin)->GetScreenRect();
+        EXPECT_GE(l.x, sp.GetRight()) << u.label;
+        EXPECT_GE(sp.x, f.GetRight()) << u.label;
+        EXPECT_TRUE(l.y < f.GetBottom() && f.y < l.GetBottom()) << u.label;
+    }
 
     const platform::Image preview = Frames(view, 3);
     if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))

@@ -345,7 +345,9 @@ public:
             SetPromptService(m_prompts.get());
         }
         InstallWxLayer();
-        InstallSoundPlayer();
+        // A program under the test harness stays silent: without a session
+        // bus SDL's audio start forks dbus helpers, which the sanitizers hang.
+        if (!m_selfTest) InstallSoundPlayer();
         SetSplashViewMaker([](CSplashScreenEx& s) { s.SetView(std::make_unique<SplashView>(s)); });
         m_host = std::make_unique<WxHost>(m_selfTest.get());
         m_app.SetWindowHost(m_host.get());

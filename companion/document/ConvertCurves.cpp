@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "companion/document/BezierFitter.h"
+#include "companion/kernel/BezierFitter.h"
 #include "companion/document/CadContour.h"
 #include "companion/document/CadGroup.h"
 #include "companion/document/Drawing.h"
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoServices.h"
-#include "companion/document/SimplifyPoints.h"
+#include "companion/kernel/SimplifyPoints.h"
 #include "companion/kernel/CircumCentre.h"
 
 namespace {

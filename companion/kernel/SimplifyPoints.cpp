@@ -1,4 +1,4 @@
-#include "companion/document/SimplifyPoints.h"
+#include "companion/kernel/SimplifyPoints.h"
 
 #include <cstddef>
 

@@ -1,7 +1,8 @@
 #pragma once
 // Fits a point run with cubic Bezier pieces and straight lines within a
 // tolerance: a straight-run test first, then a least-squares solve along the
-// end tangents, Newton refinement and splitting at the worst point.
+// end tangents, Newton refinement and splitting at the worst point. Runs of
+// any length are fitted.
 #include "companion/kernel/GLPoint.h"
 #include "platform/core/Array.h"
 
@@ -24,5 +25,9 @@ private:
                const GLPoint& t1, const GLPoint& t2);
     double Error(const CArray<GLPoint>& points, int first, int last, const std::vector<double>& u,
                  int& split) const;
+    // Fits one span and returns true, or gives the split point and the
+    // tangent there and returns false.
+    bool FitOne(const CArray<GLPoint>& points, int first, int last, const GLPoint& t1,
+                const GLPoint& t2, double e, int& split, GLPoint& centre);
     void AppendLine(const GLPoint& a, const GLPoint& b);
 };

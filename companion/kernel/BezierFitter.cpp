@@ -1,11 +1,9 @@
-#include "companion/document/BezierFitter.h"
+#include "companion/kernel/BezierFitter.h"
 
 #include <cmath>
 #include <vector>
 
 namespace {
-constexpr int kMaxRun = 2048;
-
 GLPoint Plane(const GLPoint& p)
 {
     return GLPoint(p.x, p.y, 0.0, 0.0);
@@ -73,13 +71,21 @@ double NewtonStep(const std::vector<GLPoint>& q, const GLPoint& p, double u)
 void CBezierFitter::Fit(const CArray<GLPoint>& points, double tolerance)
 {
     m_Results.RemoveAll();
-    const int n = points.GetSize();
-    // Shorter runs than two have nothing to fit; the point table holds 2047.
-    if (n < 2 || n >= kMaxRun) return;
-    const GLPoint t1 = Normalized(Plane(points[1] - points[0]));
-    const GLPoint t2 = Normalized(Plane(points[n - 2] - points[n - 1]));
+    // Identical neighbours would give a span of zero length to the chord
+    // parameters; the first of each repeat is kept.
+    CArray<GLPoint> run;
+    run.SetSize(0, points.GetSize() > 0 ? points.GetSize() : -1);
+    for (int i = 0; i < points.GetSize(); ++i) {
+        const GLPoint& p = points[i];
+        if (run.IsEmpty() || p.x != run[run.GetSize() - 1].x || p.y != run[run.GetSize() - 1].y)
+            run.Add(p);
+    }
+    const int n = run.GetSize();
+    if (n < 2) return;
+    const GLPoint t1 = Normalized(Plane(run[1] - run[0]));
+    const GLPoint t2 = Normalized(Plane(run[n - 2] - run[n - 1]));
     m_Controls.RemoveAll();
-    FitSpan(points, 0, n - 1, t1, t2, tolerance);
+    FitSpan(run, 0, n - 1, t1, t2, tolerance);
 }
 
 void CBezierFitter::AppendLine(const GLPoint& a, const GLPoint& b)
@@ -142,6 +148,31 @@ double CBezierFitter::Error(const CArray<GLPoint>& points, int first, int last,
 void CBezierFitter::FitSpan(const CArray<GLPoint>& points, int first, int last, GLPoint t1,
                             GLPoint t2, double e)
 {
+    // Spans still to fit, the next one on top. A split pushes its right half
+    // first so the pieces come out in order along the run; a long noisy run
+    // would otherwise split as deep as it has points.
+    struct Span {
+        int first, last;
+        GLPoint t1, t2;
+    };
+    std::vector<Span> todo{{first, last, t1, t2}};
+    while (!todo.empty()) {
+        const Span sp = todo.back();
+        todo.pop_back();
+        if (sp.first < 0 || sp.last >= points.GetSize() || sp.last <= sp.first) continue;
+        int split = 0;
+        GLPoint centre;
+        if (FitOne(points, sp.first, sp.last, sp.t1, sp.t2, e, split, centre)) continue;
+        GLPoint back = centre;
+        back *= -1.0;
+        todo.push_back({split, sp.last, back, sp.t2});
+        todo.push_back({sp.first, split, sp.t1, centre});
+    }
+}
+
+bool CBezierFitter::FitOne(const CArray<GLPoint>& points, int first, int last, const GLPoint& t1,
+                           const GLPoint& t2, double e, int& split, GLPoint& centre)
+{
     m_Controls.RemoveAll();
     const int m = last - first + 1;
     const GLPoint a = points[first], b = points[last];
@@ -153,7 +184,7 @@ void CBezierFitter::FitSpan(const CArray<GLPoint>& points, int first, int last, 
         if (!(Deviation(points[i], a, b) < e)) straight = false;
     if (straight || m == 2) {
         AppendLine(a, b);
-        return;
+        return true;
     }
     std::vector<double> u(static_cast<size_t>(m), 0.0);
     for (int k = 1; k < m; ++k)
@@ -170,11 +201,11 @@ void CBezierFitter::FitSpan(const CArray<GLPoint>& points, int first, int last, 
         }
     };
     Solve(points, first, last, u, t1, t2);
-    int split = first + 1;
+    split = first + 1;
     double err = Error(points, first, last, u, split);
     if (err < e) {
         accept();
-        return;
+        return true;
     }
     if (err < e * e) {
         for (int iter = 0; iter < 4; ++iter) {
@@ -185,15 +216,12 @@ void CBezierFitter::FitSpan(const CArray<GLPoint>& points, int first, int last, 
             err = Error(points, first, last, u, split);
             if (err < e) {
                 accept();
-                return;
+                return true;
             }
         }
     }
     const GLPoint before = points[split - 1] - points[split];
     const GLPoint after = points[split] - points[split + 1];
-    const GLPoint centre = Normalized(GLPoint((before.x + after.x) / 2, (before.y + after.y) / 2));
-    FitSpan(points, first, split, t1, centre, e);
-    GLPoint back = centre;
-    back *= -1.0;
-    FitSpan(points, split, last, back, t2, e);
+    centre = Normalized(GLPoint((before.x + after.x) / 2, (before.y + after.y) / 2));
+    return false;
 }

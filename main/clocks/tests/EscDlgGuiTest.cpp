@@ -6,16 +6,18 @@
 #include <cstdlib>
 
 #include "main/clocks/EscDlg.h"
-#include "main/gears/tests/DesignerWindow.h"
 #include "platform/core/Paths.h"
-#include "platform/core/Prompt.h"
-#include "platform/core/SettingsStore.h"
-#include "platform/testing/TempDir.h"
-#include "platform/ui/WxDialogView.h"
+
+#include "main/frame/tests/ShownFrameFixture.h"
 
 namespace {
 
-using designertest::Frames;
+using frametest::Frames;
+
+class EscDlgGui : public frametest::ShownFrame {
+protected:
+    void BeforeOpen() override { WriteProfileInt("Settings", "LastEscape", 2); }
+};
 
 int DarkPixels(const platform::Image& img)
 {
@@ -28,18 +30,8 @@ int DarkPixels(const platform::Image& img)
     return n;
 }
 
-TEST(EscDlgGui, PaletteOpensTheModuleAndTheViewDrawsAChronometer)
+TEST_F(EscDlgGui, PaletteOpensTheModuleAndTheViewDrawsAChronometer)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
-    ASSERT_TRUE(platform::testing::StartWxOnce());
-    platform::testing::SandboxHome home;
-    platform::ScriptedPrompts prompts;
-    platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
-    WriteProfileInt("Settings", "LastEscape", 2);
-    designertest::DesignerWindow win;
-    ASSERT_TRUE(win.Open());
-    CMainFrame* frame = win.frame.get();
-    CTTView* view = win.view;
     const platform::Image project = Frames(view, 2);
 
     frame->m_wndLeftPane.m_wndMechBar.UserClick(1020);

@@ -2,25 +2,15 @@
 // right click on the log asks for menu 182 where the click was, R and F3 in the
 // view post the regenerate command, and the view's mouse reaches the modules
 // of types 1, 11, 27 and 31 in the order of their events.
-#include <wx/app.h>
-#include <wx/frame.h>
 #include <wx/notebook.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <memory>
+#include <map>
 
 #include "main/app/AppGlobals.h"
-#include "main/app/TessarinMentriDoc.h"
-#include "main/frame/MainFrame.h"
 #include "main/frame/tests/ModulePaneFixture.h"
-#include "main/viewwin/TTView.h"
-#include "platform/testing/WxGuiTest.h"
 #include "platform/ui/Menu.h"
-#include "platform/ui/WxDialogView.h"
-#include "platform/ui/WxFrameView.h"
+
+#include "main/frame/tests/ShownFrameFixture.h"
 
 namespace {
 
@@ -42,53 +32,21 @@ std::vector<std::string> Commands()
     return c;
 }
 
-class ModulePaneGui : public ::testing::Test {
+class ModulePaneGui : public frametest::ShownFrame {
 protected:
-    void SetUp() override
+    void BeforeOpen() override
     {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
-        ASSERT_TRUE(platform::testing::StartWxOnce());
-        platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
         platform::ClearPopupScripts();
         modpanetest::RegisterFakeTemplates();
         Journal().clear();
-        doc = std::make_unique<CTessarinMentriDoc>();
-        doc->OnNewDocument();
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->LoadFrame(doc.get()));
-        wx = platform::WxFrameView::Build(*frame);
-        view = new CTTView(wx->Client());
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(view, 1, wxEXPAND);
-        wx->Client()->SetSizer(sizer);
-        wx->Frame()->SetSize(1200, 850);
-        frame->ShowWindow(SW_SHOW);
-        wx->Show(true);
-        view->OnInitialUpdate();
-        Frames(2);
     }
     void TearDown() override
     {
         for (auto& [type, f] : saved) tessarin::InstallModuleFactory(type, std::move(f));
-        if (frame) {
-            frame->m_wndModulePane.OpenModule(-1);
-            frame->DestroyWindow();
-            platform::testing::PumpWx(100);
-        }
-        frame.reset();
-        doc.reset();
+        if (frame) frame->m_wndModulePane.OpenModule(-1);
+        ShownFrame::TearDown();
         platform::ClearPopupScripts();
         g_bPropsEditHasFocus = false;
-    }
-    void Frames(int n)
-    {
-        const int before = view->FrameCount();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (view->FrameCount() < before + n && std::chrono::steady_clock::now() < until) {
-            view->Refresh(false);
-            platform::testing::PumpWx(20);
-        }
-        ASSERT_GE(view->FrameCount(), before + n);
     }
     void Fake(int type)
     {
@@ -105,12 +63,6 @@ protected:
         return false;
     }
 
-    platform::testing::SandboxHome home;
-    platform::ScriptedPrompts prompts;
-    std::unique_ptr<CTessarinMentriDoc> doc;
-    std::unique_ptr<CMainFrame> frame;
-    platform::WxFrameView* wx = nullptr;
-    CTTView* view = nullptr;
     std::map<int, tessarin::ModuleFactory> saved;
 };
 

@@ -16,22 +16,14 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <memory>
 #include <set>
 #include <string>
 
-#include "main/app/TessarinMentriDoc.h"
-#include "main/frame/MainFrame.h"
-#include "main/viewwin/TTView.h"
-#include "platform/core/Prompt.h"
-#include "platform/core/SettingsStore.h"
 #include "platform/testing/OwnScreen.h"
-#include "platform/testing/TempDir.h"
-#include "platform/testing/WxGuiTest.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/WxDialogView.h"
-#include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxWindowPlacement.h"
+
+#include "main/frame/tests/ShownFrameFixture.h"
 
 namespace {
 
@@ -91,16 +83,18 @@ void CheckPage(CWnd& wnd, platform::WxDialogView& view, const std::string& name,
                 break;
             case Ctl::Edit:
             case Ctl::NumberEdit:
-                if (auto* t = dynamic_cast<wxTextCtrl*>(w); t && !t->IsMultiLine())
+                if (auto* t = dynamic_cast<wxTextCtrl*>(w); t && !t->IsMultiLine()) {
                     EXPECT_LE(t->GetSizeFromTextSize(t->GetTextExtent(t->GetValue())).x,
                               t->GetSize().x)
                         << what << " value \"" << t->GetValue().utf8_str() << "\" is cut";
+                }
                 break;
             default:
                 break;
         }
-        if (wxWindow* label = view.Label(id); label && label->IsShown())
+        if (wxWindow* label = view.Label(id); label && label->IsShown()) {
             EXPECT_LE(label->GetBestSize().x, label->GetSize().x) << what << " label is cut";
+        }
         // The commands (and in a dialog every button) are in view without scrolling.
         const bool command = s.spec.kind == Ctl::Button && !*s.spec.group;
         if (s.spec.kind == Ctl::Button && (command || isDialog)) {
@@ -118,43 +112,15 @@ platform::testing::OwnScreen& Screen()
     return screen;
 }
 
-class ScreenFitGui : public ::testing::Test {
+class ScreenFitGui : public frametest::ShownFrame {
 protected:
-    void SetUp() override
+    void StartScreen() override { ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768"; }
+    // As the program places its window the first time.
+    void Place(wxFrame* top) override
     {
-        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
-        ASSERT_TRUE(platform::testing::StartWxOnce());
-        platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
-        doc = std::make_unique<CTessarinMentriDoc>();
-        doc->OnNewDocument();
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->LoadFrame(doc.get()));
-        wx = platform::WxFrameView::Build(*frame);
-        auto* view = new CTTView(wx->Client());
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(view, 1, wxEXPAND);
-        wx->Client()->SetSizer(sizer);
-        // As the program places its window the first time.
-        platform::PlaceProgramWindow(wx->Frame(), wxSize(1280, 900), "Workspace");
-        wxTheApp->SetTopWindow(wx->Frame());
-        frame->ShowWindow(SW_SHOW);
-        wx->Show(true);
-        view->OnInitialUpdate();
-        platform::testing::PumpWx(300);
+        platform::PlaceProgramWindow(top, wxSize(1280, 900), "Workspace");
+        wxTheApp->SetTopWindow(top);
     }
-    void TearDown() override
-    {
-        if (frame) frame->DestroyWindow();
-        platform::testing::PumpWx(100);
-        frame.reset();
-        doc.reset();
-    }
-
-    platform::testing::SandboxHome home;
-    platform::ScriptedPrompts prompts;
-    std::unique_ptr<CTessarinMentriDoc> doc;
-    std::unique_ptr<CMainFrame> frame;
-    platform::WxFrameView* wx = nullptr;
 };
 
 // The pages the frame shows now, by template.

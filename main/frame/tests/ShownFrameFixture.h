@@ -1,7 +1,9 @@
 #pragma once
 // The main frame on screen over a fresh document: ribbon pictures, tree
-// images, both panes and the 3D view in a real window under Xvfb, and what
-// the X server shows of a window. Include it last: Xlib's macros follow.
+// images, both panes and the 3D view in a real window under Xvfb, the frames
+// the view draws, and what the X server shows of a window. Every window test
+// of the frame and of the designer modules starts from it. Include it last:
+// Xlib's macros follow.
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
@@ -20,26 +22,46 @@
 #include "main/viewwin/TTView.h"
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/media/ImageIO.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/WxGuiTest.h"
 #include "platform/ui/WxDialogView.h"
 #include "platform/ui/WxFrameView.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "platform/testing/ServerPixels.h"
 #undef None
 #undef Bool
 #undef Status
 
 namespace frametest {
 
+// Draws at least that many frames more (30 s at the most) and reads the last back.
+inline platform::Image Frames(CTTView* view, int frames)
+{
+    const int before = view->FrameCount();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (view->FrameCount() < before + frames && std::chrono::steady_clock::now() < until) {
+        view->Refresh(false);
+        platform::testing::PumpWx(20);
+    }
+    EXPECT_GE(view->FrameCount(), before + frames);
+    view->MakeCurrent();
+    return view->ReadBack(3);
+}
+
 class ShownFrame : public ::testing::Test {
+public:
+    // What the X server shows of a window (the toolkit's screen DC keeps
+    // returning the first picture once the window has changed).
+    static wxImage Grab(wxWindow* w) { return platform::testing::ServerPixels(w->GetScreenRect()); }
+
 protected:
     void SetUp() override
     {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
+        ASSERT_NO_FATAL_FAILURE(StartScreen());
         ASSERT_TRUE(platform::testing::StartWxOnce());
         platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
+        BeforeOpen();
         doc = std::make_unique<CTessarinMentriDoc>();
         doc->OnNewDocument();
         frame = std::make_unique<CMainFrame>();
@@ -53,7 +75,7 @@ protected:
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(view, 1, wxEXPAND);
         wx->Client()->SetSizer(sizer);
-        wx->Frame()->SetSize(1200, 850);
+        Place(wx->Frame());
         frame->ShowWindow(SW_SHOW);
         wx->Show(true);
         view->OnInitialUpdate();
@@ -62,6 +84,7 @@ protected:
             view->Refresh(false);
             platform::testing::PumpWx(20);
         }
+        ASSERT_GE(view->FrameCount(), 2) << "the view draws";
         platform::testing::PumpWx(300);
     }
     void TearDown() override
@@ -72,34 +95,21 @@ protected:
         doc.reset();
         platform::SetBitmapSource(nullptr);
     }
-    // What the X server shows of a window (a blit from the toolkit's screen
-    // DC keeps returning the first picture once the window has changed).
-    static wxImage Grab(wxWindow* w)
+    // The display the window goes on: the test runner's Xvfb.
+    virtual void StartScreen()
     {
-        const wxRect r = w->GetScreenRect();
-        Display* d = XOpenDisplay(nullptr);
-        if (!d) return wxImage();
-        wxImage img(r.width, r.height);
-        XImage* xi = XGetImage(d, DefaultRootWindow(d), r.x, r.y, static_cast<unsigned>(r.width),
-                               static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
-        if (xi) {
-            for (int y = 0; y < r.height; ++y)
-                for (int x = 0; x < r.width; ++x) {
-                    const unsigned long p = XGetPixel(xi, x, y);
-                    img.SetRGB(x, y, (p >> 16) & 255, (p >> 8) & 255, p & 255);
-                }
-            XDestroyImage(xi);
-        }
-        XCloseDisplay(d);
-        return xi ? img : wxImage();
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
     }
+    // Settings and stand-ins a test needs before the frame loads.
+    virtual void BeforeOpen() {}
+    virtual void Place(wxFrame* top) { top->SetSize(1200, 850); }
 
     platform::testing::SandboxHome home;
     platform::ScriptedPrompts prompts;
     std::unique_ptr<CTessarinMentriDoc> doc;
     std::unique_ptr<CMainFrame> frame;
     platform::WxFrameView* wx = nullptr;
-    CTTView* view = nullptr;
+    CTTView* view = nullptr;  // owned by the frame's window
 };
 
 }  // namespace frametest

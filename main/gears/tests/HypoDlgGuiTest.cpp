@@ -7,17 +7,15 @@
 
 #include "main/gears/DecorateFields.h"
 #include "main/gears/HypoDlg.h"
-#include "main/gears/tests/DesignerWindow.h"
 #include "main/view/ViewServices.h"
 #include "platform/core/Paths.h"
-#include "platform/core/Prompt.h"
-#include "platform/core/SettingsStore.h"
-#include "platform/testing/TempDir.h"
-#include "platform/ui/WxDialogView.h"
+
+#include "main/frame/tests/ShownFrameFixture.h"
 
 namespace {
 
-using designertest::Frames;
+using frametest::Frames;
+using HypoDlgGui = frametest::ShownFrame;
 
 struct Count {
     int dark = 0;
@@ -38,17 +36,8 @@ Count CountIn(const platform::Image& img)
     return c;
 }
 
-TEST(HypoDlgGui, PaletteOpensTheModuleAndTheViewDrawsCagePinsAndSpur)
+TEST_F(HypoDlgGui, PaletteOpensTheModuleAndTheViewDrawsCagePinsAndSpur)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
-    ASSERT_TRUE(platform::testing::StartWxOnce());
-    platform::testing::SandboxHome home;
-    platform::ScriptedPrompts prompts;
-    platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
-    designertest::DesignerWindow win;
-    ASSERT_TRUE(win.Open());
-    CMainFrame* frame = win.frame.get();
-    CTTView* view = win.view;
     const platform::Image project = Frames(view, 2);
 
     frame->m_wndLeftPane.m_wndMechBar.UserClick(1024);

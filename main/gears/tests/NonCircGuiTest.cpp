@@ -6,16 +6,22 @@
 #include <cstdlib>
 
 #include "main/gears/NonCirc.h"
-#include "main/gears/tests/DesignerWindow.h"
 #include "platform/core/Paths.h"
-#include "platform/core/Prompt.h"
-#include "platform/core/SettingsStore.h"
-#include "platform/testing/TempDir.h"
-#include "platform/ui/WxDialogView.h"
+
+#include "main/frame/tests/ShownFrameFixture.h"
 
 namespace {
 
-using designertest::Frames;
+using frametest::Frames;
+
+class NonCircGui : public frametest::ShownFrame {
+protected:
+    void BeforeOpen() override
+    {
+        WriteProfileString("SettingsUni", "NonEccen", "0.4");
+        WriteProfileInt("SettingsUni", "NonWOrder", 2);
+    }
+};
 
 // Dark pixels (outlines, the inset's cutter) and mid-grey ones (the grid) in a
 // rectangle of the image.
@@ -37,19 +43,8 @@ Count CountIn(const platform::Image& img, int x0, int y0, int x1, int y1)
     return c;
 }
 
-TEST(NonCircGui, PaletteOpensTheModuleAndTheViewDrawsThePairWithTheCutterInset)
+TEST_F(NonCircGui, PaletteOpensTheModuleAndTheViewDrawsThePairWithTheCutterInset)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
-    ASSERT_TRUE(platform::testing::StartWxOnce());
-    platform::testing::SandboxHome home;
-    platform::ScriptedPrompts prompts;
-    platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
-    WriteProfileString("SettingsUni", "NonEccen", "0.4");
-    WriteProfileInt("SettingsUni", "NonWOrder", 2);
-    designertest::DesignerWindow win;
-    ASSERT_TRUE(win.Open());
-    CMainFrame* frame = win.frame.get();
-    CTTView* view = win.view;
     const platform::Image project = Frames(view, 2);
 
     frame->m_wndLeftPane.m_wndMechBar.UserClick(1021);

@@ -6,18 +6,16 @@
 #include <cstdlib>
 
 #include "main/gears/RoundDlg.h"
-#include "main/gears/tests/DesignerWindow.h"
 #include "platform/core/Paths.h"
-#include "platform/core/Prompt.h"
-#include "platform/core/SettingsStore.h"
 #include "platform/gl/GLCanvasBase.h"
-#include "platform/testing/TempDir.h"
-#include "platform/ui/WxDialogView.h"
 #include "platform/ui/WxUiLoop.h"
+
+#include "main/frame/tests/ShownFrameFixture.h"
 
 namespace {
 
-using designertest::Frames;
+using frametest::Frames;
+using RoundDlgGui = frametest::ShownFrame;
 
 int DarkPixels(const platform::Image& img)
 {
@@ -30,17 +28,8 @@ int DarkPixels(const platform::Image& img)
     return n;
 }
 
-TEST(RoundDlgGui, PaletteOpensTheModuleAndTheViewDrawsItsPreview)
+TEST_F(RoundDlgGui, PaletteOpensTheModuleAndTheViewDrawsItsPreview)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
-    ASSERT_TRUE(platform::testing::StartWxOnce());
-    platform::testing::SandboxHome home;
-    platform::ScriptedPrompts prompts;
-    platform::SettingsStore::SetCurrentKey("Tessarin-Mentri");
-    designertest::DesignerWindow win;
-    ASSERT_TRUE(win.Open());
-    CMainFrame* frame = win.frame.get();
-    CTTView* view = win.view;
     const platform::Image project = Frames(view, 2);
 
     // The palette's "Circular" button.

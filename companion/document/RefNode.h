@@ -1,7 +1,9 @@
 #pragma once
 // One node: a key point on an element, a reference point or a query answer.
-// The stream form (72 bytes, a 4-byte pointer slot) is written by the document
-// format's packer; in memory it is a plain record.
+// In memory it is a plain record; files hold it in a fixed 72-byte form with
+// a 4-byte element slot, written and read by the packer below.
+#include <cstddef>
+
 #include "companion/kernel/GLPoint.h"
 
 class VCadObject;
@@ -39,3 +41,11 @@ struct RefNode {
     // Nearest first.
     bool operator()(const RefNode& a, const RefNode& b) const { return a.distance < b.distance; }
 };
+
+// The 72-byte stream form: element slot +0 (always written 0, meaningless on
+// reading), contourIndex +4, elementIndex +8, point +16, partIndex +48, type +52,
+// distance +56, onElement +64, spareFlag1 +65, spareFlag2 +66; the padding is 0.
+constexpr std::size_t kRefNodeRecordSize = 72;
+void PackRefNode(const RefNode& node, unsigned char* record);
+// The element stays null: the slot's value is no pointer of this process.
+RefNode UnpackRefNode(const unsigned char* record);

@@ -30,6 +30,43 @@ void Colour(COLORREF c)
     glColor3d((c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
 }
 
+// How a move is drawn: its colour, width and stipple.
+enum class MoveLook { kNone, kRapid, kPlunge, kFeed, kRapidLong, kRapidShort };
+
+void SetMoveLook(MoveLook look)
+{
+    switch (look) {
+        case MoveLook::kRapid:
+            Colour(g_RapidColor);
+            glLineWidth(2);
+            glEnable(GL_LINE_STIPPLE);
+            glLineStipple(1, 0xFFF0);
+            break;
+        case MoveLook::kPlunge:
+            Colour(g_PlungeColor);
+            glLineWidth(1);
+            glEnable(GL_LINE_STIPPLE);
+            glLineStipple(1, 0x0FFF);
+            break;
+        case MoveLook::kRapidLong:
+            Colour(g_RapidColor);
+            glLineWidth(2);
+            glEnable(GL_LINE_STIPPLE);
+            glLineStipple(1, 0x0FFF);
+            break;
+        case MoveLook::kRapidShort:
+            Colour(g_RapidColor);
+            glLineWidth(2);
+            glDisable(GL_LINE_STIPPLE);
+            break;
+        default:
+            Colour(g_FeedColor);
+            glLineWidth(2);
+            glDisable(GL_LINE_STIPPLE);
+            break;
+    }
+}
+
 // The rotary axis's direction by chuck facing.
 GLPoint ChuckAxis(int facing)
 {
@@ -222,29 +259,25 @@ void CGCodeModule::DrawMoves()
 {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
+    // One batch of lines per run of moves drawn alike: a change of colour or
+    // stipple per move made GL start a batch for each of thousands of moves.
+    MoveLook look = MoveLook::kNone;
+    auto use = [&look](MoveLook wanted) {
+        if (wanted == look) return;
+        if (look != MoveLook::kNone) glEnd();
+        SetMoveLook(wanted);
+        glBegin(GL_LINES);
+        look = wanted;
+    };
     if (m_Modality == kProfiling) {
         for (const tessarin::GearCutMove& m : m_Walk.m_Moves) {
-            if (m.kind == tessarin::kRapidMove) {
-                Colour(g_RapidColor);
-                glLineWidth(2);
-                glEnable(GL_LINE_STIPPLE);
-                glLineStipple(1, 0xFFF0);
-            } else if (m.kind == tessarin::kPlungeMove) {
-                Colour(g_PlungeColor);
-                glLineWidth(1);
-                glEnable(GL_LINE_STIPPLE);
-                glLineStipple(1, 0x0FFF);
-            } else {
-                Colour(g_FeedColor);
-                glLineWidth(2);
-                glLineStipple(5, 0x1101);
-                glDisable(GL_LINE_STIPPLE);
-            }
-            glBegin(GL_LINES);
+            use(m.kind == tessarin::kRapidMove    ? MoveLook::kRapid
+                : m.kind == tessarin::kPlungeMove ? MoveLook::kPlunge
+                                                  : MoveLook::kFeed);
             glVertex3d(m.from.x, m.from.y, m.from.z);
             glVertex3d(m.to.x, m.to.y, m.to.z);
-            glEnd();
         }
+        if (look != MoveLook::kNone) glEnd();
         glDisable(GL_LINE_STIPPLE);
         return;
     }
@@ -256,22 +289,12 @@ void CGCodeModule::DrawMoves()
     const GLPoint xAxis(1, 0, 0, 0);
     for (const tessarin::GearCutMove& m : m_Walk.m_Moves) {
         const double dxy = std::hypot(m.to.x - m.from.x, m.to.y - m.from.y);
-        glLineWidth(2);
-        if (m.kind == tessarin::kRapidMove) {
-            Colour(g_RapidColor);
-            if (dxy > (g_bMetric ? 1.0 : 0.01)) {
-                glEnable(GL_LINE_STIPPLE);
-                glLineStipple(1, 0x0FFF);
-            } else {
-                glDisable(GL_LINE_STIPPLE);
-            }
-        } else {
-            Colour(g_FeedColor);
-            glDisable(GL_LINE_STIPPLE);
-        }
+        if (m.kind != tessarin::kRapidMove)
+            use(MoveLook::kFeed);
+        else
+            use(dxy > (g_bMetric ? 1.0 : 0.01) ? MoveLook::kRapidLong : MoveLook::kRapidShort);
         // A turn of the blank is drawn as an arc of ten short lines about its axis.
         const int steps = m.from.w == m.to.w ? 1 : 10;
-        glBegin(GL_LINES);
         for (int s = 0; s < steps; ++s) {
             for (int end = 0; end < 2; ++end) {
                 const double t = static_cast<double>(s + end) / steps;
@@ -281,8 +304,8 @@ void CGCodeModule::DrawMoves()
                 EmitChuckVertex(p, g_Home4th);
             }
         }
-        glEnd();
     }
+    if (look != MoveLook::kNone) glEnd();
     glDisable(GL_LINE_STIPPLE);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);

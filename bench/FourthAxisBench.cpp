@@ -12,8 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include <polyclipping/clipper.hpp>
-
+#include "bench/OutlineOffset.h"
 #include "bench/RatioReport.h"
 #include "main/cam/BenchItem.h"
 #include "main/cam/CamServices.h"
@@ -103,22 +102,13 @@ void ShapedBench(benchmark::State& state)
     state.counters["moves"] = s.bench.m_JobPath.GetSize();
 }
 
-// The whole outline offset outwards by the cutter's radius, at 1/16384 mm.
+// The whole outline offset outwards by the cutter's radius.
 void ClipperOffset(benchmark::State& state)
 {
     Setup s;
     const double scale = 16384.0;
-    ClipperLib::Path outline;
-    for (int i = 0; i < s.gear->m_Outline.GetSize(); ++i)
-        outline.emplace_back(static_cast<ClipperLib::cInt>(s.gear->m_Outline[i].x * scale),
-                             static_cast<ClipperLib::cInt>(s.gear->m_Outline[i].y * scale));
-    for (auto _ : state) {
-        ClipperLib::ClipperOffset offset(2.0, 0.001 * scale);
-        offset.AddPath(outline, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
-        ClipperLib::Paths result;
-        offset.Execute(result, 0.5 * scale);
-        benchmark::DoNotOptimize(result.data());
-    }
+    const ClipperLib::Path outline = bench::ClipperOutline(*s.gear, scale);
+    for (auto _ : state) benchmark::DoNotOptimize(bench::OffsetOutline(outline, 0.5, scale).data());
 }
 
 void JobPathBench(benchmark::State& state)

@@ -1,12 +1,15 @@
 // Gear cutting on the rotary axis: the tooth-space passes of a 200-tooth
-// helical gear (root clearing, flank shaving and root walls), and the walk of
-// that path written as its .tap program beside writing the same bytes alone.
+// helical gear (root clearing, flank shaving and root walls) beside Clipper's
+// offset of the gear outline by the cutter's radius, and the walk of that path
+// written as its .tap program beside writing the same bytes alone.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 
 #include "bench/GearFixture.h"
+#include "bench/OutlineOffset.h"
+#include "bench/RatioReport.h"
 #include "main/gcodemod/GearCutWalk.h"
 #include "main/gcodemod/ToothPathGen.h"
 #include "platform/core/File.h"
@@ -57,7 +60,16 @@ void BM_GenerateHelical200(benchmark::State& state)
     }
     state.counters["moves"] = h.gen.m_Path.GetSize();
 }
-BENCHMARK(BM_GenerateHelical200)->Unit(benchmark::kMillisecond);
+
+void BM_ClipperOffset(benchmark::State& state)
+{
+    Helical200 h;
+    const double scale = 16384.0;
+    const ClipperLib::Path outline = bench::ClipperOutline(*h.gear, scale);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            bench::OffsetOutline(outline, 0.5 * h.gen.m_ToolDiameter, scale).data());
+}
 
 void BM_WalkAndWriteProgram(benchmark::State& state)
 {
@@ -71,7 +83,6 @@ void BM_WalkAndWriteProgram(benchmark::State& state)
             OutputPath().c_str(), tessarin::GearCutProgram(*h.gear, job, walk)));
     }
 }
-BENCHMARK(BM_WalkAndWriteProgram)->Unit(benchmark::kMillisecond);
 
 // The floor for the program: its bytes written atomically once they exist.
 void BM_WriteSameBytes(benchmark::State& state)
@@ -91,6 +102,21 @@ void BM_WriteSameBytes(benchmark::State& state)
         benchmark::DoNotOptimize(platform::WriteWholeFileAtomic(OutputPath().c_str(), bytes));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_WriteSameBytes)->Unit(benchmark::kMillisecond);
+const bool registered = [] {
+    benchmark::RegisterBenchmark("ToothPasses/Generate", BM_GenerateHelical200)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ToothPasses/ClipperOffset", BM_ClipperOffset)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Program/WalkAndWrite", BM_WalkAndWriteProgram)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Program/WriteSameBytes", BM_WriteSameBytes)
+        ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::RunWithRatios(argc, argv, {"ClipperOffset", "WriteSameBytes"});
+}

@@ -6,6 +6,7 @@
 #include "main/cam/BenchItem.h"
 #include "main/cam/CamServices.h"
 #include "main/cam/CncToolState.h"
+#include "main/cam/ToothProfilePoint.h"
 #include "main/cam/WorkBench4.h"
 #include "main/geometry/Geom3D.h"
 #include "main/geometry/SafeSqrt.h"
@@ -299,24 +300,8 @@ int CWorkBench4::PrepareToothProfile()
 GLPoint CWorkBench4::ProfilePointAtHeight(double h, double& angle) const
 {
     const C3DObject* obj = m_pItem ? m_pItem->m_pObject : nullptr;
-    if (!obj || obj->m_Outline3.GetSize() == 0) return GLPoint(0, 0, 0, 0);
-    const CArray<GLPoint>& p = obj->m_Outline3;
-    const int n = p.GetSize();
-    if (h > p[0].y) {
-        angle = kHalfPi;
-        return p[0];
-    }
-    for (int i = 0; i < n; ++i) {
-        const int j = (i + 1) % n;
-        const GLPoint& a = p[i];
-        const GLPoint& b = p[j];
-        if (!(a.y >= h && h >= b.y)) continue;
-        const double t = a.y == b.y ? 0.0 : (a.y - h) / (a.y - b.y);
-        if (i < m_Normals.GetSize() && j < m_Normals.GetSize())
-            angle = m_Normals[i] + t * (m_Normals[j] - m_Normals[i]);
-        return GLPoint(a.x + t * (b.x - a.x), h, 0, 0);
-    }
-    return GLPoint(0, 0, 0, 0);
+    if (!obj) return GLPoint(0, 0, 0, 0);
+    return tessarin::ToothProfilePoint(obj->m_Outline3, m_Normals, h, kHalfPi, angle);
 }
 
 // ---- conversion into one tooth's moves ----

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "main/cam/ToothProfilePoint.h"
 #include "main/gcodemod/GearCutFields.h"
 #include "main/geometry/SafeSqrt.h"
 #include "main/mechanism/MechanismServices.h"
@@ -97,30 +98,7 @@ void CToothPathGen::FindFlankEnd()
 GLPoint CToothPathGen::ProfilePointAtHeight(double y, double& angle) const
 {
     if (!m_pObject) return GLPoint();
-    const CArray<GLPoint>& p = f::ToothProfile(*m_pObject);
-    const int n = p.GetSize();
-    if (n == 0) return GLPoint();
-    if (y > p[0].y) {
-        angle = kHalfPi;
-        return p[0];
-    }
-    for (int i = 0; i < n; ++i) {
-        const int j = (i + 1) % n;
-        const GLPoint& a = p[i];
-        const GLPoint& b = p[j];
-        if (!(a.y >= y && y >= b.y)) continue;
-        GLPoint q = a;
-        if (a.y != b.y) {
-            const double t = (a.y - y) / (a.y - b.y);
-            q = GLPoint(a.x + t * (b.x - a.x), y, a.z + t * (b.z - a.z), 0.0);
-        }
-        const double len = DistanceXY(a, b);
-        const double t = len > 0.0 ? DistanceXY(q, a) / len : 0.0;
-        if (i < m_Normals.GetSize() && j < m_Normals.GetSize())
-            angle = m_Normals[i] + t * (m_Normals[j] - m_Normals[i]);
-        return q;
-    }
-    return GLPoint();
+    return tessarin::ToothProfilePoint(f::ToothProfile(*m_pObject), m_Normals, y, kHalfPi, angle);
 }
 
 double CToothPathGen::EffectiveDiameter() const

@@ -261,3 +261,22 @@ TEST(ZarnPathToGLPoints, DividesBy65536)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZarnConvertCurves, LongTracedStretchesAreKeptWhole)
+{
+    // 3,000 points no arc fits, every one outside the thinning tolerance: the
+    // whole stretch goes to the fitter at once.
+    std::vector<GLPoint> run;
+    for (int i = 0; i < 3000; ++i) run.emplace_back(0.05 * i, (i % 2) * 0.2 + std::sin(0.01 * i));
+    const std::vector<int> kinds = Convert(run, false);
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(m_last->GetFirstObject()->GetFirstPoint(), run.front());
+    EXPECT_EQ(m_last->GetLastObject()->GetLastPoint(), run.back());
+    for (int i = 1; i < m_last->GetCount(); ++i)
+        EXPECT_EQ(m_last->GetObject(i - 1)->GetLastPoint(), m_last->GetObject(i)->GetFirstPoint())
+            << "element " << i;
+}
+
+}  // namespace

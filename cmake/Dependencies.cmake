@@ -13,6 +13,8 @@ pkg_check_modules(DXFLIB REQUIRED IMPORTED_TARGET dxflib)
 pkg_check_modules(FLANN REQUIRED IMPORTED_TARGET flann)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+# The companion's compound-file documents.
+pkg_check_modules(GSF REQUIRED IMPORTED_TARGET libgsf-1)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 # Under wx: the anti-aliased renderer's mesh patterns and the popups' input shapes.
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)

@@ -14,7 +14,7 @@ PKGS=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth clang-format locales admesh ffmpeg
   xdg-utils shared-mime-info desktop-file-utils linuxcnc-uspace python3-ezdxf ghostscript
-  libsdl2-dev libfile-mimeinfo-perl librsvg2-bin
+  libsdl2-dev libfile-mimeinfo-perl librsvg2-bin libgsf-1-dev python3-olefile
   libfontconfig-dev fonts-dejavu-core libcairo2-dev libgtk-3-dev libxext-dev
   clang llvm
 )

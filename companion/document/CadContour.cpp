@@ -260,7 +260,9 @@ void VCadContour::Rebuild(bool rebuildElements)
         zarn::Grow(b, e->box.max);
     }
     box = b;
-    if (drawing && !g_bBulkEdit && !ViewDragging()) drawing->FileContourInTree(this);
+    // While a record is read, the loader files every contour once at the end.
+    if (drawing && !drawing->m_bSerializing && !g_bBulkEdit && !ViewDragging())
+        drawing->FileContourInTree(this);
 }
 
 double VCadContour::CalcLength()

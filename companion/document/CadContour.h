@@ -8,6 +8,7 @@
 #include "companion/kernel/IndexEntry.h"
 #include "platform/core/Array.h"
 
+class CArchive;
 class CDrawing;
 class VCadGroup;
 
@@ -22,6 +23,13 @@ public:
     VCadContour& operator=(const VCadContour&) = delete;
     // Leaves the contour index before the elements go.
     ~VCadContour();
+
+    // The contour record: group numbers are positions in the drawing's group
+    // list; reading resolves them against it and keeps every raw number in
+    // groupIds. Elements are read but not rebuilt.
+    static constexpr int kStreamVersion = 998;
+    static constexpr size_t kMinStreamBytes = 16;
+    void Serialize(CArchive& ar);
 
     int GetCount() const { return elements.GetSize(); }
     VCadObject* GetObject(int i) const

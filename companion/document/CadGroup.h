@@ -10,6 +10,7 @@
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 
+class CArchive;
 class VCadContour;
 
 // A link to another group. The stream form (288 bytes) is the document
@@ -53,6 +54,12 @@ public:
     VCadGroup& operator=(const VCadGroup&) = delete;
     // The contours stay: the drawing owns them.
     ~VCadGroup();
+
+    // The group record. groupsInDrawing numbers a group of a version without
+    // a name ("Group #n"); it counts this group too.
+    static constexpr int kStreamVersion = 998;
+    static constexpr size_t kMinStreamBytes = 3046;
+    void Serialize(CArchive& ar, int groupsInDrawing = 0);
 
     // Box over the member contours (each rebuilt) and, with a mesh, its 3-D box.
     void UpdateBounds();

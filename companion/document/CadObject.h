@@ -11,6 +11,7 @@
 #include "companion/kernel/GLBounds.h"
 #include "companion/kernel/GLPoint.h"
 
+class CArchive;
 class VCadContour;
 
 struct ElementPoint {
@@ -99,6 +100,17 @@ public:
     // Box and key-point nodes from the defining points, then filed in the
     // drawing's intersection database; nothing without an owner.
     void Rebuild();
+
+    // The element record of the document stream, versions 777 to 779 read.
+    // Counts that cannot fit in the bytes left and point lists too short for
+    // the kind are refused with the archive's error.
+    static constexpr int kStreamVersion = 779;
+    static constexpr size_t kMinStreamBytes = 184;
+    void Serialize(CArchive& ar);
+    // After loading: an arc with a NaN centre becomes a full circle at
+    // (-100, -100); then points that are not finite and arc sweeps past a
+    // full turn are refused.
+    void RepairAndCheckLoaded();
     // Defining point without any of AddPoint's completion steps.
     void AppendPoint(const GLPoint& p) { points.push_back({p, false}); }
 

@@ -2,6 +2,7 @@
 // The drawing: its contours, groups, layers and reference points, and the two
 // indexes that follow every change of them, the contour index (contour ends)
 // and the intersection database (element boxes and key points).
+#include <memory>
 #include <vector>
 
 #include "companion/document/3dDisplay.h"
@@ -13,6 +14,7 @@
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 
+class CArchive;
 class VCadContour;
 class VCadGroup;
 
@@ -40,6 +42,16 @@ public:
     ~CDrawing();
 
     void DeleteAll();
+
+    // The drawing record (version 331 written; 332 and 333 read too). Loading
+    // reads the whole record into a drawing of its own first and only then
+    // replaces this drawing's groups and layers and appends its contours, so
+    // a damaged stream raises the archive's error and changes nothing here.
+    static constexpr int kStreamVersion = 331;
+    void Serialize(CArchive& ar);
+    static std::unique_ptr<CDrawing> ReadRecord(CArchive& ar);
+    // Takes over what ReadRecord read, then rebuilds memberships and indexes.
+    void Adopt(CDrawing& loaded);
 
     // Contours.
     bool AddContour(VCadContour* contour, bool noFile);

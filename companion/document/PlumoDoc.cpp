@@ -33,3 +33,9 @@ void CPlumoDoc::OptimizeSelection()
     text.Format("Points optimised from %d to %d", m_nPointsBefore, m_nPointsAfter);
     ShowViewMessage(text);
 }
+
+void CPlumoDoc::ClearDrawing()
+{
+    ClearViewToolStep();
+    m_Drawing.DeleteAll();
+}

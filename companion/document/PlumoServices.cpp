@@ -142,3 +142,13 @@ GLPoint ViewCursorPosition()
     auto f = GetPlumoServices().CursorPosition;
     return f ? f() : GLPoint();
 }
+
+void UpdatePhotoTexture(CPhotoImage* photo, int bytesPerPixel, bool contextCurrent)
+{
+    if (auto f = GetPlumoServices().UpdateTexture) f(photo, bytesPerPixel, contextCurrent);
+}
+
+void ClearViewTrimRecords()
+{
+    if (auto f = GetPlumoServices().ClearTrimRecords) f();
+}

@@ -14,6 +14,7 @@ class CPlumoDoc;
 class CDrawing;
 struct GLUquadric;
 class CClipBridge;
+class CPhotoImage;
 
 struct CurveSettings {
     BYTE allowArcs = 1;
@@ -56,6 +57,12 @@ struct PlumoServices {
     void (*OffsetContours)(CClipBridge& bridge, const std::vector<VCadContour*>& contours,
                            double distance, int outward, int corners, int openEnds) = nullptr;
     void (*Extrude)(VCadGroup* group, double thickness, bool closedOnly) = nullptr;
+    // CPhotoImage::UpdateTexture of the photo pipeline: the texture from the
+    // photo's pixels, making the view's context current unless it already is.
+    void (*UpdateTexture)(CPhotoImage* photo, int bytesPerPixel, bool contextCurrent) = nullptr;
+    // CTrimmer::ClearRecords of the view's trim object: pending cuts name
+    // elements that a load replaces.
+    void (*ClearTrimRecords)() = nullptr;
 };
 
 PlumoServices& GetPlumoServices();
@@ -78,6 +85,8 @@ int DocumentToolMode();
 double ViewFilletRadius();
 bool ViewSelectionBoxShown();
 GLPoint ViewCursorPosition();
+void UpdatePhotoTexture(CPhotoImage* photo, int bytesPerPixel, bool contextCurrent);
+void ClearViewTrimRecords();
 
 // The companion's one document; null until it exists.
 extern CPlumoDoc* g_pPlumoDoc;

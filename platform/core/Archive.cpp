@@ -177,3 +177,74 @@ DWORD CArchive::ReadCount()
     *this >> d;
     return d;
 }
+
+namespace {
+constexpr WORD kNewClassTag = 0xFFFF;
+constexpr WORD kClassTag = 0x8000;
+constexpr WORD kBigObjectTag = 0x7FFF;
+constexpr DWORD kBigClassTag = 0x80000000;
+// The framework's class-name buffer holds 64 characters with the terminator.
+constexpr WORD kMaxClassName = 63;
+}  // namespace
+
+void CArchive::WriteClassTag(DWORD index)
+{
+    if (index < kBigObjectTag) {
+        *this << static_cast<WORD>(kClassTag | index);
+    } else {
+        *this << kBigObjectTag << static_cast<DWORD>(kBigClassTag | index);
+    }
+}
+
+void CArchive::WriteObject(const char* className, UINT schema)
+{
+    CheckStoring();
+    const std::string name(className ? className : "");
+    auto known = m_storedClasses.find(name);
+    if (known != m_storedClasses.end()) {
+        WriteClassTag(known->second);
+    } else {
+        const WORD length = static_cast<WORD>(name.size());
+        *this << kNewClassTag << static_cast<WORD>(schema) << length;
+        Write(name.data(), length);
+        m_storedClasses[name] = m_mapCount++;
+    }
+    ++m_mapCount;  // the object itself
+}
+
+DWORD CArchive::ReadClassIndex(WORD tag)
+{
+    if (tag == kBigObjectTag) {
+        DWORD big;
+        *this >> big;
+        if (!(big & kBigClassTag)) AfxThrowArchiveException(CArchiveException::badClass);
+        return big & ~kBigClassTag;
+    }
+    if (!(tag & kClassTag)) AfxThrowArchiveException(CArchiveException::badClass);
+    return tag & ~kClassTag;
+}
+
+void CArchive::ReadObject(const char* className, UINT schema)
+{
+    CheckLoading();
+    const std::string expected(className ? className : "");
+    WORD tag;
+    *this >> tag;
+    if (tag == kNewClassTag) {
+        WORD storedSchema, length;
+        *this >> storedSchema >> length;
+        if (length > kMaxClassName) AfxThrowArchiveException(CArchiveException::badClass);
+        std::string name(length, '\0');
+        if (length) ReadExact(name.data(), length);
+        if (name != expected) AfxThrowArchiveException(CArchiveException::badClass);
+        if (storedSchema != schema) AfxThrowArchiveException(CArchiveException::badSchema);
+        m_loadedEntries.push_back(name);
+    } else {
+        const DWORD index = ReadClassIndex(tag);
+        if (index == 0 || index >= m_loadedEntries.size())
+            AfxThrowArchiveException(CArchiveException::badIndex);
+        if (m_loadedEntries[index] != expected || expected.empty())
+            AfxThrowArchiveException(CArchiveException::badClass);
+    }
+    m_loadedEntries.emplace_back();  // the object itself
+}

@@ -3,7 +3,9 @@
 // with no padding, bool as one byte, strings as FF FE FF + length + UTF-16LE
 // (the 8-bit form without the FE FF tag accepted on reading), and reading past
 // the end raised as CArchiveException::endOfFile.
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/File.h"
@@ -72,6 +74,15 @@ public:
     void WriteCount(DWORD n);
     DWORD ReadCount();
 
+    // The framework's object tag before an object's own fields: a class met for
+    // the first time goes as FFFF, schema, name length and 8-bit name, a class
+    // already written as 8000 | its map index. Classes and objects share the
+    // map's numbers from 1, so the second object of the first class is tagged
+    // 8001. Reading raises badClass for another class (or a tag that names no
+    // class) and badSchema for another schema.
+    void WriteObject(const char* className, UINT schema);
+    void ReadObject(const char* className, UINT schema);
+
 private:
     template <class T>
     CArchive& Put(T v)
@@ -97,7 +108,15 @@ private:
     void CheckLoading() const;
     void CheckStoring() const;
 
+    void WriteClassTag(DWORD index);
+    DWORD ReadClassIndex(WORD tag);
+
     CFile* m_file;
     UINT m_mode;
     bool m_closed = false;
+    // Object tags: the next map number, the classes written under their
+    // numbers, and the numbers read (empty entries stand for objects).
+    DWORD m_mapCount = 1;
+    std::map<std::string, DWORD> m_storedClasses;
+    std::vector<std::string> m_loadedEntries{std::string()};
 };

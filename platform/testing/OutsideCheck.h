@@ -105,4 +105,34 @@ inline DxfAudit AuditDxf(const std::string& path)
     return result;
 }
 
+// The bytes of one stream of a compound file as python3-olefile reads them;
+// ok is false when Python, olefile or the file failed.
+struct OleStream {
+    bool ok = false;
+    std::vector<unsigned char> bytes;
+    std::string report;
+};
+
+inline OleStream ReadOleStream(const std::string& path, const std::string& stream)
+{
+    static const char* const kScript =
+        "import sys, olefile\n"
+        "if not olefile.isOleFile(sys.argv[1]): sys.exit('not a compound file')\n"
+        "ole = olefile.OleFileIO(sys.argv[1])\n"
+        "print('stream', ole.openstream(sys.argv[2]).read().hex())\n";
+    OleStream result;
+    const std::string python =
+        access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    if (RunCapture({python, "-c", kScript, path, stream}, result.report) != 0) return result;
+    const size_t at = result.report.find("stream ");
+    if (at == std::string::npos) return result;
+    const size_t end = result.report.find('\n', at);
+    const std::string hex = result.report.substr(at + 7, end - at - 7);
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        result.bytes.push_back(
+            static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    result.ok = true;
+    return result;
+}
+
 }  // namespace platform::testing

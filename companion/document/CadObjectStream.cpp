@@ -1,0 +1,128 @@
+#include <cmath>
+
+#include "companion/document/CadObject.h"
+#include "companion/document/RawBlocks.h"
+#include "platform/core/Archive.h"
+
+namespace {
+
+constexpr double kFullTurn = 2.0 * 3.141592653589793;
+
+bool IsFinite(const GLPoint& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.w);
+}
+
+// Every kind's rebuild and the contour's end queries read these points.
+bool HasPointsForKind(int kind, size_t n)
+{
+    switch (kind) {
+        case VCadObject::line:
+            return n >= 2;
+        case VCadObject::bezier:
+            return n >= 4 && (n - 1) % 3 == 0;
+        case VCadObject::circle:
+        case VCadObject::arcKind:
+            return n >= 3;
+        default:
+            return n >= 1;
+    }
+}
+
+}  // namespace
+
+void VCadObject::Serialize(CArchive& ar)
+{
+    using namespace zarn;
+    BYTE block[kSolidInfoBytes];
+    if (ar.IsStoring()) {
+        ar << kStreamVersion << kind << static_cast<int>(nodes.size());
+        for (const RefNode& n : nodes) {
+            PackRefNode(n, block);
+            WriteBlock(ar, block, kRefNodeRecordSize);
+        }
+        PackBounds(box, block);
+        WriteBlock(ar, block, kBoundsBytes);
+        ar << static_cast<int>(segmentBoxes.size());
+        for (const GLBounds& b : segmentBoxes) {
+            PackBounds(b, block);
+            WriteBlock(ar, block, kBoundsBytes);
+        }
+        PackLineData(*this, block);
+        WriteBlock(ar, block, kLineDataBytes);
+        ar << static_cast<int>(points.size());
+        for (const ElementPoint& p : points) {
+            PackElementPoint(p, block);
+            WriteBlock(ar, block, kElementPointBytes);
+        }
+        PackArcData(arc, block);
+        WriteBlock(ar, block, kArcDataBytes);
+        ar << static_cast<int>(dbIds.size());
+        for (int id : dbIds) ar << id;
+        ar << static_cast<int>(extraInts.size());
+        for (int v : extraInts) ar << v;
+        ar << contourIndex << elementIndex;
+        return;
+    }
+
+    int version;
+    ar >> version >> kind;
+    if (version > 778) {
+        const int n = ReadCount(ar, kRefNodeRecordSize);
+        nodes.resize(static_cast<size_t>(n));
+        for (RefNode& node : nodes) {
+            ReadBlock(ar, block, kRefNodeRecordSize);
+            node = UnpackRefNode(block);
+        }
+    }
+    ReadBlock(ar, block, kBoundsBytes);
+    box = UnpackBounds(block);
+    for (int i = ReadCount(ar, kBoundsBytes); i > 0; --i) {
+        ReadBlock(ar, block, kBoundsBytes);
+        segmentBoxes.push_back(UnpackBounds(block));
+    }
+    ReadBlock(ar, block, kLineDataBytes);
+    UnpackLineData(block, *this);
+    for (int i = ReadCount(ar, kElementPointBytes); i > 0; --i) {
+        ReadBlock(ar, block, kElementPointBytes);
+        points.push_back(UnpackElementPoint(block));
+    }
+    if (!HasPointsForKind(kind, points.size())) ThrowDamaged();
+    if (kind == bezier) {
+        // The spline evaluator takes the points as they are.
+        for (const ElementPoint& p : points)
+            if (!IsFinite(p.point)) ThrowDamaged();
+        SyncSpline();
+    }
+    keep = true;
+    ReadBlock(ar, block, kArcDataBytes);
+    arc = UnpackArcData(block);
+    if (version >= 778) {
+        for (int i = ReadCount(ar, 4); i > 0; --i) {
+            int id;
+            ar >> id;
+            dbIds.push_back(id);
+        }
+        for (int i = ReadCount(ar, 4); i > 0; --i) {
+            int dropped;
+            ar >> dropped;
+        }
+    }
+    ar >> contourIndex >> elementIndex;
+}
+
+void VCadObject::RepairAndCheckLoaded()
+{
+    if (kind == arcKind && std::isnan(arc.centre.x)) {
+        arc.sweep = kFullTurn;
+        arc.centre = GLPoint(-100.0, -100.0, 0.0, 0.0);
+        points[1].point = arc.centre;
+        const GLPoint& p0 = points[0].point;
+        arc.radius = std::hypot(p0.x - arc.centre.x, p0.y - arc.centre.y);
+    }
+    for (const ElementPoint& p : points)
+        if (!IsFinite(p.point)) zarn::ThrowDamaged();
+    if ((kind == arcKind || kind == circle) &&
+        (!std::isfinite(arc.sweep) || arc.sweep > kFullTurn + 1e-9))
+        zarn::ThrowDamaged();
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The fixed-size blocks of the .zarn stream, packed field by field at their
+// stored offsets: the in-memory records have 8-byte pointers and padding of
+// their own, so they are never written as they lie. Padding goes out as 0.
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "companion/document/CadGroup.h"
+#include "companion/document/CadObject.h"
+#include "companion/kernel/GLBounds.h"
+#include "companion/kernel/GLPoint.h"
+#include "platform/core/Types.h"
+
+class CArchive;
+
+namespace zarn {
+
+template <class T>
+void PutAt(BYTE* block, size_t offset, T value)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    std::memcpy(block + offset, &value, sizeof value);
+}
+
+template <class T>
+T GetAt(const BYTE* block, size_t offset)
+{
+    T value;
+    std::memcpy(&value, block + offset, sizeof value);
+    return value;
+}
+
+// Flags go out as 0 or 1; any byte but 0 reads as set.
+inline void PutFlag(BYTE* block, size_t offset, bool v)
+{
+    block[offset] = v ? 1 : 0;
+}
+inline bool GetFlag(const BYTE* block, size_t offset)
+{
+    return block[offset] != 0;
+}
+
+constexpr size_t kPointBytes = 32;
+void PutPoint(BYTE* block, size_t offset, const GLPoint& p);
+GLPoint GetPoint(const BYTE* block, size_t offset);
+
+constexpr size_t kElementPointBytes = 40;
+constexpr size_t kBoundsBytes = 64;
+constexpr size_t kLineDataBytes = 24;
+constexpr size_t kArcDataBytes = 72;
+constexpr size_t kGroupLinkBytes = 288;
+constexpr size_t kSolidInfoBytes = GroupSolidInfo::kRecordBytes;
+
+void PackElementPoint(const ElementPoint& p, BYTE* out);
+ElementPoint UnpackElementPoint(const BYTE* in);
+void PackBounds(const GLBounds& b, BYTE* out);
+GLBounds UnpackBounds(const BYTE* in);
+// An element's layer, line length and line angle.
+void PackLineData(const VCadObject& e, BYTE* out);
+void UnpackLineData(const BYTE* in, VCadObject& e);
+void PackArcData(const ArcData& a, BYTE* out);
+ArcData UnpackArcData(const BYTE* in);
+void PackGroupLink(const GroupLink& link, BYTE* out);
+GroupLink UnpackGroupLink(const BYTE* in);
+// The display-list name is a GL name of this run: it goes out as 0 and reads
+// back as 0, so a stale name from a file never deletes another solid's list.
+void PackSolidInfo(const GroupSolidInfo& info, BYTE* out);
+GroupSolidInfo UnpackSolidInfo(const BYTE* in);
+
+// A stream whose counts or values cannot be right: raised as the archive's
+// error, like a stream that ends early.
+[[noreturn]] void ThrowDamaged();
+// A count from the stream, refused when negative or when that many items of
+// at least itemBytes each do not fit in what is left.
+int ReadCount(CArchive& ar, size_t itemBytes);
+// One raw block of the stream.
+void WriteBlock(CArchive& ar, const BYTE* block, size_t size);
+void ReadBlock(CArchive& ar, BYTE* block, size_t size);
+
+}  // namespace zarn

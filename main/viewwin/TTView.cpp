@@ -15,6 +15,7 @@
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/PlacementServices.h"
 #include "main/mechanism/Simulation.h"
+#include "main/view/ChordTolerance.h"
 #include "main/view/CrashFilter.h"
 #include "main/view/DrawGuard.h"
 #include "main/view/MeshBuilder.h"
@@ -144,6 +145,8 @@ void CTTView::OnInitialUpdate()
     m_GradTop = GetProfileInt("Settings", "GlobalGradTop", 16707260);
     m_ToolColor = GetProfileInt("Settings", "GlobalToolColor", 9431008);
     m_b3dGrid = GetProfileInt("Settings", "3dGrid", 1) != 0;
+    g_ChordTolerance =
+        platform::ParseDouble(GetProfileString("Settings", "Tolerance", ".001").GetString());
     platform::Tracking().snapDegrees = m_SnapAngle;
     m_Timer.Start(10);
     g_TraceCode = 111;

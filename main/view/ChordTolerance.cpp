@@ -1,0 +1,3 @@
+#include "main/view/ChordTolerance.h"
+
+double g_ChordTolerance = 0.001;

@@ -106,6 +106,8 @@ public:
     bool noJoin = false;
     std::vector<VCadGroup*> groups;  // the last is the outermost
     std::vector<int> groupIds;
+    // A pasted contour's outermost group in the drawing it was copied from.
+    int sourceGroupIndex = -1;
     std::vector<GLPoint> outline;
     // The contour index's entries for this contour (start, end, box centre).
     std::vector<IndexEntry> indexEntries;

@@ -134,6 +134,10 @@ public:
     // is selected, the dialog is cancelled or the distance is 0.
     bool OffsetSelection();
 
+    // The render pass: the element under construction, then the drawing.
+    void DrawToolElement() {}
+    void Render() {}
+
     void SplitObjectAt(const RefNode& node);
     void DeleteElement(VCadObject* element) { delete element; }
 

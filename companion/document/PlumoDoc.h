@@ -1,25 +1,44 @@
 #pragma once
-// The companion's document: its drawing, the stream it is kept in, and the
-// point optimiser's counters.
+// The companion's one document: the drawing and everything the commands keep
+// beside it (the element under construction, the curve converter, the
+// generator dialogs, the link to the main program), the stream it is kept in,
+// its numbered undo snapshots and the clipboard file. Its message map carries
+// the Edit, File import and export, debug and main-program commands.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "companion/document/ConvertCurves.h"
 #include "companion/document/Drawing.h"
+#include "companion/document/SharedMem.h"
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
+#include "platform/ui/Document.h"
 
 class CArchive;
+class CDialog;
 
-class CPlumoDoc {
+class CPlumoDoc : public CDocument {
 public:
-    CPlumoDoc() = default;
+    // Sets g_pPlumoDoc; clears the TempData folder of the work folder.
+    CPlumoDoc();
     CPlumoDoc(const CPlumoDoc&) = delete;
     CPlumoDoc& operator=(const CPlumoDoc&) = delete;
-    ~CPlumoDoc() { delete m_pToolObject; }
+    ~CPlumoDoc() override;
 
-    // Re-fits every selected contour with lines, arcs, circles and Beziers.
-    void OptimizeSelection();
+    // File > New: an empty drawing; the undo snapshots stay.
+    virtual BOOL OnNewDocument();
+    // File > Open: the whole file is read first; only then is the drawing
+    // replaced and the undo files cleared. FALSE after the refusal's message
+    // leaves everything as it was.
+    virtual BOOL OnOpenDocument(const char* path);
+    // File > Save: a compound file written beside the target and renamed.
+    virtual BOOL OnSaveDocument(const char* path);
+    // The untitled or saved title; File > Save As asks for a path.
+    void SetPathName(const char* path, BOOL bAddToMRU = TRUE);
+    void SetTitle(const char* title) override;
+    BOOL SaveModified();
 
     // The document stream: "Zarn", 1.01, the stored layer value, the drawing.
     // Loading through it shows the refusal and raises the archive's error.
@@ -47,14 +66,101 @@ public:
     // written beside the target and renamed over it.
     bool WriteStreamFile(const char* path, bool compound, CString& message);
 
-    // Clears the view's tool-step flag and deletes everything in the drawing.
+    // Small services.
     void ClearDrawing();
+    BOOL ResetForLoad();
+    void EnableAllLayers() { m_Drawing.EnableAllLayers(); }
+    bool IsLayerEnabled(int index) const { return m_Drawing.IsLayerEnabled(index); }
+    // The view's paint: the element under construction, then the drawing.
+    void DrawDrawing();
+    // A group with a mesh gets the mesh centred on the origin.
+    void UpdateGroupFrame(VCadGroup* group);
+    // CRC-32 (ISO-HDLC) over the low byte of each UTF-16 unit of the name.
+    static UINT NameCrc(const CString& name);
+    VCadGroup* FindGroupByNameCrc(UINT crc) const;
+    // Re-fits every selected contour with lines, arcs, circles and Beziers.
+    void OptimizeSelection();
 
-    CDrawing m_Drawing;
-    // The drawing tools' element under construction; never null.
-    VCadObject* m_pToolObject = new VCadObject;
+    // Undo snapshots "TempData/BK%d.dat" and the clipboard file.
+    CString UndoFilePath(int number) const;
+    static CString ClipboardFilePath();
+    static CString TempDataFolder();
+    void SaveUndoState();
+    void OnUndo();
+    void OnRedo();
+    void OnEditUndo() { OnUndo(); }
+    void OnEditRedo() { OnRedo(); }
+    void ClearUndoFiles();
+    void OnCopy();
+    void OnCut();
+    void OnPaste();
+    void RelinkPastedGroups(const std::vector<VCadContour*>& contours);
+    VCadGroup* FindOrCreatePasteGroup(int id);
+    void RestartToolElement();
+    // Both indexes rebuilt from every element.
+    void OnResetAll();
+
+    // Commands filled by the edit, import, export, gear and generator work.
+    void OnProjectSize() {}
+    void OnExportDxf() {}
+    void OnImportDxf() {}
+    void OnExportSvg() {}
+    void OnShowIntersections() {}
+    void OnShowContourDatabase() {}
+    void OnGetGear() {}
+    void OnReplaceGear() {}
+    void OnJoinContours() {}
+    void OnWeld() {}
+    void OnSubtract() {}
+    void OnIntersect() {}
+    void OnGroup() {}
+    void OnUnGroup() {}
+    void OnExportStl() {}
+    void OnImportPhoto() {}
+    void OnTest() {}
+    void OnImportStl() {}
+    void OnLaserHoles() {}
+    void OnNoMenuEntry() {}
+
+    // Update handlers: the enabling rules of the Edit and Tessarin menus.
+    void OnUpdateUndo(CCmdUI* ui);
+    void OnUpdateRedo(CCmdUI* ui);
+    void OnUpdatePaste(CCmdUI* ui);
+    void OnUpdateNeedsSelection(CCmdUI* ui);
+    void OnUpdateUnGroup(CCmdUI* ui);
+    void OnUpdateExportStl(CCmdUI* ui);
+    void OnUpdateGetGear(CCmdUI* ui);
+    void OnUpdateReplaceGear(CCmdUI* ui);
+    void OnUpdateShowIntersections(CCmdUI* ui);
+    void OnUpdateShowContourDatabase(CCmdUI* ui);
+    void OnUpdateHiddenItem(CCmdUI* ui);
+
+    // Members, in construction order.
+    BOOL m_bImportBusy = FALSE;
+    int m_UndoCounter = 0;
+    BOOL m_bRedoAvailable = FALSE;
+    BOOL m_bUndoAvailable = FALSE;
     // Read from the file; new contours' elements take it as their layer.
     int m_StoredLayer = 0;
+    // The drawing tool chosen on the palette, 0 = none.
+    int m_ToolMode = 0;
+    CSharedMem m_SharedMem{1};
+    CConvertCurves m_CurveConverter;
+    // The modeless generator dialogs, made on first use; slot 4 stays empty.
+    CDialog* m_pDialogs[7] = {};
+    // The drawing tools' element under construction; never null.
+    VCadObject* m_pToolObject = nullptr;
+    BOOL m_bPasteAvailable = FALSE;
+    std::vector<std::pair<int, VCadGroup*>> m_PasteGroups;
+    CDrawing m_Drawing;
     int m_nPointsBefore = 0;
     int m_nPointsAfter = 0;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    bool ReadSnapshot(int number);
+    // The selected contours (state 1) in drawing order; false when the file
+    // could not be written whole.
+    bool WriteClipboardFile();
 };

@@ -3,6 +3,8 @@
 #include "companion/document/CadGroup.h"
 #include "companion/document/PlumoDoc.h"
 #include "platform/core/Paths.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/ui/FileDialog.h"
 
 CPlumoDoc* g_pPlumoDoc = nullptr;
 BYTE g_bBulkEdit = 0;
@@ -106,13 +108,17 @@ void InvalidateView()
 
 void UpdateDocumentGroupFrame(VCadGroup* group)
 {
-    if (group) group->UpdateGroupFrame();
+    if (g_pPlumoDoc) {
+        g_pPlumoDoc->UpdateGroupFrame(group);
+    } else if (group) {
+        group->UpdateGroupFrame();
+    }
 }
 
 int DocumentToolMode()
 {
-    auto f = GetPlumoServices().ToolMode;
-    return f ? f() : 0;
+    if (auto f = GetPlumoServices().ToolMode) return f();
+    return g_pPlumoDoc ? g_pPlumoDoc->m_ToolMode : 0;
 }
 
 double ViewFilletRadius()
@@ -151,4 +157,46 @@ void UpdatePhotoTexture(CPhotoImage* photo, int bytesPerPixel, bool contextCurre
 void ClearViewTrimRecords()
 {
     if (auto f = GetPlumoServices().ClearTrimRecords) f();
+}
+
+void RefreshFrameTitle()
+{
+    if (auto f = GetPlumoServices().RefreshTitle) f();
+}
+
+void ShowToolPane()
+{
+    if (auto f = GetPlumoServices().ShowToolPane) f();
+}
+
+void RemoveMenuItem(UINT id)
+{
+    if (auto f = GetPlumoServices().RemoveMenuItem) f(id);
+}
+
+void AddToRecentFiles(const CString& path)
+{
+    if (auto f = GetPlumoServices().AddToRecentFiles) f(path);
+}
+
+void SetViewToolStep()
+{
+    if (auto f = GetPlumoServices().SetToolStep) f();
+}
+
+CString ChooseSavePath(const CString& title)
+{
+    CFileDialog dlg(FALSE, "zarn", title + ".zarn", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    "Zarn Files (*.zarn)|*.zarn||");
+    if (dlg.DoModal() != IDOK) return CString();
+    return dlg.GetPathName();
+}
+
+void InitPlumoWorkFolder()
+{
+    const CString data = platform::SettingsStore::ForKey("Tessarin-Mentri")
+                             .GetString("Setup", "DataFolder", platform::DefaultDataFolder());
+    g_PlumoWorkFolder =
+        platform::JoinPath(data.IsEmpty() ? platform::DefaultDataFolder() : data, "Zarn");
+    platform::CreateFolders(g_PlumoWorkFolder);
 }

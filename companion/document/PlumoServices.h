@@ -63,6 +63,13 @@ struct PlumoServices {
     // CTrimmer::ClearRecords of the view's trim object: pending cuts name
     // elements that a load replaces.
     void (*ClearTrimRecords)() = nullptr;
+    // CMainFrame: the title shown, the tool pane, an item taken out of the
+    // menu being shown. CPlumoApp::AddToRecentFileList. CPlumoView's tool-step flag.
+    void (*RefreshTitle)() = nullptr;
+    void (*ShowToolPane)() = nullptr;
+    void (*RemoveMenuItem)(UINT id) = nullptr;
+    void (*AddToRecentFiles)(const CString& path) = nullptr;
+    void (*SetToolStep)() = nullptr;
 };
 
 PlumoServices& GetPlumoServices();
@@ -87,6 +94,16 @@ bool ViewSelectionBoxShown();
 GLPoint ViewCursorPosition();
 void UpdatePhotoTexture(CPhotoImage* photo, int bytesPerPixel, bool contextCurrent);
 void ClearViewTrimRecords();
+void RefreshFrameTitle();
+void ShowToolPane();
+void RemoveMenuItem(UINT id);
+void AddToRecentFiles(const CString& path);
+void SetViewToolStep();
+// A path for File > Save As, empty when the user cancelled.
+CString ChooseSavePath(const CString& title);
+// At program start, before the document: "Zarn" in the suite's data folder
+// (the main program's "DataFolder" setting, else ~/TessarinData), created.
+void InitPlumoWorkFolder();
 
 // The companion's one document; null until it exists.
 extern CPlumoDoc* g_pPlumoDoc;

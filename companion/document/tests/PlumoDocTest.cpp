@@ -1,0 +1,325 @@
+// The companion's document: its command enabling, name checksums, mesh frame,
+// New/Open/Save, the numbered undo snapshots and the clipboard file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "companion/document/CadContour.h"
+#include "companion/document/CadGroup.h"
+#include "companion/document/PlumoCommands.h"
+#include "companion/document/PlumoDoc.h"
+#include "companion/document/PlumoServices.h"
+#include "companion/document/tests/DocumentFixture.h"
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Prompt.h"
+#include "platform/testing/TempDir.h"
+
+namespace {
+
+std::vector<CString> g_overlay;
+int g_progressCalls = 0;
+
+class ZarnDocument : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::remove_all(CPlumoDoc::TempDataFolder().GetString());
+        g_overlay.clear();
+        g_progressCalls = 0;
+        GetPlumoServices().ShowMessage = [](const CString& t) { g_overlay.push_back(t); };
+        GetPlumoServices().SetProgress = [](int, int) {
+            ++g_progressCalls;
+            return 0;
+        };
+        doc = std::make_unique<CPlumoDoc>();
+    }
+    void TearDown() override
+    {
+        doc.reset();
+        GetPlumoServices().ShowMessage = nullptr;
+        GetPlumoServices().SetProgress = nullptr;
+    }
+    void Change(double x)
+    {
+        doc->SaveUndoState();
+        doc->m_Drawing.AddContour(zarn_test::Line(x, 0, x, 5), false);
+    }
+    bool Snapshot(int k) const { return platform::FileExists(doc->UndoFilePath(k)); }
+    int Contours() const { return doc->m_Drawing.GetContourCount(); }
+    int Enabled(UINT id)
+    {
+        CCmdUI ui;
+        ui.m_nID = id;
+        ui.DoUpdate(doc.get(), FALSE);
+        return ui.m_enabled;
+    }
+    std::unique_ptr<CPlumoDoc> doc;
+};
+
+TEST_F(ZarnDocument, CommandsAreEnabledByTheDocumentsState)
+{
+    EXPECT_EQ(g_pPlumoDoc, doc.get());
+    const UINT selectionCommands[] = {ID_PLUMO_CUT, ID_PLUMO_COPY, ID_WELD,
+                                      ID_SUBTRACT,  ID_INTERSECT,  ID_GROUP};
+    for (UINT id : selectionCommands) EXPECT_EQ(Enabled(id), 0) << id;
+    for (UINT id : {ID_PLUMO_UNDO, ID_PLUMO_REDO, ID_PLUMO_PASTE, ID_UNGROUP, ID_EXPORT_STL,
+                    ID_GET_GEAR, ID_REPLACE_GEAR})
+        EXPECT_EQ(Enabled(id), 0) << id;
+    EXPECT_EQ(Enabled(ID_SHOW_INTERSECTIONS), 1);
+
+    doc->m_Drawing.m_bHasSelection = true;
+    for (UINT id : selectionCommands) EXPECT_EQ(Enabled(id), 1) << id;
+    EXPECT_EQ(Enabled(ID_REPLACE_GEAR), 0);  // the main program is absent
+    doc->m_SharedMem.m_bPeerAlive = true;
+    EXPECT_EQ(Enabled(ID_GET_GEAR), 1);
+    EXPECT_EQ(Enabled(ID_REPLACE_GEAR), 1);
+
+    // UnGroup with a grouped selection; Export STL with exactly one solid group.
+    VCadContour* c = zarn_test::Line(0, 0, 1, 1);
+    doc->m_Drawing.AddContour(c, false);
+    c->selection = 1;
+    auto* g = new VCadGroup;
+    doc->m_Drawing.m_Groups.push_back(g);
+    c->groups.push_back(g);
+    g->contours.push_back(c);
+    doc->m_Drawing.m_bSelGrouped = true;
+    EXPECT_EQ(Enabled(ID_UNGROUP), 1);
+    EXPECT_EQ(Enabled(ID_EXPORT_STL), 0);
+    g->hasOutline = true;
+    EXPECT_EQ(Enabled(ID_EXPORT_STL), 1);
+
+    // Check marks of the two database displays; Test and Laser Holes leave the menu.
+    doc->m_Drawing.m_bShowNodeTree = true;
+    CCmdUI ui;
+    ui.m_nID = ID_SHOW_CONTOUR_DATABASE;
+    ui.DoUpdate(doc.get(), FALSE);
+    EXPECT_EQ(ui.m_checked, 1);
+    static std::vector<UINT> removed;
+    removed.clear();
+    GetPlumoServices().RemoveMenuItem = [](UINT id) { removed.push_back(id); };
+    Enabled(ID_DEBUG_TEST);
+    Enabled(ID_LASER_HOLES);
+    GetPlumoServices().RemoveMenuItem = nullptr;
+    EXPECT_EQ(removed, (std::vector<UINT>{ID_DEBUG_TEST, ID_LASER_HOLES}));
+}
+
+TEST_F(ZarnDocument, NameChecksumsAndTheGroupsTheyFind)
+{
+    EXPECT_EQ(CPlumoDoc::NameCrc("123456789"), 0xCBF43926u);
+    // Only the low byte of each character counts.
+    EXPECT_EQ(CPlumoDoc::NameCrc(CString(std::u16string(u"A\u0142"))),
+              CPlumoDoc::NameCrc(CString(std::u16string(u"A\u0042"))));
+    for (const char* name : {"Wheel", "Pinion", "Wheel"}) {
+        auto* g = new VCadGroup;
+        g->name = name;
+        doc->m_Drawing.m_Groups.push_back(g);
+    }
+    EXPECT_EQ(doc->FindGroupByNameCrc(CPlumoDoc::NameCrc("Wheel")), doc->m_Drawing.m_Groups[0]);
+    EXPECT_EQ(doc->FindGroupByNameCrc(CPlumoDoc::NameCrc("Pinion")), doc->m_Drawing.m_Groups[1]);
+    EXPECT_EQ(doc->FindGroupByNameCrc(CPlumoDoc::NameCrc("Rack")), nullptr);
+}
+
+TEST_F(ZarnDocument, TheGroupFrameCentresAMeshOnTheOrigin)
+{
+    for (double offset : {0.0, 5.0}) {
+        VCadGroup g;
+        g.hasOutline = true;
+        g.solidVertices = {GLPoint(-1 + offset, -1, -1, 0), GLPoint(1 + offset, 1, 1, 0)};
+        doc->UpdateGroupFrame(&g);
+        EXPECT_TRUE(g.solidChanged) << offset;
+        EXPECT_DOUBLE_EQ(g.solidVertices[0].x, -1.0) << offset;
+        EXPECT_DOUBLE_EQ(g.solidVertices[1].x, 1.0) << offset;
+    }
+    VCadGroup flat;
+    flat.solidVertices = {GLPoint(5, 5, 0, 0)};
+    doc->UpdateGroupFrame(&flat);
+    EXPECT_FALSE(flat.solidChanged);
+}
+
+TEST_F(ZarnDocument, OpenReplacesTheDrawingOnlyWithAWholeFile)
+{
+    platform::testing::TempDir dir;
+    Change(1);
+    Change(2);
+    const CString good = dir.File("good.zarn");
+    ASSERT_TRUE(doc->OnSaveDocument(good));
+    EXPECT_FALSE(doc->IsModified());
+    std::vector<BYTE> bytes = doc->StreamBytes();
+    bytes.resize(bytes.size() / 2);
+    const CString cut = dir.File("cut.zarn");
+    ASSERT_TRUE(platform::WriteWholeFileAtomic(cut, std::string(bytes.begin(), bytes.end())));
+    const CString wrong = dir.File("wrong.zarn");
+    ASSERT_TRUE(platform::WriteWholeFileAtomic(wrong, "not a drawing"));
+
+    doc->SetPathName(good);
+    Change(3);
+    platform::ScriptedPrompts prompts;
+    for (const CString& path : {cut, wrong}) {
+        EXPECT_FALSE(doc->OnOpenDocument(path));
+        EXPECT_EQ(Contours(), 3);
+        EXPECT_EQ(doc->GetTitle(), "good");
+        EXPECT_EQ(doc->m_UndoCounter, 3);
+        EXPECT_TRUE(Snapshot(2));
+    }
+    EXPECT_EQ(prompts.Texts(), (std::vector<CString>{CPlumoDoc::kDamaged, CPlumoDoc::kWrongType}));
+
+    ASSERT_TRUE(doc->OnOpenDocument(good));
+    EXPECT_EQ(Contours(), 2);
+    EXPECT_EQ(doc->m_UndoCounter, 0);
+    EXPECT_FALSE(Snapshot(0));
+    EXPECT_FALSE(doc->IsModified());
+
+    // A save that cannot be written is reported and the old file stays.
+    std::filesystem::create_directories(std::string(good.GetString()) + ".part/keep");
+    std::string before;
+    platform::ReadWholeFile(good, before);
+    EXPECT_FALSE(doc->OnSaveDocument(good));
+    EXPECT_NE(prompts.LastText().Find("could not be written"), -1);
+    std::string after;
+    platform::ReadWholeFile(good, after);
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(ZarnDocument, NewKeepsTheUndoChainAndDisablesPaste)
+{
+    Change(1);
+    doc->OnCopy();
+    ASSERT_TRUE(doc->m_bPasteAvailable);
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_EQ(Contours(), 0);
+    EXPECT_EQ(doc->m_UndoCounter, 1);
+    EXPECT_TRUE(Snapshot(0));
+    EXPECT_FALSE(doc->m_bPasteAvailable);
+    EXPECT_TRUE(platform::FileExists(CPlumoDoc::ClipboardFilePath()));
+    EXPECT_EQ(doc->GetTitle(), "Untitled");
+}
+
+TEST_F(ZarnDocument, UndoKeepsThirtyNineSnapshots)
+{
+    for (int i = 0; i < 45; ++i) Change(i);
+    for (int k = 0; k <= 45; ++k) EXPECT_EQ(Snapshot(k), k >= 6 && k <= 44) << k;
+    doc->OnUndo();
+    EXPECT_TRUE(Snapshot(45));
+    EXPECT_FALSE(Snapshot(6));
+    EXPECT_EQ(Contours(), 44);
+    for (int i = 1; i < 38; ++i) doc->OnUndo();
+    EXPECT_EQ(Contours(), 7);
+    EXPECT_EQ(doc->m_UndoCounter, 7);
+    g_overlay.clear();
+    doc->OnUndo();
+    EXPECT_EQ(g_overlay, std::vector<CString>{"No more undo's available.."});
+    EXPECT_EQ(Contours(), 7);
+    EXPECT_FALSE(doc->m_bUndoAvailable);
+}
+
+TEST_F(ZarnDocument, UndoRedoAndANewChangeDroppingTheRedoChain)
+{
+    Change(1);
+    Change(2);
+    doc->OnUndo();
+    EXPECT_EQ(Contours(), 1);
+    EXPECT_EQ(g_overlay.back(), "Undoing..");
+    doc->OnRedo();
+    EXPECT_EQ(Contours(), 2);
+    EXPECT_EQ(g_overlay.back(), "Redoing..");
+    EXPECT_FALSE(doc->m_bRedoAvailable);
+
+    doc->OnUndo();
+    ASSERT_TRUE(Snapshot(2));
+    Change(9);  // drops the redo chain
+    EXPECT_FALSE(Snapshot(2));
+    doc->OnRedo();
+    EXPECT_FALSE(doc->m_bRedoAvailable);
+    EXPECT_EQ(Contours(), 2);
+}
+
+TEST_F(ZarnDocument, ADamagedSnapshotKeepsTheDrawingAndTheCounter)
+{
+    Change(1);
+    Change(2);
+    doc->SaveUndoState();
+    ASSERT_TRUE(platform::WriteWholeFileAtomic(doc->UndoFilePath(1), "\xFF\xFE\xFF\x04Z"));
+    const std::vector<BYTE> before = doc->StreamBytes();
+    doc->OnUndo();
+    doc->OnUndo();
+    EXPECT_EQ(g_overlay.back(), "Undo file could not be read.");
+    EXPECT_EQ(doc->m_UndoCounter, 2);
+    EXPECT_EQ(doc->StreamBytes(), before);
+}
+
+TEST_F(ZarnDocument, CopyCutAndPasteGoThroughTheClipboardFile)
+{
+    doc->OnCopy();
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(CPlumoDoc::ClipboardFilePath(), bytes));
+    EXPECT_EQ(bytes, std::string(4, '\0'));
+    EXPECT_TRUE(doc->m_bPasteAvailable);
+
+    // Cut: bulk (one rebuild with its progress) from 11 contours on.
+    for (int count : {10, 11}) {
+        doc->OnNewDocument();
+        for (int i = 0; i < count; ++i) {
+            doc->m_Drawing.AddContour(zarn_test::Line(i, 0, i, 1), false);
+            doc->m_Drawing.GetContour(i)->selection = 1;
+        }
+        g_progressCalls = 0;
+        doc->OnCut();
+        EXPECT_EQ(Contours(), 0) << count;
+        EXPECT_EQ(g_progressCalls > 0, count == 11) << count;
+    }
+}
+
+TEST_F(ZarnDocument, PastedContoursGetNewGroupsMirroringTheirSources)
+{
+    CDrawing& d = doc->m_Drawing;
+    auto* solid = new VCadGroup;
+    solid->name = "Solid";
+    solid->pivot = GLPoint(3, 4, 0, 0);
+    solid->pivotSet = true;
+    solid->hasOutline = true;
+    solid->solidVertices = {GLPoint(0, 0), GLPoint(1, 0), GLPoint(0, 1)};
+    solid->solidIndices = {0, 1, 2};
+    solid->solid.solidMode = 2;
+    d.m_Groups.push_back(solid);
+    for (int i = 0; i < 2; ++i) {
+        VCadContour* c = zarn_test::Line(i, 0, i, 1);
+        d.AddContour(c, false);
+        c->selection = 1;
+        c->groups.push_back(solid);
+        solid->contours.push_back(c);
+    }
+    doc->OnCopy();
+    const int counter = doc->m_UndoCounter;
+    doc->OnPaste();
+    doc->OnPaste();
+    EXPECT_EQ(doc->m_UndoCounter, counter + 2);  // one snapshot per paste
+    ASSERT_EQ(Contours(), 6);
+    ASSERT_EQ(d.m_Groups.size(), 3u);
+    for (size_t k = 1; k < 3; ++k) {
+        const VCadGroup* g = d.m_Groups[k];
+        EXPECT_EQ(g->contours.size(), 2u) << k;
+        EXPECT_EQ(g->pivot.x, 3.0);
+        EXPECT_TRUE(g->pivotSet);
+        EXPECT_TRUE(g->hasOutline);
+        EXPECT_EQ(g->solidVertices.size(), 3u);
+        EXPECT_EQ(g->solidIndices.size(), 3u);
+        EXPECT_EQ(g->solid.solidMode, 2);
+    }
+    EXPECT_EQ(d.GetContour(2)->groups, std::vector<VCadGroup*>{d.m_Groups[1]});
+    EXPECT_EQ(d.GetContour(5)->groups, std::vector<VCadGroup*>{d.m_Groups[2]});
+    // Undo takes back the last paste alone.
+    doc->OnUndo();
+    EXPECT_EQ(Contours(), 4);
+
+    // A damaged clipboard file adds nothing and takes no snapshot.
+    ASSERT_TRUE(platform::WriteWholeFileAtomic(CPlumoDoc::ClipboardFilePath(),
+                                               std::string("\x05\x00\x00\x00", 4)));
+    const int before = doc->m_UndoCounter;
+    doc->OnPaste();
+    EXPECT_EQ(Contours(), 4);
+    EXPECT_EQ(doc->m_UndoCounter, before);
+    EXPECT_EQ(g_overlay.back(), "Clipboard file is damaged.");
+}
+
+}  // namespace

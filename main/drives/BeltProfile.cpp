@@ -291,7 +291,9 @@ void CBeltProfile::BuildFullOutline()
             m_Scratch.Add(p);
         }
     }
-    m_Unit.RemoveAll();
+    // Room for the whole wheel at once: grown step by step, a 200-tooth
+    // outline is copied over a hundred times.
+    m_Unit.SetSize(0, m_Teeth * m_Scratch.GetSize());
     double angle = 0.0;
     const double step = 360.0 / m_Teeth;
     for (int k = 0; k < m_Teeth; ++k) {
@@ -306,5 +308,6 @@ void CBeltProfile::BuildFullOutline()
         }
         angle += step;
     }
+    m_Unit.SetSize(m_Unit.GetSize(), 0);  // back to the usual growth
     m_Scratch.RemoveAll();
 }

@@ -184,7 +184,8 @@ void CSprocketProfile::BuildFullOutline()
         if (m_RootDiameter / 2.0 > r) m_RootDiameter = 2.0 * r;
         m_Scratch.Add(p);
     }
-    m_Profile.RemoveAll();
+    // Room for the whole wheel at once, not grown step by step.
+    m_Profile.SetSize(0, m_Teeth * m_Scratch.GetSize());
     // The further turn is whole degrees on purpose: 12 for 14 teeth, not 12.857.
     const double further = DegreesToRadians(static_cast<double>(180 / m_Teeth));
     const double step = 360.0 / m_Teeth;
@@ -201,5 +202,6 @@ void CSprocketProfile::BuildFullOutline()
         }
         angle += step;
     }
+    m_Profile.SetSize(m_Profile.GetSize(), 0);  // back to the usual growth
     m_Scratch.RemoveAll();
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "main/drives/DriveOutline.h"
 #include "main/geometry/GeomRoutines2D.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/view/ChordTolerance.h"
@@ -96,12 +97,6 @@ const double kGT23mmPoints[25][2] = {
     {0.217664, 0.90364},  {0.130969, 0.93297},   {0.062001, 0.989057},  {0.016448, 1.065317},
     {0, 1.155171},
 };
-
-GLPoint Turned(const GLPoint& p, double radians)
-{
-    const double c = std::cos(radians), s = std::sin(radians);
-    return GLPoint(p.x * c - p.y * s, p.x * s + p.y * c, p.z, p.w);
-}
 
 }  // namespace
 
@@ -236,7 +231,7 @@ void CBeltProfile::BuildTableArcs()
     if (m == 0) return;
     for (int i = m - 1; i >= 0; --i) {
         const GLPoint& p = m_Unit[i];
-        m_Groove.Add(Turned(p, -2.0 * std::atan2(p.y, p.x)));
+        m_Groove.Add(tessarin::TurnedXY(p, -2.0 * std::atan2(p.y, p.x)));
     }
     for (int i = 0; i < m; ++i) m_Groove.Add(m_Unit[i]);
     // The far half of the tooth is the near half reflected in the line through
@@ -244,7 +239,7 @@ void CBeltProfile::BuildTableArcs()
     const double last = std::atan2(m_Unit[m - 1].y, m_Unit[m - 1].x);
     for (int i = m - 2; i >= 1; --i) {
         const GLPoint p = m_Unit[i];
-        m_Unit.Add(Turned(p, 2.0 * (last - std::atan2(p.y, p.x))));
+        m_Unit.Add(tessarin::TurnedXY(p, 2.0 * (last - std::atan2(p.y, p.x))));
     }
 }
 
@@ -281,16 +276,7 @@ void CBeltProfile::BuildFullOutline()
     m_BoxMin = GLPoint(1.0, 1.0, 0.0, 0.0);
     m_BoxMax = GLPoint(-1.0, -1.0, 1.0, 0.0);
     m_Scratch.RemoveAll();
-    if (m_Unit.GetSize() > 0) {
-        GLPoint kept = m_Unit[0];
-        m_Scratch.Add(kept);
-        for (int i = 1; i < m_Unit.GetSize(); ++i) {
-            const GLPoint& p = m_Unit[i];
-            if (std::hypot(p.x - kept.x, p.y - kept.y) < 1e-6) continue;
-            kept = p;
-            m_Scratch.Add(p);
-        }
-    }
+    tessarin::AppendWithoutNearDuplicates(m_Unit, 1e-6, m_Scratch);
     // Room for the whole wheel at once: grown step by step, a 200-tooth
     // outline is copied over a hundred times.
     m_Unit.SetSize(0, m_Teeth * m_Scratch.GetSize());
@@ -299,12 +285,9 @@ void CBeltProfile::BuildFullOutline()
     for (int k = 0; k < m_Teeth; ++k) {
         const double radians = DegreesToRadians(angle);
         for (int i = 0; i < m_Scratch.GetSize(); ++i) {
-            const GLPoint p = Turned(m_Scratch[i], radians);
+            const GLPoint p = tessarin::TurnedXY(m_Scratch[i], radians);
             m_Unit.Add(p);
-            m_BoxMin.x = std::fmin(m_BoxMin.x, p.x);
-            m_BoxMin.y = std::fmin(m_BoxMin.y, p.y);
-            m_BoxMax.x = std::fmax(m_BoxMax.x, p.x);
-            m_BoxMax.y = std::fmax(m_BoxMax.y, p.y);
+            tessarin::ExtendBoxXY(m_BoxMin, m_BoxMax, p);
         }
         angle += step;
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "main/drives/DriveOutline.h"
 #include "main/geometry/GeomRoutines2D.h"
 #include "main/mechanism/MechanismServices.h"
 
@@ -9,12 +10,6 @@ namespace {
 
 constexpr double kPi = 3.1415926538;
 constexpr double kDeg = kPi / 180.0;
-
-GLPoint Turned(const GLPoint& p, double radians)
-{
-    const double c = std::cos(radians), s = std::sin(radians);
-    return GLPoint(p.x * c - p.y * s, p.x * s + p.y * c, p.z, p.w);
-}
 
 }  // namespace
 
@@ -154,20 +149,13 @@ void CSprocketProfile::BuildToothSpace()
     };
     CArray<GLPoint> whole;
     for (int i = pts.GetSize() - 1; i >= 0; --i)
-        whole.Add(scaled(Turned(pts[i], -2.0 * std::atan2(pts[i].y, pts[i].x))));
+        whole.Add(scaled(tessarin::TurnedXY(pts[i], -2.0 * std::atan2(pts[i].y, pts[i].x))));
     for (int i = 0; i < pts.GetSize(); ++i) whole.Add(scaled(pts[i]));
     m_PitchDiameter *= s;
     m_Scratch.RemoveAll();
 
     const double tolerance = g_bMetric ? 0.01 : 0.005;
-    if (whole.GetSize() == 0) return;
-    GLPoint kept = whole[0];
-    m_Profile.Add(kept);
-    for (int i = 1; i < whole.GetSize(); ++i) {
-        if (std::hypot(whole[i].x - kept.x, whole[i].y - kept.y) < tolerance) continue;
-        kept = whole[i];
-        m_Profile.Add(kept);
-    }
+    tessarin::AppendWithoutNearDuplicates(whole, tolerance, m_Profile);
 }
 
 void CSprocketProfile::BuildFullOutline()
@@ -193,12 +181,9 @@ void CSprocketProfile::BuildFullOutline()
     for (int k = 0; k < m_Teeth; ++k) {
         const double radians = DegreesToRadians(angle);
         for (int i = 0; i < m_Scratch.GetSize(); ++i) {
-            const GLPoint p = Turned(m_Scratch[i], radians);
-            m_BoxMin.x = std::fmin(m_BoxMin.x, p.x);
-            m_BoxMin.y = std::fmin(m_BoxMin.y, p.y);
-            m_BoxMax.x = std::fmax(m_BoxMax.x, p.x);
-            m_BoxMax.y = std::fmax(m_BoxMax.y, p.y);
-            m_Profile.Add(Turned(p, further));
+            const GLPoint p = tessarin::TurnedXY(m_Scratch[i], radians);
+            tessarin::ExtendBoxXY(m_BoxMin, m_BoxMax, p);
+            m_Profile.Add(tessarin::TurnedXY(p, further));
         }
         angle += step;
     }

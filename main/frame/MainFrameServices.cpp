@@ -5,12 +5,12 @@
 
 #include "main/app/AppGlobals.h"
 #include "main/app/DocumentServices.h"
-#include "main/cam/ToolLibrary.h"
 #include "main/app/FileLoader.h"
 #include "main/app/FrameSettings.h"
 #include "main/app/TessarinMentriDoc.h"
 #include "main/cam/BenchItem.h"
 #include "main/cam/CamServices.h"
+#include "main/cam/ToolLibrary.h"
 #include "main/exchange/DXFImportAdapter.h"
 #include "main/frame/CamBenches.h"
 #include "main/frame/MainFrame.h"
@@ -21,6 +21,7 @@
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"
 #include "main/mechanism/MotionRules.h"
+#include "main/mechanism/PlacementServices.h"
 #include "main/panes/PropsServices.h"
 #include "main/traincalc/TrainCalc.h"
 #include "main/view/MeshServices.h"
@@ -376,8 +377,21 @@ void InstallPropsServices(CDecorate& decorator)
     };
 }
 
+// What placing an object asks of the project tree; the view's video recording
+// stays reachable, since the view leaves a service installed before it in place.
+class FramePlacement : public platform::PlacementServices {
+public:
+    void DeselectTree() override
+    {
+        if (g_pProjectPane) g_pProjectPane->m_wndFileView.DeselectAll();
+    }
+    bool StopVideoRecording() override { return g_pView && g_pView->StopVideoRecording(); }
+};
+
 struct Installed {
     FrameDocServices doc;
+    FramePlacement placement;
+    platform::PlacementServices* oldPlacement = nullptr;
     FrameDbServices db;
     FrameModuleHost host;
     tessarin::ModuleHost* oldHost = nullptr;
@@ -399,6 +413,7 @@ void CMainFrame::InstallServices()
     g_installed->oldDoc = platform::SetDocumentServices(&g_installed->doc);
     g_installed->oldDb = platform::SetDatabaseServices(&g_installed->db);
     g_installed->oldHost = tessarin::SetModuleHost(&g_installed->host);
+    g_installed->oldPlacement = platform::SetPlacementServices(&g_installed->placement);
     g_installed->oldTrain = platform::SetTrainCalcProgress(&Progress);
     platform::SetBridgeMetricFlag(&g_bMetric);
     platform::MechSettings().Load();
@@ -466,6 +481,8 @@ void CMainFrame::RemoveServices()
     platform::SetDocumentServices(g_installed->oldDoc);
     platform::SetDatabaseServices(g_installed->oldDb);
     tessarin::SetModuleHost(g_installed->oldHost);
+    if (&platform::PlaceServices() == &g_installed->placement)
+        platform::SetPlacementServices(g_installed->oldPlacement);
     platform::SetTrainCalcProgress(g_installed->oldTrain);
     platform::SetBridgeMetricFlag(nullptr);
     GetMechanismServices().DrawObjects = nullptr;

@@ -12,6 +12,7 @@
 #include "main/view/ViewServices.h"
 #include "platform/core/Types.h"
 
+class C3DObject;
 class CPaneDialog;
 
 namespace tessarin {
@@ -30,6 +31,9 @@ struct ModuleCalls {
     std::function<void()> drawPreview;
     // Only for the types the view forwards its mouse to (1, 11, 27, 31).
     std::function<void(platform::ViewMouse event, const GLPoint& p)> viewMouse;
+    // A project object handed over from the tree (the slicing module builds
+    // its slice model from it).
+    std::function<void(C3DObject* object)> takeObject;
 };
 
 // What a factory makes: the dialog object (no window yet) and its calls.

@@ -17,6 +17,8 @@ namespace {
 constexpr int kShaftType = 4;
 constexpr int kPlateType = 11;
 constexpr int kUnknownType = 13;
+// The sorts' pictures follow the seven tools in bitmap 172.
+constexpr int kFirstSortImage = 7;
 
 // Captions of the arrangement by type, by type code.
 const char* const kTypeCaptions[15] = {
@@ -132,6 +134,7 @@ BOOL CProjectPane::Create(const char* caption, CWnd* pParentWnd, const CRect& re
     for (const auto& t : tools)
         m_tools.push_back(
             {t.id, t.kind, ToolTipText(t.id), t.kind == Tool::DropDown ? IDR_SORT_MENU : 0u});
+    ShowSortOnButton();
     // 16-pixel images with red as the transparent colour.
     m_FileViewImages.Create(16, 16, 0, 0, 4);
     m_FileViewImages.Add(178, RGB(255, 0, 0));
@@ -244,6 +247,15 @@ void CProjectPane::OnSort(UINT id)
     if (static_cast<int>(id) == m_nCurrSort) return;
     m_nCurrSort = static_cast<int>(id);
     FillTree(m_nCurrSort);
+    ShowSortOnButton();
+}
+
+void CProjectPane::ShowSortOnButton()
+{
+    const int first = static_cast<int>(ID_SORT_BY_SHAFT);
+    if (m_tools.empty() || m_nCurrSort < first || m_nCurrSort > static_cast<int>(ID_SORT_BY_TYPE))
+        return;
+    m_tools.front().image = kFirstSortImage + m_nCurrSort - first;
 }
 
 void CProjectPane::OnSortMenuButton()

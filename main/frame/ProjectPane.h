@@ -40,6 +40,8 @@ public:
     void OnSort(UINT id);
     // The toolbar's sort button: menu 173 with the current sort checked.
     void OnSortMenuButton();
+    // The sort button shows the current sort's picture (148 has none: it keeps the last).
+    void ShowSortOnButton();
     // The toolbar's tooltips (at most 63 characters); empty for other ids.
     static CString ToolTipText(UINT id);
     void OnUpdateSort(CCmdUI* pCmdUI);

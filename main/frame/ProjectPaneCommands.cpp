@@ -306,9 +306,10 @@ void CProjectPane::OnSendToSlicing()
     if (!obj || !g_pModulePane) return;
     ShowInProperties(obj);
     g_pModulePane->OpenModule(kSlicingModule);
-    if (ModuleRecord* r = g_pModulePane->OpenModuleRecord();
-        r && r->m_nType == kSlicingModule && r->m_pDialog)
-        r->m_pDialog->SetFocus();
+    ModuleRecord* r = g_pModulePane->OpenModuleRecord();
+    if (!r || r->m_nType != kSlicingModule || !r->m_pDialog) return;
+    r->m_pDialog->SetFocus();
+    if (r->m_Calls.takeObject) r->m_Calls.takeObject(obj);
 }
 
 void CProjectPane::OnChangeNormal()

@@ -19,12 +19,13 @@ void Put(platform::Image& img, int x, int y, BYTE r, BYTE g, BYTE b)
 }  // namespace
 
 // Bitmap 172: the project toolbar's seven 32-pixel buttons, each a tinted
-// tile with a bar per button so they tell apart.
+// tile with a bar per button so they tell apart, then the pictures of the
+// three sorts the sort button shows: by shaft, as a list, by type.
 platform::Image ToolStrip()
 {
-    constexpr int kTool = 32, kCount = 7;
+    constexpr int kTool = 32, kCount = 7, kSorts = 3;
     platform::Image img;
-    img.width = kTool * kCount;
+    img.width = kTool * (kCount + kSorts);
     img.height = kTool;
     img.channels = 3;
     img.pixels.assign(static_cast<size_t>(img.width) * img.height * 3, 0);
@@ -44,6 +45,35 @@ platform::Image ToolStrip()
                 else
                     Put(img, i * kTool + x, y, t[0], t[1], t[2]);
             }
+    for (int i = 0; i < kSorts; ++i) {
+        const int x0 = (kCount + i) * kTool;
+        for (int y = 0; y < kTool; ++y)
+            for (int x = 0; x < kTool; ++x) {
+                bool ink = false;
+                if (i == 0) {
+                    // A shaft with two wheels on it.
+                    const double upper = std::hypot(x - 15.5, y - 10.5);
+                    const double lower = std::hypot(x - 15.5, y - 22.5);
+                    ink = (x >= 14 && x <= 17 && y >= 3 && y <= 28) ||
+                          (upper >= 5.0 && upper <= 7.0) || (lower >= 3.0 && lower <= 5.0);
+                } else if (i == 1) {
+                    // Four rows, each with its bullet.
+                    const int row = (y - 5) % 6;
+                    ink =
+                        y >= 5 && y < 29 && row < 3 && ((x >= 5 && x <= 7) || (x >= 11 && x <= 26));
+                } else {
+                    // Two groups, each with a member indented under it.
+                    const int row = (y - 4) / 7;
+                    const bool group = row % 2 == 0;
+                    ink = y >= 4 && y < 30 && (y - 4) % 7 < 3 &&
+                          (group ? x >= 4 && x <= 24 : x >= 10 && x <= 27);
+                }
+                if (ink)
+                    Put(img, x0 + x, y, 30, 60, 130);
+                else
+                    Put(img, x0 + x, y, 235, 235, 235);
+            }
+    }
     return img;
 }
 

@@ -81,6 +81,7 @@ public:
         Kind kind = Plain;
         CString tip;
         UINT menuId = 0;  // a drop-down's menu resource: its first popup
+        int image = -1;   // the picture shown: an index into the strip, -1 its own place
     };
     std::vector<Tool> m_tools;
     UINT m_toolBitmap = 0;  // one image per tool, in order

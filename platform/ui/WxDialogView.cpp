@@ -1,5 +1,6 @@
 #include "platform/ui/WxDialogView.h"
 
+#include <memory>
 #include <set>
 
 #include <wx/app.h>
@@ -774,23 +775,30 @@ wxWindow* WxDialogView::MakePaneToolBar(CDockablePane& pane)
                              wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
     const int size = pane.m_toolImageSize;
     tb->SetToolBitmapSize(wxSize(size, size));
-    const Image strip = g_bitmapSource ? g_bitmapSource(pane.m_toolBitmap) : Image();
+    auto strip =
+        std::make_shared<const Image>(g_bitmapSource ? g_bitmapSource(pane.m_toolBitmap) : Image());
+    // Picture n of the strip; grey where the strip has none.
+    auto picture = [strip, size](int n) {
+        wxImage img(size, size);
+        const Image& s = *strip;
+        if (n >= 0 && !s.Empty() && s.channels >= 3 && (n + 1) * size <= s.width)
+            for (int y = 0; y < size && y < s.height; ++y)
+                for (int x = 0; x < size; ++x) {
+                    const BYTE* p = s.Pixel(n * size + x, y);
+                    img.SetRGB(x, y, p[0], p[1], p[2]);
+                }
+        return wxBitmap(img);
+    };
     std::weak_ptr<bool> alive = m_alive;
     CDockablePane* owner = &pane;
     for (size_t i = 0; i < pane.m_tools.size(); ++i) {
         const CDockablePane::Tool& tool = pane.m_tools[i];
-        wxImage img(size, size);
-        if (!strip.Empty() && strip.channels >= 3 && static_cast<int>(i + 1) * size <= strip.width)
-            for (int y = 0; y < size && y < strip.height; ++y)
-                for (int x = 0; x < size; ++x) {
-                    const BYTE* p = strip.Pixel(static_cast<int>(i) * size + x, y);
-                    img.SetRGB(x, y, p[0], p[1], p[2]);
-                }
+        const int shownImage = tool.image >= 0 ? tool.image : static_cast<int>(i);
         const wxItemKind kind = tool.kind == CDockablePane::Tool::Check      ? wxITEM_CHECK
                                 : tool.kind == CDockablePane::Tool::DropDown ? wxITEM_DROPDOWN
                                                                              : wxITEM_NORMAL;
         const int wxid = wxWindow::NewControlId();
-        tb->AddTool(wxid, wxString(), wxBitmap(img), Wx(tool.tip.Left(63)), kind);
+        tb->AddTool(wxid, wxString(), picture(shownImage), Wx(tool.tip.Left(63)), kind);
         const UINT id = tool.id, menuId = tool.menuId;
         auto run = [alive, owner, id, menuId, kind](wxCommandEvent&) {
             if (!alive.lock() || !owner->IsWindow()) return;
@@ -804,15 +812,25 @@ wxWindow* WxDialogView::MakePaneToolBar(CDockablePane& pane)
         };
         tb->Bind(wxEVT_TOOL, run, wxid);
         tb->Bind(wxEVT_TOOL_DROPDOWN, run, wxid);
+        // The pane may give a tool another picture (the sort button shows the current sort).
+        auto shown = std::make_shared<int>(shownImage);
         tb->Bind(
             wxEVT_UPDATE_UI,
-            [alive, owner, id](wxUpdateUIEvent& e) {
+            [alive, owner, id, i, tb, wxid, shown, picture](wxUpdateUIEvent& e) {
                 if (!alive.lock() || !owner->IsWindow()) return;
                 CCmdUI ui;
                 ui.m_nID = id;
                 owner->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
                 if (ui.m_checked >= 0) e.Check(ui.m_checked != 0);
                 if (ui.m_enabled >= 0) e.Enable(ui.m_enabled != 0);
+                if (i >= owner->m_tools.size()) return;
+                const int want =
+                    owner->m_tools[i].image >= 0 ? owner->m_tools[i].image : static_cast<int>(i);
+                if (want != *shown) {
+                    *shown = want;
+                    tb->SetToolNormalBitmap(wxid, picture(want));
+                    tb->Refresh(false);
+                }
             },
             wxid);
     }

@@ -5,6 +5,7 @@
 #include "main/app/GetNumberDlg.h"
 #include "main/app/RenameDlg.h"
 #include "main/frame/BenchCommands.h"
+#include "main/frame/ModuleTable.h"
 #include "main/frame/tests/ProjectTreeFixture.h"
 #include "main/gears/GearPairFields.h"
 #include "main/gears/RoundDlg.h"
@@ -266,6 +267,40 @@ TEST_F(TreeCommands, SendToWorkbenchSendsTheSelectionInTreeOrderAndEntersTheBenc
     EXPECT_EQ(bench.sent, (Lines{"Wheel", "Loose"}));
     EXPECT_TRUE(frame->m_b3AxisMode);
     platform::SetWorkbenchCommands(old);
+}
+
+TEST_F(TreeCommands, SendToSlicingHandsTheFirstSelectedObjectToTheFocusedSlicingModule)
+{
+    static const platform::DialogTemplate slicing{387, "STL Slicing", {}};
+    platform::RegisterTemplate(slicing);
+    std::vector<C3DObject*> taken;
+    tessarin::ModuleFactory old;
+    tessarin::InstallModuleFactory(
+        32,
+        [&taken] {
+            tessarin::ModuleInstance m;
+            m.dialog = std::make_unique<CPaneDialog>();
+            m.calls.takeObject = [&taken](C3DObject* o) { taken.push_back(o); };
+            return m;
+        },
+        &old);
+    Add("Shaft", 4, 1);
+    C3DObject* wheel = Add("Wheel", 0, 1);
+    Add("Loose", 0);
+    Pane().FillTree(145);
+    CModulePane& modules = frame->m_wndModulePane;
+    Command(444);
+    EXPECT_EQ(modules.OpenModuleType(), -1) << "nothing selected";
+    // The first selected object in tree order, not in the order of the clicks.
+    Click(Find("Loose"));
+    Click(Find("Wheel"), MK_CONTROL);
+    Command(444);
+    ASSERT_EQ(modules.OpenModuleType(), 32);
+    EXPECT_EQ(taken, std::vector<C3DObject*>{wheel});
+    EXPECT_EQ(modules.m_pPropObject, wheel);
+    EXPECT_EQ(platform::FocusWindow(), modules.OpenModuleRecord()->m_pDialog);
+    modules.OpenModule(-1);
+    tessarin::InstallModuleFactory(32, std::move(old));
 }
 
 TEST_F(TreeCommands, DeleteSelectedAsksOncePerObjectAcrossTheRebuilds)

@@ -131,6 +131,8 @@ TEST_F(ProjectTree, StoredSortIsReadWithItsOwnDefaultsAndSortCommandSkipsTheCurr
     // First run: the pane's sort starts as the list, a rebuild from the
     // setting is by shaft, so "Sort as List" does nothing.
     EXPECT_EQ(Pane().CurrentSort(), 146);
+    // The sort button shows the current sort's picture, the strip's 8th to 10th.
+    EXPECT_EQ(Pane().m_tools.at(0).image, 8);
     Pane().FillTree(0);
     EXPECT_EQ(Get("SortType"), "145");
     EXPECT_EQ(Dump(), (Lines{"Project Tree ! +", "  No Shaft +", "    Wheel"}));
@@ -139,6 +141,7 @@ TEST_F(ProjectTree, StoredSortIsReadWithItsOwnDefaultsAndSortCommandSkipsTheCurr
     Pane().SendMessage(WM_COMMAND, 147);
     EXPECT_EQ(Pane().CurrentSort(), 147);
     EXPECT_EQ(Get("SortType"), "147");
+    EXPECT_EQ(Pane().m_tools.at(0).image, 9);
     EXPECT_EQ(Find("Vertices: 3") != 0, true);
     // The menu checks the current sort.
     CCmdUI ui;
@@ -159,6 +162,10 @@ TEST_F(ProjectTree, StoredSortIsReadWithItsOwnDefaultsAndSortCommandSkipsTheCurr
     EXPECT_FALSE(items[0].checked);
     EXPECT_EQ(Pane().CurrentSort(), 145);
     EXPECT_EQ(Get("SortType"), "145");
+    EXPECT_EQ(Pane().m_tools.at(0).image, 7);
+    // 148 has no picture of its own: the button keeps the last one.
+    Pane().SendMessage(WM_COMMAND, 148);
+    EXPECT_EQ(Pane().m_tools.at(0).image, 7);
 }
 
 TEST_F(ProjectTree, ToolbarButtonsRunTheirCommandsWithTheirTooltips)

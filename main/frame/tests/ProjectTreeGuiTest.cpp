@@ -118,6 +118,33 @@ TEST_F(ProjectTreeGui, ToolbarSitsAboveTheTreeAndItsSwitchShowsTheState)
     tb->UpdateWindowUI();
     EXPECT_FALSE(tb->GetToolState(sw->GetId()));
     g_pProjectPane->OnMouseSelection();
+
+    // The sort button shows the current sort's picture, and a new sort's at once.
+    const platform::Image strip = tessarin::TreeBitmap(172);
+    auto showsPicture = [&](int n) {
+        const wxImage shown = tb->GetToolByPos(0)->GetNormalBitmap().ConvertToImage();
+        if (shown.GetWidth() != 32 || shown.GetHeight() != 32) return false;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const BYTE* p = strip.Pixel(n * 32 + x, y);
+                if (shown.GetRed(x, y) != p[0] || shown.GetGreen(x, y) != p[1] ||
+                    shown.GetBlue(x, y) != p[2])
+                    return false;
+            }
+        return true;
+    };
+    ASSERT_EQ(strip.width, 320);
+    EXPECT_TRUE(showsPicture(8)) << "the list";
+    const struct {
+        UINT sort;
+        int picture;
+    } sorts[] = {{ID_SORT_BY_TYPE, 9}, {ID_SORT_BY_SHAFT, 7}, {ID_SORT_AS_LIST, 8}};
+    for (const auto& s : sorts) {
+        g_pProjectPane->SendMessage(WM_COMMAND, s.sort);
+        tb->UpdateWindowUI();
+        EXPECT_TRUE(showsPicture(s.picture)) << s.sort;
+        EXPECT_FALSE(showsPicture(s.picture == 7 ? 8 : 7)) << s.sort;
+    }
 }
 
 }  // namespace

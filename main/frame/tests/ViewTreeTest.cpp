@@ -162,6 +162,16 @@ TEST_F(TreeSelection, ViewPicksTheNearestObjectAndItsShaftNearTheCentre)
     EXPECT_EQ(Db().m_pPlaceTarget, pinion);
 }
 
+TEST_F(TreeSelection, StartingAPlacementDropsTheTreesSelection)
+{
+    Click(Find("Wheel"));
+    Click(Find("Loose"), MK_CONTROL);
+    ASSERT_EQ(Selected(), (Lines{"Wheel", "Loose"}));
+    Db().StartPlaceObject(new C3DObject);
+    EXPECT_EQ(Selected(), Lines{});
+    EXPECT_EQ(platform::View().mode, 1);
+}
+
 TEST_F(TreeSelection, SelectionChangesReachAnOpenOutputModuleOnly)
 {
     frame->m_wndModulePane.OpenModule(20);

@@ -1,7 +1,7 @@
 // Tessellation of decorated gear faces, the step of an extrusion that grows
-// fastest with the tooth count: GLU as the mesh builder calls it, GLU on the
-// same contours cleaned of near-duplicate and collinear points, and the
-// scanbeam clipper's triangle strips of the same region.
+// fastest with the tooth count: the GLU sweep, GLU on the same contours cleaned
+// of near-duplicate and collinear points, CGAL's constrained triangulation as the
+// mesh builder now calls it, and the scanbeam clipper's triangle strips.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -65,12 +65,13 @@ CArray<GLPoint> Cleaned(const CArray<GLPoint>& in)
     return out;
 }
 
-void Glu(benchmark::State& state, const std::vector<CArray<GLPoint>>& face)
+void Tessellate(benchmark::State& state, const std::vector<CArray<GLPoint>>& face, bool sweep)
 {
     CArray<GLPoint> verts;
     CArray<int> idx;
     for (auto _ : state) {
         CPolyTessellator tess;
+        tess.m_bSweepOnly = sweep;
         tess.AddContour(face[0]);
         for (size_t k = 1; k < face.size(); ++k) tess.AddHole(face[k]);
         tess.Tessellate();
@@ -114,9 +115,11 @@ const bool registered = [] {
         g_faces.push_back(cleaned);
         const auto& clean = g_faces.back();
         const std::string n = "GearFace_" + std::to_string(teeth);
-        benchmark::RegisterBenchmark((n + "/GLU").c_str(), Glu, face)
+        benchmark::RegisterBenchmark((n + "/GLU").c_str(), Tessellate, face, true)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((n + "/GLUCleaned").c_str(), Glu, clean)
+        benchmark::RegisterBenchmark((n + "/GLUCleaned").c_str(), Tessellate, clean, true)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((n + "/Constrained").c_str(), Tessellate, face, false)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((n + "/ScanbeamStrips").c_str(), Strips, face)
             ->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@ PKGS=(
   libsdl2-dev libfile-mimeinfo-perl librsvg2-bin libgsf-1-dev python3-olefile
   libfontconfig-dev fonts-dejavu-core libcairo2-dev libgtk-3-dev libxext-dev
   clang llvm
+  libcgal-dev
 )
 
 missing=()

@@ -2,8 +2,10 @@
 
 #include <GL/glu.h>
 
+#include "main/view/ContourTriangulation.h"
 #include "main/view/MeshArrays.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -142,6 +144,10 @@ bool CPolyTessellator::Tessellate()
     m_bOddStrip = false;
     m_bError = false;
     m_Error.Empty();
+    if (!m_bSweepOnly &&
+        tessarin::TriangulateSimpleContours(m_Store, m_ContourSizes, m_Triangles)) {
+        return true;
+    }
 
     GLUtesselator* tess = gluNewTess();
     if (!tess) return false;
@@ -239,11 +245,9 @@ void CPolyTessellator::AssignReversed(CArray<GLPoint>& points)
 int BuildTriangleEdges(int vertexCount, const CArray<int>& indices, CArray<MeshEdge>& edges)
 {
     const int triangles = indices.GetSize() / 3;
+    const size_t vertices = static_cast<size_t>(vertexCount > 0 ? vertexCount : 0);
     std::vector<MeshEdge> made;
     made.reserve(static_cast<size_t>(indices.GetSize()) * 3);
-    std::vector<int> first(static_cast<size_t>(vertexCount > 0 ? vertexCount : 0), -1);
-    std::vector<int> next;
-    std::vector<int> last(first.size(), -1);
 
     auto valid = [&](int a) {
         for (int k = 0; k < 3; ++k) {
@@ -261,37 +265,51 @@ int BuildTriangleEdges(int vertexCount, const CArray<int>& indices, CArray<MeshE
             int i1 = indices[a * 3 + s[0]];
             int i2 = indices[a * 3 + s[1]];
             if (i1 >= i2) continue;
-            int id = static_cast<int>(made.size());
             made.push_back({i1, i2, a, a});
-            next.push_back(-1);
-            auto u = static_cast<size_t>(i1);
-            if (last[u] < 0) {
-                first[u] = id;
-            } else {
-                next[static_cast<size_t>(last[u])] = id;
-            }
-            last[u] = id;
         }
     }
+    // The rising sides grouped by their first vertex, each group by second vertex and then
+    // in the order made: a falling side finds its partner by binary search, so a vertex
+    // shared by thousands of triangles (a fan) costs no walk through all of them.
+    const size_t rising = made.size();
+    std::vector<int> start(vertices + 1, 0);
+    for (size_t e = 0; e < rising; ++e) ++start[static_cast<size_t>(made[e].vertexA) + 1];
+    for (size_t v = 0; v < vertices; ++v) start[v + 1] += start[v];
+    std::vector<int> byVertex(rising);
+    {
+        std::vector<int> fill(start.begin(), start.end() - 1);
+        for (size_t e = 0; e < rising; ++e) {
+            byVertex[static_cast<size_t>(fill[static_cast<size_t>(made[e].vertexA)]++)] =
+                static_cast<int>(e);
+        }
+    }
+    auto second = [&](int e) { return made[static_cast<size_t>(e)].vertexB; };
+    for (size_t v = 0; v < vertices; ++v) {
+        if (start[v + 1] - start[v] > 1) {
+            std::stable_sort(byVertex.begin() + start[v], byVertex.begin() + start[v + 1],
+                             [&](int x, int y) { return second(x) < second(y); });
+        }
+    }
+
     for (int a = 0; a < triangles; ++a) {
         if (!valid(a)) continue;
         for (const auto& s : kSide) {
             int i1 = indices[a * 3 + s[0]];
             int i2 = indices[a * 3 + s[1]];
             if (i1 <= i2) continue;
+            auto end = byVertex.begin() + start[static_cast<size_t>(i2) + 1];
+            auto it = std::lower_bound(byVertex.begin() + start[static_cast<size_t>(i2)], end, i1,
+                                       [&](int e, int b) { return second(e) < b; });
             bool found = false;
-            for (int e = first[static_cast<size_t>(i2)]; e >= 0; e = next[static_cast<size_t>(e)]) {
-                MeshEdge& m = made[static_cast<size_t>(e)];
-                if (m.vertexB == i1 && m.faceA == m.faceB) {
+            for (; it != end && second(*it) == i1; ++it) {
+                MeshEdge& m = made[static_cast<size_t>(*it)];
+                if (m.faceA == m.faceB) {
                     m.faceB = a;
                     found = true;
                     break;
                 }
             }
-            if (!found) {
-                made.push_back({i1, i2, a, a});
-                next.push_back(-1);
-            }
+            if (!found) made.push_back({i1, i2, a, a});
         }
     }
     edges.RemoveAll();

@@ -33,6 +33,8 @@ public:
     const CString& GetLastError() const { return m_Error; }
 
     bool m_bRemapIndices = true;
+    // Every polygon through the GLU sweep, the form the faster path is checked against.
+    bool m_bSweepOnly = false;
     std::vector<bool> m_Reversed;  // one per contour, in the order added
 
 private:

@@ -42,24 +42,24 @@ TEST_F(Extrusion, SquareBoxCountsWindingAndLog)
     }
     EXPECT_EQ(obj->m_Indices.GetSize(), 36);
     // cap boundary (counter-clockwise from +z), its copy below, then two uprights
-    // per boundary edge
+    // per boundary edge; the cap is cut along 0-2, the triangle (0, 2, 1) first
     using Edge = std::tuple<int, int, int, int>;
-    EXPECT_EQ(meshcheck::EdgeList(obj->m_Edges), (std::vector<Edge>{{0, 3, 0, 0},
-                                                                    {3, 2, 0, 0},
-                                                                    {1, 0, 1, 1},
-                                                                    {2, 1, 1, 1},
-                                                                    {4, 7, 0, 0},
-                                                                    {7, 6, 0, 0},
-                                                                    {5, 4, 1, 1},
-                                                                    {6, 5, 1, 1},
+    EXPECT_EQ(meshcheck::EdgeList(obj->m_Edges), (std::vector<Edge>{{0, 3, 1, 1},
+                                                                    {2, 1, 0, 0},
+                                                                    {1, 0, 0, 0},
+                                                                    {3, 2, 1, 1},
+                                                                    {4, 7, 1, 1},
+                                                                    {6, 5, 0, 0},
+                                                                    {5, 4, 0, 0},
+                                                                    {7, 6, 1, 1},
                                                                     {0, 4, 1, 1},
-                                                                    {3, 7, 1, 1},
                                                                     {3, 7, 1, 1},
                                                                     {2, 6, 1, 1},
                                                                     {1, 5, 1, 1},
+                                                                    {1, 5, 1, 1},
                                                                     {0, 4, 1, 1},
-                                                                    {2, 6, 1, 1},
-                                                                    {1, 5, 1, 1}}));
+                                                                    {3, 7, 1, 1},
+                                                                    {2, 6, 1, 1}}));
     EXPECT_TRUE(IndexClosed(obj->m_Indices));
     EXPECT_NEAR(SignedVolume(v, obj->m_Indices), 8.0, 1e-12);
     // every face normal points away from the box centre

@@ -1,5 +1,7 @@
 #pragma once
 // Checks shared by the mesh tests: closedness, signed volume, welding.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -9,6 +11,7 @@
 
 #include "main/geometry/GLPoint.h"
 #include "main/view/MeshEdge.h"
+#include "main/view/PolyTessellator.h"
 #include "platform/core/Array.h"
 
 namespace meshcheck {
@@ -99,6 +102,41 @@ inline std::vector<std::tuple<int, int, int, int>> EdgeList(const CArray<MeshEdg
     std::vector<std::tuple<int, int, int, int>> out;
     for (const MeshEdge& m : e) out.emplace_back(m.vertexA, m.vertexB, m.faceA, m.faceB);
     return out;
+}
+
+// What a tessellation covers, whatever triangles it splits it into: the vertex and
+// triangle counts, the triangles' summed and smallest area, and the boundary as
+// directed segments by their end points.
+struct Coverage {
+    int vertices = 0;
+    int triangles = 0;
+    double area = 0.0;
+    double smallest = 0.0;
+    std::multiset<std::array<double, 4>> boundary;
+};
+
+inline Coverage CoverageOf(const CArray<GLPoint>& v, const CArray<int>& idx)
+{
+    Coverage c;
+    c.vertices = v.GetSize();
+    c.triangles = idx.GetSize() / 3;
+    c.smallest = c.triangles > 0 ? INFINITY : 0.0;
+    for (int t = 0; t + 2 < idx.GetSize(); t += 3) {
+        const GLPoint& a = v[idx[t]];
+        const GLPoint& b = v[idx[t + 1]];
+        const GLPoint& d = v[idx[t + 2]];
+        const double area = 0.5 * ((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y));
+        c.area += area;
+        c.smallest = std::min(c.smallest, area);
+    }
+    CArray<MeshEdge> edges;
+    BuildTriangleEdges(v.GetSize(), idx, edges);
+    for (const MeshEdge& e : edges) {
+        const GLPoint& a = v[e.vertexA];
+        const GLPoint& b = v[e.vertexB];
+        c.boundary.insert({a.x, a.y, b.x, b.y});
+    }
+    return c;
 }
 
 }  // namespace meshcheck

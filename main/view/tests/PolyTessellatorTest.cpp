@@ -6,6 +6,7 @@
 #include <set>
 
 #include "main/view/tests/MeshChecks.h"
+#include "main/view/tests/PlainTriangleEdges.h"
 
 using meshcheck::Circle;
 using meshcheck::EdgeList;
@@ -35,48 +36,119 @@ double TriangleArea(const CArray<GLPoint>& v, const CArray<int>& idx, int t)
 
 TEST(PolyTessellator, SquareWithSquareHoleGivesEightTrianglesAndEightContourEdges)
 {
-    CPolyTessellator tess;
-    ASSERT_TRUE(tess.AddContour(SquareCW(2)));
-    ASSERT_TRUE(tess.AddHole(SquareCCW(1)));
-    ASSERT_TRUE(tess.Tessellate());
-    CArray<GLPoint> v;
-    CArray<int> idx;
-    tess.GetVertices(v);
-    tess.GetIndices(idx);
-    ASSERT_EQ(v.GetSize(), 8);
-    ASSERT_EQ(idx.GetSize(), 24);
-    double area = 0;
-    for (int t = 0; t < 8; ++t) {
-        EXPECT_GT(TriangleArea(v, idx, t), 0.0) << "triangle " << t << " not counter-clockwise";
-        area += TriangleArea(v, idx, t);
-    }
-    EXPECT_DOUBLE_EQ(area, 16.0 - 4.0);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(v[i].w, 0.0);
+    for (bool sweep : {false, true}) {
+        SCOPED_TRACE(sweep ? "GLU sweep" : "constrained triangulation");
+        CPolyTessellator tess;
+        tess.m_bSweepOnly = sweep;
+        ASSERT_TRUE(tess.AddContour(SquareCW(2)));
+        ASSERT_TRUE(tess.AddHole(SquareCCW(1)));
+        ASSERT_TRUE(tess.Tessellate());
+        CArray<GLPoint> v;
+        CArray<int> idx;
+        tess.GetVertices(v);
+        tess.GetIndices(idx);
+        ASSERT_EQ(v.GetSize(), 8);
+        ASSERT_EQ(idx.GetSize(), 24);
+        double area = 0;
+        for (int t = 0; t < 8; ++t) {
+            EXPECT_GT(TriangleArea(v, idx, t), 0.0) << "triangle " << t << " not counter-clockwise";
+            area += TriangleArea(v, idx, t);
+        }
+        EXPECT_DOUBLE_EQ(area, 16.0 - 4.0);
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(v[i].w, 0.0);
 
-    CArray<MeshEdge> edges;
-    ASSERT_EQ(BuildTriangleEdges(v.GetSize(), idx, edges), 8);
-    // Each boundary edge runs as in its triangle: counter-clockwise around the
-    // outline (stored clockwise, so from i+1 to i) and clockwise around the hole.
-    std::set<std::pair<int, int>> got;
-    for (const MeshEdge& e : edges) {
-        EXPECT_EQ(e.faceA, e.faceB);
-        got.insert({e.vertexA, e.vertexB});
+        CArray<MeshEdge> edges;
+        ASSERT_EQ(BuildTriangleEdges(v.GetSize(), idx, edges), 8);
+        // Each boundary edge runs as in its triangle: counter-clockwise around the
+        // outline (stored clockwise, so from i+1 to i) and clockwise around the hole.
+        std::set<std::pair<int, int>> got;
+        for (const MeshEdge& e : edges) {
+            EXPECT_EQ(e.faceA, e.faceB);
+            got.insert({e.vertexA, e.vertexB});
+        }
+        std::set<std::pair<int, int>> want{{1, 0}, {2, 1}, {3, 2}, {0, 3},
+                                           {5, 4}, {6, 5}, {7, 6}, {4, 7}};
+        EXPECT_EQ(got, want);
+        if (!sweep) continue;
+        // The exact lists of this GLU: triangles in emission order, edges in creation order.
+        std::vector<int> tris(idx.begin(), idx.end());
+        EXPECT_EQ(tris, (std::vector<int>{0, 4, 1, 4, 7, 1, 1, 7, 2, 7, 6, 2,
+                                          2, 6, 3, 6, 5, 3, 3, 5, 4, 4, 0, 3}));
+        EXPECT_EQ(EdgeList(edges), (std::vector<Edge>{{4, 7, 1, 1},
+                                                      {0, 3, 7, 7},
+                                                      {1, 0, 0, 0},
+                                                      {2, 1, 2, 2},
+                                                      {7, 6, 3, 3},
+                                                      {3, 2, 4, 4},
+                                                      {6, 5, 5, 5},
+                                                      {5, 4, 6, 6}}));
     }
-    std::set<std::pair<int, int>> want{{1, 0}, {2, 1}, {3, 2}, {0, 3},
-                                       {5, 4}, {6, 5}, {7, 6}, {4, 7}};
-    EXPECT_EQ(got, want);
-    // The exact lists of this GLU: triangles in emission order, edges in creation order.
-    std::vector<int> tris(idx.begin(), idx.end());
-    EXPECT_EQ(tris, (std::vector<int>{0, 4, 1, 4, 7, 1, 1, 7, 2, 7, 6, 2,
-                                      2, 6, 3, 6, 5, 3, 3, 5, 4, 4, 0, 3}));
-    EXPECT_EQ(EdgeList(edges), (std::vector<Edge>{{4, 7, 1, 1},
-                                                  {0, 3, 7, 7},
-                                                  {1, 0, 0, 0},
-                                                  {2, 1, 2, 2},
-                                                  {7, 6, 3, 3},
-                                                  {3, 2, 4, 4},
-                                                  {6, 5, 5, 5},
-                                                  {5, 4, 6, 6}}));
+}
+
+// The constrained triangulation splits a region other than the sweep does but covers the
+// same: as many vertices and triangles, the same area and the same boundary. Input it
+// cannot take as it stands (crossing or overlapping contours) goes through the sweep.
+TEST(PolyTessellator, ConstrainedTriangulationCoversWhatTheSweepCovers)
+{
+    struct Case {
+        const char* name;
+        std::vector<CArray<GLPoint>> contours;
+        bool swept;  // handed on to the sweep
+    };
+    CArray<GLPoint> comb;  // collinear runs along the bottom, teeth on top
+    for (int i = 0; i <= 40; ++i) comb.Add(GLPoint(i * 0.25, 0, 0, 0));
+    for (int i = 40; i >= 0; --i) comb.Add(GLPoint(i * 0.25, i % 2 ? 3.0 : 2.0, 0, 0));
+    CArray<GLPoint> repeated = SquareCW(2);
+    repeated.InsertAt(2, repeated[2]);
+    repeated.Add(repeated[0]);
+    const std::vector<Case> cases = {
+        {"square with square hole", {SquareCW(2), SquareCCW(1)}, false},
+        {"collinear runs and teeth", {comb}, false},
+        {"repeated points", {repeated}, true},
+        {"circle with many holes",
+         {Circle(20, 200), Circle(1, 9, true, 5, 0), Circle(1, 9, false, -5, 0), Circle(2, 30)},
+         false},
+        {"island inside a hole", {SquareCW(4), SquareCCW(3), SquareCW(1)}, false},
+        {"contour beside the outline", {SquareCW(1), Circle(1, 12, true, 5, 0)}, false},
+        {"hole touching the outline at a corner",
+         {SquareCW(2), Poly({{2, 2}, {1, 0}, {0, 1}})},
+         true},
+        {"bow tie", {Poly({{0, 0}, {2, 2}, {2, 0}, {0, 2}})}, true},
+        {"hole crossing the outline", {SquareCW(2), Circle(1, 16, true, 2, 0)}, true},
+        {"hole sharing an edge", {SquareCW(2), Poly({{-2, -2}, {2, -2}, {0, 0}})}, true},
+        {"hole corner on an outline edge", {SquareCW(2), Poly({{0, -2}, {1, 0}, {-1, 0}})}, true},
+        {"flat hole", {SquareCW(2), Poly({{0, 0}, {1, 0}, {0.5, 0}})}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        meshcheck::Coverage got[2];
+        bool crossings[2] = {};
+        std::vector<int> lists[2];
+        for (int sweep = 0; sweep < 2; ++sweep) {
+            CPolyTessellator tess;
+            tess.m_bSweepOnly = sweep == 1;
+            ASSERT_TRUE(tess.AddContour(c.contours[0]));
+            for (size_t k = 1; k < c.contours.size(); ++k) ASSERT_TRUE(tess.AddHole(c.contours[k]));
+            ASSERT_TRUE(tess.Tessellate());
+            CArray<GLPoint> v;
+            CArray<int> idx;
+            tess.GetVertices(v);
+            tess.GetIndices(idx);
+            got[sweep] = meshcheck::CoverageOf(v, idx);
+            crossings[sweep] = tess.CreatedCrossings();
+            lists[sweep].assign(idx.begin(), idx.end());
+        }
+        const meshcheck::Coverage& fast = got[0];
+        const meshcheck::Coverage& plain = got[1];
+        EXPECT_EQ(fast.vertices, plain.vertices);
+        EXPECT_EQ(fast.triangles, plain.triangles);
+        EXPECT_NEAR(fast.area, plain.area, 1e-9 * std::fabs(plain.area));
+        EXPECT_GE(fast.smallest, 0.0);
+        EXPECT_EQ(fast.boundary, plain.boundary);
+        EXPECT_EQ(crossings[0], crossings[1]);
+        if (c.swept) EXPECT_EQ(lists[0], lists[1]);
+        if (!c.swept) EXPECT_FALSE(crossings[0]);
+    }
 }
 
 TEST(PolyTessellator, CounterClockwiseOutlineIsStoredReversed)
@@ -280,4 +352,48 @@ TEST(BuildTriangleEdges, SingleAndSharedTriangles)
     EXPECT_EQ(BuildTriangleEdges(4, two, edges), 4);
     EXPECT_EQ(EdgeList(edges),
               (std::vector<Edge>{{0, 1, 0, 0}, {1, 2, 0, 0}, {2, 3, 1, 1}, {3, 0, 1, 1}}));
+}
+
+// The grouped search gives edge for edge what the walk along each vertex's list gives:
+// on fans of thousands of triangles round one vertex, GLU's strips, and on faulty lists
+// (repeated corners, triangles given twice or both ways round, three triangles on one
+// side, indices out of range, a count that is no multiple of three).
+TEST(BuildTriangleEdges, SameEdgesAsTheWalkAlongEachVertex)
+{
+    struct Case {
+        const char* name;
+        int vertices;
+        std::vector<int> indices;
+    };
+    std::vector<Case> cases = {
+        {"repeated corners", 4, {0, 1, 0, 0, 0, 0, 1, 2, 3, 1, 0, 1}},
+        {"triangle twice", 3, {0, 1, 2, 0, 1, 2}},
+        {"both ways round", 3, {0, 1, 2, 2, 1, 0}},
+        {"three on one side", 5, {0, 1, 2, 1, 0, 3, 0, 1, 4}},
+        {"out of range", 3, {0, 1, 2, 0, -1, 2, 2, 1, 7}},
+        {"loose indices", 4, {0, 1, 2, 2, 3}},
+    };
+    for (bool sweep : {false, true}) {
+        CPolyTessellator tess;
+        tess.m_bSweepOnly = sweep;
+        tess.AddContour(Circle(30, 3000, false));
+        tess.AddHole(Circle(2, 40, true, 10, 0));
+        tess.AddHole(Circle(3, 50));
+        ASSERT_TRUE(tess.Tessellate());
+        CArray<GLPoint> v;
+        CArray<int> idx;
+        tess.GetVertices(v);
+        tess.GetIndices(idx);
+        cases.push_back({sweep ? "GLU strips" : "constrained fans", v.GetSize(),
+                         std::vector<int>(idx.begin(), idx.end())});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CArray<int> idx;
+        for (int i : c.indices) idx.Add(i);
+        CArray<MeshEdge> got, want;
+        const int n = BuildTriangleEdges(c.vertices, idx, got);
+        EXPECT_EQ(n, plainedges::BuildTriangleEdges(c.vertices, idx, want));
+        EXPECT_EQ(EdgeList(got), EdgeList(want));
+    }
 }

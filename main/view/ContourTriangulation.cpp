@@ -1,0 +1,111 @@
+#include "main/view/ContourTriangulation.h"
+
+#include <CGAL/Constrained_triangulation_2.h>
+#include <CGAL/Constrained_triangulation_face_base_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_data_structure_2.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
+
+#include <cmath>
+#include <new>
+
+namespace tessarin {
+
+namespace {
+
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<int, Kernel>;
+using FaceInfo = CGAL::Triangulation_face_base_with_info_2<int, Kernel>;
+using FaceBase = CGAL::Constrained_triangulation_face_base_2<Kernel, FaceInfo>;
+using Tds = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
+// Throws instead of adding points where constraints meet other than end to end.
+using Triangulation =
+    CGAL::Constrained_triangulation_2<Kernel, Tds, CGAL::No_constraint_intersection_tag>;
+using Vertex = Triangulation::Vertex_handle;
+using Face = Triangulation::Face_handle;
+
+// Each face's nesting depth: 0 outside every contour, one more across each
+// constrained edge.
+void MarkNesting(Triangulation& ct)
+{
+    for (Face f : ct.all_face_handles()) f->info() = -1;
+    std::vector<Face> front{ct.infinite_face()};
+    std::vector<Face> across;
+    ct.infinite_face()->info() = 0;
+    for (int depth = 0; !front.empty(); ++depth) {
+        across.clear();
+        while (!front.empty()) {
+            Face f = front.back();
+            front.pop_back();
+            for (int i = 0; i < 3; ++i) {
+                Face g = f->neighbor(i);
+                if (g->info() != -1) continue;
+                if (ct.is_constrained(Triangulation::Edge(f, i))) {
+                    across.push_back(g);
+                } else {
+                    g->info() = depth;
+                    front.push_back(g);
+                }
+            }
+        }
+        for (Face g : across) {
+            if (g->info() != -1) continue;
+            g->info() = depth + 1;
+            front.push_back(g);
+        }
+    }
+}
+
+}  // namespace
+
+bool TriangulateSimpleContours(const std::deque<GLPoint>& points, const std::vector<int>& sizes,
+                               std::vector<std::array<int, 3>>& out)
+{
+    out.clear();
+    for (const GLPoint& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    }
+    try {
+        Triangulation ct;
+        int next = 0;
+        Vertex last;
+        for (int size : sizes) {
+            Vertex first;
+            for (int k = 0; k < size; ++k, ++next) {
+                const GLPoint& p = points[static_cast<size_t>(next)];
+                const auto before = ct.number_of_vertices();
+                // Located from the last point: faces change under each insertion.
+                Vertex v =
+                    ct.insert(Kernel::Point_2(p.x, p.y), last != Vertex() ? last->face() : Face());
+                // GLU keeps each copy of a repeated point and its zero-area triangles.
+                if (ct.number_of_vertices() == before) return false;
+                v->info() = next;
+                if (k == 0) {
+                    first = v;
+                } else {
+                    ct.insert_constraint(last, v);
+                }
+                last = v;
+            }
+            if (size > 1) ct.insert_constraint(last, first);
+        }
+        if (ct.dimension() != 2) return false;
+        MarkNesting(ct);
+        out.reserve(ct.number_of_faces());
+        for (Face f : ct.finite_face_handles()) {
+            if (f->info() % 2 == 1) {
+                out.push_back({f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()});
+            }
+        }
+    } catch (const Triangulation::Intersection_of_constraints_exception&) {
+        out.clear();
+        return false;
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tessarin

@@ -1,0 +1,21 @@
+#pragma once
+// Triangles of contours that neither cross nor overlap, from CGAL's constrained
+// triangulation: it adds no points and keeps near n log n where GLU's sweep
+// slows down on outlines of thousands of points.
+#include <array>
+#include <deque>
+#include <vector>
+
+#include "main/geometry/GLPoint.h"
+
+namespace tessarin {
+
+// Triangles, counter-clockwise seen from +z, covering what lies inside an odd number of
+// the contours (`sizes` splits `points` into closed contours, in order); each index
+// names a point of `points`. False, with nothing in `out`, when a point repeats, when
+// contour edges cross, overlap or run through another contour's point, or when the
+// points span no area: the GLU sweep gives such input points and triangles of its own.
+bool TriangulateSimpleContours(const std::deque<GLPoint>& points, const std::vector<int>& sizes,
+                               std::vector<std::array<int, 3>>& out);
+
+}  // namespace tessarin

@@ -264,6 +264,10 @@ public:
     {
         if (g_pView) g_pView->OnViewPreset1();
     }
+    void ViewPreset3() override
+    {
+        if (g_pView) g_pView->OnViewPreset3();
+    }
     void Redraw(bool erase) override
     {
         if (g_pView) g_pView->Redraw(erase);

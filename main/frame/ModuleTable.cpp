@@ -3,6 +3,7 @@
 #include <map>
 
 #include "main/clocks/EscDlg.h"
+#include "main/clocks/IndicatorDlg.h"
 #include "main/exchange/DXFModule.h"
 #include "main/exchange/PaperOutDlg.h"
 #include "main/exchange/StlModule.h"
@@ -69,6 +70,7 @@ std::map<int, ModuleFactory> DefaultFactories()
     f[20] = FactoryOf<CStlModule>(&CStlModule::InitModule, &CStlModule::DrawModuleScene);
     f[21] = FactoryOf<CDXFModule>(&CDXFModule::InitModule, &CDXFModule::DrawModuleScene);
     f[2] = FactoryOf<CNonCirc>(&CNonCirc::LoadSettings, &CNonCirc::DrawPreview);
+    f[7] = FactoryOf<CIndicatorDlg>(&CIndicatorDlg::LoadSettings, &CIndicatorDlg::DrawPreview);
     f[9] = FactoryOf<CEscDlg>(&CEscDlg::LoadSettings, &CEscDlg::DrawPreview);
     f[1] = [] {
         ModuleInstance m = FactoryOf<CHypoDlg>(&CHypoDlg::LoadSettings, &CHypoDlg::DrawPreview)();

@@ -48,12 +48,13 @@ public:
     virtual bool SimulationRunning() { return false; }
     virtual void SetSimulationRunning(bool /*running*/) {}
 
-    // The view's info overlay, its default orientation and its preset 1, a redraw request, the
-    // whole frame drawn at once, and the reference grid over the module's box.
+    // The view's info overlay, its default orientation and its presets 1 and 3, a redraw
+    // request, the whole frame drawn at once, and the reference grid over the module's box.
     virtual void ClearInfoDisplay() {}
     virtual void SetInfoObjects(C3DObject* /*primary*/, C3DObject* /*secondary*/) {}
     virtual void DefaultView() {}
     virtual void ViewPreset1() {}
+    virtual void ViewPreset3() {}
     virtual void Redraw(bool /*erase*/ = false) {}
     virtual void RepaintNow() {}
     virtual void DrawGrid() {}

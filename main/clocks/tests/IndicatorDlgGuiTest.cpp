@@ -15,18 +15,6 @@ namespace {
 using frametest::Frames;
 using IndicatorDlgGui = frametest::ShownFrame;
 
-int Changed(const platform::Image& a, const platform::Image& b)
-{
-    int n = 0;
-    for (int y = 0; y < a.height && y < b.height; ++y)
-        for (int x = 0; x < a.width && x < b.width; ++x) {
-            const BYTE* p = a.Pixel(x, y);
-            const BYTE* q = b.Pixel(x, y);
-            n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60;
-        }
-    return n;
-}
-
 TEST_F(IndicatorDlgGui, PaletteOpensTheModuleAndTheViewTurnsTheHands)
 {
     const platform::Image project = Frames(view, 2);
@@ -61,11 +49,12 @@ TEST_F(IndicatorDlgGui, PaletteOpensTheModuleAndTheViewTurnsTheHands)
     const platform::Image first = Frames(view, 3);
     if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
         platform::SaveImage(platform::JoinPath(bin, "../indicator-preview.png"), first);
-    EXPECT_GT(Changed(first, project), 3000) << "hands and pendulum";
+    EXPECT_GT(frametest::ChangedPixels(first, project), 3000) << "hands and pendulum";
     const double angle = module->m_pHands[0]->m_Angle;
     const platform::Image later = Frames(view, 20);
     EXPECT_LT(module->m_pHands[0]->m_Angle, angle) << "clockwise";
-    EXPECT_GT(Changed(later, first), 50) << "the hands turned and the pendulum swung";
+    EXPECT_GT(frametest::ChangedPixels(later, first), 50)
+        << "the hands turned and the pendulum swung";
 }
 
 }  // namespace

@@ -140,6 +140,14 @@ protected:
     CIndicatorDlg m;
 };
 
+// The outline's extent across the hand.
+double Width(const C3DObject& o)
+{
+    double lo = 1e9, hi = -1e9;
+    for (const GLPoint& p : o.m_Outline) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+    return hi - lo;
+}
+
 double Radius(const GLPoint& p)
 {
     return std::hypot(p.x, p.y);
@@ -223,20 +231,15 @@ TEST_F(IndicatorDlgTest, PendulumsAreWidenedBySpokeLeg)
                           {-10, -90, 0},
                           {-10, -70, 0},
                           {-1, -70, 0}}};
-    auto width = [](const C3DObject& o) {
-        double lo = 1e9, hi = -1e9;
-        for (const GLPoint& p : o.m_Outline) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
-        return hi - lo;
-    };
     const auto drawn = Load("P-Bob", bob);
-    EXPECT_NEAR(width(*drawn), 20.0, 1e-4) << "\"SpokeLeg\" 10 keeps the drawing";
+    EXPECT_NEAR(Width(*drawn), 20.0, 1e-4) << "\"SpokeLeg\" 10 keeps the drawing";
     platform::GetDecorateServices().currentSettings = [] {
         platform::DecorationSettings s;
         s.legRatio = 60;
         return s;
     };
     const auto wide = Load("P-Bob", bob);
-    EXPECT_NEAR(width(*wide), 30.0, 1e-4);
+    EXPECT_NEAR(Width(*wide), 30.0, 1e-4);
     auto lowest = [](const C3DObject& o) {
         double lo = 1e9;
         for (const GLPoint& p : o.m_Outline) lo = std::min(lo, p.y);
@@ -292,17 +295,12 @@ TEST_F(IndicatorDlgTest, ListsSettingsAndTheLoadingChain)
     // A hand list regenerates; the pendulum's list waits for a regeneration.
     m.UserSelect(1114, 0);
     EXPECT_FALSE(m.m_pHands[2]->m_Outline.IsEmpty());
-    auto width = [](const C3DObject& o) {
-        double lo = 1e9, hi = -1e9;
-        for (const GLPoint& p : o.m_Outline) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
-        return hi - lo;
-    };
-    const double longWidth = width(*m.m_pPendulum);
+    const double longWidth = Width(*m.m_pPendulum);
     EXPECT_GT(longWidth, 0.0);
     m.UserSelect(1116, 1);
-    EXPECT_EQ(width(*m.m_pPendulum), longWidth);
+    EXPECT_EQ(Width(*m.m_pPendulum), longWidth);
     m.UserClick(1110);
-    EXPECT_GT(width(*m.m_pPendulum), 2 * longWidth) << "\"P-Wide\" after \"Regen\"";
+    EXPECT_GT(Width(*m.m_pPendulum), 2 * longWidth) << "\"P-Wide\" after \"Regen\"";
     EXPECT_EQ(GetProfileInt("Settings", "LastPend", 9), 1u);
 
     // Lengths and thickness are stored in the unit shown.

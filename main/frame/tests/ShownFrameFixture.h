@@ -49,6 +49,19 @@ inline platform::Image Frames(CTTView* view, int frames)
     return view->ReadBack(3);
 }
 
+// Pixels that differ clearly between two frames.
+inline int ChangedPixels(const platform::Image& a, const platform::Image& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height && y < b.height; ++y)
+        for (int x = 0; x < a.width && x < b.width; ++x) {
+            const BYTE* p = a.Pixel(x, y);
+            const BYTE* q = b.Pixel(x, y);
+            n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60;
+        }
+    return n;
+}
+
 class ShownFrame : public ::testing::Test {
 public:
     // What the X server shows of a window (the toolkit's screen DC keeps

@@ -31,18 +31,6 @@ int Near(const platform::Image& img, int r, int g, int b)
     return n;
 }
 
-int Changed(const platform::Image& a, const platform::Image& b)
-{
-    int n = 0;
-    for (int y = 0; y < a.height && y < b.height; ++y)
-        for (int x = 0; x < a.width && x < b.width; ++x) {
-            const BYTE* p = a.Pixel(x, y);
-            const BYTE* q = b.Pixel(x, y);
-            n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60;
-        }
-    return n;
-}
-
 void Save(const platform::Image& img, const char* name)
 {
     if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
@@ -59,7 +47,7 @@ TEST_F(GCodeModuleGui, OpensFromTheModuleTableAndDrawsBothMachineSetUps)
     C3DObject partner;
     for (C3DObject* g : {gear, &partner}) {
         g->m_Type = 0;
-        gf::Teeth(g) = g == gear ? 30 : 12;
+        gf::Teeth(g) = g == gear ? 16 : 12;
         gf::Module(g) = 1.0;
         gf::PressureAngle(g) = 20.0;
         gf::FaceWidthMM(g) = 6.0;
@@ -104,7 +92,7 @@ TEST_F(GCodeModuleGui, OpensFromTheModuleTableAndDrawsBothMachineSetUps)
     const platform::Image flat = Frames(view, 3);
     Save(flat, "gcode-25d-preview.png");
     EXPECT_GT(module->m_Walk.m_Moves.size(), 10u);
-    EXPECT_GT(Changed(flat, empty), 2000) << "stock, bed and part";
+    EXPECT_GT(frametest::ChangedPixels(flat, empty), 2000) << "stock, bed and part";
     EXPECT_GT(Near(flat, 0, 255, 0), 200) << "feed moves";
     EXPECT_GT(Near(flat, 255, 0, 0), 10) << "rapid moves";
 
@@ -116,7 +104,8 @@ TEST_F(GCodeModuleGui, OpensFromTheModuleTableAndDrawsBothMachineSetUps)
     EXPECT_GT(module->m_ToothGen.m_Path.GetSize(), 0);
     EXPECT_FALSE(module->m_Cutter.m_Vertices.IsEmpty()) << "the saw's model";
     EXPECT_FALSE(module->m_Chuck.m_Vertices.IsEmpty()) << "the chuck's model";
-    EXPECT_GT(Changed(fourth, flat), 2000) << "the blank in the chuck instead of the stock";
+    EXPECT_GT(frametest::ChangedPixels(fourth, flat), 2000)
+        << "the blank in the chuck instead of the stock";
     frame->OpenModule(-1);
     platform::testing::PumpWx(100);
 }

@@ -6,6 +6,7 @@
 #include "companion/document/CadContour.h"
 #include "companion/document/CadObject.h"
 #include "companion/document/PlumoServices.h"
+#include "companion/document/PositionAlongObject.h"
 #include "companion/kernel/BezierNearest.h"
 
 namespace {
@@ -49,25 +50,6 @@ void Controls(const VCadObject& e, int first, GLPoint out[4])
     for (int i = 0; i < 4; ++i) out[i] = e.GetPoint(first + i);
 }
 
-// Segment number plus the curve parameter of the nearest point; -1 for a
-// curve of fewer than four points.
-double PositionAlongBezier(const VCadObject& e, const GLPoint& p)
-{
-    const int count = e.GetPointCount();
-    if (count < 4) return -1.0;
-    double best = 999999.0, at = 0.0;
-    for (int s = 0; 3 * s < count - 3; ++s) {
-        GLPoint ctrl[4];
-        Controls(e, 3 * s, ctrl);
-        double t = 0.0;
-        const double d = NearestPointOnBezier(p, ctrl, t).Distance2D(p);
-        if (d < best) {
-            best = d;
-            at = s + t;
-        }
-    }
-    return at;
-}
 }  // namespace
 
 double VCadObject::DistanceTo(const GLPoint& q, GLPoint* nearest, int segment) const
@@ -290,7 +272,7 @@ void VCadObject::SplitBezierAt(const GLPoint& p)
     const int count = GetPointCount();
     if (count < 4) return;
     const int k = (count - 1) / 3;
-    const double u = PositionAlongBezier(*this, p);
+    const double u = PositionAlongBezier(p, *this);
     // A split at either end changes nothing, and past the last segment there
     // are no control points to read.
     if (u <= 0.0 || u >= k) return;

@@ -2,6 +2,7 @@
 
 #include "companion/document/CadGroup.h"
 #include "companion/document/PlumoDoc.h"
+#include "companion/document/Trimmer.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/ui/FileDialog.h"
@@ -156,7 +157,16 @@ void UpdatePhotoTexture(CPhotoImage* photo, int bytesPerPixel, bool contextCurre
 
 void ClearViewTrimRecords()
 {
-    if (auto f = GetPlumoServices().ClearTrimRecords) f();
+    if (auto f = GetPlumoServices().ClearTrimRecords)
+        f();
+    else
+        ViewTrimmer().ClearRecords();
+}
+
+CTrimmer& ViewTrimmer()
+{
+    static CTrimmer trimmer;
+    return trimmer;
 }
 
 void RefreshFrameTitle()

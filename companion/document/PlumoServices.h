@@ -15,6 +15,7 @@ class CDrawing;
 struct GLUquadric;
 class CClipBridge;
 class CPhotoImage;
+class CTrimmer;
 
 struct CurveSettings {
     BYTE allowArcs = 1;
@@ -94,6 +95,8 @@ bool ViewSelectionBoxShown();
 GLPoint ViewCursorPosition();
 void UpdatePhotoTexture(CPhotoImage* photo, int bytesPerPixel, bool contextCurrent);
 void ClearViewTrimRecords();
+// The view's trim object; until the view owns one, this seam holds it.
+CTrimmer& ViewTrimmer();
 void RefreshFrameTitle();
 void ShowToolPane();
 void RemoveMenuItem(UINT id);

@@ -41,7 +41,7 @@ ClipperLib::Path Scaled(const CArray<GLPoint>& p)
 void BridgeUnion(benchmark::State& state, int n)
 {
     BYTE metric = 1;
-    platform::SetBridgeMetricFlag(&metric);
+    tessarin::SetBridgeMetricFlag(&metric);
     CArray<GLPoint> a = Wavy(n, 0.0, 50.0);
     CArray<GLPoint> b = Wavy(n, 30.0, 40.0);
     CPolylineList list;
@@ -53,7 +53,7 @@ void BridgeUnion(benchmark::State& state, int n)
         c.Execute(ClipperLib::ctUnion, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
         benchmark::DoNotOptimize(PolylinesFromClipper(out, list));
     }
-    platform::SetBridgeMetricFlag(nullptr);
+    tessarin::SetBridgeMetricFlag(nullptr);
 }
 
 void ClipperUnion(benchmark::State& state, int n)

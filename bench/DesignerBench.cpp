@@ -22,7 +22,7 @@
 
 namespace {
 
-namespace f = platform::gearfields;
+namespace f = tessarin::gearfields;
 
 using bench::Gear;
 using bench::Regenerate;
@@ -38,14 +38,14 @@ struct Designer {
     {
         Regenerate(gen, wheel.get(), pinion.get(), false);
         Regenerate(gen, pinion.get(), wheel.get(), true);
-        platform::DecorationSettings s;
-        platform::SetObjectDecoration(*wheel, s);
+        tessarin::DecorationSettings s;
+        tessarin::SetObjectDecoration(*wheel, s);
         deco.DecorateObject(wheel.get());
-        platform::SetObjectDecoration(*pinion, s);
+        tessarin::SetObjectDecoration(*pinion, s);
         deco.DecorateObject(pinion.get());
         mesh.BuildExtrusion(wheel.get(), true);
         mesh.BuildExtrusion(pinion.get(), true);
-        platform::TakeMeshLog();
+        tessarin::TakeMeshLog();
     }
 };
 
@@ -89,7 +89,7 @@ void LargeOutlineAndExtrusion(benchmark::State& state, int teeth)
         Regenerate(gen, gear.get(), partner.get(), false);
         mesh.BuildExtrusion(gear.get(), true);
         benchmark::DoNotOptimize(gear->m_Indices.GetSize());
-        platform::TakeMeshLog();
+        tessarin::TakeMeshLog();
     }
     state.counters["triangles"] = gear->m_Indices.GetSize() / 3.0;
 }
@@ -103,7 +103,7 @@ CArray<GLPoint> Unresampled(int teeth)
     auto partner = Gear(20, 0.5);
     gen.GenerateGear(gear.get(), partner.get());
     gen.BuildToothProfile();
-    const CArray<GLPoint>& tooth = platform::gearfields::Outline(gear.get());
+    const CArray<GLPoint>& tooth = tessarin::gearfields::Outline(gear.get());
     CArray<GLPoint> out;
     for (int t = 0; t < teeth; ++t) {
         const double a = t * 6.2831853076 / teeth;

@@ -29,7 +29,7 @@ constexpr int kTeeth = 200;
 constexpr int kFrames = 10000;
 constexpr double kTwoPi = 6.2831853076;
 
-platform::CncToolState g_state;
+tessarin::CncToolState g_state;
 
 // A 200-tooth helical wheel of module 1, 20 degrees, in millimetres, with a
 // 1 mm mill as the current tool.

@@ -19,7 +19,7 @@ namespace {
 struct Helical200 {
     Helical200() : gear(bench::Gear(200, 1.0)), partner(bench::Gear(20, 1.0))
     {
-        namespace f = platform::gearfields;
+        namespace f = tessarin::gearfields;
         f::GearKind(gear.get()) = 1;
         f::HelixAngle(gear.get()) = 0.2;
         CGearPair pair;

@@ -11,7 +11,7 @@ namespace bench {
 
 inline std::unique_ptr<C3DObject> Gear(double teeth, double module)
 {
-    namespace f = platform::gearfields;
+    namespace f = tessarin::gearfields;
     auto g = std::make_unique<C3DObject>();
     C3DObject* o = g.get();
     o->m_Type = 0;

@@ -12,7 +12,7 @@ namespace bench {
 
 inline void BuildGearTrain(C3DDatabase& db, int count, bool discs)
 {
-    platform::MechSettings() = platform::MechanismSettings{};
+    tessarin::MechSettings() = tessarin::MechanismSettings{};
     C3DObject* prev = nullptr;
     for (int i = 0; i < count; ++i) {
         auto* o = new C3DObject;

@@ -10,7 +10,7 @@ namespace {
 void BM_ThreePairSearchOverAllTriples(benchmark::State& state)
 {
     static platform::testing::SandboxHome home;
-    static const bool built = platform::BuildFactoringFile(2);
+    static const bool built = tessarin::BuildFactoringFile(2);
     if (!built) {
         state.SkipWithError("factoring data could not be written");
         return;
@@ -19,13 +19,13 @@ void BM_ThreePairSearchOverAllTriples(benchmark::State& state)
     size_t found = 0;
     int k = 0;
     for (auto _ : state) {
-        platform::GearTrainQuery q;
+        tessarin::GearTrainQuery q;
         q.desiredRatio = ratios[k++ % 4];
         q.pairMode = 2;
         q.tolerance = static_cast<double>(state.range(0)) * 1e-9;
         q.minTeeth = 6;
         q.maxTeeth = 200;
-        const platform::GearTrainSearchResult r = platform::SearchGearTrain(q);
+        const tessarin::GearTrainSearchResult r = tessarin::SearchGearTrain(q);
         found += r.results.size();
         benchmark::DoNotOptimize(r.results.data());
     }

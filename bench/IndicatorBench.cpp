@@ -77,7 +77,7 @@ void DxflibRead(benchmark::State& state)
     CPolylineList shapes;
     for (auto _ : state)
         for (const char* name : kNames) {
-            platform::ReadDxfPolylines(
+            tessarin::ReadDxfPolylines(
                 platform::JoinPath(tessarin::IndicatorFolder(), CString(name) + ".dxf"), shapes);
             benchmark::DoNotOptimize(shapes.GetSize());
         }

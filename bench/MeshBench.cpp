@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace platform::meshfields;
+using namespace tessarin::meshfields;
 
 // 100 teeth of 50 points each: root arc, rising flank, tip arc, falling flank.
 std::unique_ptr<C3DObject> GearObject(int kind)
@@ -57,7 +57,7 @@ void BM_BuildExtrusion(benchmark::State& state)
         benchmark::DoNotOptimize(obj->m_Indices.GetSize());
     }
     state.counters["triangles"] = obj->m_Indices.GetSize() / 3.0;
-    platform::TakeMeshLog();
+    tessarin::TakeMeshLog();
 }
 BENCHMARK(BM_BuildExtrusion)->Unit(benchmark::kMillisecond);
 
@@ -68,7 +68,7 @@ void BM_BuildTwistedExtrusion(benchmark::State& state)
     for (auto _ : state) {
         builder.BuildTwistedExtrusion(obj.get());
         benchmark::DoNotOptimize(obj->m_Indices.GetSize());
-        platform::TakeMeshLog();
+        tessarin::TakeMeshLog();
     }
     state.counters["triangles"] = obj->m_Indices.GetSize() / 3.0;
 }
@@ -81,7 +81,7 @@ void BM_BuildTwistedPreview(benchmark::State& state)
     for (auto _ : state) {
         builder.BuildTwistedExtrusionNoCaps(obj.get());
         benchmark::DoNotOptimize(obj->m_Indices.GetSize());
-        platform::TakeMeshLog();
+        tessarin::TakeMeshLog();
     }
 }
 BENCHMARK(BM_BuildTwistedPreview)->Unit(benchmark::kMillisecond);

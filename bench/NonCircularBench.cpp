@@ -14,7 +14,7 @@
 
 namespace {
 
-namespace gf = platform::gearfields;
+namespace gf = tessarin::gearfields;
 namespace nc = tessarin::noncirc;
 
 std::unique_ptr<C3DObject> EllipticalWheel()

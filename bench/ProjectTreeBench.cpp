@@ -83,7 +83,7 @@ void BM_HighlightNearestObject(benchmark::State& state)
 {
     Project& p = TheProject();
     p.pane.FillTree(145);
-    auto& view = platform::View();
+    auto& view = tessarin::View();
     view.pickRayDir = GLPoint(0.0, 0.0, -1.0, 0.0);
     double x = 0.0;
     for (auto _ : state) {

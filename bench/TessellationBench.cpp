@@ -23,7 +23,7 @@
 
 namespace {
 
-namespace m = platform::meshfields;
+namespace m = tessarin::meshfields;
 
 // The contours of a decorated spur gear face: outline, spoke windows, shaft hole.
 std::vector<CArray<GLPoint>> GearFace(int teeth)
@@ -33,7 +33,7 @@ std::vector<CArray<GLPoint>> GearFace(int teeth)
     auto partner = bench::Gear(20, 0.5);
     CGearPair gen;
     bench::Regenerate(gen, gear.get(), partner.get(), false);
-    platform::SetObjectDecoration(*gear, platform::DecorationSettings{});
+    tessarin::SetObjectDecoration(*gear, tessarin::DecorationSettings{});
     CDecorate deco;
     deco.DecorateObject(gear.get());
     C3DObject* o = gear.get();

@@ -20,8 +20,8 @@ C3DDatabase* g_db = nullptr;
 // 200 extruded gear blanks of 20 teeth on a 20 x 10 grid, a few messages in the overlay.
 void BuildProject(C3DDatabase& db)
 {
-    platform::MechSettings() = platform::MechanismSettings{};
-    auto& s = platform::MechSettings();
+    tessarin::MechSettings() = tessarin::MechanismSettings{};
+    auto& s = tessarin::MechSettings();
     s.sceneMin[0] = -100, s.sceneMin[1] = -50, s.sceneMin[2] = 0;
     s.sceneMax[0] = 100, s.sceneMax[1] = 50, s.sceneMax[2] = 3;
     CMeshBuilder builder;
@@ -53,8 +53,8 @@ void BM_ViewFrameOf200Objects(benchmark::State& state)
     g_db = &db;
     BuildProject(db);
     GetMechanismServices().DrawObjects = [] { g_db->DrawObjects(); };
-    platform::ViewFrame frame;
-    platform::GetViewServices().clientSize = [] { return CSize(1024, 768); };
+    tessarin::ViewFrame frame;
+    tessarin::GetViewServices().clientSize = [] { return CSize(1024, 768); };
     frame.m_Client = CSize(1024, 768);
     frame.m_InfoDisplay.AddMessage("Initializing complete.", 0);
     frame.DocDraw();  // builds the display lists once
@@ -64,7 +64,7 @@ void BM_ViewFrameOf200Objects(benchmark::State& state)
         glFinish();
     }
     GetMechanismServices().DrawObjects = nullptr;
-    platform::GetViewServices() = platform::ViewServices{};
+    tessarin::GetViewServices() = tessarin::ViewServices{};
     g_db = nullptr;
 }
 BENCHMARK(BM_ViewFrameOf200Objects)->Unit(benchmark::kMillisecond);

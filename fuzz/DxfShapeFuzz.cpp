@@ -7,7 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string path = fuzzing::ScratchPath("input.dxf");
     if (!fuzzing::WriteScratch(path, data, size)) return 0;
     CPolylineList list;
-    if (!platform::ReadDxfPolylines(path.c_str(), list))
+    if (!tessarin::ReadDxfPolylines(path.c_str(), list))
         fuzzing::Require(list.GetSize() == 0, "a refused drawing left contours behind");
     return 0;
 }

@@ -24,20 +24,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     if (!ready || size < 3) return 0;
     const int mode = data[0] % 2;  // one or two pairs: the three-pair file is 15 MB
-    const std::size_t bytes =
-        static_cast<std::size_t>(platform::FactoringRecordCount(mode)) * platform::kFactorRecordSize;
+    const std::size_t bytes = static_cast<std::size_t>(tessarin::FactoringRecordCount(mode)) *
+                              tessarin::kFactorRecordSize;
     std::vector<std::uint8_t> file(bytes, 0);
     std::memcpy(file.data(), data + 3, std::min(bytes, size - 3));
-    if (!fuzzing::WriteScratch(platform::FactoringFilePath(mode).str(), file.data(), file.size()))
+    if (!fuzzing::WriteScratch(tessarin::FactoringFilePath(mode).str(), file.data(), file.size()))
         return 0;
-    platform::GearTrainQuery q;
+    tessarin::GearTrainQuery q;
     q.pairMode = mode;
     q.desiredRatio = 0.01 + data[1] / 16.0;
     q.minTeeth = data[2] % 40;
     q.maxTeeth = q.minTeeth + data[2] % 120;
     q.tolerance = 1e-3;
     q.maxResults = 1000;
-    const platform::GearTrainSearchResult r = platform::SearchGearTrain(q);
+    const tessarin::GearTrainSearchResult r = tessarin::SearchGearTrain(q);
     fuzzing::Require(r.results.size() <= q.maxResults, "more results than asked for");
     return 0;
 }

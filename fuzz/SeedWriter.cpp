@@ -113,8 +113,9 @@ int main(int argc, char** argv)
 
     CArray<CTool> table;
     Tools(table);
-    Put("ToolTable/seed-three.dat", fuzzing::Stored([&](CArchive& ar) { platform::WriteToolTable(ar, table); }));
-    const std::string text = platform::ToolTableText(table);
+    Put("ToolTable/seed-three.dat",
+        fuzzing::Stored([&](CArchive& ar) { tessarin::WriteToolTable(ar, table); }));
+    const std::string text = tessarin::ToolTableText(table);
     Put("ToolText/seed-three.txt", std::vector<BYTE>(text.begin(), text.end()));
 
     CCutPath path;
@@ -129,18 +130,18 @@ int main(int argc, char** argv)
     Put("CutPath/seed-four.path", fuzzing::Stored([&](CArchive& ar) { path.Serialize(ar); }));
 
     GetCamServices().DataFolder = [] { return CString(g_scratch); };
-    platform::GearParamSet set;
+    tessarin::GearParamSet set;
     set.m_GearType = 1;
     set.m_PressureAngle = 20;
     set.m_FaceWidth = 6;
-    platform::ParamLibrary::Save("Seed", set);
+    tessarin::ParamLibrary::Save("Seed", set);
     {
         std::string bytes;
-        const CString file = platform::ParamLibrary::UserFolder() + "/Seed.ttlib";
+        const CString file = tessarin::ParamLibrary::UserFolder() + "/Seed.ttlib";
         platform::ReadWholeFile(file, bytes);
         Put("GearLibrary/seed.ttlib", std::vector<BYTE>(bytes.begin(), bytes.end()));
         std::remove(file);
-        std::remove(platform::ParamLibrary::UserFolder());
+        std::remove(tessarin::ParamLibrary::UserFolder());
     }
 
     {

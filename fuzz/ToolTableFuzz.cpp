@@ -9,14 +9,14 @@ namespace {
 
 std::vector<BYTE> Store(const CArray<CTool>& table)
 {
-    return fuzzing::Stored([&](CArchive& ar) { platform::WriteToolTable(ar, table); });
+    return fuzzing::Stored([&](CArchive& ar) { tessarin::WriteToolTable(ar, table); });
 }
 
 bool Load(std::vector<BYTE> bytes, CArray<CTool>& table)
 {
     CMemFile mem(std::move(bytes));
     CArchive ar(&mem, CArchive::load);
-    return platform::ReadToolTable(ar, table);
+    return tessarin::ReadToolTable(ar, table);
 }
 
 }  // namespace

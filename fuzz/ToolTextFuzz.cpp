@@ -9,11 +9,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     g_ToolTable.RemoveAll();
-    platform::ImportToolTableText(std::string(reinterpret_cast<const char*>(data), size));
-    const std::string once = platform::ToolTableText(g_ToolTable);
+    tessarin::ImportToolTableText(std::string(reinterpret_cast<const char*>(data), size));
+    const std::string once = tessarin::ToolTableText(g_ToolTable);
     const int count = g_ToolTable.GetSize();
     g_ToolTable.RemoveAll();
-    const platform::ToolImportResult r = platform::ImportToolTableText(once);
+    const tessarin::ToolImportResult r = tessarin::ImportToolTableText(once);
     fuzzing::Require(r.refused == 0 && r.added == count, "exported tools are not all imported");
     g_ToolTable.RemoveAll();
     return 0;

@@ -6,5 +6,5 @@ static CTessarinMentriApp theApp;
 
 int main(int argc, char** argv)
 {
-    return platform::RunTessarinMentri(theApp, argc, argv);
+    return tessarin::RunTessarinMentri(theApp, argc, argv);
 }

@@ -23,7 +23,7 @@ using platform::Ctl;
 
 namespace {
 
-platform::HelpLauncher g_launcher;
+tessarin::HelpLauncher g_launcher;
 
 // Where the credits run when no toolkit lays the box out.
 constexpr int kCreditsWidth = 440;
@@ -98,11 +98,11 @@ wxBitmap BitmapOf(const platform::Image& img)
 
 }  // namespace
 
-namespace platform {
+namespace tessarin {
 
 CString HelpFolder()
 {
-    return JoinPath(ResourceFolder(), "main");
+    return platform::JoinPath(platform::ResourceFolder(), "main");
 }
 
 HelpLauncher SetHelpLauncher(HelpLauncher launcher)
@@ -116,15 +116,15 @@ CString HelpManualPath()
 {
     for (const CString& folder : {g_BaseFolder, HelpFolder()}) {
         if (folder.IsEmpty()) continue;
-        CString path = JoinPath(folder, "TM.pdf");
-        if (FileExists(path)) return path;
+        CString path = platform::JoinPath(folder, "TM.pdf");
+        if (platform::FileExists(path)) return path;
     }
     return CString();
 }
 
 bool OpenHelpFile(const CString& path, const char* what)
 {
-    if (path.IsEmpty() || !(FileExists(path) || FolderExists(path))) {
+    if (path.IsEmpty() || !(platform::FileExists(path) || platform::FolderExists(path))) {
         CString msg;
         msg.Format("The %s could not be found:\r%s", what,
                    path.IsEmpty() ? "(no file named)" : path.GetString());
@@ -133,7 +133,7 @@ bool OpenHelpFile(const CString& path, const char* what)
     }
     // One argument to the desktop's handler, never a shell line.
     const std::vector<CString> args{path};
-    int pid = g_launcher ? g_launcher("xdg-open", args) : LaunchProcess("xdg-open", args);
+    int pid = g_launcher ? g_launcher("xdg-open", args) : platform::LaunchProcess("xdg-open", args);
     if (pid <= 0) {
         CString msg;
         msg.Format("No program could be started to open the %s (xdg-open is missing):\r%s", what,
@@ -150,17 +150,17 @@ bool OpenHelpManual()
     if (path.IsEmpty()) {
         CString msg;
         msg.Format("The help manual TM.pdf is not installed.\rIt belongs in %s.",
-                   JoinPath(HelpFolder(), "TM.pdf").GetString());
+                   platform::JoinPath(HelpFolder(), "TM.pdf").GetString());
         AfxMessageBox(msg, MB_OK | MB_ICONINFORMATION);
         return false;
     }
     return OpenHelpFile(path, "help manual");
 }
 
-Image MakeProgramIcon(int size)
+platform::Image MakeProgramIcon(int size)
 {
     // A brass wheel of twelve teeth with four spokes, smoothed by 4x4 samples.
-    Image img;
+    platform::Image img;
     img.width = img.height = size;
     img.channels = 4;
     img.pixels.assign(static_cast<size_t>(size) * size * 4, 0);
@@ -195,7 +195,7 @@ Image MakeProgramIcon(int size)
     return img;
 }
 
-}  // namespace platform
+}  // namespace tessarin
 
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
 ON_BN_CLICKED(CAboutDlg::IDC_MANUAL, &CAboutDlg::OnManual)
@@ -235,7 +235,7 @@ BOOL CAboutDlg::OnInitDialog()
     CDialog::OnInitDialog();
     CRect area(0, 0, kCreditsWidth, kCreditsHeight);
     if (auto* view = dynamic_cast<platform::WxDialogView*>(View())) {
-        auto painter = std::make_shared<platform::CreditsPainter>();
+        auto painter = std::make_shared<tessarin::CreditsPainter>();
         m_Credits.SetFontMetrics(painter->Metrics());
         wxWindow* credits = view->Widget(IDC_CREDITS);
         wxWindow* icon = view->Widget(IDC_ICON);
@@ -252,7 +252,7 @@ BOOL CAboutDlg::OnInitDialog()
                 painter->Paint(dc, size, m_Credits);
             });
             auto bitmap =
-                std::make_shared<wxBitmap>(BitmapOf(platform::MakeProgramIcon(kIconSize)));
+                std::make_shared<wxBitmap>(BitmapOf(tessarin::MakeProgramIcon(kIconSize)));
             view->SetPainter(IDC_ICON, [bitmap](wxDC& dc, const wxSize& size) {
                 dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
                 dc.Clear();
@@ -279,7 +279,7 @@ void CAboutDlg::OnDestroy()
 
 void CAboutDlg::OnManual()
 {
-    platform::OpenHelpManual();
+    tessarin::OpenHelpManual();
 }
 
 void CAboutDlg::OnVideoTutorials()

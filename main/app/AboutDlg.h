@@ -37,7 +37,7 @@ private:
     void AddCredits();
 };
 
-namespace platform {
+namespace tessarin {
 
 // How the help opens files (program, arguments); the default starts them
 // with platform::LaunchProcess. Returns the one it replaces.
@@ -57,6 +57,6 @@ bool OpenHelpManual();
 bool OpenHelpFile(const CString& path, const char* what);
 
 // The program's picture (icon 130): a gear wheel, size x size pixels, RGBA.
-Image MakeProgramIcon(int size);
+platform::Image MakeProgramIcon(int size);
 
-}  // namespace platform
+}  // namespace tessarin

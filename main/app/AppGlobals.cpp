@@ -9,9 +9,9 @@ CString g_DataFolder;
 bool g_bFirstNewProject = true;
 int g_Origin = 3;
 
-namespace platform {
+namespace tessarin {
 CString DataFolder()
 {
-    return g_DataFolder.IsEmpty() ? DefaultDataFolder() : g_DataFolder;
+    return g_DataFolder.IsEmpty() ? platform::DefaultDataFolder() : g_DataFolder;
 }
-}  // namespace platform
+}  // namespace tessarin

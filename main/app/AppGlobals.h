@@ -17,7 +17,7 @@ extern bool g_bFirstNewProject;
 // "Origin" of "Settings", read at every new project.
 extern int g_Origin;
 
-namespace platform {
+namespace tessarin {
 // The data folder in force: g_DataFolder, or ~/TessarinData while nothing set it.
 CString DataFolder();
-}  // namespace platform
+}  // namespace tessarin

@@ -7,8 +7,8 @@
 #include "platform/core/Numbers.h"
 #include "platform/ui/ControlState.h"
 
-using platform::CreditsCell;
-using platform::CreditsText;
+using tessarin::CreditsCell;
+using tessarin::CreditsText;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/core/Array.h"
 #include "platform/ui/Wnd.h"
 
-namespace platform {
+namespace tessarin {
 
 // What the control needs of its font: "Courier", 14 high, bold.
 struct CreditsFont {
@@ -44,7 +44,7 @@ struct CreditsText {
     COLORREF colour = 0;
 };
 
-}  // namespace platform
+}  // namespace tessarin
 
 class CCreditsCtrl : public CWnd {
 public:
@@ -56,7 +56,7 @@ public:
     ~CCreditsCtrl() override;
 
     // Before Create: the measures of the font the toolkit draws with.
-    void SetFontMetrics(const platform::CreditsFont& font) { m_Font = font; }
+    void SetFontMetrics(const tessarin::CreditsFont& font) { m_Font = font; }
     // A child window of the rectangle's size; starts the group and rain timers.
     BOOL Create(const CRect& rect, CWnd* pParentWnd, UINT nID);
     // Told after each composed frame (the owner repaints the area).
@@ -108,14 +108,14 @@ public:
 
     // The layers: cells row by row (columns x rows), and the frame's texts
     // and cursor drawn over its cells.
-    const std::vector<platform::CreditsCell>& RainLayer() const { return m_RainLayer; }
-    const std::vector<platform::CreditsCell>& FrameCells() const { return m_FrameCells; }
-    const std::vector<platform::CreditsText>& FrameTexts() const { return m_FrameTexts; }
+    const std::vector<tessarin::CreditsCell>& RainLayer() const { return m_RainLayer; }
+    const std::vector<tessarin::CreditsCell>& FrameCells() const { return m_FrameCells; }
+    const std::vector<tessarin::CreditsText>& FrameTexts() const { return m_FrameTexts; }
     // The cursor in the frame: one character at its cell (code 1 fills the
     // cell); empty while the cursor is off.
-    const platform::CreditsText& FrameCursor() const { return m_FrameCursor; }
-    const platform::CreditsCell& RainAt(int col, int row) const;
-    const platform::CreditsFont& Font() const { return m_Font; }
+    const tessarin::CreditsText& FrameCursor() const { return m_FrameCursor; }
+    const tessarin::CreditsCell& RainAt(int col, int row) const;
+    const tessarin::CreditsFont& Font() const { return m_Font; }
 
 protected:
     void OnTimer(UINT_PTR nIDEvent) override;
@@ -136,12 +136,12 @@ private:
     void UpdateSparkles();
     void Compose();
 
-    platform::CreditsCell* Cell(std::vector<platform::CreditsCell>& layer, int col, int row);
+    tessarin::CreditsCell* Cell(std::vector<tessarin::CreditsCell>& layer, int col, int row);
     void DrawHead(RainColumn& c, int col);
     void DrawTrail(const RainColumn& c, int col);
     void StartLine(int index);
 
-    platform::CreditsFont m_Font;
+    tessarin::CreditsFont m_Font;
     std::function<void()> m_OnFrame;
     CSize m_ClientSize;
     int m_nCellWidth = 0;
@@ -165,9 +165,9 @@ private:
     std::vector<Sparkle> m_Sparkles;
     int m_nActiveSparkles = 0;
 
-    std::vector<platform::CreditsCell> m_RainLayer;
-    std::vector<platform::CreditsCell> m_FrameCells;
-    std::vector<platform::CreditsText> m_FrameTexts;
-    platform::CreditsText m_FrameCursor;
+    std::vector<tessarin::CreditsCell> m_RainLayer;
+    std::vector<tessarin::CreditsCell> m_FrameCells;
+    std::vector<tessarin::CreditsText> m_FrameTexts;
+    tessarin::CreditsText m_FrameCursor;
     unsigned m_nRunning = 0;
 };

@@ -7,7 +7,7 @@
 #include <wx/dcmemory.h>
 #include <wx/pen.h>
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 
@@ -126,4 +126,4 @@ void CreditsPainter::Paint(wxDC& dc, const wxSize& size, const CCreditsCtrl& cre
     dc.Blit(0, 0, w, h, &out, 0, 0);
 }
 
-}  // namespace platform
+}  // namespace tessarin

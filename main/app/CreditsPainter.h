@@ -12,7 +12,7 @@
 class wxDC;
 class wxSize;
 
-namespace platform {
+namespace tessarin {
 
 class CreditsPainter {
 public:
@@ -30,4 +30,4 @@ private:
     int m_nRows = 0;
 };
 
-}  // namespace platform
+}  // namespace tessarin

@@ -1,6 +1,6 @@
 #include "main/app/DocumentServices.h"
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 DocumentServices g_default;
@@ -19,4 +19,4 @@ DocumentServices* SetDocumentServices(DocumentServices* services)
     return old;
 }
 
-}  // namespace platform
+}  // namespace tessarin

@@ -6,7 +6,7 @@
 
 class CPolylineList;
 
-namespace platform {
+namespace tessarin {
 
 class DocumentServices {
 public:
@@ -62,4 +62,4 @@ DocumentServices& DocServices();
 // Installs a service; null restores the default. Returns the previous one.
 DocumentServices* SetDocumentServices(DocumentServices* services);
 
-}  // namespace platform
+}  // namespace tessarin

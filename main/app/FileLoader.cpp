@@ -11,7 +11,7 @@
 
 static_assert(std::endian::native == std::endian::little, "binary STL records are read in place");
 
-namespace platform {
+namespace tessarin {
 
 FileLoaderServices& GetFileLoaderServices()
 {
@@ -34,7 +34,8 @@ std::vector<CString> TakeFileLoaderLog()
 
 CString CompassPath()
 {
-    return JoinPath(JoinPath(ResourceFolder(), "main"), "Compass.stl");
+    return platform::JoinPath(platform::JoinPath(platform::ResourceFolder(), "main"),
+                              "Compass.stl");
 }
 
 double ParseStlNumber(const BYTE* p, const BYTE* end, size_t* consumed)
@@ -116,12 +117,12 @@ void LoaderLog(const char* fmt, ...)
     g_log.push_back(line);
 }
 
-}  // namespace platform
+}  // namespace tessarin
 
 namespace {
 
-using platform::LoaderLog;
-using platform::LoaderShowProgress;
+using tessarin::LoaderLog;
+using tessarin::LoaderShowProgress;
 
 template <class T>
 void Assign(CArray<T>& to, const std::vector<T>& from)
@@ -171,7 +172,7 @@ struct TextCursor {
     {
         SkipBlanks();
         size_t used = 0;
-        const double v = platform::ParseStlNumber(p, end, &used);
+        const double v = tessarin::ParseStlNumber(p, end, &used);
         p += used;
         return v;
     }

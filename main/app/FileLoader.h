@@ -56,7 +56,7 @@ private:
     bool ReadAsciiStl(const BYTE* data, DWORD length, DWORD start);
 };
 
-namespace platform {
+namespace tessarin {
 
 // What the loader asks of the main frame, the module pane and the document.
 // The frame and the document fill these when they exist; until then progress
@@ -86,4 +86,4 @@ CString CompassPath();
 // when no digit stands there).
 double ParseStlNumber(const BYTE* p, const BYTE* end, size_t* consumed);
 
-}  // namespace platform
+}  // namespace tessarin

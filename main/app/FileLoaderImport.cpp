@@ -13,7 +13,7 @@ namespace {
 
 C3DDatabase* DocumentDatabase()
 {
-    if (auto& f = platform::GetFileLoaderServices().database) return f();
+    if (auto& f = tessarin::GetFileLoaderServices().database) return f();
     return g_pDoc ? &g_pDoc->m_Database : nullptr;
 }
 
@@ -29,7 +29,7 @@ bool CFileLoader::ImportStlDialog(const std::function<bool()>& startNewProject)
     bool added = false;
     if (platform::Prompts().ChooseFile(choice)) {
         const CString path = choice.path;
-        platform::LoaderLog(" Opening File: %s  ", path.GetString());
+        tessarin::LoaderLog(" Opening File: %s  ", path.GetString());
         bool refused = true;
         if (path.Find(".stl") >= 0 || path.Find(".STL") >= 0) {
             // The open project is given up only once the new mesh is in hand,
@@ -42,7 +42,7 @@ bool CFileLoader::ImportStlDialog(const std::function<bool()>& startNewProject)
                     refused = !added;
                 }
             }
-            platform::DbServices().FillTree(0);
+            tessarin::DbServices().FillTree(0);
         }
         if (refused) AfxMessageBox("File unsupported.", MB_OK);
     }
@@ -74,7 +74,7 @@ C3DObject* CFileLoader::LoadCompass()
 {
     auto* obj = new C3DObject;
     // By absolute path: the current folder is whatever the user started from.
-    ReadStl(platform::CompassPath());
+    ReadStl(tessarin::CompassPath());
     obj->m_Axis = GLPoint(0.0, 0.0, 1.0, 0.0);
     obj->m_Material = 24;
     obj->m_Transparency = 0.0f;
@@ -103,12 +103,12 @@ C3DObject* CFileLoader::LoadCompass()
     return obj;
 }
 
-bool platform::ImportStlIntoDocument(CFileLoader& loader, CTessarinMentriDoc& doc)
+bool tessarin::ImportStlIntoDocument(CFileLoader& loader, CTessarinMentriDoc& doc)
 {
     const bool added = loader.ImportStlDialog([&doc] {
         if (!doc.AskSaveModified()) return false;
         doc.OnNewDocument();
-        auto& sv = platform::DocServices();
+        auto& sv = tessarin::DocServices();
         sv.ShowProjectTab();
         sv.ToggleSimulation(1);
         return true;

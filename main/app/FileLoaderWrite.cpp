@@ -17,7 +17,7 @@
 
 namespace {
 
-using platform::LoaderShowProgress;
+using tessarin::LoaderShowProgress;
 
 // Numbers are written with a '.', whatever locale the program runs in.
 locale_t CNumericLocale()

@@ -50,7 +50,7 @@ double Text(const char* entry, const char* def)
 
 }  // namespace
 
-namespace platform {
+namespace tessarin {
 
 CString CurrentDirectory()
 {
@@ -84,7 +84,8 @@ FrameDefaults LoadFrameSettings()
 
     // The program's folder may be read-only: the data folder defaults to the user's home.
     g_BaseFolder = CurrentDirectory();
-    g_DataFolder = GetProfileString("Setup", "DataFolder", DefaultDataFolder().GetString());
+    g_DataFolder =
+        GetProfileString("Setup", "DataFolder", platform::DefaultDataFolder().GetString());
 
     d.spokeType = Int("SpokeType", 0);
     d.spokeLeg = Int("SpokeLeg", 10);
@@ -110,4 +111,4 @@ FrameDefaults LoadFrameSettings()
     return d;
 }
 
-}  // namespace platform
+}  // namespace tessarin

@@ -33,7 +33,7 @@ extern COLORREF g_FeedColor;
 extern COLORREF g_RapidColor;
 extern COLORREF g_PlungeColor;
 
-namespace platform {
+namespace tessarin {
 
 // The settings the frame keeps in members of its own (decoration and shaft defaults).
 struct FrameDefaults {
@@ -57,4 +57,4 @@ FrameDefaults LoadFrameSettings();
 // The current directory, whole.
 CString CurrentDirectory();
 
-}  // namespace platform
+}  // namespace tessarin

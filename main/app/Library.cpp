@@ -4,7 +4,7 @@
 
 using platform::Ctl;
 
-namespace platform {
+namespace tessarin {
 namespace {
 GearParamDesigner* g_designer = nullptr;
 }
@@ -19,7 +19,7 @@ void SetGearDesigner(GearParamDesigner* designer)
     g_designer = designer;
 }
 
-}  // namespace platform
+}  // namespace tessarin
 
 const platform::DialogTemplate& CLibrary::Template()
 {
@@ -62,7 +62,7 @@ void CLibrary::FillList()
 {
     auto* list = static_cast<CListBox*>(GetDlgItem(1224));
     list->ResetContent();
-    for (const CString& name : platform::ParamLibrary::ListNames()) list->AddString(name);
+    for (const CString& name : tessarin::ParamLibrary::ListNames()) list->AddString(name);
     list->SetCurSel(-1);
 }
 
@@ -76,20 +76,20 @@ CString CLibrary::SelectedName() const
 
 void CLibrary::OnSave()
 {
-    platform::GearParamDesigner* designer = platform::GearDesigner();
+    tessarin::GearParamDesigner* designer = tessarin::GearDesigner();
     if (!designer) return;
     CString name;
     GetDlgItemText(1001, name);
-    if (platform::ParamLibrary::Save(name, designer->CurrentParams())) EndDialog(IDOK);
+    if (tessarin::ParamLibrary::Save(name, designer->CurrentParams())) EndDialog(IDOK);
 }
 
 void CLibrary::OnLoad()
 {
-    platform::GearParamDesigner* designer = platform::GearDesigner();
+    tessarin::GearParamDesigner* designer = tessarin::GearDesigner();
     const CString name = SelectedName();
     if (!designer || name.IsEmpty()) return;
-    platform::GearParamSet set;
-    if (!platform::ParamLibrary::Load(name, set)) return;
+    tessarin::GearParamSet set;
+    if (!tessarin::ParamLibrary::Load(name, set)) return;
     designer->ApplyParams(set);
     EndDialog(IDOK);
 }
@@ -98,6 +98,6 @@ void CLibrary::OnDelete()
 {
     const CString name = SelectedName();
     if (name.IsEmpty()) return;
-    platform::ParamLibrary::Delete(name);
+    tessarin::ParamLibrary::Delete(name);
     FillList();
 }

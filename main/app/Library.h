@@ -4,7 +4,7 @@
 #include "main/cam/ParamLibrary.h"
 #include "platform/ui/Dialog.h"
 
-namespace platform {
+namespace tessarin {
 
 // The one circular-gear designer, as the library dialog reaches it.
 class GearParamDesigner {
@@ -20,7 +20,7 @@ public:
 GearParamDesigner* GearDesigner();
 void SetGearDesigner(GearParamDesigner* designer);
 
-}  // namespace platform
+}  // namespace tessarin
 
 class CLibrary : public CDialog {
 public:

@@ -34,45 +34,46 @@ constexpr int kDevButton = 1297;
 
 }  // namespace
 
-namespace platform {
+namespace tessarin {
 
-const DialogTemplate& MechBarTemplate()
+const platform::DialogTemplate& MechBarTemplate()
 {
-    static const DialogTemplate t{320,
-                                  "Tools",
-                                  {
-                                      {1017, Ctl::Button, "Circular", "Gears"},
-                                      {1024, Ctl::Button, "Cage", "Gears"},
-                                      {1021, Ctl::Button, "Non-Circular", "Gears"},
-                                      {1018, Ctl::Button, "Ratchet", "Gears"},
-                                      {1022, Ctl::Button, "Functional", "Gears"},
-                                      {1020, Ctl::Button, "Lever / Chronometer", "Escapements"},
-                                      {1277, Ctl::Button, "GrassHopper", "Escapements"},
-                                      {1023, Ctl::Button, "Indicators", " Specialty Objects"},
-                                      {1027, Ctl::Button, "Boxing", " Specialty Objects"},
-                                      {1016, Ctl::Button, "Pulley", " Specialty Objects"},
-                                      {1025, Ctl::Button, "Sprocket", " Specialty Objects"},
-                                      {1019, Ctl::Button, "Bearing", " Specialty Objects"},
-                                      {1238, Ctl::Button, "Knots", " Specialty Objects"},
-                                      {1237, Ctl::Button, "Image Process", "Misc Utilities"},
-                                      {1239, Ctl::Button, "STL Slicing", "Misc Utilities"},
-                                      {1240, Ctl::Button, "StereoPhotometry", "Misc Utilities"},
-                                      {1298, Ctl::Button, "Cad", "Misc Utilities"},
-                                      {kDevButton, Ctl::Button, "Dev", "Misc Utilities"},
-                                      {1301, Ctl::Button, "2.5D CNC", "Output Options"},
-                                      {1302, Ctl::Button, "4th axis", "Output Options"},
-                                      {342, Ctl::Button, "Print", "Output Options"},
-                                      {344, Ctl::Button, "DXF", "Output Options"},
-                                      {346, Ctl::Button, "STL", "Output Options"},
-                                  }};
+    static const platform::DialogTemplate t{
+        320,
+        "Tools",
+        {
+            {1017, platform::Ctl::Button, "Circular", "Gears"},
+            {1024, platform::Ctl::Button, "Cage", "Gears"},
+            {1021, platform::Ctl::Button, "Non-Circular", "Gears"},
+            {1018, platform::Ctl::Button, "Ratchet", "Gears"},
+            {1022, platform::Ctl::Button, "Functional", "Gears"},
+            {1020, platform::Ctl::Button, "Lever / Chronometer", "Escapements"},
+            {1277, platform::Ctl::Button, "GrassHopper", "Escapements"},
+            {1023, platform::Ctl::Button, "Indicators", " Specialty Objects"},
+            {1027, platform::Ctl::Button, "Boxing", " Specialty Objects"},
+            {1016, platform::Ctl::Button, "Pulley", " Specialty Objects"},
+            {1025, platform::Ctl::Button, "Sprocket", " Specialty Objects"},
+            {1019, platform::Ctl::Button, "Bearing", " Specialty Objects"},
+            {1238, platform::Ctl::Button, "Knots", " Specialty Objects"},
+            {1237, platform::Ctl::Button, "Image Process", "Misc Utilities"},
+            {1239, platform::Ctl::Button, "STL Slicing", "Misc Utilities"},
+            {1240, platform::Ctl::Button, "StereoPhotometry", "Misc Utilities"},
+            {1298, platform::Ctl::Button, "Cad", "Misc Utilities"},
+            {kDevButton, platform::Ctl::Button, "Dev", "Misc Utilities"},
+            {1301, platform::Ctl::Button, "2.5D CNC", "Output Options"},
+            {1302, platform::Ctl::Button, "4th axis", "Output Options"},
+            {342, platform::Ctl::Button, "Print", "Output Options"},
+            {344, platform::Ctl::Button, "DXF", "Output Options"},
+            {346, platform::Ctl::Button, "STL", "Output Options"},
+        }};
     return t;
 }
 
 namespace {
-const TemplateRegistration kRegistration(MechBarTemplate(), TemplateUse::Page);
+const platform::TemplateRegistration kRegistration(MechBarTemplate(), platform::TemplateUse::Page);
 }  // namespace
 
-}  // namespace platform
+}  // namespace tessarin
 
 // Every button keeps an update handler that decides nothing, so the idle pass
 // leaves them all enabled.
@@ -92,7 +93,7 @@ END_MESSAGE_MAP()
 CMechBar::CMechBar(MechBarHost& host, Launcher launch) : m_Host(host), m_Launch(std::move(launch))
 {
     if (!m_Launch) m_Launch = platform::LaunchProcess;
-    platform::RegisterTemplate(platform::MechBarTemplate(), platform::TemplateUse::Page);
+    platform::RegisterTemplate(tessarin::MechBarTemplate(), platform::TemplateUse::Page);
 }
 
 int CMechBar::ModuleForButton(int id)
@@ -123,7 +124,7 @@ void CMechBar::InitButtons()
         dev->ShowWindow(SW_HIDE);
         dev->EnableWindow(FALSE);
     }
-    for (const IconButton& b : kIcons) m_Icons[b.id] = platform::PaletteIcon(b.icon);
+    for (const IconButton& b : kIcons) m_Icons[b.id] = tessarin::PaletteIcon(b.icon);
     ShowIcons();
 }
 

@@ -66,9 +66,9 @@ private:
     const void* m_pIconView = nullptr;  // the wx view that has them
 };
 
-namespace platform {
-const DialogTemplate& MechBarTemplate();
+namespace tessarin {
+const platform::DialogTemplate& MechBarTemplate();
 // The palette's own icons (356, 357, 359, 386, 387, 388), drawn in code:
 // 32 x 32 RGBA, transparent outside the drawing. Empty for other ids.
-Image PaletteIcon(UINT iconId);
-}  // namespace platform
+platform::Image PaletteIcon(UINT iconId);
+}  // namespace tessarin

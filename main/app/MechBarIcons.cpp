@@ -5,7 +5,7 @@
 
 #include "main/app/MechBar.h"
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 
@@ -23,7 +23,7 @@ public:
         m_img.channels = 4;
         m_img.pixels.assign(static_cast<size_t>(kSize) * kSize * 4, 0);
     }
-    Image Take() { return std::move(m_img); }
+    platform::Image Take() { return std::move(m_img); }
 
     // Covers the pixel with colour c at coverage a (0..1), over what is there.
     void Blend(int x, int y, Rgb c, double a)
@@ -98,7 +98,7 @@ private:
         t = std::clamp(t, 0.0, 1.0);
         return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy));
     }
-    Image m_img;
+    platform::Image m_img;
 };
 
 constexpr Rgb kSteel{120, 130, 142};
@@ -175,7 +175,7 @@ void DrawStl(Canvas& c)  // a shaded triangulated solid
 
 }  // namespace
 
-Image PaletteIcon(UINT iconId)
+platform::Image PaletteIcon(UINT iconId)
 {
     void (*draw)(Canvas&) = nullptr;
     switch (iconId) {
@@ -205,4 +205,4 @@ Image PaletteIcon(UINT iconId)
     return c.Take();
 }
 
-}  // namespace platform
+}  // namespace tessarin

@@ -15,7 +15,7 @@
 
 using platform::Ctl;
 
-namespace platform {
+namespace tessarin {
 namespace {
 // Function statics: the frame installs its answers during static start-up.
 OptionsServices& DefaultOptions()
@@ -32,7 +32,7 @@ OptionsServices*& CurrentOptions()
 
 double OptionsServices::SnapAngle()
 {
-    return ParseDouble(GetProfileString("Settings", "Snap", "22.5").GetString());
+    return platform::ParseDouble(GetProfileString("Settings", "Snap", "22.5").GetString());
 }
 
 OptionsServices& OptionsHost()
@@ -53,7 +53,7 @@ double ConvertLength(double value, bool toMetric)
     return toMetric ? value * 25.4 : value / 25.4;
 }
 
-}  // namespace platform
+}  // namespace tessarin
 
 namespace {
 
@@ -214,7 +214,7 @@ BOOL COptions::OnInitDialog()
     m_Units = static_cast<int>(GetProfileInt("Settings", "MeasureSystem", 0));
     m_ShownUnits = m_Units;
     SetDlgItemText(1045, g_DataFolder.GetString());
-    m_Snap = platform::OptionsHost().SnapAngle();
+    m_Snap = tessarin::OptionsHost().SnapAngle();
     m_bMetricAtOpen = g_bMetric != 0;
     m_ClampDist = g_ClampDist;
     m_TipsOn = static_cast<int>(GetProfileInt("Settings", "TipsOn", 1));
@@ -262,10 +262,10 @@ void COptions::OnUnits()
     const bool nowMetric = m_Units == 1;
     m_ShownUnits = m_Units;
     if (wasMetric == nowMetric) return;
-    m_Slice = platform::ConvertLength(m_Slice, nowMetric);
-    m_MinSpoke = platform::ConvertLength(m_MinSpoke, nowMetric);
-    m_EnvelopeX = platform::ConvertLength(m_EnvelopeX, nowMetric);
-    m_EnvelopeY = platform::ConvertLength(m_EnvelopeY, nowMetric);
+    m_Slice = tessarin::ConvertLength(m_Slice, nowMetric);
+    m_MinSpoke = tessarin::ConvertLength(m_MinSpoke, nowMetric);
+    m_EnvelopeX = tessarin::ConvertLength(m_EnvelopeX, nowMetric);
+    m_EnvelopeY = tessarin::ConvertLength(m_EnvelopeY, nowMetric);
     m_Rapid = nowMetric ? g_RapidMM : g_RapidInch;
     UpdateData(FALSE);
 }
@@ -294,7 +294,7 @@ void COptions::OnColour(UINT id)
     *slot->colour = c;
     WriteProfileInt("Settings", slot->entry, static_cast<int>(c));
     ShowColour(slot->id);
-    platform::OptionsHost().ColoursChanged();
+    tessarin::OptionsHost().ColoursChanged();
 }
 
 void COptions::OnBrowse()
@@ -323,7 +323,7 @@ void COptions::OnTips()
 
 void COptions::OnPrologEpilog()
 {
-    platform::OptionsHost().EditPrologEpilog();
+    tessarin::OptionsHost().EditPrologEpilog();
 }
 
 void COptions::OnOK()
@@ -334,7 +334,7 @@ void COptions::OnOK()
     WriteProfileInt("Settings", "MeasureSystem", m_Units);
     g_bMetric = m_Units == 1 ? 1 : 0;
     const bool unitChanged = (g_bMetric != 0) != m_bMetricAtOpen;
-    if (unitChanged) platform::OptionsHost().CloseModule();
+    if (unitChanged) tessarin::OptionsHost().CloseModule();
 
     g_FontType = m_FontType;
     WriteProfileInt("Settings", "FontType", g_FontType);
@@ -368,7 +368,7 @@ void COptions::OnOK()
 
     g_WorkBenchX = m_EnvelopeX;
     g_WorkBenchY = m_EnvelopeY;
-    platform::OptionsHost().SetSnapAngle(m_Snap);
+    tessarin::OptionsHost().SetSnapAngle(m_Snap);
     WriteText("Snap", m_Snap);
 
     if (g_bMetric) {
@@ -394,7 +394,7 @@ void COptions::OnOK()
     WriteProfileInt("Settings", "SCRTime", g_ScrTime);
 
     // The shaft diameter and the current tool are lengths of the old unit too.
-    if (unitChanged) platform::OptionsHost().ProgramUnitChanged(g_bMetric != 0);
-    platform::OptionsHost().RebuildBench();
+    if (unitChanged) tessarin::OptionsHost().ProgramUnitChanged(g_bMetric != 0);
+    tessarin::OptionsHost().RebuildBench();
     EndDialog(IDOK);
 }

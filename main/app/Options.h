@@ -6,7 +6,7 @@
 #include "main/controls/ColorButton.h"
 #include "platform/ui/Dialog.h"
 
-namespace platform {
+namespace tessarin {
 
 // What the dialog asks of the frame, the view, the panes and the benches.
 // Installed by the frame; the default keeps the snap angle in the settings.
@@ -35,7 +35,7 @@ OptionsServices* SetOptionsServices(OptionsServices* services);
 // A length in one unit taken into the other.
 double ConvertLength(double value, bool toMetric);
 
-}  // namespace platform
+}  // namespace tessarin
 
 class COptions : public CDialog {
 public:

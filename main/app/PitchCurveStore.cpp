@@ -3,7 +3,7 @@
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/MechanismServices.h"
 
-namespace platform {
+namespace tessarin {
 
 void StorePitchCurveToObject(C3DObject& obj)
 {
@@ -41,4 +41,4 @@ void InstallPitchCurveStore()
     if (!s.LoadPitchCurve) s.LoadPitchCurve = &LoadPitchCurveFromObject;
 }
 
-}  // namespace platform
+}  // namespace tessarin

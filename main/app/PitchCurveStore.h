@@ -5,7 +5,7 @@
 // own arithmetic (Rebuild and the rest) is the gear designers'.
 class C3DObject;
 
-namespace platform {
+namespace tessarin {
 
 // CPitchCurve::StoreToObject. A curve of fewer than two samples cannot be
 // stored; the point list then stays as it is.
@@ -17,4 +17,4 @@ void LoadPitchCurveFromObject(C3DObject& obj);
 // designers have put theirs there.
 void InstallPitchCurveStore();
 
-}  // namespace platform
+}  // namespace tessarin

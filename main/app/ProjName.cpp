@@ -44,7 +44,7 @@ void CProjName::OnOK()
     if (!UpdateData(TRUE)) return;
     // The name becomes a folder under the data folder: refuse what would
     // leave it or name nothing, and let the user correct it.
-    CString problem = platform::ProjectNameProblem(m_Name);
+    CString problem = tessarin::ProjectNameProblem(m_Name);
     if (!problem.IsEmpty()) {
         AfxMessageBox(problem, MB_OK | MB_ICONEXCLAMATION);
         platform::MoveFocus(this, 1060);

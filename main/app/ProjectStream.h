@@ -10,7 +10,7 @@
 class CArchive;
 class CTessarinMentriDoc;
 
-namespace platform {
+namespace tessarin {
 
 // Everything a project stream holds, read but not yet taken by the document.
 struct LoadedProject {
@@ -35,4 +35,4 @@ void TakeLoadedProject(CTessarinMentriDoc& doc, LoadedProject& project);
 // The name item of the stream for a file path: no folder, no extension.
 CString ProjectNameOfPath(const CString& path);
 
-}  // namespace platform
+}  // namespace tessarin

@@ -302,12 +302,12 @@ void CSharedMem::ReceiveObjectOutline()
     }
     obj.SetRecordValue<std::int32_t>(kReceivedOffset, 1);
     obj.SetRecordValue<std::int32_t>(kParam7296Offset, 0);
-    platform::DbServices().FillTree(0);
-    platform::DbServices().BuildExtrusion(obj);
+    tessarin::DbServices().FillTree(0);
+    tessarin::DbServices().BuildExtrusion(obj);
     obj.MarkForRebuild();
     if (m_Hooks.setModified)
         m_Hooks.setModified();
     else
-        platform::DbServices().SetModifiedFlag();
+        tessarin::DbServices().SetModifiedFlag();
     finish(zardata::kReplaceAccepted);
 }

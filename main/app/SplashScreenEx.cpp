@@ -8,7 +8,7 @@
 namespace {
 
 int g_live = 0;
-platform::SplashViewMaker g_maker;
+tessarin::SplashViewMaker g_maker;
 
 const platform::DialogTemplate& EmptyTemplate()
 {
@@ -18,9 +18,9 @@ const platform::DialogTemplate& EmptyTemplate()
 
 }  // namespace
 
-namespace platform {
+namespace tessarin {
 
-std::vector<CRect> RegionFromColour(const Image& image, BYTE red, BYTE green, BYTE blue)
+std::vector<CRect> RegionFromColour(const platform::Image& image, BYTE red, BYTE green, BYTE blue)
 {
     std::vector<CRect> rects;
     if (image.Empty() || image.channels < 3) return rects;
@@ -41,10 +41,10 @@ std::vector<CRect> RegionFromColour(const Image& image, BYTE red, BYTE green, BY
     return rects;
 }
 
-Image MakeSplashPicture()
+platform::Image MakeSplashPicture()
 {
     // A gear wheel on a rounded plate; white is the transparent colour.
-    Image img;
+    platform::Image img;
     img.width = 1092;
     img.height = 820;
     img.channels = 3;
@@ -93,7 +93,7 @@ void SetSplashViewMaker(SplashViewMaker maker)
     g_maker = std::move(maker);
 }
 
-}  // namespace platform
+}  // namespace tessarin
 
 CSplashScreenEx::CSplashScreenEx()
 {
@@ -129,14 +129,14 @@ BOOL CSplashScreenEx::Create(CWnd* pWndParent, const char* szText, DWORD dwTimeo
 BOOL CSplashScreenEx::SetBitmap(UINT nBitmapID, short red, short green, short blue)
 {
     if (nBitmapID != IDB_SPLASH) return FALSE;
-    return SetBitmap(platform::MakeSplashPicture(), red, green, blue);
+    return SetBitmap(tessarin::MakeSplashPicture(), red, green, blue);
 }
 
 BOOL CSplashScreenEx::SetBitmap(const platform::Image& image, short red, short green, short blue)
 {
     if (image.Empty()) return FALSE;
     m_bitmap = image;
-    const auto& m = platform::SplashMetrics();
+    const auto& m = tessarin::SplashMetrics();
     if (m_dwStyle & CSS_CENTERSCREEN) {
         m_nxPos = (m.screen.cx - image.width) / 2;
         m_nyPos = (m.screen.cy - image.height) / 2;
@@ -148,7 +148,7 @@ BOOL CSplashScreenEx::SetBitmap(const platform::Image& image, short red, short g
     }
     m_region.clear();
     if (red != -1 && green != -1 && blue != -1)
-        m_region = platform::RegionFromColour(image, static_cast<BYTE>(red),
+        m_region = tessarin::RegionFromColour(image, static_cast<BYTE>(red),
                                               static_cast<BYTE>(green), static_cast<BYTE>(blue));
     return TRUE;
 }

@@ -70,12 +70,12 @@ private:
     bool m_deleting = false;
 };
 
-namespace platform {
+namespace tessarin {
 // The shape of a picture without its transparent colour: one rectangle per
 // run of other pixels, rows from the bottom up, runs from left to right.
-std::vector<CRect> RegionFromColour(const Image& image, BYTE red, BYTE green, BYTE blue);
+std::vector<CRect> RegionFromColour(const platform::Image& image, BYTE red, BYTE green, BYTE blue);
 // The program's splash picture, 1092 x 820, white around the shape.
-Image MakeSplashPicture();
+platform::Image MakeSplashPicture();
 
 // The screen and the owner's rectangle as the toolkit reports them.
 struct SplashScreenMetrics {
@@ -86,4 +86,4 @@ SplashScreenMetrics& SplashMetrics();
 // Shows splash windows; installed by the program's window side.
 using SplashViewMaker = std::function<void(CSplashScreenEx&)>;
 void SetSplashViewMaker(SplashViewMaker maker);
-}  // namespace platform
+}  // namespace tessarin

@@ -33,7 +33,7 @@ constexpr char kCrashQuestion[] =
 
 }  // namespace
 
-namespace platform {
+namespace tessarin {
 bool KeepUndoFiles()
 {
     return g_keepUndo;
@@ -42,7 +42,7 @@ void SetKeepUndoFiles(bool keep)
 {
     g_keepUndo = keep;
 }
-}  // namespace platform
+}  // namespace tessarin
 
 BEGIN_MESSAGE_MAP(CTessarinMentriApp, CCmdTarget)
 ON_COMMAND(ID_FILE_NEW, &CTessarinMentriApp::OnFileNew)
@@ -120,7 +120,7 @@ BOOL CTessarinMentriApp::InitInstance()
     ApplyWorkingFolder(platform::JoinPath(platform::ExecutableFolder(), "Tessarin2"));
     m_bCrashed = CheckCrashFlag();
     // The crashed run's snapshots stay until the user could take its work back.
-    platform::SetKeepUndoFiles(m_bCrashed);
+    tessarin::SetKeepUndoFiles(m_bCrashed);
     MarkRunning();
     LoadStdProfileSettings(6);
     platform::SetAppCommandTarget(this);
@@ -176,7 +176,7 @@ BOOL CTessarinMentriApp::ProcessShellCommand()
 
 void CTessarinMentriApp::OfferCrashRecovery()
 {
-    CString newest = platform::NewestUndoSnapshot();
+    CString newest = tessarin::NewestUndoSnapshot();
     if (newest.IsEmpty()) return;
     CString q;
     q.Format(
@@ -229,7 +229,7 @@ void CTessarinMentriApp::OnFileOpen()
     CFileDialog dlg(TRUE, "tth", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                     "Tessarin2  Files (*.tth)|*.tth||");
     // Where the user looks: the open project's folder, else the data folder.
-    CString folder = platform::DataFolder();
+    CString folder = tessarin::DataFolder();
     if (m_pDocument && !m_pDocument->GetPathName().IsEmpty())
         folder = platform::FolderOf(m_pDocument->GetPathName());
     dlg.m_ofn.lpstrInitialDir = folder;

@@ -5,14 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/InstanceLock.h"
+#include "platform/core/InstanceMailbox.h"
 #include "platform/ui/CmdTarget.h"
 
 class CTessarinMentriDoc;
 class CRecentFileList;
 
-namespace platform {
-class InstanceLock;
-class InstanceMailbox;
+namespace tessarin {
 
 // What the program's window side does for the application object; without
 // one (tests) the application runs with its document only.
@@ -31,7 +31,7 @@ bool KeepUndoFiles();
 void SetKeepUndoFiles(bool keep);
 // The newest "BK%d.dat" of the data folder's TempData, or empty.
 CString NewestUndoSnapshot();
-}  // namespace platform
+}  // namespace tessarin
 
 constexpr UINT ID_FILE_NEW_FRAME = 57613;
 constexpr UINT ID_APP_ABOUT = 57664;
@@ -48,7 +48,7 @@ public:
     static CTessarinMentriApp* Current();
 
     void SetCommandLine(std::vector<CString> args) { m_args = std::move(args); }
-    void SetWindowHost(platform::AppWindowHost* host) { m_pHost = host; }
+    void SetWindowHost(tessarin::AppWindowHost* host) { m_pHost = host; }
 
     virtual BOOL InitInstance();
     virtual int ExitInstance();
@@ -93,7 +93,7 @@ protected:
 
 private:
     std::vector<CString> m_args;
-    platform::AppWindowHost* m_pHost = nullptr;
+    tessarin::AppWindowHost* m_pHost = nullptr;
     std::unique_ptr<platform::InstanceLock> m_lock;
     std::unique_ptr<platform::InstanceMailbox> m_mailbox;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
@@ -103,7 +103,7 @@ private:
     bool m_bServing = false;
 };
 
-namespace platform {
+namespace tessarin {
 // The main program: the wx side of start-up, run by main().
 int RunTessarinMentri(CTessarinMentriApp& app, int argc, char** argv);
-}  // namespace platform
+}  // namespace tessarin

@@ -39,13 +39,13 @@ void CancelPlacement(C3DDatabase& db)
     db.m_pMoving = nullptr;
     db.m_pMoveTarget = nullptr;
     db.m_Candidates.RemoveAll();
-    platform::View().mode = 0;
+    tessarin::View().mode = 0;
     ShowViewMessage("Engine in Idle State.", 0);
 }
 
 }  // namespace
 
-namespace platform {
+namespace tessarin {
 
 CString ProjectNameProblem(const CString& name)
 {
@@ -68,7 +68,7 @@ CString ProjectFolderName(const CString& title)
 
 CString DocumentTitleOf(const CString& path)
 {
-    CString name = FileNameOf(path);
+    CString name = platform::FileNameOf(path);
     if (name.GetLength() > 4 && name.Right(4).CompareNoCase(".tth") == 0)
         name = name.Left(name.GetLength() - 4);
     return name;
@@ -100,7 +100,7 @@ void JoinSpokePolylines(CPolylineList& list)
     }
 }
 
-}  // namespace platform
+}  // namespace tessarin
 
 BEGIN_MESSAGE_MAP(CTessarinMentriDoc, CCmdTarget)
 ON_COMMAND(ID_FILE_SAVE, &CTessarinMentriDoc::OnFileSave)
@@ -129,20 +129,20 @@ CTessarinMentriDoc::~CTessarinMentriDoc()
 void CTessarinMentriDoc::SetTitle(const char* title)
 {
     m_strTitle = title;
-    platform::DocServices().RefreshTitle();
+    tessarin::DocServices().RefreshTitle();
 }
 
 void CTessarinMentriDoc::SetPathName(const char* path, BOOL bAddToMRU)
 {
     m_strPathName = path;
-    SetTitle(platform::DocumentTitleOf(m_strPathName));
+    SetTitle(tessarin::DocumentTitleOf(m_strPathName));
     if (bAddToMRU)
         if (auto* app = CTessarinMentriApp::Current()) app->AddToRecentFileList(path);
 }
 
 BOOL CTessarinMentriDoc::OnNewDocument()
 {
-    auto& sv = platform::DocServices();
+    auto& sv = tessarin::DocServices();
     // The framework's reset.
     DeleteContents();
     m_strPathName.Empty();
@@ -194,7 +194,7 @@ BOOL CTessarinMentriDoc::RecoverSnapshot(const char* path)
 {
     if (!LoadProjectFile(path)) return FALSE;
     SetModifiedFlag(TRUE);
-    platform::DocServices().RefreshTitle();
+    tessarin::DocServices().RefreshTitle();
     return TRUE;
 }
 
@@ -238,13 +238,13 @@ BOOL CTessarinMentriDoc::DoSave(const char* lpszPathName, BOOL bReplace)
         // or file question leaves the data folder as it was.
         if (NeedsProjectName() && !AskProjectName()) return FALSE;
         CString folder =
-            platform::JoinPath(platform::DataFolder(), platform::ProjectFolderName(m_strTitle)) +
+            platform::JoinPath(tessarin::DataFolder(), tessarin::ProjectFolderName(m_strTitle)) +
             "/";
         if (!m_strPathName.IsEmpty())
             folder = platform::FolderOf(m_strPathName);
         else if (!platform::FolderExists(folder))
-            folder = platform::DataFolder();
-        CFileDialog dlg(FALSE, "tth", platform::ProjectFolderName(m_strTitle) + ".tth",
+            folder = tessarin::DataFolder();
+        CFileDialog dlg(FALSE, "tth", tessarin::ProjectFolderName(m_strTitle) + ".tth",
                         OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter);
         dlg.m_ofn.lpstrInitialDir = folder;
         if (dlg.DoModal() != IDOK) return FALSE;
@@ -267,7 +267,7 @@ BOOL CTessarinMentriDoc::AskSaveModified()
     if (!IsModified()) return TRUE;
     switch (AfxMessageBox("Project Modified..Save?", MB_YESNOCANCEL | MB_ICONQUESTION)) {
         case IDYES:
-            platform::DocServices().StopSimulationFlag();
+            tessarin::DocServices().StopSimulationFlag();
             return DoFileSave();
         case IDNO:
             return TRUE;
@@ -283,13 +283,13 @@ BOOL CTessarinMentriDoc::SaveModified()
 
 void CTessarinMentriDoc::OnFileSave()
 {
-    platform::DocServices().StopSimulationFlag();
+    tessarin::DocServices().StopSimulationFlag();
     DoFileSave();
 }
 
 void CTessarinMentriDoc::OnFileSaveAs()
 {
-    platform::DocServices().StopSimulationFlag();
+    tessarin::DocServices().StopSimulationFlag();
     DoSave(nullptr, TRUE);
 }
 
@@ -301,18 +301,18 @@ void CTessarinMentriDoc::RetitleUntitled()
 
 bool CTessarinMentriDoc::NeedsProjectName() const
 {
-    return m_strTitle.Find("Untitled") >= 0 || !platform::ProjectNameProblem(m_strTitle).IsEmpty();
+    return m_strTitle.Find("Untitled") >= 0 || !tessarin::ProjectNameProblem(m_strTitle).IsEmpty();
 }
 
 CString CTessarinMentriDoc::GetProjectFolder()
 {
     if (NeedsProjectName()) AskProjectName();
-    CString name = platform::ProjectFolderName(m_strTitle);
+    CString name = tessarin::ProjectFolderName(m_strTitle);
     // A title that still cannot name a folder (the question was cancelled on
     // a bad name) keeps outputs in the data folder itself, never above it.
-    if (!platform::ProjectNameProblem(m_strTitle).IsEmpty() && m_strTitle.Find("Untitled") < 0)
+    if (!tessarin::ProjectNameProblem(m_strTitle).IsEmpty() && m_strTitle.Find("Untitled") < 0)
         name = "Untitled";
-    CString folder = platform::JoinPath(platform::DataFolder(), name) + "/";
+    CString folder = platform::JoinPath(tessarin::DataFolder(), name) + "/";
     platform::CreateFolders(folder);
     return folder;
 }
@@ -324,13 +324,13 @@ BOOL CTessarinMentriDoc::AskProjectName()
     dlg.m_Name = NeedsProjectName() ? CString() : m_strTitle;
     const bool named = dlg.DoModal() == IDOK;
     if (named) m_strTitle = dlg.m_Name;
-    platform::DocServices().RefreshTitle();
+    tessarin::DocServices().RefreshTitle();
     return named ? TRUE : FALSE;
 }
 
 void CTessarinMentriDoc::LoadSpokeShape(int style)
 {
-    auto& sv = platform::DocServices();
+    auto& sv = tessarin::DocServices();
     CString path =
         platform::JoinPath(platform::ResourceFolder(), "Spokes/" + sv.SpokeName(style) + ".dxf");
     for (int i = 0; i < m_SpokeShape.GetSize(); ++i) m_SpokeShape.GetPolyline(i)->RemoveAll();
@@ -339,7 +339,7 @@ void CTessarinMentriDoc::LoadSpokeShape(int style)
         return;
     }
     m_SpokeShape.RemoveEmpty();
-    platform::JoinSpokePolylines(m_SpokeShape);
+    tessarin::JoinSpokePolylines(m_SpokeShape);
 }
 
 void CTessarinMentriDoc::OnResetSimulation()
@@ -353,7 +353,7 @@ void CTessarinMentriDoc::OnResetSimulation()
         if (o->m_Type == 9) o->m_MotionParams[0] = 0.0;
     }
     m_Database.RotateSelected(0.0);
-    platform::DocServices().PostModuleReset();
+    tessarin::DocServices().PostModuleReset();
     for (int i = 0; i < objs.GetSize(); ++i)
         for (double& m : objs[i]->m_MarkerAngles) m = -1.0;
 
@@ -369,11 +369,11 @@ void CTessarinMentriDoc::OnResetSimulation()
             if (!slave) continue;
             ++given;
             master->m_MarkerAngles[given] =
-                platform::NonNegativeMarkAngle(slave->m_Phase - master->m_Angle);
+                tessarin::NonNegativeMarkAngle(slave->m_Phase - master->m_Angle);
             master->m_MarkerColours[given] = mark;
             slave->m_MarkerColours[0] = mark;
             slave->m_MarkerAngles[0] =
-                platform::NonNegativeMarkAngle(-(kPi - slave->m_Phase) - slave->m_Angle);
+                tessarin::NonNegativeMarkAngle(-(kPi - slave->m_Phase) - slave->m_Angle);
             ++mark;
         }
     }
@@ -384,17 +384,17 @@ void CTessarinMentriDoc::OnStlImport()
 {
     // The file is chosen and read before the save question and the reset, so
     // a cancel anywhere keeps the open project.
-    platform::ImportStlIntoDocument(m_FileLoader, *this);
+    tessarin::ImportStlIntoDocument(m_FileLoader, *this);
 }
 
 void CTessarinMentriDoc::OnSimulate()
 {
-    platform::DocServices().ToggleSimulation(0);
+    tessarin::DocServices().ToggleSimulation(0);
 }
 
 void CTessarinMentriDoc::OnMeasure()
 {
-    platform::DocServices().StartMeasure();
+    tessarin::DocServices().StartMeasure();
 }
 
 void CTessarinMentriDoc::OnResetDefaults()

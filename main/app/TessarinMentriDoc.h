@@ -115,7 +115,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-namespace platform {
+namespace tessarin {
 // The project name typed for a folder: an empty text when it can serve, else
 // the reason it cannot (a path separator, "..", nothing left after trimming).
 CString ProjectNameProblem(const CString& name);
@@ -127,4 +127,4 @@ CString DocumentTitleOf(const CString& path);
 double NonNegativeMarkAngle(double angle);
 // Joins polylines drawn end to start in sequence (the joint point stays twice).
 void JoinSpokePolylines(CPolylineList& list);
-}  // namespace platform
+}  // namespace tessarin

@@ -29,14 +29,14 @@ const COLORREF kWarning = 0x8F;
 // whatever happens, or every later object would get the wrong material.
 class LoadingFlags {
 public:
-    LoadingFlags() : m_autoInc(platform::MechSettings().autoInc)
+    LoadingFlags() : m_autoInc(tessarin::MechSettings().autoInc)
     {
-        platform::MechSettings().autoInc = false;
+        tessarin::MechSettings().autoInc = false;
         g_bLoading = true;
     }
     ~LoadingFlags()
     {
-        platform::MechSettings().autoInc = m_autoInc;
+        tessarin::MechSettings().autoInc = m_autoInc;
         g_bLoading = false;
     }
     LoadingFlags(const LoadingFlags&) = delete;
@@ -54,11 +54,11 @@ CString ArchivePath(CArchive& ar)
     return f->GetFilePath();
 }
 
-platform::ProjectReadStatus ReadBody(CTessarinMentriDoc& doc, CArchive& ar,
-                                     platform::LoadedProject& out)
+tessarin::ProjectReadStatus ReadBody(CTessarinMentriDoc& doc, CArchive& ar,
+                                     tessarin::LoadedProject& out)
 {
-    using platform::ProjectReadStatus;
-    auto& sv = platform::DocServices();
+    using tessarin::ProjectReadStatus;
+    auto& sv = tessarin::DocServices();
     ar >> out.signature;
     const bool full = out.signature == "Tessarin2.1";
     const bool older = out.signature == "Tessarin2";
@@ -100,7 +100,7 @@ platform::ProjectReadStatus ReadBody(CTessarinMentriDoc& doc, CArchive& ar,
 
 }  // namespace
 
-namespace platform {
+namespace tessarin {
 
 CString ProjectNameOfPath(const CString& path)
 {
@@ -178,7 +178,7 @@ void TakeLoadedProject(CTessarinMentriDoc& doc, LoadedProject& project)
             kWarning);
 }
 
-}  // namespace platform
+}  // namespace tessarin
 
 void CTessarinMentriDoc::WriteObjectRecord(C3DObject* obj, CArchive& ar)
 {
@@ -205,19 +205,19 @@ C3DObject* CTessarinMentriDoc::ReadObjectRecord(CArchive& ar, int fileVersion)
 void CTessarinMentriDoc::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        platform::WriteProjectStream(*this, ar);
+        tessarin::WriteProjectStream(*this, ar);
         ShowViewMessage("Project Saved.", 0);
         return;
     }
-    platform::LoadedProject project;
-    switch (platform::ReadProjectStream(*this, ar, project)) {
-        case platform::ProjectReadStatus::Ok:
-            platform::TakeLoadedProject(*this, project);
+    tessarin::LoadedProject project;
+    switch (tessarin::ReadProjectStream(*this, ar, project)) {
+        case tessarin::ProjectReadStatus::Ok:
+            tessarin::TakeLoadedProject(*this, project);
             return;
-        case platform::ProjectReadStatus::BadSignature:
+        case tessarin::ProjectReadStatus::BadSignature:
             AfxMessageBox("Corrupt or incompatable file", MB_OK);
             break;
-        case platform::ProjectReadStatus::Damaged:
+        case tessarin::ProjectReadStatus::Damaged:
             AfxMessageBox("The project file is damaged or incomplete; nothing was loaded.",
                           MB_OK | MB_ICONEXCLAMATION);
             break;
@@ -235,16 +235,16 @@ BOOL CTessarinMentriDoc::LoadProjectFile(const char* path)
         AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    platform::LoadedProject project;
+    tessarin::LoadedProject project;
     CArchive ar(&file, CArchive::load);
-    const platform::ProjectReadStatus status = platform::ReadProjectStream(*this, ar, project);
+    const tessarin::ProjectReadStatus status = tessarin::ReadProjectStream(*this, ar, project);
     ar.Abort();
     file.Close();
-    if (status == platform::ProjectReadStatus::BadSignature) {
+    if (status == tessarin::ProjectReadStatus::BadSignature) {
         AfxMessageBox("Corrupt or incompatable file", MB_OK);
         return FALSE;
     }
-    if (status == platform::ProjectReadStatus::Damaged) {
+    if (status == tessarin::ProjectReadStatus::Damaged) {
         CString msg;
         msg.Format(
             "The project %s is damaged or incomplete and was not opened; the open project "
@@ -253,6 +253,6 @@ BOOL CTessarinMentriDoc::LoadProjectFile(const char* path)
         AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    platform::TakeLoadedProject(*this, project);
+    tessarin::TakeLoadedProject(*this, project);
     return TRUE;
 }

@@ -27,14 +27,14 @@ bool IsSnapshotName(const std::string& name)
 
 std::filesystem::path UndoFolder()
 {
-    return std::filesystem::path(platform::JoinPath(platform::DataFolder(), "TempData").str());
+    return std::filesystem::path(platform::JoinPath(tessarin::DataFolder(), "TempData").str());
 }
 
 CString SnapshotPath(int index)
 {
     CString name;
     name.Format("TempData/BK%d.dat", index);
-    return platform::JoinPath(platform::DataFolder(), name);
+    return platform::JoinPath(tessarin::DataFolder(), name);
 }
 
 // A snapshot exists when it can be opened for reading.
@@ -54,13 +54,13 @@ void RemoveSnapshot(int index)
 // Written beside its final name and renamed, so a failed snapshot leaves no file.
 bool WriteSnapshot(CTessarinMentriDoc& doc, int index)
 {
-    platform::CreateFolders(platform::JoinPath(platform::DataFolder(), "TempData") + "/");
+    platform::CreateFolders(platform::JoinPath(tessarin::DataFolder(), "TempData") + "/");
     platform::AtomicFile file;
     if (!file.Open(SnapshotPath(index), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
         return false;
     try {
         CArchive ar(&file, CArchive::store);
-        platform::WriteProjectStream(doc, ar);
+        tessarin::WriteProjectStream(doc, ar);
         ar.Close();
     } catch (CException* e) {
         e->Delete();
@@ -75,16 +75,16 @@ bool WriteSnapshot(CTessarinMentriDoc& doc, int index)
 bool ReloadSnapshot(CTessarinMentriDoc& doc, int index)
 {
     const CString path = SnapshotPath(index);
-    platform::LoadedProject project;
-    platform::ProjectReadStatus status = platform::ProjectReadStatus::Damaged;
+    tessarin::LoadedProject project;
+    tessarin::ProjectReadStatus status = tessarin::ProjectReadStatus::Damaged;
     CFile file;
     if (file.Open(path, CFile::modeRead | CFile::typeBinary)) {
         CArchive ar(&file, CArchive::load);
-        status = platform::ReadProjectStream(doc, ar, project);
+        status = tessarin::ReadProjectStream(doc, ar, project);
         ar.Abort();
         file.Close();
     }
-    if (status != platform::ProjectReadStatus::Ok) {
+    if (status != tessarin::ProjectReadStatus::Ok) {
         CString msg;
         msg.Format("The undo snapshot %s cannot be read; the project is unchanged.",
                    path.GetString());
@@ -93,7 +93,7 @@ bool ReloadSnapshot(CTessarinMentriDoc& doc, int index)
     }
     const CString pathName = doc.GetPathName();
     const CString title = doc.GetTitle();
-    platform::TakeLoadedProject(doc, project);
+    tessarin::TakeLoadedProject(doc, project);
     if (!pathName.IsEmpty()) doc.SetPathName(pathName, FALSE);
     doc.SetTitle(title);
     doc.SetModifiedFlag(TRUE);
@@ -103,7 +103,7 @@ bool ReloadSnapshot(CTessarinMentriDoc& doc, int index)
 // SaveUndoSnapshot that tells its caller whether the snapshot was written.
 bool TakeSnapshot(CTessarinMentriDoc& doc)
 {
-    auto& sv = platform::DocServices();
+    auto& sv = tessarin::DocServices();
     if (!WriteSnapshot(doc, doc.m_UndoIndex)) {
         ShowViewMessage("The undo snapshot could not be written: this change cannot be undone.",
                         0x8F);
@@ -120,7 +120,7 @@ bool TakeSnapshot(CTessarinMentriDoc& doc)
 
 }  // namespace
 
-namespace platform {
+namespace tessarin {
 
 CString NewestUndoSnapshot()
 {
@@ -138,16 +138,16 @@ CString NewestUndoSnapshot()
     return best.empty() ? CString() : CString(best.string());
 }
 
-}  // namespace platform
+}  // namespace tessarin
 
 void CTessarinMentriDoc::ClearUndoFiles()
 {
     // After an unclean end the snapshots are the only copy of that work.
-    if (platform::KeepUndoFiles()) return;
+    if (tessarin::KeepUndoFiles()) return;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(UndoFolder(), ec))
         if (IsSnapshotName(e.path().filename().string())) std::filesystem::remove(e.path(), ec);
-    platform::DocServices().EnableUndoRedo(false, false);
+    tessarin::DocServices().EnableUndoRedo(false, false);
     m_UndoIndex = 0;
 }
 
@@ -172,7 +172,7 @@ void CTessarinMentriDoc::Undo()
     if (!SnapshotExists(i - 1)) return;
     if (!ReloadSnapshot(*this, i - 1)) return;
     m_UndoIndex = i - 1;
-    platform::DocServices().EnableUndoRedo(SnapshotExists(i - 2), true);
+    tessarin::DocServices().EnableUndoRedo(SnapshotExists(i - 2), true);
 }
 
 void CTessarinMentriDoc::Redo()
@@ -181,5 +181,5 @@ void CTessarinMentriDoc::Redo()
     if (!SnapshotExists(i + 1)) return;
     if (!ReloadSnapshot(*this, i + 1)) return;
     m_UndoIndex = i + 1;
-    platform::DocServices().EnableUndoRedo(true, SnapshotExists(i + 2));
+    tessarin::DocServices().EnableUndoRedo(true, SnapshotExists(i + 2));
 }

@@ -12,7 +12,7 @@ namespace {
 int g_live = 0;
 }
 
-namespace platform {
+namespace tessarin {
 
 CString& CurrentTip()
 {
@@ -43,7 +43,7 @@ bool ChooseTip(const CString& tipsPath)
 
 CtipsClass* ShowStartupTip()
 {
-    if (!ChooseTip(JoinPath(HelpFolder(), "Tips.txt"))) return nullptr;
+    if (!ChooseTip(platform::JoinPath(HelpFolder(), "Tips.txt"))) return nullptr;
     auto* dlg = new CtipsClass;
     if (!dlg->Create(CtipsClass::Template())) {
         delete dlg;
@@ -53,7 +53,7 @@ CtipsClass* ShowStartupTip()
     return dlg;
 }
 
-}  // namespace platform
+}  // namespace tessarin
 
 const platform::DialogTemplate& CtipsClass::Template()
 {
@@ -94,7 +94,7 @@ BOOL CtipsClass::OnInitDialog()
 {
     CDialog::OnInitDialog();
     CheckDlgButton(1083, 0);
-    SetDlgItemText(1089, platform::CurrentTip());
+    SetDlgItemText(1089, tessarin::CurrentTip());
     SetTimer(0, 4000);
     return TRUE;
 }

@@ -25,7 +25,7 @@ private:
     bool m_deleting = false;
 };
 
-namespace platform {
+namespace tessarin {
 // The tip shown now (shared by the chooser and the dialog).
 CString& CurrentTip();
 // Picks the next tip from the file and advances "LastTip"; false when tips are
@@ -34,4 +34,4 @@ bool ChooseTip(const CString& tipsPath);
 // The view's first initial update: picks the tip from the resource folder's
 // "Tips.txt" and opens the dialog; returns it (it deletes itself) or null.
 CtipsClass* ShowStartupTip();
-}  // namespace platform
+}  // namespace tessarin

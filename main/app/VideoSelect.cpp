@@ -93,5 +93,5 @@ void CVideoSelect::OnLinkClicked(const CString& href)
     // Only the page's own paths: nothing outside the help folder opens.
     if (href.IsEmpty() || href[0] == '/' || href.Find("..") >= 0) return;
     CString what = href == "Videos" ? "tutorial folder" : "tutorial video";
-    platform::OpenHelpFile(platform::JoinPath(platform::HelpFolder(), href), what);
+    tessarin::OpenHelpFile(platform::JoinPath(tessarin::HelpFolder(), href), what);
 }

@@ -5,7 +5,7 @@
 // installed.
 #include "platform/core/Types.h"
 
-namespace platform {
+namespace tessarin {
 
 struct Bench4Fields {
     double faceWidth = 0, safeZ = 0, clearance = 0, finalPass = 0;
@@ -19,4 +19,4 @@ struct Bench4Fields {
     double simSpeed = 20;
 };
 
-}  // namespace platform
+}  // namespace tessarin

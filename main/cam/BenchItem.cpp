@@ -5,7 +5,7 @@
 #include "main/mechanism/MechanismServices.h"
 #include "platform/gl/Glew.h"
 
-namespace platform {
+namespace tessarin {
 
 BenchServices& GetBenchServices()
 {
@@ -24,7 +24,7 @@ void SetOverlayInfoItem(CBenchItem* item)
     if (auto f = GetBenchServices().SetInfoItem) f(item);
 }
 
-}  // namespace platform
+}  // namespace tessarin
 
 namespace {
 constexpr double kHandlePixels = 10.0;
@@ -34,9 +34,9 @@ CBenchItem::CBenchItem() = default;
 
 CBenchItem::CBenchItem(C3DObject& obj) : m_pObject(&obj), m_ObjectName(obj.m_Name)
 {
-    if (auto f = platform::GetBenchServices().BenchCorner) m_Position = f();
+    if (auto f = tessarin::GetBenchServices().BenchCorner) m_Position = f();
     m_SavedPosition = obj.m_Position;
-    const double c = platform::BenchClearance();
+    const double c = tessarin::BenchClearance();
     // The clearance rectangle's lower-left corner starts on the bench corner.
     const double minX = obj.m_BoundsMin.x - obj.m_Position.x - c;
     const double minY = obj.m_BoundsMin.y - obj.m_Position.y - c;
@@ -55,7 +55,7 @@ void CBenchItem::UpdateExtents()
     if (!m_pObject) return;
     const C3DObject& o = *m_pObject;
     const GLPoint ref = o.m_Type == 28 ? GLPoint(0, 0, 0, 0) : o.m_Position;
-    const double c = platform::BenchClearance();
+    const double c = tessarin::BenchClearance();
     GLPoint hi = o.m_BoundsMax - ref;
     GLPoint lo = o.m_BoundsMin - ref;
     hi.x += c;
@@ -76,7 +76,7 @@ void CBenchItem::UpdateExtents()
 
 bool CBenchItem::ObjectExists() const
 {
-    auto f = platform::GetBenchServices().Database;
+    auto f = tessarin::GetBenchServices().Database;
     const C3DDatabase* db = f ? f() : nullptr;
     return db && !m_ObjectName.IsEmpty() && db->FindObject(m_ObjectName) != nullptr;
 }

@@ -12,7 +12,7 @@ class C3DObject;
 class C3DDatabase;
 class CBenchItem;
 
-namespace platform {
+namespace tessarin {
 
 // What the benches take from the view and the document; left empty, items find
 // no database (so no object exists), the clearance is the unit's default and
@@ -45,7 +45,7 @@ BenchServices& GetBenchServices();
 double BenchClearance();
 void SetOverlayInfoItem(CBenchItem* item);
 
-}  // namespace platform
+}  // namespace tessarin
 
 class CBenchItem {
 public:

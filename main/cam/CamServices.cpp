@@ -11,7 +11,7 @@ CamServices& GetCamServices()
     return services;
 }
 
-namespace platform {
+namespace tessarin {
 
 CString CamDataFolder()
 {
@@ -19,8 +19,8 @@ CString CamDataFolder()
         CString folder = f();
         if (!folder.IsEmpty()) return folder;
     }
-    return SettingsStore::ForKey("Tessarin-Mentri")
-        .GetString("Setup", "DataFolder", DefaultDataFolder());
+    return platform::SettingsStore::ForKey("Tessarin-Mentri")
+        .GetString("Setup", "DataFolder", platform::DefaultDataFolder());
 }
 
 CncToolState& CamToolState()
@@ -37,4 +37,4 @@ void CamReport(const CString& text)
     if (auto f = GetCamServices().Log) f(text);
 }
 
-}  // namespace platform
+}  // namespace tessarin

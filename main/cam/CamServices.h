@@ -6,7 +6,7 @@
 #include "platform/core/Types.h"
 
 class CTool;
-namespace platform {
+namespace tessarin {
 class CncToolState;
 }
 
@@ -27,7 +27,7 @@ struct CamServices {
     // read them; without it yellow, red and green.
     void (*PathColors)(COLORREF& plunge, COLORREF& rapid, COLORREF& feed) = nullptr;
     // The main frame's current CNC tool with the ribbon's tool values.
-    platform::CncToolState* (*ToolState)() = nullptr;
+    tessarin::CncToolState* (*ToolState)() = nullptr;
     // CMainFrame::OnToolValueChanged: the ribbon's tool edits into the current tool.
     void (*TakeToolValues)() = nullptr;
     // CMainFrame::ShowProgress.
@@ -36,7 +36,7 @@ struct CamServices {
 
 CamServices& GetCamServices();
 
-namespace platform {
+namespace tessarin {
 // The data folder: the service's, else "DataFolder" of "Setup" in the program's
 // store, else the default folder.
 CString CamDataFolder();
@@ -44,4 +44,4 @@ CString CamDataFolder();
 void CamReport(const CString& text);
 // The frame's tool state; without a frame one of our own (tool "None", values 0).
 CncToolState& CamToolState();
-}  // namespace platform
+}  // namespace tessarin

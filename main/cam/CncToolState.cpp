@@ -7,7 +7,7 @@
 #include "main/mechanism/ProfileSettings.h"
 #include "platform/core/Numbers.h"
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 // The single-precision tolerances the stored paths were matched with.
@@ -208,11 +208,11 @@ void CncToolState::TakeToolEdits(const CString& name, const CString& feed, const
 {
     if (!m_b3AxisMode && !m_b4thAxisMode) return;
     m_ToolName = name;
-    m_Feed = ParseDouble(feed.str());
-    m_Plunge = ParseDouble(plunge.str());
-    m_Spindle = ParseDouble(spindle.str());
-    m_StepOver = ParseDouble(stepOver.str());
-    m_DepthPerPass = ParseDouble(depthPerPass.str());
+    m_Feed = platform::ParseDouble(feed.str());
+    m_Plunge = platform::ParseDouble(plunge.str());
+    m_Spindle = platform::ParseDouble(spindle.str());
+    m_StepOver = platform::ParseDouble(stepOver.str());
+    m_DepthPerPass = platform::ParseDouble(depthPerPass.str());
 }
 
-}  // namespace platform
+}  // namespace tessarin

@@ -6,7 +6,7 @@
 #include "main/cam/Tool.h"
 #include "platform/core/Types.h"
 
-namespace platform {
+namespace tessarin {
 
 // The frame's part of a mode switch, in the order the switch needs them.
 enum class FrameStep {
@@ -89,4 +89,4 @@ private:
     void TakeTableTool(int index);
 };
 
-}  // namespace platform
+}  // namespace tessarin

@@ -240,7 +240,7 @@ void CCutSimMap::SetTool(int index)
     if (index < 0 || index >= g_ToolTable.GetSize()) return;
     m_Tool = g_ToolTable[index];
     m_ToolIndex = index;
-    const double f = platform::ToolSizeFactor(m_Tool.m_bMetric, g_bMetric != 0);
+    const double f = tessarin::ToolSizeFactor(m_Tool.m_bMetric, g_bMetric != 0);
     for (double* v : {&m_Tool.m_CornerRadius, &m_Tool.m_BottomFlat, &m_Tool.m_Diameter,
                       &m_Tool.m_FluteLength, &m_Tool.m_StepOver, &m_Tool.m_DepthPerPass})
         *v *= f;
@@ -281,7 +281,7 @@ void CCutSimMap::UpdateBlocksAround(const GLPoint& p)
     const double half = m_Tool.m_Diameter / 2;
     const double flank = std::fabs(std::tan(m_Tool.m_Taper * 3.1415926538 / 180) * p.z);
     double r = half;
-    if (m_Tool.m_ToolType == platform::kVBit)
+    if (m_Tool.m_ToolType == tessarin::kVBit)
         r = std::min(flank + m_Tool.m_CornerRadius, half);
     else if (m_Tool.m_Taper > 0.0)
         r = flank + half;

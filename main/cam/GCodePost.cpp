@@ -115,7 +115,7 @@ bool CGCodePost::IsValidVariable(int variable, const CString& text)
 bool CGCodePost::LoadPostFile(const CString& postName)
 {
     const CString file = postName + ".pst";
-    const CString own = platform::JoinPath(platform::CamDataFolder(), file);
+    const CString own = platform::JoinPath(tessarin::CamDataFolder(), file);
     if (platform::FileExists(own)) return LoadPostPath(own);
     const CString shipped =
         platform::JoinPath(platform::JoinPath(platform::ResourceFolder(), "main"), file);

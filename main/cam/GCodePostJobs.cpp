@@ -171,7 +171,7 @@ void CGCodePost::WriteProfile(CArray<CBenchItem*>& items, int index)
         else
             text.Format(" Inner Profile - %s ", kind);
         WriteComment(text);
-        const int found = platform::CncToolState().FindMatchingTool(
+        const int found = tessarin::CncToolState().FindMatchingTool(
             s.m_ToolNumber, s.m_ToolType, s.m_ToolTaper, s.m_ToolDiameter);
         if (found >= 0) {
             text.Format("Tool --: %s posted as T%d", g_ToolTable[found].m_Name.GetString(),
@@ -315,7 +315,7 @@ void CGCodePost::Write4thAxisBody(CWorkBench4& bench)
     m_Spindle = tool->m_SpindleSpeed;
     m_CurrentToolIndex = static_cast<int>(job[0].m_Aux.w);
     const CTool& entry = g_ToolTable[m_CurrentToolIndex];
-    m_bSlitSaw = entry.m_ToolType == platform::kSlitSaw;
+    m_bSlitSaw = entry.m_ToolType == tessarin::kSlitSaw;
     if (m_bSlitSaw) WriteComment("SlitSaw Posting. Zero to side of blank. ");
     WriteOperationComment(op);
     text.Format("Tool change to %s", entry.m_Name.GetString());
@@ -332,7 +332,7 @@ void CGCodePost::Write4thAxisBody(CWorkBench4& bench)
         // A move is placed by the tool that makes it, also the first move after
         // a change to or from a slit saw.
         const bool slitSaw =
-            change ? bench.m_OpTools[slot].m_ToolType == platform::kSlitSaw : m_bSlitSaw;
+            change ? bench.m_OpTools[slot].m_ToolType == tessarin::kSlitSaw : m_bSlitSaw;
         GLPoint p = m.m_Position;
         if (slitSaw) p = GLPoint(p.x, -p.z, p.y, p.w);  // -90 degrees about -X
         MapRotaryAxis(p);

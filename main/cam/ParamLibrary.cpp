@@ -10,7 +10,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 
@@ -19,7 +19,7 @@ const char kExtension[] = ".ttlib";
 
 CString FileIn(const CString& folder, const CString& name)
 {
-    return JoinPath(folder, name + kExtension);
+    return platform::JoinPath(folder, name + kExtension);
 }
 
 void ReadGearParams(CArchive& ar, GearParamSet& s)
@@ -40,7 +40,8 @@ void AddTitles(const CString& folder, std::vector<CString>& names)
          it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         const CString file(it->path().filename().string());
-        if (MatchesPattern(file, CString("*") + kExtension)) names.push_back(TitleOf(file));
+        if (platform::MatchesPattern(file, CString("*") + kExtension))
+            names.push_back(platform::TitleOf(file));
     }
 }
 
@@ -60,12 +61,12 @@ void WriteGearParams(CArchive& ar, const GearParamSet& s)
 
 CString ParamLibrary::UserFolder()
 {
-    return JoinPath(CamDataFolder(), "Library");
+    return platform::JoinPath(CamDataFolder(), "Library");
 }
 
 CString ParamLibrary::ProgramFolder()
 {
-    return JoinPath(ResourceFolder(), "main/Library");
+    return platform::JoinPath(platform::ResourceFolder(), "main/Library");
 }
 
 std::vector<CString> ParamLibrary::ListNames()
@@ -101,8 +102,9 @@ bool ParamLibrary::Save(const CString& name, const GearParamSet& set)
         ar.Close();
     }
     const std::vector<BYTE>& b = mem.Bytes();
-    CreateFolders(UserFolder());
-    if (!WriteWholeFileAtomic(FileIn(UserFolder(), name), std::string(b.begin(), b.end()))) {
+    platform::CreateFolders(UserFolder());
+    if (!platform::WriteWholeFileAtomic(FileIn(UserFolder(), name),
+                                        std::string(b.begin(), b.end()))) {
         AfxMessageBox("File open error.");
         return false;
     }
@@ -117,9 +119,9 @@ bool ParamLibrary::Load(const CString& name, GearParamSet& out)
     }
     // A set saved by the user hides the program's own of that name.
     CString path = FileIn(UserFolder(), name);
-    if (!FileExists(path)) path = FileIn(ProgramFolder(), name);
+    if (!platform::FileExists(path)) path = FileIn(ProgramFolder(), name);
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) {
+    if (!platform::ReadWholeFile(path, bytes)) {
         AfxMessageBox("File read error.");
         return false;
     }
@@ -150,11 +152,12 @@ bool ParamLibrary::Delete(const CString& name)
         AfxMessageBox("File Name Error");
         return false;
     }
-    if (Prompts().Message("Are you sure?", "Deleting File...", MB_YESNO) != IDYES) return false;
+    if (platform::Prompts().Message("Are you sure?", "Deleting File...", MB_YESNO) != IDYES)
+        return false;
     const CString path = FileIn(UserFolder(), name);
     std::error_code ec;
     if (!std::filesystem::remove(path.str(), ec)) {
-        AfxMessageBox(FileExists(FileIn(ProgramFolder(), name))
+        AfxMessageBox(platform::FileExists(FileIn(ProgramFolder(), name))
                           ? "The program's own parameter sets cannot be deleted."
                           : "File delete error.");
         return false;
@@ -162,4 +165,4 @@ bool ParamLibrary::Delete(const CString& name)
     return true;
 }
 
-}  // namespace platform
+}  // namespace tessarin

@@ -7,7 +7,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/String.h"
 
-namespace platform {
+namespace tessarin {
 
 // The designer's values in the order of the file. Check boxes are kept as the
 // control reported them; the designer ticks a box only for a stored 1.
@@ -60,4 +60,4 @@ public:
     static bool IsPlainName(const CString& name);
 };
 
-}  // namespace platform
+}  // namespace tessarin

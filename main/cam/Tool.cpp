@@ -1,6 +1,6 @@
 #include "main/cam/Tool.h"
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 constexpr double kInchToMm = 25.4;
@@ -34,4 +34,4 @@ void ConvertToolUnits(CTool& tool, bool programMetric)
     tool.m_PlungeRate *= f;
 }
 
-}  // namespace platform
+}  // namespace tessarin

@@ -28,7 +28,7 @@ public:
     bool m_bFavourite = false;
 };
 
-namespace platform {
+namespace tessarin {
 
 // Tool types and feed units as the record numbers them.
 enum ToolType { kEndMill = 0, kBallMill = 1, kVBit = 2, kSlitSaw = 3 };
@@ -44,4 +44,4 @@ double ToolFeedFactor(int feedUnits, bool programMetric);
 // speed never change.
 void ConvertToolUnits(CTool& tool, bool programMetric);
 
-}  // namespace platform
+}  // namespace tessarin

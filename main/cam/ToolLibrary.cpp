@@ -163,7 +163,7 @@ int ToolTableTextInteger(CString& line)
     return v;
 }
 
-namespace platform {
+namespace tessarin {
 
 void WriteToolTable(CArchive& ar, const CArray<CTool>& table)
 {
@@ -278,11 +278,11 @@ ToolImportResult ImportToolTableText(const std::string& text)
     return result;
 }
 
-}  // namespace platform
+}  // namespace tessarin
 
 CString CToolLibrary::ToolTablePath()
 {
-    return platform::JoinPath(platform::CamDataFolder(), "Tools.dat");
+    return platform::JoinPath(tessarin::CamDataFolder(), "Tools.dat");
 }
 
 bool CToolLibrary::ToolTableLoadFailed()
@@ -297,18 +297,18 @@ bool CToolLibrary::LoadToolTable()
     if (!platform::ReadWholeFile(path, bytes)) {
         // A file that is there but unreadable must not be replaced by the next save.
         s_bLoadFailed = platform::FileExists(path);
-        if (s_bLoadFailed) platform::CamReport("File failure on " + path + " ");
+        if (s_bLoadFailed) tessarin::CamReport("File failure on " + path + " ");
         return false;
     }
     g_ToolTable.RemoveAll();
     CMemFile mem(std::vector<BYTE>(bytes.begin(), bytes.end()));
     CArchive ar(&mem, CArchive::load);
-    s_bLoadFailed = !platform::ReadToolTable(ar, g_ToolTable);
+    s_bLoadFailed = !tessarin::ReadToolTable(ar, g_ToolTable);
     if (s_bLoadFailed) {
         CString msg;
         msg.Format("Tool table %s is damaged: %d tools read, the file is kept as it is.",
                    path.GetString(), g_ToolTable.GetSize());
-        platform::CamReport(msg);
+        tessarin::CamReport(msg);
     }
     return !s_bLoadFailed;
 }
@@ -317,19 +317,19 @@ bool CToolLibrary::SaveToolTable()
 {
     const CString path = ToolTablePath();
     if (s_bLoadFailed) {
-        platform::CamReport("Tool table not saved: " + path + " could not be read and is kept.");
+        tessarin::CamReport("Tool table not saved: " + path + " could not be read and is kept.");
         return false;
     }
     CMemFile mem;
     {
         CArchive ar(&mem, CArchive::store);
-        platform::WriteToolTable(ar, g_ToolTable);
+        tessarin::WriteToolTable(ar, g_ToolTable);
         ar.Close();
     }
     const std::vector<BYTE>& b = mem.Bytes();
     platform::CreateFolders(platform::FolderOf(path));
     if (!platform::WriteWholeFileAtomic(path, std::string(b.begin(), b.end()))) {
-        platform::CamReport("File failure on " + path + " ");
+        tessarin::CamReport("File failure on " + path + " ");
         return false;
     }
     return true;
@@ -343,7 +343,7 @@ void CToolLibrary::OnExport()
     choice.initialName = "mytools.txt";
     choice.filter = "ToolTable IO Files(mytools.txt)|*.txt||";
     if (!platform::Prompts().ChooseFile(choice) ||
-        !platform::WriteWholeFileAtomic(choice.path, platform::ToolTableText(g_ToolTable))) {
+        !platform::WriteWholeFileAtomic(choice.path, tessarin::ToolTableText(g_ToolTable))) {
         AfxMessageBox("Tool export failed on file creation.");
     }
 }
@@ -366,7 +366,7 @@ void CToolLibrary::OnImport()
         SaveToolTable();
         return;
     }
-    const platform::ToolImportResult r = platform::ImportToolTableText(text);
+    const tessarin::ToolImportResult r = tessarin::ImportToolTableText(text);
     if (r.refused > 0) {
         CString lines;
         for (size_t i = 0; i < r.refusedLines.size(); ++i) {

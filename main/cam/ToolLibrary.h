@@ -43,7 +43,7 @@ protected:
 double ToolTableTextNumber(CString& line);
 int ToolTableTextInteger(CString& line);
 
-namespace platform {
+namespace tessarin {
 
 // The records of Tools.dat: a count, then each tool in the file's own order.
 void WriteToolTable(CArchive& ar, const CArray<CTool>& table);
@@ -61,4 +61,4 @@ struct ToolImportResult {
 // Appends the tools of an exchange text to g_ToolTable, renamed unique.
 ToolImportResult ImportToolTableText(const std::string& text);
 
-}  // namespace platform
+}  // namespace tessarin

@@ -11,7 +11,7 @@ CWorkBench::~CWorkBench()
 
 void CWorkBench::Clear()
 {
-    platform::SetOverlayInfoItem(nullptr);
+    tessarin::SetOverlayInfoItem(nullptr);
     m_Scratch.RemoveAll();
     for (int i = 0; i < m_Items.GetSize(); ++i) delete m_Items[i];
     m_Items.RemoveAll();
@@ -44,7 +44,7 @@ void CWorkBench::SortByNearest()
 
 void CWorkBench::RemoveMissingObjects()
 {
-    platform::SetOverlayInfoItem(nullptr);
+    tessarin::SetOverlayInfoItem(nullptr);
     for (int i = 0; i < m_Items.GetSize();) {
         if (!m_Items[i]->ObjectExists()) {
             delete m_Items[i];

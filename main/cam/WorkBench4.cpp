@@ -95,7 +95,7 @@ void CWorkBench4::SendObject(C3DObject& obj)
     ClearToothPasses();
     m_pItem = new CBenchItem(obj);
     PlaceObjectAtOrigin();
-    if (auto f = platform::GetBenchServices().ViewPreset5B) f();
+    if (auto f = tessarin::GetBenchServices().ViewPreset5B) f();
 
     const double r = obj.m_TipRadius;
     C3DObject& stock = *m_pStock;
@@ -107,7 +107,7 @@ void CWorkBench4::SendObject(C3DObject& obj)
     stock.m_TipRadius = r;
     m_Depth = obj.m_Thickness;
     stock.m_Thickness = 0.99 * obj.m_Thickness;
-    if (auto f = platform::GetBenchServices().BuildExtrusion) f(stock);
+    if (auto f = tessarin::GetBenchServices().BuildExtrusion) f(stock);
     stock.m_Name = "Stock";
     stock.MarkForRebuild();
     stock.m_Type = 15;
@@ -127,7 +127,7 @@ void CWorkBench4::PlaceObjectAtOrigin()
 
 void CWorkBench4::Clear()
 {
-    platform::SetOverlayInfoItem(nullptr);
+    tessarin::SetOverlayInfoItem(nullptr);
     delete m_pItem;
     m_pItem = nullptr;
 }
@@ -167,7 +167,7 @@ void CWorkBench4::DropJobList()
 void CWorkBench4::RemoveMissingObject()
 {
     if (!m_pItem) return;
-    auto f = platform::GetBenchServices().Database;
+    auto f = tessarin::GetBenchServices().Database;
     const C3DDatabase* db = f ? f() : nullptr;
     bool present = false;
     for (int i = 0; db && i < db->m_Objects.GetSize() && !present; ++i)
@@ -201,7 +201,7 @@ void CWorkBench4::ToggleSimulation(bool stop)
     DropJobList();
     if (!m_bSimOn) {
         RedrawView(false);
-        if (auto f = platform::GetBenchServices().SetHint) f(" ");
+        if (auto f = tessarin::GetBenchServices().SetHint) f(" ");
         return;
     }
     // Without the item the path has no blank to turn: its object may be gone.
@@ -254,7 +254,7 @@ void CWorkBench4::StepSimulation()
 bool CWorkBench4::PreTranslateKey(int key)
 {
     constexpr int kEscape = 27, kDelete = 127;
-    auto& bs = platform::GetBenchServices();
+    auto& bs = tessarin::GetBenchServices();
     if (key == kEscape) {
         if (auto f = bs.Database)
             if (C3DDatabase* db = f()) db->CancelVideo();

@@ -118,7 +118,7 @@ public:
     double m_JobTime = 0.0;  // minutes
 
     // The ribbon's record; the members below are its fields under the bench's names.
-    platform::Bench4Fields m_Fields;
+    tessarin::Bench4Fields m_Fields;
     BYTE (&m_bHasPasses)[4] = m_Fields.mark;  // button order
     BYTE (&m_bEnabled)[4] = m_Fields.avail;
 

@@ -38,7 +38,7 @@ void MultRotary(double radians)
 
 bool SlitSawCurrent()
 {
-    return platform::CamToolState().m_CurrentTool.m_ToolType == platform::kSlitSaw;
+    return tessarin::CamToolState().m_CurrentTool.m_ToolType == tessarin::kSlitSaw;
 }
 
 }  // namespace
@@ -53,9 +53,9 @@ void CWorkBench4::FrameUpdate()
 {
     RefreshPassFlags();
     if (!m_pItem) return;
-    platform::SetOverlayInfoItem(m_pItem);
+    tessarin::SetOverlayInfoItem(m_pItem);
     if (m_bSimOn && m_JobPath.GetSize() > 0) {
-        platform::CncToolState& state = platform::CamToolState();
+        tessarin::CncToolState& state = tessarin::CamToolState();
         const int i = m_SimToolIndex;
         if (i >= 0 && i < g_ToolTable.GetSize() &&
             g_ToolTable[i].m_Name != state.m_CurrentTool.m_Name) {
@@ -65,7 +65,7 @@ void CWorkBench4::FrameUpdate()
         const int count = m_JobPath.GetSize();
         const int op = static_cast<int>(m_JobPath[((m_SimIndex % count) + count) % count].m_Aux.x);
         if (op >= 0 && op < 4)
-            if (auto f = platform::GetBenchServices().SetHint) f(kOperationHints[op]);
+            if (auto f = tessarin::GetBenchServices().SetHint) f(kOperationHints[op]);
     }
 }
 
@@ -85,14 +85,14 @@ void CWorkBench4::Draw()
     glPopAttrib();
     DrawJobPath();
 
-    auto& bs = platform::GetBenchServices();
+    auto& bs = tessarin::GetBenchServices();
     C3DObject* tool = bs.ToolObject ? bs.ToolObject() : nullptr;
     const double R = OuterRadius();
     if (tool) {
-        const bool saw = tool->m_Type == platform::kSlitSaw;
+        const bool saw = tool->m_Type == tessarin::kSlitSaw;
         const GLPoint savedAxis = tool->m_Axis;
         if (!m_bSimOn) {
-            double d = platform::CamToolState().m_CurrentTool.m_Diameter;
+            double d = tessarin::CamToolState().m_CurrentTool.m_Diameter;
             const C3DObject* obj = m_pItem->m_pObject;
             if (obj && obj->m_GearStyle == 1) d /= std::cos(obj->m_HelixAngle);
             tool->m_Position = saw ? GLPoint(R + d / 2, 0, 0, 0) : GLPoint(0, R, 0, 0);
@@ -104,7 +104,7 @@ void CWorkBench4::Draw()
         tool->m_Axis = GLPoint(0, -1, 0, 0);
         glPushMatrix();
         if (saw && m_bSimOn) {
-            const double d = platform::CamToolState().m_CurrentTool.m_Diameter;
+            const double d = tessarin::CamToolState().m_CurrentTool.m_Diameter;
             tool->m_Position.y += d / 2;
             MultRotary(-kPi / 2);
         }
@@ -121,7 +121,7 @@ void CWorkBench4::Draw()
 void CWorkBench4::DrawAxisMarker()
 {
     double width = 0, height = 0, zoom = 1;
-    if (auto f = platform::GetBenchServices().ViewExtent) f(width, height, zoom);
+    if (auto f = tessarin::GetBenchServices().ViewExtent) f(width, height, zoom);
     if (!(zoom > 0)) zoom = 1;
     const double r = std::min(width, height) / zoom / 80.0;
     if (!(r > 0)) return;

@@ -69,9 +69,9 @@ bool CWorkBench4::BeginOperation(int op)
         Say("No Object selected");
         return false;
     }
-    platform::CncToolState& state = platform::CamToolState();
+    tessarin::CncToolState& state = tessarin::CamToolState();
     const CTool& current = state.m_CurrentTool;
-    if (op != kShapedCutter && current.m_ToolType == platform::kSlitSaw && obj->m_GearStyle != 0) {
+    if (op != kShapedCutter && current.m_ToolType == tessarin::kSlitSaw && obj->m_GearStyle != 0) {
         Say("Sorry, Slitsaws not allowed for helical, knuckle or herring");
         return false;
     }
@@ -87,8 +87,8 @@ bool CWorkBench4::BeginOperation(int op)
 
 double CWorkBench4::OperationWidth(int op) const
 {
-    const CTool& t = platform::CamToolState().m_CurrentTool;
-    const double d = t.m_ToolType == platform::kSlitSaw ? t.m_FluteLength : t.m_Diameter;
+    const CTool& t = tessarin::CamToolState().m_CurrentTool;
+    const double d = t.m_ToolType == tessarin::kSlitSaw ? t.m_FluteLength : t.m_Diameter;
     const C3DObject* obj = m_pItem ? m_pItem->m_pObject : nullptr;
     if (!obj || obj->m_GearStyle != 1) return d;
     const double c = std::cos(obj->m_HelixAngle);
@@ -103,7 +103,7 @@ void CWorkBench4::MakeRootingPaths()
     if (PrepareToothProfile() == -1) return;
     CArray<GLPoint>& passes = m_PassLists[kRooting];
     passes.RemoveAll();
-    const platform::CncToolState& state = platform::CamToolState();
+    const tessarin::CncToolState& state = tessarin::CamToolState();
     const double perPass = state.m_DepthPerPass, stepOver = state.m_StepOver;
     // A level that does not move, or side steps that do not advance, would
     // never end.
@@ -176,7 +176,7 @@ void CWorkBench4::MakeTangentialPaths()
     CArray<GLPoint>& passes = m_PassLists[kTangential];
     passes.RemoveAll();
     const C3DObject& obj = *m_pItem->m_pObject;
-    const CTool& tool = platform::CamToolState().m_CurrentTool;
+    const CTool& tool = tessarin::CamToolState().m_CurrentTool;
     const double R = OuterRadius();
     const double t = obj.m_Outline3[0].y, r = obj.m_Outline3[end].y;
     // No segmentation counts as one segment; a negative one gives no passes.
@@ -225,7 +225,7 @@ void CWorkBench4::MakeShapedToolPaths()
     m_ProfileBottom = b;
     if (b >= 0) return;
     if (obj.m_Type == kSprocket) SetAddendumDedendum(obj, -b / 2);
-    const double perPass = platform::CamToolState().m_DepthPerPass;
+    const double perPass = tessarin::CamToolState().m_DepthPerPass;
     if (!(perPass > 0)) return;
     const double f = b + m_FinalPass;
     double L = std::max(-perPass, f);
@@ -314,7 +314,7 @@ double CWorkBench4::OuterRadius() const
 
 double CWorkBench4::AxialTravel() const
 {
-    const double d = platform::CamToolState().m_CurrentTool.m_Diameter;
+    const double d = tessarin::CamToolState().m_CurrentTool.m_Diameter;
     const C3DObject* obj = m_pItem ? m_pItem->m_pObject : nullptr;
     if (obj && obj->m_GearStyle == 3) return d / 2 + m_Depth / 2 + m_Clearance;
     return (d / 2 + m_Depth / 2) * 1.1 + m_Clearance;

@@ -180,7 +180,7 @@ void CEscDlg::LoadSettings()
         m_Diameter = Stored("LastDeadDiamI", "6.0");
         m_Thickness = Stored("LastDeadDepthI", ".5");
     }
-    m_PalletShaft = platform::CurrentDecorationSettings().shaftDiameter;
+    m_PalletShaft = tessarin::CurrentDecorationSettings().shaftDiameter;
     UpdateData(FALSE);
     SwapTypeSettings(false);
     Regenerate();

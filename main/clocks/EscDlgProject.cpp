@@ -51,7 +51,7 @@ void CEscDlg::OnAddToProject()
     db->CreateShaftFor(wheel);
     db->UpdateObjectBounds(wheel);
     wheel->m_Position = GLPoint();
-    platform::View().mode = 0;
+    tessarin::View().mode = 0;
 
     C3DObject* pallet = m_pPallet;
     pallet->m_Type = 16;
@@ -72,7 +72,7 @@ void CEscDlg::OnAddToProject()
     m_pPallet = new C3DObject;
     m_pWheel = new C3DObject;
 
-    platform::DbServices().FillTree(0);
+    tessarin::DbServices().FillTree(0);
     Regenerate();
     UpdateData(TRUE);
     Regenerate();
@@ -97,10 +97,10 @@ void CEscDlg::AddChronometerParts(C3DDatabase* db, double t)
     impulse->m_SubType = 9;
     impulse->m_Type = 16;
     impulse->m_ForceShaft = 1;
-    platform::DecorationSettings deco = platform::CurrentDecorationSettings();
+    tessarin::DecorationSettings deco = tessarin::CurrentDecorationSettings();
     deco.spokeCount = 0;
     deco.shaftDiameter = m_PalletShaft;
-    platform::SetObjectDecoration(*impulse, deco);
+    tessarin::SetObjectDecoration(*impulse, deco);
     impulse->m_Outline.Copy(pallet->m_Outline);
     m_Geometry.m_Decorate.DecorateObject(impulse);
     impulse->m_Thickness = 0.5 * t;

@@ -26,7 +26,7 @@ tessarin::EscapementInputs CEscDlg::Inputs() const
     in.back = m_BackSpin.GetPos();
     in.palletShaft = m_PalletShaft;
     in.chronoPercent = m_ChronoSpin.GetPos();
-    in.decoration = platform::CurrentDecorationSettings();
+    in.decoration = tessarin::CurrentDecorationSettings();
     return in;
 }
 

@@ -78,7 +78,7 @@ void EscapementGeometry::BuildDeadDetent()
     if (cp.GetSize() < 3) return;
     const DetentSizes s(ef::CarriedRollerRadius(det), m_In.palletShaft, m_In.decoration.bossRatio);
     const double leg = m_In.decoration.legRatio;
-    const double wide = s.blade * (1.0 + platform::ObjectDecoration(*w).legRatio / 50.0);
+    const double wide = s.blade * (1.0 + tessarin::ObjectDecoration(*w).legRatio / 50.0);
     det->m_Outline.RemoveAll();
     det->m_SubType = 8;
     const GLPoint o = pal->m_Position;

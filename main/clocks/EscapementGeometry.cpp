@@ -38,10 +38,10 @@ void EscapementGeometry::Generate()
 
 void EscapementGeometry::DecorateWithShaft(C3DObject* obj, double shaftDiameter)
 {
-    platform::DecorationSettings deco = m_In.decoration;
+    tessarin::DecorationSettings deco = m_In.decoration;
     deco.spokeCount = 0;
     deco.shaftDiameter = shaftDiameter;
-    platform::SetObjectDecoration(*obj, deco);
+    tessarin::SetObjectDecoration(*obj, deco);
     m_Decorate.DecorateObject(obj);
 }
 
@@ -277,7 +277,7 @@ bool EscapementGeometry::Rebuild()
     ef::ConstructionPoints(w).RemoveAll();
     m_pPallet->m_Angle = 0.0;
     w->m_Angle = 0.0;
-    platform::SetObjectDecoration(*w, m_In.decoration);
+    tessarin::SetObjectDecoration(*w, m_In.decoration);
 
     m_bToothInvalid = false;
     if (!WithinReach()) {
@@ -286,7 +286,7 @@ bool EscapementGeometry::Rebuild()
     }
     Generate();
     if (!ef::ConstructionPoints(w).IsEmpty()) {
-        if (!m_In.decoration.spokeEnable) platform::decofields::SpokeCount(*w) = 0;
+        if (!m_In.decoration.spokeEnable) tessarin::decofields::SpokeCount(*w) = 0;
         if (GeometryFinite()) m_Decorate.DecorateObject(w);
     }
     // A wheel without a whole tooth has nothing to show either.

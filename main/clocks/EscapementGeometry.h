@@ -31,7 +31,7 @@ struct EscapementInputs {
     double palletShaft = 5;
     double chronoPercent = 50;
     // The ribbon's decoration settings as they stand at the regeneration.
-    platform::DecorationSettings decoration;
+    tessarin::DecorationSettings decoration;
 };
 
 class EscapementGeometry {

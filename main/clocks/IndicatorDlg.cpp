@@ -104,7 +104,7 @@ bool HasDxfExtension(const std::string& ext)
 
 int MaterialOfHands()
 {
-    return platform::MechSettings().defaultMaterial[7];
+    return tessarin::MechSettings().defaultMaterial[7];
 }
 
 }  // namespace
@@ -221,12 +221,12 @@ void CIndicatorDlg::Regenerate()
 
     C3DObject* records[4] = {m_pHands[0], m_pHands[1], m_pHands[2], m_pPendulum};
     const double heights[4] = {1.0, 2.5, 4.0, 4.0};
-    platform::DecorationSettings deco = platform::CurrentDecorationSettings();
+    tessarin::DecorationSettings deco = tessarin::CurrentDecorationSettings();
     deco.spokeCount = 0;
     for (int k = 0; k < 4; ++k) {
         if (!records[k]) return;
         records[k]->m_Position = GLPoint(0, 0, heights[k] * m_Thickness, 0);
-        platform::SetObjectDecoration(*records[k], deco);
+        tessarin::SetObjectDecoration(*records[k], deco);
         records[k]->MarkForRebuild();
     }
     // Each shape loads only after the one before it: a list without a

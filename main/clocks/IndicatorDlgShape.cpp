@@ -85,7 +85,7 @@ void CIndicatorDlg::LoadShape(const CString& name, C3DObject* obj, bool pendulum
 {
     if (!obj) return;
     m_Shapes.RemoveAll();
-    if (!platform::ReadDxfPolylines(DrawingPath(name), m_Shapes)) {
+    if (!tessarin::ReadDxfPolylines(DrawingPath(name), m_Shapes)) {
         m_Shapes.RemoveAll();
         ShowViewMessage("Indicator Load Failure.", 0);
         return;
@@ -95,7 +95,7 @@ void CIndicatorDlg::LoadShape(const CString& name, C3DObject* obj, bool pendulum
         obj->m_Contours.GetPolyline(i)->RemoveAll();
     obj->m_Outline2.RemoveAll();
 
-    const platform::DecorationSettings own = platform::ObjectDecoration(*obj);
+    const tessarin::DecorationSettings own = tessarin::ObjectDecoration(*obj);
     const double len = obj->m_TipRadius;
     const double hub = own.bossRatio / 100.0 * own.shaftDiameter * 2.0 + own.shaftDiameter * 0.5;
     const float k = static_cast<float>((len - hub) / 100.0);
@@ -118,7 +118,7 @@ void CIndicatorDlg::LoadShape(const CString& name, C3DObject* obj, bool pendulum
         ++count;
     }
     // "SpokeLeg" at 10 keeps the pendulum as drawn; more widens it, less narrows it.
-    const float widen = static_cast<float>(platform::CurrentDecorationSettings().legRatio + 90.0);
+    const float widen = static_cast<float>(tessarin::CurrentDecorationSettings().legRatio + 90.0);
     int contour = 0;
     for (int i = 0; i < count; ++i) {
         CArray<GLPoint>& target =
@@ -136,12 +136,12 @@ void CIndicatorDlg::LoadShape(const CString& name, C3DObject* obj, bool pendulum
     }
     m_Shapes.RemoveAll();
 
-    platform::DecorationSettings deco = platform::CurrentDecorationSettings();
+    tessarin::DecorationSettings deco = tessarin::CurrentDecorationSettings();
     deco.spokeCount = 0;
-    platform::SetObjectDecoration(*obj, deco);
+    tessarin::SetObjectDecoration(*obj, deco);
     obj->m_PitchRadius = len;
     obj->m_Param1776 = len;  // the root radius
-    obj->m_Material = platform::MechSettings().defaultMaterial[7];
+    obj->m_Material = tessarin::MechSettings().defaultMaterial[7];
 
     CPolyTessellator tess;
     if (!tess.IsClockwise(obj->m_Outline)) tess.AssignReversed(obj->m_Outline);

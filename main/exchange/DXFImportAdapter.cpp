@@ -76,7 +76,7 @@ void CDXFImportAdapter::endEntity()
     ++m_nContour;
 }
 
-namespace platform {
+namespace tessarin {
 
 bool ReadDxfPolylines(const CString& path, CPolylineList& into)
 {
@@ -102,4 +102,4 @@ bool ReadDxfPolylines(const CString& path, CPolylineList& into)
     return true;
 }
 
-}  // namespace platform
+}  // namespace tessarin

@@ -30,10 +30,10 @@ private:
     bool m_bPolylineOpen = false;
 };
 
-namespace platform {
+namespace tessarin {
 
 // Empties the list and reads the file's polylines into it. False when the
 // file cannot be opened or read, or holds no polyline; the list is then empty.
 bool ReadDxfPolylines(const CString& path, CPolylineList& into);
 
-}  // namespace platform
+}  // namespace tessarin

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace tessarin {
 
 DepthSpan FindDepthSpan(const float* depth, size_t count)
 {
@@ -42,4 +42,4 @@ std::vector<BYTE> DepthToGreyPixels(const float* depth, int width, int height, b
     return out;
 }
 
-}  // namespace platform
+}  // namespace tessarin

@@ -5,7 +5,7 @@
 
 #include "platform/core/Types.h"
 
-namespace platform {
+namespace tessarin {
 
 struct DepthSpan {
     float minimum = 999.0f;  // smallest value that is not the background 0
@@ -20,4 +20,4 @@ BYTE DepthToGrey(float v, const DepthSpan& span);
 // the fourth byte 255.
 std::vector<BYTE> DepthToGreyPixels(const float* depth, int width, int height, bool invert);
 
-}  // namespace platform
+}  // namespace tessarin

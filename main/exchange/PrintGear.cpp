@@ -103,7 +103,7 @@ void CPrintGear::PrintObject(C3DObject* obj)
             if (r == 0 && c == 0 && m_bHeader) {
                 dc.Text(600, 0, obj->m_Name);
                 // The summary's lines go to this sheet.
-                auto& vs = platform::GetViewServices();
+                auto& vs = tessarin::GetViewServices();
                 auto saved = vs.printText;
                 vs.printText = [&dc](int x, int y, const CString& t) { dc.Text(x, y, t); };
                 CInfoDisplay summary;

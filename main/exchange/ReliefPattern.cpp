@@ -5,7 +5,7 @@
 std::atomic<double> g_FlashCaptureTime{0.0};
 std::atomic<int> g_FlashPaintPhase{0};
 
-namespace platform {
+namespace tessarin {
 
 void ReliefPattern::Factors(int width, int height, double& a, double& b)
 {
@@ -54,4 +54,4 @@ bool ReliefPattern::Handshake(double clockSeconds, double settleDelay)
     return true;
 }
 
-}  // namespace platform
+}  // namespace tessarin

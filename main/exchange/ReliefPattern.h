@@ -11,7 +11,7 @@ extern std::atomic<double> g_FlashCaptureTime;
 // Counts the two paints of a new pattern before the capture time is set.
 extern std::atomic<int> g_FlashPaintPhase;
 
-namespace platform {
+namespace tessarin {
 
 // What the lighting window asks of the photometric module that drives it.
 class ReliefCaptureHost {
@@ -43,4 +43,4 @@ public:
     static bool Handshake(double clockSeconds, double settleDelay);
 };
 
-}  // namespace platform
+}  // namespace tessarin

@@ -8,7 +8,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 void Append(void* ctx, void* data, int size)
@@ -17,7 +17,7 @@ void Append(void* ctx, void* data, int size)
                                            static_cast<size_t>(size));
 }
 
-bool Writable(const Image& img)
+bool Writable(const platform::Image& img)
 {
     return img.width > 0 && img.height > 0 &&
            (img.channels == 1 || img.channels == 3 || img.channels == 4) &&
@@ -25,14 +25,14 @@ bool Writable(const Image& img)
 }
 }  // namespace
 
-bool SnapshotWriter::SaveColour(const CString& path, const Image& frame)
+bool SnapshotWriter::SaveColour(const CString& path, const platform::Image& frame)
 {
     if (path.IsEmpty() || !Writable(frame)) return false;
     std::string bytes;
     if (!stbi_write_jpg_to_func(Append, &bytes, frame.width, frame.height, frame.channels,
                                 frame.pixels.data(), 90))
         return false;
-    return WriteWholeFileAtomic(NormalizePath(path), bytes);
+    return platform::WriteWholeFileAtomic(platform::NormalizePath(path), bytes);
 }
 
 bool SnapshotWriter::SaveDepth(const CString& path, const float* depth, int width, int height,
@@ -42,7 +42,7 @@ bool SnapshotWriter::SaveDepth(const CString& path, const float* depth, int widt
     const std::vector<BYTE> bgrx = DepthToGreyPixels(depth, width, height, invert);
     if (bgrx.empty()) return false;
     // Grey needs no fourth byte: a 24-bit BMP every reader takes.
-    Image grey;
+    platform::Image grey;
     grey.width = width;
     grey.height = height;
     grey.channels = 3;
@@ -51,12 +51,12 @@ bool SnapshotWriter::SaveDepth(const CString& path, const float* depth, int widt
         grey.pixels[i * 3] = grey.pixels[i * 3 + 1] = grey.pixels[i * 3 + 2] = bgrx[i * 4];
     std::string bytes;
     if (!stbi_write_bmp_to_func(Append, &bytes, width, height, 3, grey.pixels.data())) return false;
-    return WriteWholeFileAtomic(NormalizePath(path), bytes);
+    return platform::WriteWholeFileAtomic(platform::NormalizePath(path), bytes);
 }
 
-Image SnapshotWriter::Stretch(const Image& source, int width, int height)
+platform::Image SnapshotWriter::Stretch(const platform::Image& source, int width, int height)
 {
-    Image out;
+    platform::Image out;
     if (!Writable(source) || width <= 0 || height <= 0) return out;
     out.width = width;
     out.height = height;
@@ -87,4 +87,4 @@ CString SnapshotWriter::Message(bool saved, const CString& path, COLORREF& colou
     return text;
 }
 
-}  // namespace platform
+}  // namespace tessarin

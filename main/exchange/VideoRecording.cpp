@@ -1,8 +1,8 @@
 #include "main/exchange/VideoRecording.h"
 
-namespace platform {
+namespace tessarin {
 
-VideoFrameOutcome RecordVideoFrame(VideoFrameSink& sink, const Image& frame,
+VideoFrameOutcome RecordVideoFrame(VideoFrameSink& sink, const platform::Image& frame,
                                    VideoRecordingState& state, long nowMs)
 {
     VideoFrameOutcome out;
@@ -35,4 +35,4 @@ VideoFrameOutcome RecordVideoFrame(VideoFrameSink& sink, const Image& frame,
     return out;
 }
 
-}  // namespace platform
+}  // namespace tessarin

@@ -5,7 +5,7 @@
 #include "platform/core/String.h"
 #include "platform/media/ImageIO.h"
 
-namespace platform {
+namespace tessarin {
 
 constexpr int kVideoFrameCount = 300;  // the bar's range; the recording holds one frame more
 
@@ -13,14 +13,14 @@ constexpr int kVideoFrameCount = 300;  // the bar's range; the recording holds o
 class VideoFrameSink {
 public:
     virtual ~VideoFrameSink() = default;
-    virtual int AppendFrame(const Image& frame) = 0;  // negative on failure
+    virtual int AppendFrame(const platform::Image& frame) = 0;  // negative on failure
     virtual CString LastError() const = 0;
 };
 
 class AviRecorderSink : public VideoFrameSink {
 public:
     explicit AviRecorderSink(CAviRecorder& recorder) : m_recorder(recorder) {}
-    int AppendFrame(const Image& frame) override { return m_recorder.AddFrame(frame); }
+    int AppendFrame(const platform::Image& frame) override { return m_recorder.AddFrame(frame); }
     CString LastError() const override { return m_recorder.GetErrorText(); }
 
 private:
@@ -54,7 +54,7 @@ struct VideoFrameOutcome {
     bool clearOverlayHint = false;
 };
 
-VideoFrameOutcome RecordVideoFrame(VideoFrameSink& sink, const Image& frame,
+VideoFrameOutcome RecordVideoFrame(VideoFrameSink& sink, const platform::Image& frame,
                                    VideoRecordingState& state, long nowMs);
 
-}  // namespace platform
+}  // namespace tessarin

@@ -10,11 +10,9 @@
 #include "main/geometry/GLPoint.h"
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
+#include "platform/gl/OffscreenContext.h"
 
 class C3DObject;
-namespace platform {
-class OffscreenContext;
-}
 
 class CZMapper : public tessarin::DepthRenderer {
 public:

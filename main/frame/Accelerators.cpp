@@ -2,7 +2,7 @@
 
 #include "main/frame/MainFrame.h"
 
-namespace platform {
+namespace tessarin {
 
 UINT AcceleratorCommand(int key, bool ctrl, bool alt, bool shift, int functionKey1)
 {
@@ -22,4 +22,4 @@ UINT AcceleratorCommand(int key, bool ctrl, bool alt, bool shift, int functionKe
     return 0;
 }
 
-}  // namespace platform
+}  // namespace tessarin

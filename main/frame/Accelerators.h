@@ -4,7 +4,7 @@
 // field stay the field's.
 #include "platform/core/Types.h"
 
-namespace platform {
+namespace tessarin {
 
 struct Accelerator {
     int key;  // 'N' ..., or the toolkit's code of a function key
@@ -16,4 +16,4 @@ struct Accelerator {
 // toolkit's code for F1.
 UINT AcceleratorCommand(int key, bool ctrl, bool alt, bool shift, int functionKey1);
 
-}  // namespace platform
+}  // namespace tessarin

@@ -10,7 +10,7 @@
 
 class C3DObject;
 
-namespace platform {
+namespace tessarin {
 
 // Operations of the two benches started from the ribbon.
 enum class BenchOp {
@@ -86,4 +86,4 @@ WorkbenchCommands& Benches();
 // previous one.
 WorkbenchCommands* SetWorkbenchCommands(WorkbenchCommands* benches);
 
-}  // namespace platform
+}  // namespace tessarin

@@ -32,15 +32,15 @@ void CCamBenches::RunPost(bool fourth)
     }
 }
 
-platform::Bench4Fields& CCamBenches::Bench4()
+tessarin::Bench4Fields& CCamBenches::Bench4()
 {
     return g_pView ? g_pView->m_WorkBench4.m_Fields : WorkbenchCommands::Bench4();
 }
 
-void CCamBenches::Run(platform::BenchOp op)
+void CCamBenches::Run(tessarin::BenchOp op)
 {
     if (!g_pView) return;
-    using platform::BenchOp;
+    using tessarin::BenchOp;
     CWorkBench4& b = g_pView->m_WorkBench4;
     switch (op) {
         case BenchOp::TangentialPaths:
@@ -78,7 +78,7 @@ void CCamBenches::RemoveMissingObjects()
     g_pView->m_WorkBench4.RemoveMissingObject();
 }
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 std::unique_ptr<CCamBenches> g_cam;
@@ -133,4 +133,4 @@ void RemoveCamBenches()
     g_cam.reset();
 }
 
-}  // namespace platform
+}  // namespace tessarin

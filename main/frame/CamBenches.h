@@ -3,19 +3,19 @@
 // view's benches and post processor, and the bench's answer when objects go.
 #include "main/frame/BenchCommands.h"
 
-class CCamBenches : public platform::WorkbenchCommands {
+class CCamBenches : public tessarin::WorkbenchCommands {
 public:
     // The rotary bench's own record once the view exists.
-    platform::Bench4Fields& Bench4() override;
-    void Run(platform::BenchOp op) override;
+    tessarin::Bench4Fields& Bench4() override;
+    void Run(tessarin::BenchOp op) override;
     INT_PTR RunToolCrib() override;
     void RunPost(bool fourth) override;
     void RemoveMissingObjects() override;
 };
 
-namespace platform {
+namespace tessarin {
 // Installs the benches once, with what the CAM code reads of the frame: the
 // prolog and epilog texts, "Home4th", the project folder and the path colours.
 void InstallCamBenches();
 void RemoveCamBenches();
-}  // namespace platform
+}  // namespace tessarin

@@ -38,14 +38,14 @@
 #include "platform/ui/WxUiLoop.h"
 #include "platform/ui/WxWindowPlacement.h"
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 
 // In a self-test (TESSARIN_SELFTEST_SHOT or TESSARIN_SELFTEST_LOG set) nobody
 // sits at the screen: the program answers its own questions (No, or OK) and
 // writes what it asked, and its window title, into the log when there is one.
-class SelfTestPrompts : public PromptService {
+class SelfTestPrompts : public platform::PromptService {
 public:
     explicit SelfTestPrompts(CString log) : m_log(std::move(log)) {}
     int Message(const CString& text, const CString&, UINT type) override
@@ -61,10 +61,10 @@ public:
             case MB_OKCANCEL:
                 return IDOK;
             default:
-                return DefaultAnswer(type);
+                return platform::DefaultAnswer(type);
         }
     }
-    bool ChooseFile(FileChoice&) override { return false; }
+    bool ChooseFile(platform::FileChoice&) override { return false; }
     bool ChooseFolder(const CString&, CString&) override { return false; }
     bool ChooseColor(COLORREF&) override { return false; }
     void Write(const CString& line)
@@ -87,11 +87,11 @@ CString EnvText(const char* name)
 }
 
 // The splash as a shaped top-most window that slides in.
-class SplashView : public WindowView {
+class SplashView : public platform::WindowView {
 public:
     explicit SplashView(CSplashScreenEx& splash) : m_splash(splash)
     {
-        const Image& img = splash.Bitmap();
+        const platform::Image& img = splash.Bitmap();
         wxImage wimg(img.width, img.height);
         for (int y = 0; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x) {
@@ -157,7 +157,7 @@ public:
 private:
     wxPoint Offset(int step) const
     {
-        const Image& img = m_splash.Bitmap();
+        const platform::Image& img = m_splash.Bitmap();
         double left = 1.0 - step / 10.0;
         int dx = 0, dy = 0;
         switch (m_splash.AnimateDirection()) {
@@ -205,12 +205,12 @@ public:
         m_frame = std::make_unique<CMainFrame>();
         if (!m_frame->LoadFrame(&doc)) return false;
         m_doc = &doc;
-        SetRibbonImageSource(
+        platform::SetRibbonImageSource(
             [](const CMFCRibbonBaseElement& e, int size) { return RibbonIcon(e.GetID(), size); });
-        SetBitmapSource(tessarin::TreeBitmap);
-        WxFrameView* v = WxFrameView::Build(*m_frame);
+        platform::SetBitmapSource(tessarin::TreeBitmap);
+        platform::WxFrameView* v = platform::WxFrameView::Build(*m_frame);
         m_wx = v->Frame();
-        PlaceProgramWindow(m_wx, wxSize(1280, 900), "Workspace");
+        platform::PlaceProgramWindow(m_wx, wxSize(1280, 900), "Workspace");
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         m_view = new CTTView(v->Client());
         sizer->Add(m_view, 1, wxEXPAND);
@@ -309,8 +309,8 @@ private:
         m_done = true;
         m_frame->RefreshTitle();
         if (m_selfTest) m_selfTest->Write("title: " + m_frame->FrameTitle());
-        Image img = m_view->ReadBack(3);
-        int rc = SaveImage(m_shot, img) ? 0 : 3;
+        platform::Image img = m_view->ReadBack(3);
+        int rc = platform::SaveImage(m_shot, img) ? 0 : 3;
         std::weak_ptr<bool> alive = m_alive;
         CMainFrame* frame = m_frame.get();
         wxTheApp->CallAfter([alive, frame, rc] {
@@ -339,15 +339,15 @@ public:
         CString log = EnvText("TESSARIN_SELFTEST_LOG");
         if (!log.IsEmpty() || !EnvText("TESSARIN_SELFTEST_SHOT").IsEmpty()) {
             m_selfTest = std::make_unique<SelfTestPrompts>(log);
-            SetPromptService(m_selfTest.get());
+            platform::SetPromptService(m_selfTest.get());
         } else {
-            m_prompts = std::make_unique<WxPrompts>("Tessarin2");
-            SetPromptService(m_prompts.get());
+            m_prompts = std::make_unique<platform::WxPrompts>("Tessarin2");
+            platform::SetPromptService(m_prompts.get());
         }
-        InstallWxLayer();
+        platform::InstallWxLayer();
         // A program under the test harness stays silent: without a session
         // bus SDL's audio start forks dbus helpers, which the sanitizers hang.
-        if (!m_selfTest) InstallSoundPlayer();
+        if (!m_selfTest) platform::InstallSoundPlayer();
         SetSplashViewMaker([](CSplashScreenEx& s) { s.SetView(std::make_unique<SplashView>(s)); });
         m_host = std::make_unique<WxHost>(m_selfTest.get());
         m_app.SetWindowHost(m_host.get());
@@ -369,16 +369,16 @@ public:
         m_handOver.Stop();
         int rc = m_app.ExitInstance();
         SetSplashViewMaker(nullptr);
-        UninstallWxLayer();
-        UninstallSoundPlayer();
-        SetPromptService(nullptr);
+        platform::UninstallWxLayer();
+        platform::UninstallSoundPlayer();
+        platform::SetPromptService(nullptr);
         return rc;
     }
 
 private:
     CTessarinMentriApp& m_app;
     wxTimer m_handOver;
-    std::unique_ptr<WxPrompts> m_prompts;
+    std::unique_ptr<platform::WxPrompts> m_prompts;
     std::unique_ptr<SelfTestPrompts> m_selfTest;
     std::unique_ptr<WxHost> m_host;
 };
@@ -387,7 +387,7 @@ private:
 
 int RunTessarinMentri(CTessarinMentriApp& app, int argc, char** argv)
 {
-    IgnoreFileSizeSignal();
+    platform::IgnoreFileSizeSignal();
     // A second copy quits before any window, and leaves the first one's
     // crash flag alone.
     if (!app.TakeInstanceLock()) {
@@ -397,9 +397,9 @@ int RunTessarinMentri(CTessarinMentriApp& app, int argc, char** argv)
         app.ExitInstance();
         return 0;
     }
-    InitGlutOnce(&argc, argv);
+    platform::InitGlutOnce(&argc, argv);
     wxApp::SetInstance(new TessarinWxApp(app));
     return wxEntry(argc, argv);
 }
 
-}  // namespace platform
+}  // namespace tessarin

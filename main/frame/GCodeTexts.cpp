@@ -8,7 +8,7 @@ CString g_Epilog2D;
 CString g_Prolog4th;
 CString g_Epilog4th;
 
-namespace platform {
+namespace tessarin {
 
 bool ReadGCodeText(const CString& path, CString& text)
 {
@@ -39,12 +39,14 @@ void LoadGCodeTexts(const CString& dataFolder, const CString& resourceFolder)
         {&g_Epilog4th, "Epilog4th.txt", "(  No Epilog set )"},
     };
     for (const Entry& e : entries) {
-        if (!dataFolder.IsEmpty() && ReadGCodeText(JoinPath(dataFolder, e.file), *e.global))
+        if (!dataFolder.IsEmpty() &&
+            ReadGCodeText(platform::JoinPath(dataFolder, e.file), *e.global))
             continue;
-        if (!resourceFolder.IsEmpty() && ReadGCodeText(JoinPath(resourceFolder, e.file), *e.global))
+        if (!resourceFolder.IsEmpty() &&
+            ReadGCodeText(platform::JoinPath(resourceFolder, e.file), *e.global))
             continue;
         *e.global = e.placeholder;
     }
 }
 
-}  // namespace platform
+}  // namespace tessarin

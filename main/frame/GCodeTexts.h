@@ -8,7 +8,7 @@ extern CString g_Epilog2D;
 extern CString g_Prolog4th;
 extern CString g_Epilog4th;
 
-namespace platform {
+namespace tessarin {
 
 // One text: the lines of the file, each ended by "\r\n" (a line end left inside
 // a line becomes a blank); false when the file cannot be opened.
@@ -18,4 +18,4 @@ bool ReadGCodeText(const CString& path, CString& text);
 // shipped default in the resource folder; with neither, the placeholder comment.
 void LoadGCodeTexts(const CString& dataFolder, const CString& resourceFolder);
 
-}  // namespace platform
+}  // namespace tessarin

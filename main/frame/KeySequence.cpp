@@ -1,6 +1,6 @@
 #include "main/frame/KeySequence.h"
 
-namespace platform {
+namespace tessarin {
 
 bool KeySequence::Push(UINT key)
 {
@@ -25,4 +25,4 @@ void KeySequence::Clear()
     m_pos = 0;
 }
 
-}  // namespace platform
+}  // namespace tessarin

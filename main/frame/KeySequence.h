@@ -4,7 +4,7 @@
 // to 0 after slot 4. K, W, Q in slots 1 to 3 fire it and clear the ring.
 #include "platform/core/Types.h"
 
-namespace platform {
+namespace tessarin {
 
 class KeySequence {
 public:
@@ -19,4 +19,4 @@ private:
     int m_pos = 0;
 };
 
-}  // namespace platform
+}  // namespace tessarin

@@ -115,9 +115,9 @@ END_MESSAGE_MAP()
 CMainFrame::CMainFrame() : m_wndLeftPane(*this)
 {
     g_ApplicationLook = static_cast<int>(
-        GetProfileInt(platform::kWorkspaceSection, "ApplicationLook", ID_VIEW_APPLOOK_LAST - 2));
+        GetProfileInt(tessarin::kWorkspaceSection, "ApplicationLook", ID_VIEW_APPLOOK_LAST - 2));
     g_pMainFrame = this;
-    const platform::FrameDefaults d = platform::LoadFrameSettings();
+    const tessarin::FrameDefaults d = tessarin::LoadFrameSettings();
     m_SpokeType = d.spokeType;
     m_SpokeLeg = d.spokeLeg;
     m_SpokeBoss = d.spokeBoss;
@@ -164,7 +164,7 @@ int CMainFrame::OnCreate()
     EnableDocking(CBRS_ALIGN_ANY);
     DockPane(&m_wndLeftPane);
     DockPane(&m_wndModulePane);
-    platform::LoadGCodeTexts(platform::DataFolder(),
+    tessarin::LoadGCodeTexts(tessarin::DataFolder(),
                              platform::JoinPath(platform::ResourceFolder(), "main"));
     m_wndRibbonBar.HideAllContextCategories();
     m_wndRibbonBar.SetActiveCategory(m_pMainCategory);
@@ -223,7 +223,7 @@ void CMainFrame::OnApplicationLook(UINT id)
     CMFCRibbonBar::Look look = m_wndRibbonBar.GetLook();
     if (LookOf(id, look)) m_wndRibbonBar.SetLook(look);
     RecalcLayout();
-    WriteProfileInt(platform::kWorkspaceSection, "ApplicationLook", g_ApplicationLook);
+    WriteProfileInt(tessarin::kWorkspaceSection, "ApplicationLook", g_ApplicationLook);
 }
 
 void CMainFrame::OnUpdateApplicationLook(CCmdUI* pCmdUI)
@@ -266,13 +266,13 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
             m_wndModulePane.m_wndProps.OnDeleteObject();
         if (m_Keys.Push(key)) {
             if (CTessarinMentriDoc* doc = Document())
-                platform::ImportStlIntoDocument(doc->m_FileLoader, *doc);
+                tessarin::ImportStlIntoDocument(doc->m_FileLoader, *doc);
         }
     }
     return CFrameWndEx::PreTranslateMessage(pMsg);
 }
 
-namespace platform {
+namespace tessarin {
 namespace {
 PrintPreviewQuery g_printPreviewQuery = nullptr;
 }  // namespace
@@ -288,7 +288,7 @@ bool PrintPreviewShown()
 {
     return g_printPreviewQuery && g_printPreviewQuery();
 }
-}  // namespace platform
+}  // namespace tessarin
 
 namespace {
 // The preview's own print and close commands.
@@ -308,22 +308,22 @@ void CMainFrame::OnEditRedo()
 
 void CMainFrame::OnHelpManual()
 {
-    platform::OpenHelpManual();
+    tessarin::OpenHelpManual();
 }
 
 void CMainFrame::OnFilePrint()
 {
-    if (platform::PrintPreviewShown()) PostMessage(WM_COMMAND, kPreviewPrint);
+    if (tessarin::PrintPreviewShown()) PostMessage(WM_COMMAND, kPreviewPrint);
 }
 
 void CMainFrame::OnFilePrintPreview()
 {
-    if (platform::PrintPreviewShown()) PostMessage(WM_COMMAND, kPreviewClose);
+    if (tessarin::PrintPreviewShown()) PostMessage(WM_COMMAND, kPreviewClose);
 }
 
 void CMainFrame::OnUpdateFilePrintPreview(CCmdUI* pCmdUI)
 {
-    pCmdUI->SetCheck(platform::PrintPreviewShown());
+    pCmdUI->SetCheck(tessarin::PrintPreviewShown());
 }
 
 void CMainFrame::OnScreenShot()
@@ -430,9 +430,9 @@ CMainFrame::MillingControls* CMainFrame::ActiveMillingControls()
     return nullptr;
 }
 
-void CMainFrame::DoFrameStep(platform::FrameStep step)
+void CMainFrame::DoFrameStep(tessarin::FrameStep step)
 {
-    using platform::FrameStep;
+    using tessarin::FrameStep;
     switch (step) {
         case FrameStep::HidePanes:
             ShowPane(&m_wndModulePane, FALSE, FALSE, FALSE);

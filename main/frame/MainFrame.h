@@ -46,16 +46,16 @@ constexpr UINT kCmdEditUndo = 57643;
 constexpr UINT kCmdEditRedo = 57644;
 constexpr UINT kCmdHelpManual = 57670;
 
-namespace platform {
+namespace tessarin {
 // Whether the view shows a print preview; the printing module answers it.
 // Without one installed no preview is ever shown.
 using PrintPreviewQuery = bool (*)();
 // Installs the query (null: none); returns the previous one.
 PrintPreviewQuery SetPrintPreviewQuery(PrintPreviewQuery query);
 bool PrintPreviewShown();
-}  // namespace platform
+}  // namespace tessarin
 
-class CMainFrame : public CFrameWndEx, public platform::CncToolState, public MechBarHost {
+class CMainFrame : public CFrameWndEx, public tessarin::CncToolState, public MechBarHost {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -216,7 +216,7 @@ public:
 
 protected:
     void OnClose() override;
-    void DoFrameStep(platform::FrameStep step) override;
+    void DoFrameStep(tessarin::FrameStep step) override;
     bool BuildToolObject(const CTool& tool) override;
     // The object the current tool's shape goes into: the view's; null without a view.
     virtual C3DObject* ToolObject();
@@ -234,12 +234,12 @@ private:
     MillingControls* ActiveMillingControls();
     // The milling controls of the active ribbon category, or null outside them.
     MillingControls* ActiveMillingCategory();
-    void DoBenchStep(platform::FrameStep step);
+    void DoBenchStep(tessarin::FrameStep step);
     void StoreShaftDiam();
     void OpenOutputModule(int type);
     void InstallServices();
     void RemoveServices();
 
-    platform::KeySequence m_Keys;
+    tessarin::KeySequence m_Keys;
     bool m_bServices = false;
 };

@@ -12,7 +12,7 @@
 #include "platform/core/Numbers.h"
 #include "platform/core/Paths.h"
 
-namespace platform {
+namespace tessarin {
 namespace {
 WorkbenchCommands g_ownBenches;
 WorkbenchCommands* g_benches = &g_ownBenches;
@@ -30,7 +30,7 @@ WorkbenchCommands* SetWorkbenchCommands(WorkbenchCommands* benches)
     return old;
 }
 
-}  // namespace platform
+}  // namespace tessarin
 
 namespace {
 
@@ -103,7 +103,7 @@ bool CMainFrame::LoadToolShape()
     obj->m_Contours.RemoveAll();
     const CString path =
         platform::JoinPath(platform::JoinPath(platform::ResourceFolder(), "main"), "tspin.dxf");
-    return platform::DocServices().ReadDxfPolylines(path, obj->m_Contours) &&
+    return tessarin::DocServices().ReadDxfPolylines(path, obj->m_Contours) &&
            obj->m_Contours.GetSize() > 0 && !obj->m_Contours.GetPolyline(0)->IsEmpty();
 }
 
@@ -118,7 +118,7 @@ void CMainFrame::UpdateToolEdits()
     Set(c->stepOver, platform::FormatFixed(m_StepOver, 3));
     Set(c->depthPerPass, platform::FormatFixed(m_DepthPerPass, 3));
     if (c == &m_3Axis) {
-        const platform::Bench3Fields& b = platform::Benches().Bench3();
+        const tessarin::Bench3Fields& b = tessarin::Benches().Bench3();
         Set(JobEdit(*c, 401), platform::FormatFixed(b.depth, 3));
         Set(JobEdit(*c, 402), platform::FormatFixed(b.finalPass, 3));
         Set(JobEdit(*c, 403), platform::FormatFixed(b.safeZ, 3));
@@ -126,7 +126,7 @@ void CMainFrame::UpdateToolEdits()
         Set(JobEdit(*c, 448), platform::FormatFixed(b.tabHeight, 3));
         Set(JobEdit(*c, 422), Whole(b.tabs));
     } else {
-        const platform::Bench4Fields& b = platform::Benches().Bench4();
+        const tessarin::Bench4Fields& b = tessarin::Benches().Bench4();
         Set(JobEdit(*c, 401), platform::FormatFixed(b.faceWidth, 3));
         Set(JobEdit(*c, 402), platform::FormatFixed(b.finalPass, 3));
         Set(JobEdit(*c, 403), platform::FormatFixed(b.safeZ, 3));
@@ -148,7 +148,7 @@ void CMainFrame::OnJobSetting(UINT)
 {
     MillingControls* c = ActiveMillingCategory();
     if (c == &m_3Axis) {
-        platform::Bench3Fields& b = platform::Benches().Bench3();
+        tessarin::Bench3Fields& b = tessarin::Benches().Bench3();
         b.depth = Number(JobEdit(*c, 401));
         b.finalPass = Number(JobEdit(*c, 402));
         b.safeZ = Number(JobEdit(*c, 403));
@@ -156,7 +156,7 @@ void CMainFrame::OnJobSetting(UINT)
         b.tabHeight = Number(JobEdit(*c, 448));
         b.tabs = Integer(JobEdit(*c, 422));
     } else if (c == &m_4thAxis) {
-        platform::Bench4Fields& b = platform::Benches().Bench4();
+        tessarin::Bench4Fields& b = tessarin::Benches().Bench4();
         b.safeZ = Number(JobEdit(*c, 403));
         b.faceWidth = Number(JobEdit(*c, 401));
         b.segments = Integer(JobEdit(*c, 425));
@@ -167,7 +167,7 @@ void CMainFrame::OnJobSetting(UINT)
 
 void CMainFrame::OnToolBox()
 {
-    AfterToolCrib(static_cast<int>(platform::Benches().RunToolCrib()));
+    AfterToolCrib(static_cast<int>(tessarin::Benches().RunToolCrib()));
 }
 
 void CMainFrame::OnPrevToolButton()
@@ -182,9 +182,9 @@ void CMainFrame::OnNextToolButton()
 
 void CMainFrame::OnPost()
 {
-    platform::WorkbenchCommands& benches = platform::Benches();
+    tessarin::WorkbenchCommands& benches = tessarin::Benches();
     if (m_b4thAxisMode) {
-        if (benches.Bench4().simRunning) benches.Run(platform::BenchOp::ToggleSimulation4);
+        if (benches.Bench4().simRunning) benches.Run(tessarin::BenchOp::ToggleSimulation4);
         benches.RunPost(true);
     } else {
         benches.RunPost(false);
@@ -198,10 +198,10 @@ void CMainFrame::OnReturn()
 
 void CMainFrame::OnBenchCommand(UINT id)
 {
-    using platform::BenchOp;
-    platform::WorkbenchCommands& benches = platform::Benches();
-    platform::Bench3Fields& b3 = benches.Bench3();
-    platform::Bench4Fields& b4 = benches.Bench4();
+    using tessarin::BenchOp;
+    tessarin::WorkbenchCommands& benches = tessarin::Benches();
+    tessarin::Bench3Fields& b3 = benches.Bench3();
+    tessarin::Bench4Fields& b4 = benches.Bench4();
     bool updateEdits = false;
     switch (id) {
         case 404:
@@ -315,8 +315,8 @@ void CMainFrame::OnBenchCommand(UINT id)
 
 void CMainFrame::OnUpdateBenchCommand(CCmdUI* pCmdUI)
 {
-    const platform::Bench3Fields& b3 = platform::Benches().Bench3();
-    const platform::Bench4Fields& b4 = platform::Benches().Bench4();
+    const tessarin::Bench3Fields& b3 = tessarin::Benches().Bench3();
+    const tessarin::Bench4Fields& b4 = tessarin::Benches().Bench4();
     switch (pCmdUI->m_nID) {
         case 405:
             pCmdUI->Enable(b3.allow[0]);
@@ -392,19 +392,19 @@ void CMainFrame::OnUpdateBenchCommand(CCmdUI* pCmdUI)
     }
 }
 
-void CMainFrame::DoBenchStep(platform::FrameStep step)
+void CMainFrame::DoBenchStep(tessarin::FrameStep step)
 {
-    platform::WorkbenchCommands& benches = platform::Benches();
+    tessarin::WorkbenchCommands& benches = tessarin::Benches();
     switch (step) {
-        case platform::FrameStep::Stop3AxisCutSimulation:
+        case tessarin::FrameStep::Stop3AxisCutSimulation:
             benches.Stop3AxisSimulation();
             break;
-        case platform::FrameStep::Stop4thAxisSimulation:
+        case tessarin::FrameStep::Stop4thAxisSimulation:
             // The speed stays what the slider set: at 0 the next On/Off
             // would not move the tool until the slider was touched.
             benches.Bench4().simRunning = 0;
             break;
-        case platform::FrameStep::ShowBench:
+        case tessarin::FrameStep::ShowBench:
             benches.ShowBench();
             break;
         default:

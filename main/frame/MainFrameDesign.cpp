@@ -36,9 +36,9 @@ const char* const kHoleShapes[] = {"Round", "Square", "Pentagon", "Hexagon", "Oc
 constexpr int kBuiltInSpokes = 9;
 
 // The options dialog's requests, answered by the frame while it exists.
-class FrameOptions : public platform::OptionsServices {
+class FrameOptions : public tessarin::OptionsServices {
 public:
-    FrameOptions() { platform::SetOptionsServices(this); }
+    FrameOptions() { tessarin::SetOptionsServices(this); }
     double SnapAngle() override
     {
         return g_pView ? g_pView->m_SnapAngle : OptionsServices::SnapAngle();
@@ -55,7 +55,7 @@ public:
     {
         if (g_pMainFrame) g_pMainFrame->OnProgramUnitsChanged(metric);
     }
-    void RebuildBench() override { platform::Benches().Bench3().rebuild = 1; }
+    void RebuildBench() override { tessarin::Benches().Bench3().rebuild = 1; }
     void ColoursChanged() override
     {
         if (!g_pView) return;
@@ -73,9 +73,9 @@ public:
 FrameOptions g_frameOptions;
 
 // The panel's current decoration settings, which designers copy into new objects.
-platform::DecorationSettings DecorationSettings(const CMainFrame& f)
+tessarin::DecorationSettings DecorationSettings(const CMainFrame& f)
 {
-    platform::DecorationSettings d;
+    tessarin::DecorationSettings d;
     d.spokeEnable = f.m_bSpokeEnable;
     d.legRatio = f.m_SpokeLeg;
     d.rimRatio = f.m_SpokeRim;
@@ -91,10 +91,10 @@ platform::DecorationSettings DecorationSettings(const CMainFrame& f)
 struct FrameDecorations {
     FrameDecorations()
     {
-        auto& s = platform::GetDecorateServices();
+        auto& s = tessarin::GetDecorateServices();
         s.currentSettings = [] {
             return g_pMainFrame ? DecorationSettings(*g_pMainFrame)
-                                : platform::StoredDecorationSettings(g_bMetric != 0);
+                                : tessarin::StoredDecorationSettings(g_bMetric != 0);
         };
         s.minSpokeRadius = [](bool metric) { return metric ? g_MinSpokeMM : g_MinSpokeInch; };
         s.showProgress = [](int pos, int range) {
@@ -155,7 +155,7 @@ void CMainFrame::OnTransparency()
 {
     const int pos = m_pTransparency ? m_pTransparency->GetPos() : 0;
     g_GlobalAlpha = pos * 0.01;
-    platform::MechSettings().globalAlpha = g_GlobalAlpha;
+    tessarin::MechSettings().globalAlpha = g_GlobalAlpha;
     g_ProfileSettings.SetInt("GlobalAlpha", pos);
     RedrawView();
 }
@@ -165,7 +165,7 @@ void CMainFrame::OnSimSpeed()
     g_SimStep = SimStepForPosition(m_pSpeed ? m_pSpeed->GetPos() : 15);
     if (g_pView && g_pView->m_bSimulating)
         g_pView->m_InfoDisplay.SetHint(
-            platform::SimulationHint(g_SimStep, g_pView->m_Clock.Period()));
+            tessarin::SimulationHint(g_SimStep, g_pView->m_Clock.Period()));
     RedrawView();
 }
 
@@ -182,7 +182,7 @@ void CMainFrame::OnUpdateReverse(CCmdUI* pCmdUI)
 void CMainFrame::OnTimingMarks()
 {
     g_bTimingMarks = g_bTimingMarks ? 0 : 1;
-    platform::MechSettings().markers = g_bTimingMarks != 0;
+    tessarin::MechSettings().markers = g_bTimingMarks != 0;
     RedrawView();
 }
 
@@ -285,7 +285,7 @@ void CMainFrame::ApplyDecorations()
     StoreShaftDiam();
 
     // The open designer draws its preview again with the new decoration.
-    const auto& vs = platform::GetViewServices();
+    const auto& vs = tessarin::GetViewServices();
     if (m_wndModulePane.OpenModuleType() >= 0 && g_pView && g_pView->m_ModuleViewMode == 1 &&
         !g_pView->m_bModuleShown && vs.postModuleRegenerate)
         vs.postModuleRegenerate();
@@ -299,7 +299,7 @@ void CMainFrame::StoreShaftDiam()
 
 void CMainFrame::OnProgramUnitsChanged(bool metric)
 {
-    m_ShaftDiam = platform::ConvertLength(m_ShaftDiam, metric);
+    m_ShaftDiam = tessarin::ConvertLength(m_ShaftDiam, metric);
     if (m_pShaftDia) m_pShaftDia->SetEditText(platform::FormatFixed(m_ShaftDiam, 4));
     StoreShaftDiam();
     OnProgramUnitChanged();

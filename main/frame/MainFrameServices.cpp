@@ -57,9 +57,9 @@ void Progress(int pos, int range)
     if (CMainFrame* f = Frame()) f->ShowProgress(pos, range);
 }
 
-class FrameDocServices : public platform::DocumentServices {
+class FrameDocServices : public tessarin::DocumentServices {
 public:
-    void RemoveMissingBenchObjects() override { platform::Benches().RemoveMissingObjects(); }
+    void RemoveMissingBenchObjects() override { tessarin::Benches().RemoveMissingObjects(); }
     void LoadToolTable() override { CToolLibrary::LoadToolTable(); }
     bool InMillingMode() override
     {
@@ -142,13 +142,13 @@ public:
     }
     bool ReadDxfPolylines(const CString& path, CPolylineList& into) override
     {
-        return platform::ReadDxfPolylines(path, into);
+        return tessarin::ReadDxfPolylines(path, into);
     }
 };
 
-class FrameDbServices : public platform::DatabaseServices {
+class FrameDbServices : public tessarin::DatabaseServices {
 public:
-    void RemoveMissingObjects() override { platform::Benches().RemoveMissingObjects(); }
+    void RemoveMissingObjects() override { tessarin::Benches().RemoveMissingObjects(); }
     void FillTree(int sortType) override
     {
         if (g_pProjectPane) g_pProjectPane->FillTree(sortType);
@@ -297,7 +297,7 @@ public:
 // project tree and the decoration generator.
 void InstallPropsServices(CDecorate& decorator)
 {
-    auto& p = platform::GetPropsServices();
+    auto& p = tessarin::GetPropsServices();
     p.database = Database;
     p.saveUndoSnapshot = [] {
         if (CTessarinMentriDoc* d = Doc()) d->SaveUndoSnapshot();
@@ -362,7 +362,7 @@ void InstallPropsServices(CDecorate& decorator)
         if (CMainFrame* f = Frame()) f->Enter4thAxisMode();
     };
     p.copyDecorationSettings = [](C3DObject& obj) {
-        platform::SetObjectDecoration(obj, platform::CurrentDecorationSettings());
+        tessarin::SetObjectDecoration(obj, tessarin::CurrentDecorationSettings());
     };
     p.closing = [] { return g_bClosing; };
     p.makeShaftHole = [&decorator](C3DObject& obj) {
@@ -383,7 +383,7 @@ void InstallPropsServices(CDecorate& decorator)
 
 // What placing an object asks of the project tree; the view's video recording
 // stays reachable, since the view leaves a service installed before it in place.
-class FramePlacement : public platform::PlacementServices {
+class FramePlacement : public tessarin::PlacementServices {
 public:
     void DeselectTree() override
     {
@@ -395,14 +395,14 @@ public:
 struct Installed {
     FrameDocServices doc;
     FramePlacement placement;
-    platform::PlacementServices* oldPlacement = nullptr;
+    tessarin::PlacementServices* oldPlacement = nullptr;
     FrameDbServices db;
     FrameModuleHost host;
     tessarin::ModuleHost* oldHost = nullptr;
     CDecorate decorator;
-    platform::DocumentServices* oldDoc = nullptr;
-    platform::DatabaseServices* oldDb = nullptr;
-    platform::TrainProgressFn oldTrain = nullptr;
+    tessarin::DocumentServices* oldDoc = nullptr;
+    tessarin::DatabaseServices* oldDb = nullptr;
+    tessarin::TrainProgressFn oldTrain = nullptr;
 };
 std::unique_ptr<Installed> g_installed;
 
@@ -414,22 +414,22 @@ void CMainFrame::InstallServices()
     if (m_bServices || g_installed) return;
     m_bServices = true;
     g_installed = std::make_unique<Installed>();
-    g_installed->oldDoc = platform::SetDocumentServices(&g_installed->doc);
-    g_installed->oldDb = platform::SetDatabaseServices(&g_installed->db);
+    g_installed->oldDoc = tessarin::SetDocumentServices(&g_installed->doc);
+    g_installed->oldDb = tessarin::SetDatabaseServices(&g_installed->db);
     g_installed->oldHost = tessarin::SetModuleHost(&g_installed->host);
-    g_installed->oldPlacement = platform::SetPlacementServices(&g_installed->placement);
-    g_installed->oldTrain = platform::SetTrainCalcProgress(&Progress);
-    platform::SetBridgeMetricFlag(&g_bMetric);
-    platform::MechSettings().Load();
+    g_installed->oldPlacement = tessarin::SetPlacementServices(&g_installed->placement);
+    g_installed->oldTrain = tessarin::SetTrainCalcProgress(&Progress);
+    tessarin::SetBridgeMetricFlag(&g_bMetric);
+    tessarin::MechSettings().Load();
 
     GetMechanismServices().DrawObjects = [] {
         if (CTessarinMentriDoc* d = Doc()) d->m_Database.DrawObjects();
     };
-    platform::RuleServices().StopSimulation = [] {
+    tessarin::RuleServices().StopSimulation = [] {
         if (g_pView) g_pView->ToggleSimulation(true);
     };
     InstallPropsServices(g_installed->decorator);
-    auto& vs = platform::GetViewServices();
+    auto& vs = tessarin::GetViewServices();
     vs.log = Log;
     vs.propertyEditHasFocus = [] { return g_bPropsEditHasFocus; };
     vs.mouseSelection = [] { return CProjectPane::MouseSelection(); };
@@ -452,7 +452,7 @@ void CMainFrame::InstallServices()
     vs.findMatchingTool = [](int number, int type, double taper, double diameter) {
         return Frame() ? Frame()->FindMatchingTool(number, type, taper, diameter) : -1;
     };
-    platform::GetBenchServices().ClampDist = [] { return g_ClampDist; };
+    tessarin::GetBenchServices().ClampDist = [] { return g_ClampDist; };
     vs.database = Database;
     vs.loadCompass = []() -> C3DObject* {
         CTessarinMentriDoc* d = Doc();
@@ -465,34 +465,34 @@ void CMainFrame::InstallServices()
     vs.clearUndoFiles = [] {
         if (CTessarinMentriDoc* d = Doc()) d->ClearUndoFiles();
     };
-    auto& ms = platform::GetMeshServices();
+    auto& ms = tessarin::GetMeshServices();
     ms.showProgress = Progress;
     ms.log = Log;
-    auto& fl = platform::GetFileLoaderServices();
+    auto& fl = tessarin::GetFileLoaderServices();
     fl.showProgress = Progress;
     fl.log = Log;
     fl.database = Database;
     auto& cam = GetCamServices();
     cam.Log = [](const CString& line) { Log(line); };
-    cam.DataFolder = [] { return platform::DataFolder(); };
-    platform::InstallCamBenches();
+    cam.DataFolder = [] { return tessarin::DataFolder(); };
+    tessarin::InstallCamBenches();
 }
 
 void CMainFrame::RemoveServices()
 {
     if (!m_bServices) return;
     m_bServices = false;
-    platform::SetDocumentServices(g_installed->oldDoc);
-    platform::SetDatabaseServices(g_installed->oldDb);
+    tessarin::SetDocumentServices(g_installed->oldDoc);
+    tessarin::SetDatabaseServices(g_installed->oldDb);
     tessarin::SetModuleHost(g_installed->oldHost);
-    if (&platform::PlaceServices() == &g_installed->placement)
-        platform::SetPlacementServices(g_installed->oldPlacement);
-    platform::SetTrainCalcProgress(g_installed->oldTrain);
-    platform::SetBridgeMetricFlag(nullptr);
+    if (&tessarin::PlaceServices() == &g_installed->placement)
+        tessarin::SetPlacementServices(g_installed->oldPlacement);
+    tessarin::SetTrainCalcProgress(g_installed->oldTrain);
+    tessarin::SetBridgeMetricFlag(nullptr);
     GetMechanismServices().DrawObjects = nullptr;
-    platform::RuleServices().StopSimulation = nullptr;
-    platform::GetPropsServices() = platform::PropsServices{};
-    auto& vs = platform::GetViewServices();
+    tessarin::RuleServices().StopSimulation = nullptr;
+    tessarin::GetPropsServices() = tessarin::PropsServices{};
+    auto& vs = tessarin::GetViewServices();
     vs.log = nullptr;
     vs.propertyEditHasFocus = nullptr;
     vs.mouseSelection = nullptr;
@@ -505,15 +505,15 @@ void CMainFrame::RemoveServices()
     vs.is4thAxisMode = nullptr;
     vs.currentTool = nullptr;
     vs.findMatchingTool = nullptr;
-    platform::GetBenchServices().ClampDist = nullptr;
+    tessarin::GetBenchServices().ClampDist = nullptr;
     vs.database = nullptr;
     vs.loadCompass = nullptr;
     vs.loadToolShape = nullptr;
     vs.showCursorPoint = nullptr;
     vs.clearUndoFiles = nullptr;
-    platform::GetMeshServices() = platform::MeshServices{};
-    platform::GetFileLoaderServices() = platform::FileLoaderServices{};
-    platform::RemoveCamBenches();
+    tessarin::GetMeshServices() = tessarin::MeshServices{};
+    tessarin::GetFileLoaderServices() = tessarin::FileLoaderServices{};
+    tessarin::RemoveCamBenches();
     GetCamServices() = CamServices{};
     g_installed.reset();
 }

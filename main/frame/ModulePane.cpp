@@ -45,7 +45,7 @@ CModulePane::~CModulePane()
     }
     if (g_pModulePane == this) g_pModulePane = nullptr;
     if (m_bViewHooks) {
-        auto& vs = platform::GetViewServices();
+        auto& vs = tessarin::GetViewServices();
         vs.openModuleType = nullptr;
         vs.drawModulePreview = nullptr;
         vs.moduleBox = nullptr;
@@ -77,7 +77,7 @@ BOOL CModulePane::Create(const char* caption, CWnd* pParentWnd, const CRect& rec
 void CModulePane::InstallViewHooks()
 {
     m_bViewHooks = true;
-    auto& vs = platform::GetViewServices();
+    auto& vs = tessarin::GetViewServices();
     vs.openModuleType = [] { return g_pModulePane ? g_pModulePane->OpenModuleType() : -1; };
     vs.drawModulePreview = [] {
         if (g_pModulePane) g_pModulePane->DrawModulePreview();
@@ -91,7 +91,7 @@ void CModulePane::InstallViewHooks()
     vs.postModuleRegenerate = [] {
         if (g_pModulePane) g_pModulePane->PostCommand(1025);
     };
-    vs.moduleMouse = [](int type, platform::ViewMouse event, const GLPoint& p) {
+    vs.moduleMouse = [](int type, tessarin::ViewMouse event, const GLPoint& p) {
         if (g_pModulePane) g_pModulePane->ModuleMouse(type, event, p);
     };
 }
@@ -231,7 +231,7 @@ bool CModulePane::PostCommand(UINT id)
     return dlg->PostMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0) != FALSE;
 }
 
-void CModulePane::ModuleMouse(int moduleType, platform::ViewMouse event, const GLPoint& p)
+void CModulePane::ModuleMouse(int moduleType, tessarin::ViewMouse event, const GLPoint& p)
 {
     if (!m_pModule || m_pModule->m_nType != moduleType || !m_pModule->m_pDialog) return;
     if (m_pModule->m_Calls.viewMouse) m_pModule->m_Calls.viewMouse(event, p);

@@ -65,7 +65,7 @@ public:
     // False when no module window is open.
     bool PostCommand(UINT id);
     // A view-mouse event for the open module when it is of that type and has hooks.
-    void ModuleMouse(int moduleType, platform::ViewMouse event, const GLPoint& p);
+    void ModuleMouse(int moduleType, tessarin::ViewMouse event, const GLPoint& p);
 
     CMFCTabCtrl m_wndTabs;
     // Tab 0.

@@ -76,8 +76,8 @@ std::map<int, ModuleFactory> DefaultFactories()
         ModuleInstance m = FactoryOf<CHypoDlg>(&CHypoDlg::LoadSettings, &CHypoDlg::DrawPreview)();
         auto* d = static_cast<CHypoDlg*>(m.dialog.get());
         // Teeth are taken off the spur by a left click in the scene.
-        m.calls.viewMouse = [d](platform::ViewMouse e, const GLPoint& p) {
-            if (e == platform::ViewMouse::LButtonDown) d->OnViewLButtonDown(p);
+        m.calls.viewMouse = [d](tessarin::ViewMouse e, const GLPoint& p) {
+            if (e == tessarin::ViewMouse::LButtonDown) d->OnViewLButtonDown(p);
         };
         return m;
     };

@@ -30,7 +30,7 @@ struct ModuleCalls {
     std::function<void()> load;
     std::function<void()> drawPreview;
     // Only for the types the view forwards its mouse to (1, 11, 27, 31).
-    std::function<void(platform::ViewMouse event, const GLPoint& p)> viewMouse;
+    std::function<void(tessarin::ViewMouse event, const GLPoint& p)> viewMouse;
     // A project object handed over from the tree (the slicing module builds
     // its slice model from it).
     std::function<void(C3DObject* object)> takeObject;

@@ -54,20 +54,20 @@ BOOL CPost4::OnInitDialog()
     }
     m_bAutoOpen = g_ProfileSettings.GetInt("AutoOpenGCode", 0) != 0;
     UpdateData(FALSE);
-    platform::FillPostList(*static_cast<CComboBox*>(GetDlgItem(kPostList)));
+    tessarin::FillPostList(*static_cast<CComboBox*>(GetDlgItem(kPostList)));
     return TRUE;
 }
 
 void CPost4::OnEditProEpilog()
 {
-    platform::EditPostTexts(this, 1);
+    tessarin::EditPostTexts(this, 1);
 }
 
 void CPost4::OnPost()
 {
     UpdateData(TRUE);
     const CString name =
-        platform::SelectedPostName(*static_cast<CComboBox*>(GetDlgItem(kPostList)));
-    platform::PostWithDefinition(m_Post, name, m_bAutoOpen != 0,
+        tessarin::SelectedPostName(*static_cast<CComboBox*>(GetDlgItem(kPostList)));
+    tessarin::PostWithDefinition(m_Post, name, m_bAutoOpen != 0,
                                  [this] { return m_Post.Post4thAxisJob(m_Bench); });
 }

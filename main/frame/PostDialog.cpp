@@ -79,7 +79,7 @@ BOOL CPostDialog::OnInitDialog()
     }
     if (FillObjectList() > 0) {
         SelectRow(0);
-        platform::FillPostList(*static_cast<CComboBox*>(GetDlgItem(kPostList)));
+        tessarin::FillPostList(*static_cast<CComboBox*>(GetDlgItem(kPostList)));
     }
     return TRUE;
 }
@@ -248,14 +248,14 @@ void CPostDialog::OnAutoOrder()
 
 void CPostDialog::OnEditProEpilog()
 {
-    platform::EditPostTexts(this, 0);
+    tessarin::EditPostTexts(this, 0);
 }
 
 void CPostDialog::OnPost()
 {
     UpdateData(TRUE);
     const CString name =
-        platform::SelectedPostName(*static_cast<CComboBox*>(GetDlgItem(kPostList)));
-    platform::PostWithDefinition(m_Post, name, m_bAutoOpen != 0,
+        tessarin::SelectedPostName(*static_cast<CComboBox*>(GetDlgItem(kPostList)));
+    tessarin::PostWithDefinition(m_Post, name, m_bAutoOpen != 0,
                                  [this] { return m_Post.Post3AxisJob(m_Bench.m_Items); });
 }

@@ -13,7 +13,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/ui/Controls.h"
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 
@@ -36,7 +36,7 @@ std::vector<CString> PostDefinitionNames()
 {
     std::vector<CString> names;
     AddNames(DataFolder(), names);
-    AddNames(JoinPath(ResourceFolder(), "main"), names);
+    AddNames(platform::JoinPath(platform::ResourceFolder(), "main"), names);
     std::sort(names.begin(), names.end(),
               [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
     return names;
@@ -89,22 +89,22 @@ void OpenPostedFile(const CGCodePost& post)
         AfxMessageBox("No file found to open..", MB_OK);
         return;
     }
-    switch (ShellOpenDocument(post.m_OutputPath)) {
-        case ShellResult::Opened:
+    switch (platform::ShellOpenDocument(post.m_OutputPath)) {
+        case platform::ShellResult::Opened:
             return;
-        case ShellResult::FileNotFound:
+        case platform::ShellResult::FileNotFound:
             AfxMessageBox("File not found for editing.", MB_OK);
             return;
-        case ShellResult::AccessDenied:
+        case platform::ShellResult::AccessDenied:
             AfxMessageBox("File Access denied for editing.", MB_OK);
             return;
-        case ShellResult::NoAssociation:
+        case platform::ShellResult::NoAssociation:
             AfxMessageBox("No program Associated with this file for editing.", MB_OK);
             return;
-        case ShellResult::Failed:
+        case platform::ShellResult::Failed:
             AfxMessageBox("An error occured trying to edit the output.", MB_OK);
             return;
     }
 }
 
-}  // namespace platform
+}  // namespace tessarin

@@ -10,7 +10,7 @@ class CComboBox;
 class CGCodePost;
 class CWnd;
 
-namespace platform {
+namespace tessarin {
 
 // The names of the post definitions: the data folder's and the shipped ones
 // (an equal name is one entry), sorted.
@@ -30,4 +30,4 @@ void EditPostTexts(CWnd* parent, int kind);
 // Opens the post processor's last output in its editor, or says why not.
 void OpenPostedFile(const CGCodePost& post);
 
-}  // namespace platform
+}  // namespace tessarin

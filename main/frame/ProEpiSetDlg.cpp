@@ -132,7 +132,7 @@ bool CProEpiSetDlg::Save()
 {
     UpdateData(TRUE);
     const KindTexts k = TextsOf(m_ProgramKind);
-    const CString folder = platform::DataFolder();
+    const CString folder = tessarin::DataFolder();
     CString failed;
     auto store = [&](CString& global, const CString& edited, const char* file) {
         // The next job writes the new text even when its file cannot be written.

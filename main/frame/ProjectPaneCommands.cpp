@@ -32,7 +32,7 @@ C3DDatabase* Database()
 
 void Message(const char* text)
 {
-    if (auto& show = platform::GetPropsServices().showMessage) show(text);
+    if (auto& show = tessarin::GetPropsServices().showMessage) show(text);
 }
 
 void Snapshot()
@@ -42,7 +42,7 @@ void Snapshot()
 
 void Redraw()
 {
-    if (auto& redraw = platform::GetPropsServices().redraw) redraw(true);
+    if (auto& redraw = tessarin::GetPropsServices().redraw) redraw(true);
 }
 
 C3dPropDlg* Props()
@@ -152,7 +152,7 @@ void CProjectPane::OnStripTeeth()
     Snapshot();
     C3DObject* obj = ContextObject();
     if (!obj || obj->m_Type != 0 || obj->m_TipRadius <= 0.0) return;
-    const double r = platform::gearfields::ReferencePitchRadius(obj);
+    const double r = tessarin::gearfields::ReferencePitchRadius(obj);
     constexpr int kPoints = 2000;
     obj->m_Outline.SetSize(0);
     for (int i = 0; i < kPoints; ++i) {
@@ -172,7 +172,7 @@ void CProjectPane::OnSendToDesign()
     if (g_pModulePane->OpenModuleType() != kRoundGearModule || !g_pRoundDlg) return;
     CRoundDlg& dlg = *g_pRoundDlg;
     dlg.SetFocus();
-    namespace gf = platform::gearfields;
+    namespace gf = tessarin::gearfields;
     dlg.m_WheelTeeth = obj->m_Teeth;
     dlg.m_DP = gf::DiametralPitch(obj);
     dlg.m_Module = obj->m_Module;
@@ -190,7 +190,7 @@ void CProjectPane::OnSendToDesign()
     dlg.m_WheelHand.SetCheck(gf::LeftHand(obj) ? 0 : 1);
     dlg.m_GleasonBox.SetCheck(obj->GetRecordValue<BYTE>(gf::kGleasonFlag) ? 1 : 0);
     if (g_pMainFrame) {
-        const platform::DecorationSettings d = platform::ObjectDecoration(*obj);
+        const tessarin::DecorationSettings d = tessarin::ObjectDecoration(*obj);
         CMainFrame& f = *g_pMainFrame;
         f.m_bSpokeEnable = d.spokeEnable;
         f.m_SpokeLeg = d.legRatio;
@@ -296,7 +296,7 @@ void CProjectPane::OnSendToWorkbench()
     if (selected.empty())
         Message("No objects sent.");
     else
-        platform::Benches().SendToBench(selected);
+        tessarin::Benches().SendToBench(selected);
     if (g_pMainFrame) g_pMainFrame->Enter3AxisMode();
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 
@@ -120,9 +120,9 @@ bool Covers(Glyph g, double u, double v)
 
 }  // namespace
 
-Image RibbonIcon(UINT commandId, int size)
+platform::Image RibbonIcon(UINT commandId, int size)
 {
-    Image img;
+    platform::Image img;
     if (size <= 0) return img;
     img.width = img.height = size;
     img.channels = 4;
@@ -144,4 +144,4 @@ Image RibbonIcon(UINT commandId, int size)
     return img;
 }
 
-}  // namespace platform
+}  // namespace tessarin

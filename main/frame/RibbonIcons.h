@@ -3,9 +3,9 @@
 // a glyph for its kind (play, stop, view cube, ruler, arrows, lens).
 #include "platform/media/ImageIO.h"
 
-namespace platform {
+namespace tessarin {
 
 // size x size RGBA; transparent outside the tile.
-Image RibbonIcon(UINT commandId, int size);
+platform::Image RibbonIcon(UINT commandId, int size);
 
-}  // namespace platform
+}  // namespace tessarin

@@ -135,11 +135,11 @@ bool CToolBox::LoadToolShape()
     CPolylineList& contours = m_PreviewObject.m_Contours;
     contours.RemoveAll();
     // The user's own drawing in the data folder, else the one the program ships.
-    CString path = platform::JoinPath(platform::CamDataFolder(), "tspin.dxf");
+    CString path = platform::JoinPath(tessarin::CamDataFolder(), "tspin.dxf");
     if (!platform::FileExists(path))
         path =
             platform::JoinPath(platform::JoinPath(platform::ResourceFolder(), "main"), "tspin.dxf");
-    if (!platform::ReadDxfPolylines(path, contours)) contours.RemoveAll();
+    if (!tessarin::ReadDxfPolylines(path, contours)) contours.RemoveAll();
     return contours.GetSize() > 0 && !contours.GetPolyline(0)->IsEmpty();
 }
 
@@ -283,7 +283,7 @@ void CToolBox::InitFields()
     }
     const bool mm = g_bMetric != 0;
     m_bMetric = mm;
-    m_TypeIndex = platform::kEndMill;
+    m_TypeIndex = tessarin::kEndMill;
     m_Diameter = mm ? 5.0 : 0.25;
     m_DepthPerPass = mm ? 3.0 : 0.2;
     m_StepOver = mm ? 2.5 : 0.125;
@@ -297,7 +297,7 @@ void CToolBox::InitFields()
     m_ToolNumber = 0;
     m_FeedRate = mm ? 500 : 60;
     m_PlungeRate = mm ? 250 : 30;
-    m_UnitsIndex = mm ? platform::kMmPerSec : platform::kInPerMin;
+    m_UnitsIndex = mm ? tessarin::kMmPerSec : tessarin::kInPerMin;
     UpdateData(FALSE);
     SetUnitLabels();
 }
@@ -332,7 +332,7 @@ bool CToolBox::ReadFieldsIntoTool()
     const int type = m_TypeIndex;
     const double r = m_Diameter / 2;
     if (m_CornerRadius > r) m_CornerRadius = r;
-    if (type == platform::kVBit) {
+    if (type == tessarin::kVBit) {
         m_CornerRadius = 0;
         if (m_Taper > 0 && m_Taper < 80) {
             const double t = std::tan(DegreesToRadians(m_Taper));
@@ -343,7 +343,7 @@ bool CToolBox::ReadFieldsIntoTool()
         }
     } else {
         m_BottomFlat = m_Diameter - 2 * m_CornerRadius;
-        if (type == platform::kSlitSaw) {
+        if (type == tessarin::kSlitSaw) {
             m_BottomFlat = r;
             m_Taper = 0;
             m_CornerRadius = 0;
@@ -494,7 +494,7 @@ void CToolBox::UpdatePreview()
     if (m_bClosing || !m_pPreview) return;
     CPolylineList& contours = m_PreviewObject.m_Contours;
     if (contours.GetSize() == 0 || contours.GetPolyline(0)->IsEmpty()) return;
-    const double f = platform::ToolSizeFactor(m_bMetric != 0, g_bMetric != 0);
+    const double f = tessarin::ToolSizeFactor(m_bMetric != 0, g_bMetric != 0);
     m_PreviewObject.m_Type = m_TypeIndex;
     if (!m_MeshBuilder.BuildToolMesh(&m_PreviewObject, m_Diameter * f, m_Taper, m_FluteLength * f,
                                      m_BottomFlat * f, m_CornerRadius * f))
@@ -502,7 +502,7 @@ void CToolBox::UpdatePreview()
     m_PreviewObject.MarkForRebuild();
     m_pPreview->SetObject(&m_PreviewObject);
     m_pPreview->Repaint();
-    if (!platform::CamToolState().m_b4thAxisMode && m_TypeIndex == platform::kSlitSaw) {
+    if (!tessarin::CamToolState().m_b4thAxisMode && m_TypeIndex == tessarin::kSlitSaw) {
         ShowViewMessage(" Slit Saws cannot be selected in 3d Mode", 0);
         return;
     }
@@ -513,7 +513,7 @@ void CToolBox::UpdatePreview()
         tool.m_Edges.Copy(m_PreviewObject.m_Edges);
         tool.MarkForRebuild();
     }
-    platform::Benches().Bench3().rebuild = 1;
+    tessarin::Benches().Bench3().rebuild = 1;
 }
 
 void CToolBox::OnTimer(UINT_PTR nIDEvent)
@@ -526,7 +526,7 @@ void CToolBox::OnTimer(UINT_PTR nIDEvent)
 void CToolBox::OnOK()
 {
     m_bClosing = true;
-    if (platform::CamToolState().m_b3AxisMode && m_Tool.m_ToolType == platform::kSlitSaw) {
+    if (tessarin::CamToolState().m_b3AxisMode && m_Tool.m_ToolType == tessarin::kSlitSaw) {
         ShowViewMessage("No slit saws in 3d cnc.  ", 0);
         EndDialog(IDCANCEL);
         return;

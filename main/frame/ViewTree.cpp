@@ -209,13 +209,13 @@ void CViewTree::UpdateObjectFlags()
     if (g_pModulePane && g_pModulePane->OpenModuleRecord() && host.OutputModuleShown())
         g_pModulePane->PostCommand(1026);
     host.Redraw(true);
-    if (count == 1 && db && platform::View().mode == 1 && firstSelected)
+    if (count == 1 && db && tessarin::View().mode == 1 && firstSelected)
         db->m_pPlaceTarget = firstSelected;
 }
 
 HTREEITEM CViewTree::NearestItem(bool skipPlates) const
 {
-    const platform::ViewState& view = platform::View();
+    const tessarin::ViewState& view = tessarin::View();
     const GLPoint A = view.pickRayFar;
     const GLPoint B = view.pickRayFar - view.pickRayDir;
     const GLPoint d = A - B;
@@ -251,7 +251,7 @@ void CViewTree::HighlightNearestObject()
 {
     HTREEITEM item = NearestItem(false);
     if (!item) return;
-    auto& props = platform::GetPropsServices();
+    auto& props = tessarin::GetPropsServices();
     C3DObject* obj = ObjectOf(item);
     if (!obj) {
         if (props.setHint) props.setHint(CString());

@@ -604,7 +604,7 @@ void CGCodeModule::OnSetFocus(CWnd* pOldWnd)
     host.SetOutputModuleShown(true);
     host.SetRotationAllowed(true);
     host.ViewPreset1();
-    if (auto& deselect = platform::GetViewServices().treeDeselectAll) deselect();
+    if (auto& deselect = tessarin::GetViewServices().treeDeselectAll) deselect();
     if (!m_pObject)
         ShowViewMessage("Select Item for GCode creation", 0);
     else

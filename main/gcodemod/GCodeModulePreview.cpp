@@ -367,7 +367,7 @@ void CGCodeModule::BuildBlank()
 void CGCodeModule::LoadBenchAids()
 {
     const CString folder = tessarin::AidsFolder();
-    if (!platform::ReadDxfPolylines(platform::JoinPath(folder, "ToolBed.dxf"), m_BedContours) ||
+    if (!tessarin::ReadDxfPolylines(platform::JoinPath(folder, "ToolBed.dxf"), m_BedContours) ||
         m_BedContours.GetSize() == 0) {
         ShowViewMessage("ToolBed Load Failure.", 0);
     } else {

@@ -10,7 +10,7 @@
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/MotionRules.h"
 
-namespace df = platform::decofields;
+namespace df = tessarin::decofields;
 
 namespace {
 
@@ -63,7 +63,7 @@ bool CDecorate::DecorateObject(C3DObject* obj)
 
     // Small gears and bevels carry no spokes; the object remembers that.
     const bool metric = g_bMetric != 0;
-    if (platform::MinSpokeRadius(metric) > df::PitchRadius(o)) df::SpokeCount(o) = 0;
+    if (tessarin::MinSpokeRadius(metric) > df::PitchRadius(o)) df::SpokeCount(o) = 0;
     if (df::GearForm(o) == 4) df::SpokeCount(o) = 0;
 
     if (m_ShaftDiameter / 2.0 != 0.0 && (!m_Internal || o.m_Type == 3))
@@ -157,7 +157,7 @@ void CDecorate::BuildSpokes()
         if (m_NonCircular)
             r = PitchRadiusAtAngle(&o, a, std::trunc(m_LobeCount), m_CurveSize, false) - m_Dedendum;
         else if (o.m_Type == 31)
-            r = platform::FunctionalPitchRadius(o, a) - m_Dedendum;
+            r = tessarin::FunctionalPitchRadius(o, a) - m_Dedendum;
         rim.Add(GLPoint(r * std::cos(a), r * std::sin(a), 0.0, 0.0));
     }
     OffsetContour(rim, -m_RimWidth);
@@ -172,7 +172,7 @@ void CDecorate::BuildSpokes()
     ClipperFromPoints(m_Clipper, rim, ClipperLib::ptSubject, true);
     ClipperFromPoints(m_Clipper, hub, ClipperLib::ptClip, false);
 
-    platform::DecorateShowProgress(0, m_SpokeCount);
+    tessarin::DecorateShowProgress(0, m_SpokeCount);
     switch (df::SpokeType(o)) {
         case 0:
             SpokesStandard();
@@ -208,7 +208,7 @@ void CDecorate::BuildSpokes()
             SpokesFromShape();
             break;
     }
-    platform::DecorateShowProgress(0, -1);
+    tessarin::DecorateShowProgress(0, -1);
 
     ClipperLib::Paths windows;
     try {

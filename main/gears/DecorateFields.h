@@ -6,7 +6,7 @@
 // shaft diameter, spoke count, spoke type and shaft type, in that order.
 #include "main/mechanism/3DObject.h"
 
-namespace platform::decofields {
+namespace tessarin::decofields {
 
 constexpr int kSpokeEnable = 7256;  // byte
 constexpr int kLegRatio = 7264;
@@ -129,4 +129,4 @@ inline double& HoleAngle(C3DObject& o)
     return o.m_HoleAngle;
 }
 
-}  // namespace platform::decofields
+}  // namespace tessarin::decofields

@@ -8,7 +8,7 @@
 #include "platform/core/Numbers.h"
 #include "platform/core/SettingsStore.h"
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 
@@ -16,8 +16,8 @@ double StoredDouble(const char* entry, const char* def)
 {
     const CString text = GetProfileString("Settings", entry, def);
     size_t used = 0;
-    const double v = ParseDouble(text.str(), &used);
-    return used > 0 && std::isfinite(v) ? v : ParseDouble(def);
+    const double v = platform::ParseDouble(text.str(), &used);
+    return used > 0 && std::isfinite(v) ? v : platform::ParseDouble(def);
 }
 
 }  // namespace
@@ -103,4 +103,4 @@ double FunctionalPitchRadius(const C3DObject& obj, double t)
     return obj.m_Param1776;
 }
 
-}  // namespace platform
+}  // namespace tessarin

@@ -12,7 +12,7 @@
 class C3DObject;
 class CPolylineList;
 
-namespace platform {
+namespace tessarin {
 
 // The decoration settings of the "Decorations" panel (and of every object).
 struct DecorationSettings {
@@ -55,4 +55,4 @@ void DecorateShowProgress(int pos, int range);
 CPolylineList* DecorateSpokeShape();
 double FunctionalPitchRadius(const C3DObject& obj, double t);
 
-}  // namespace platform
+}  // namespace tessarin

@@ -15,7 +15,7 @@
 #include "main/mechanism/MotionRules.h"
 #include "platform/core/CrtRand.h"
 
-namespace df = platform::decofields;
+namespace df = tessarin::decofields;
 
 namespace {
 
@@ -80,14 +80,14 @@ static void RadialSpokes(CDecorate& d, int kind)
     double hub = d.m_ShaftDiameter / 2.0 + 0.9 * d.m_BossWidth;
     if (d.m_NonCircular) hub *= 0.9;
     for (int i = 0; i < n; ++i) {
-        platform::DecorateShowProgress(i, -1);
+        tessarin::DecorateShowProgress(i, -1);
         const double theta = kTwoPi / n * i;
         double r = rho - d.m_RimWidth / 2.0;
         if (d.m_NonCircular) {
             r = PitchRadiusAtAngle(&o, theta, std::trunc(d.m_LobeCount), d.m_CurveSize, false);
             if (kind == 5) r -= d.m_RimWidth;
         } else if (o.m_Type == 31) {
-            r = platform::FunctionalPitchRadius(o, theta);
+            r = tessarin::FunctionalPitchRadius(o, theta);
         }
         const double alpha = std::atan2(a, rho - d.m_RimWidth);
         double wh = a;
@@ -135,14 +135,14 @@ static void RingSpokes(CDecorate& d, bool large)
     const double k = large ? 2.0 : 1.0;
     CArray<GLPoint> circle;
     for (int i = 0; i < n; ++i) {
-        platform::DecorateShowProgress(i, -1);
+        tessarin::DecorateShowProgress(i, -1);
         const double theta = kTwoPi / n * i;
         double outer = ((k * rho - d.m_RimWidth) + a - q) / 2.0;
         if (d.m_NonCircular || o.m_Type == 31) {
             const double x =
                 d.m_NonCircular
                     ? PitchRadiusAtAngle(&o, theta, std::trunc(d.m_LobeCount), d.m_CurveSize, false)
-                    : platform::FunctionalPitchRadius(o, theta);
+                    : tessarin::FunctionalPitchRadius(o, theta);
             outer = ((k * x - d.m_Dedendum - d.m_RimWidth) + a - q) / 2.0;
         }
         const double inner = outer - d.m_LegWidth;
@@ -172,14 +172,14 @@ void CDecorate::SpokesTriangle()
     const double lx = std::cos(k45);
     const double ly = std::sin(k45);
     for (int i = 0; i < n; ++i) {
-        platform::DecorateShowProgress(i, -1);
+        tessarin::DecorateShowProgress(i, -1);
         const double theta = kTwoPi / n * i;
         double inside = df::RootRadius(o) - m_RimWidth;
         if (m_NonCircular)
             inside = PitchRadiusAtAngle(&o, theta, std::trunc(m_LobeCount), m_CurveSize, false) -
                      m_RimWidth;
         else if (o.m_Type == 31)
-            inside = platform::FunctionalPitchRadius(o, theta) - m_RimWidth;
+            inside = tessarin::FunctionalPitchRadius(o, theta) - m_RimWidth;
         const double reach = 2.0 * (inside + m_LegWidth - q);
         for (int wedge = 0; wedge < 2; ++wedge) {
             const double apex = wedge == 0 ? q : q + m_LegWidth;
@@ -203,14 +203,14 @@ void CDecorate::SpokesDamper()
     double h0 = 0.99 * m_BossWidth + m_ShaftDiameter / 2.0;
     if (m_NonCircular) h0 *= 0.9;
     for (int i = 0; i < n; ++i) {
-        platform::DecorateShowProgress(i, -1);
+        tessarin::DecorateShowProgress(i, -1);
         const double theta = kTwoPi / n * i;
         double e = df::RootRadius(o) - m_RimWidth;
         if (m_NonCircular)
             e = PitchRadiusAtAngle(&o, theta, std::trunc(m_LobeCount), m_CurveSize, false) -
                 m_RimWidth;
         else if (o.m_Type == 31)
-            e = platform::FunctionalPitchRadius(o, theta);
+            e = tessarin::FunctionalPitchRadius(o, theta);
         const double s = (e - h0) / 3.0;
         const double r = s / 2.0;
         const double c1 = h0 + r;
@@ -283,13 +283,13 @@ void CDecorate::SpokesCurved()
 
     CArray<GLPoint> all;
     for (int i = 0; i < n; ++i) {
-        platform::DecorateShowProgress(i, -1);
+        tessarin::DecorateShowProgress(i, -1);
         const double theta = kTwoPi / n * i;
         double rc = 1.05 * (rho - m_RimWidth);
         if (m_NonCircular)
             rc = PitchRadiusAtAngle(&o, theta, std::trunc(m_LobeCount), m_CurveSize, false);
         else if (o.m_Type == 31)
-            rc = platform::FunctionalPitchRadius(o, theta);
+            rc = tessarin::FunctionalPitchRadius(o, theta);
         const GLPoint hPlus = polar(hc, theta + betaH);
         const GLPoint hMinus = polar(hc, theta - betaH);
         const GLPoint rPlus = polar(rc, theta + betaR);
@@ -409,7 +409,7 @@ void CDecorate::SpokesFoam()
 void CDecorate::SpokesFromShape()
 {
     C3DObject& o = *m_pObject;
-    CPolylineList* shape = platform::DecorateSpokeShape();
+    CPolylineList* shape = tessarin::DecorateSpokeShape();
     const int n = m_SpokeCount;
     if (!shape || n <= 0) return;
 
@@ -442,10 +442,10 @@ void CDecorate::SpokesFromShape()
     double middle = span / 2.0 + hub;
     const double xc = (xMin + xMax) / 2.0;
     const double yc = (yMin + yMax) / 2.0;
-    const double size = (platform::CurrentDecorationSettings().legRatio + 90.0) / 100.0;
+    const double size = (tessarin::CurrentDecorationSettings().legRatio + 90.0) / 100.0;
 
     for (int i = 0; i < n; ++i) {
-        platform::DecorateShowProgress(i, -1);
+        tessarin::DecorateShowProgress(i, -1);
         const double theta = kTwoPi / n * i;
         if (m_NonCircular) {
             // The tight end of a spiral keeps the previous spoke's span.
@@ -457,7 +457,7 @@ void CDecorate::SpokesFromShape()
                 middle = span / 2.0 + hub;
             }
         } else if (o.m_Type == 31) {
-            span = platform::FunctionalPitchRadius(o, theta + kHalfPi) - hub;
+            span = tessarin::FunctionalPitchRadius(o, theta + kHalfPi) - hub;
             middle = span / 2.0 + hub;
         }
         const float scale = static_cast<float>(span / (yMax - yMin) * 1.05);

@@ -9,7 +9,7 @@
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/MechanismServices.h"
 
-namespace f = platform::gearfields;
+namespace f = tessarin::gearfields;
 
 namespace {
 

@@ -5,7 +5,7 @@
 // back as a small reference object that reads and writes the record.
 #include "main/mechanism/3DObject.h"
 
-namespace platform::gearfields {
+namespace tessarin::gearfields {
 
 // Record offsets of the gear values kept in the unnamed bytes. The first group
 // is shared with the summaries (main/view/SummaryFields.h).
@@ -257,4 +257,4 @@ inline DoubleField RootAngle(C3DObject* o)
     return {o, kRootAngle};
 }
 
-}  // namespace platform::gearfields
+}  // namespace tessarin::gearfields

@@ -10,7 +10,7 @@
 #include "main/mechanism/ProfileSettings.h"
 #include "platform/ui/DataExchange.h"
 
-namespace gf = platform::gearfields;
+namespace gf = tessarin::gearfields;
 
 namespace tessarin {
 

@@ -10,7 +10,7 @@
 #include "main/geometry/GeomRoutines2D.h"
 #include "main/mechanism/MechanismServices.h"
 
-namespace gf = platform::gearfields;
+namespace gf = tessarin::gearfields;
 
 namespace {
 
@@ -77,7 +77,7 @@ void CHypoDlg::SetCageSizes(double m)
     gf::PitchRadius(c) = rc;
     gf::BaseRadius(c) = std::cos(alpha) * rc;
     // The plate stands out past the pins by the rim ratio of the decorations.
-    const double rim = platform::CurrentDecorationSettings().rimRatio;
+    const double rim = tessarin::CurrentDecorationSettings().rimRatio;
     gf::TipRadius(c) = (rc + m / u) * (1.0 + rim / 100.0);
     gf::RootRadius(c) = rc - gf::Dedendum(c);
 }

@@ -16,8 +16,8 @@
 #include "main/mechanism/Simulation.h"
 #include "main/view/CrashFilter.h"
 
-namespace gf = platform::gearfields;
-namespace df = platform::decofields;
+namespace gf = tessarin::gearfields;
+namespace df = tessarin::decofields;
 
 namespace {
 
@@ -111,9 +111,9 @@ void CHypoDlg::Regenerate()
     m_BoxMax = GLPoint(b, h, b, 0.0);
     host.SetModuleBox(m_BoxMin, m_BoxMax);
 
-    const platform::DecorationSettings deco = platform::CurrentDecorationSettings();
-    platform::SetObjectDecoration(*spur, deco);
-    platform::SetObjectDecoration(*cage, deco);
+    const tessarin::DecorationSettings deco = tessarin::CurrentDecorationSettings();
+    tessarin::SetObjectDecoration(*spur, deco);
+    tessarin::SetObjectDecoration(*cage, deco);
     if (m_SpurRing) df::SetSpokeEnable(*spur, false);
     if (m_CageRing) {
         gf::Planetary(cage) = 1;

@@ -11,7 +11,7 @@
 #include "main/mechanism/ModuleHost.h"
 #include "platform/core/Numbers.h"
 
-namespace gf = platform::gearfields;
+namespace gf = tessarin::gearfields;
 namespace nc = tessarin::noncirc;
 
 namespace {
@@ -212,7 +212,7 @@ void CNonCirc::BuildRack()
     const GLPoint last = out[out.GetSize() - 1];
     const double c = last.x;
     const double d = last.y;
-    const double rim = platform::CurrentDecorationSettings().rimRatio;
+    const double rim = tessarin::CurrentDecorationSettings().rimRatio;
     const double back = (m + 1.157 * m + rho) * (rim / 50 + 1) + rho;
     const double q = back / 4;
 

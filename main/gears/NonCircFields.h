@@ -7,7 +7,7 @@
 
 namespace tessarin::noncirc {
 
-using platform::gearfields::DoubleField;
+using tessarin::gearfields::DoubleField;
 
 // Record offsets of the values kept in the unnamed bytes: the pitch-radius
 // extremes where the summaries read the axis radii, and the centre distance in

@@ -16,9 +16,9 @@
 #include "main/mechanism/Simulation.h"
 #include "main/view/CrashFilter.h"
 
-namespace gf = platform::gearfields;
+namespace gf = tessarin::gearfields;
 namespace nc = tessarin::noncirc;
-namespace df = platform::decofields;
+namespace df = tessarin::decofields;
 
 namespace {
 
@@ -186,9 +186,9 @@ void CNonCirc::Regenerate()
     }
     m_pInfo2 = pinion;
 
-    const platform::DecorationSettings deco = platform::CurrentDecorationSettings();
+    const tessarin::DecorationSettings deco = tessarin::CurrentDecorationSettings();
     for (C3DObject* g : {wheel, pinion}) {
-        platform::SetObjectDecoration(*g, deco);
+        tessarin::SetObjectDecoration(*g, deco);
         if (!deco.spokeEnable || m_Form == 2 || m_Form == 3) df::SpokeCount(*g) = 0;
     }
 
@@ -229,9 +229,9 @@ void CNonCirc::Regenerate()
 
 void CNonCirc::OnDecorationRefresh()
 {
-    const platform::DecorationSettings deco = platform::CurrentDecorationSettings();
-    platform::SetObjectDecoration(*m_pWheel, deco);
-    platform::SetObjectDecoration(*m_pPinion, deco);
+    const tessarin::DecorationSettings deco = tessarin::CurrentDecorationSettings();
+    tessarin::SetObjectDecoration(*m_pWheel, deco);
+    tessarin::SetObjectDecoration(*m_pPinion, deco);
     if (gf::Planetary(m_pWheel)) m_pWheel->m_Outline.Copy(*m_pWheel->m_Contours.GetPolyline(0));
     if (m_Form == 3) {
         for (C3DObject* g : {m_pWheel, m_pPinion}) {

@@ -10,62 +10,63 @@
 
 CRoundDlg* g_pRoundDlg = nullptr;
 
-namespace platform {
+namespace tessarin {
 
-const DialogTemplate& RoundDlgTemplate()
+const platform::DialogTemplate& RoundDlgTemplate()
 {
-    static const DialogTemplate t{322,
-                                  "Circular Gear Module",
-                                  {
-                                      {1030, Ctl::Edit, "Teeth", "Wheel"},
-                                      {1078, Ctl::Spin, "", "Wheel", 1030},
-                                      {1069, Ctl::Edit, "Pitch Shift", "Wheel"},
-                                      {1070, Ctl::Edit, "Height Stub", "Wheel"},
-                                      {1071, Ctl::Edit, "Tooth Width", "Wheel"},
-                                      {1211, Ctl::Check, "Rack Shift", "Wheel"},
-                                      {1072, Ctl::Check, "Planetary", "Wheel"},
-                                      {1083, Ctl::Check, "Rght Hnd", "Wheel"},
-                                      {1031, Ctl::Edit, "Teeth", "Pinion"},
-                                      {1025, Ctl::Spin, "", "Pinion", 1031},
-                                      {1073, Ctl::Edit, "Pitch Shift", "Pinion"},
-                                      {1074, Ctl::Edit, "Height Stub", "Pinion"},
-                                      {1027, Ctl::Edit, "Tooth Width", "Pinion"},
-                                      {1084, Ctl::Check, "Rght Hnd", "Pinion"},
-                                      {1076, Ctl::Edit, "DP"},
-                                      {1080, Ctl::Edit, "Module"},
-                                      {1077, Ctl::Edit, "Pressure Angle"},
-                                      {1087, Ctl::Edit, "Rack Fillet"},
-                                      {1028, Ctl::Radio, "Involute", "Tooth Form", 0, WS_GROUP},
-                                      {1029, Ctl::Radio, "Epicylcoidal", "Tooth Form"},
-                                      {1034, Ctl::Edit, "Face Width (Thickness)", "", 0, WS_GROUP},
-                                      {1061, Ctl::Radio, "Spur", "Type", 0, WS_GROUP},
-                                      {1036, Ctl::Radio, "Helical", "Type"},
-                                      {1081, Ctl::Radio, "Knuckle", "Type"},
-                                      {1037, Ctl::Radio, "Herringbone", "Type"},
-                                      {1067, Ctl::Radio, "Bevel", "Type"},
-                                      {1035, Ctl::Radio, "Straight", "Bevel Params", 0, WS_GROUP},
-                                      {1055, Ctl::Radio, "Helical", "Bevel Params"},
-                                      {1082, Ctl::Radio, "Zerol", "Bevel Params"},
-                                      {1091, Ctl::Check, "Gleason", "Bevel Params", 0, WS_GROUP},
-                                      {1066, Ctl::NumberEdit, "Wheel", "Helical/Bevel Angles"},
-                                      {1068, Ctl::NumberEdit, "Pinion", "Helical/Bevel Angles"},
-                                      {1075, Ctl::Edit, "Shaft Angle", "Helical/Bevel Angles"},
-                                      {1086, Ctl::Check, "No Resize"},
-                                      {1032, Ctl::Button, "ReGen"},
-                                      {1064, Ctl::Button, "Add Wheel to Proj"},
-                                      {1063, Ctl::Button, "Add Pinion to Proj"},
-                                      {1175, Ctl::Button, "Calculator"},
-                                      {1201, Ctl::Button, "AutoTrain"},
-                                      {1202, Ctl::Button, "Library"},
-                                  }};
+    static const platform::DialogTemplate t{
+        322,
+        "Circular Gear Module",
+        {
+            {1030, platform::Ctl::Edit, "Teeth", "Wheel"},
+            {1078, platform::Ctl::Spin, "", "Wheel", 1030},
+            {1069, platform::Ctl::Edit, "Pitch Shift", "Wheel"},
+            {1070, platform::Ctl::Edit, "Height Stub", "Wheel"},
+            {1071, platform::Ctl::Edit, "Tooth Width", "Wheel"},
+            {1211, platform::Ctl::Check, "Rack Shift", "Wheel"},
+            {1072, platform::Ctl::Check, "Planetary", "Wheel"},
+            {1083, platform::Ctl::Check, "Rght Hnd", "Wheel"},
+            {1031, platform::Ctl::Edit, "Teeth", "Pinion"},
+            {1025, platform::Ctl::Spin, "", "Pinion", 1031},
+            {1073, platform::Ctl::Edit, "Pitch Shift", "Pinion"},
+            {1074, platform::Ctl::Edit, "Height Stub", "Pinion"},
+            {1027, platform::Ctl::Edit, "Tooth Width", "Pinion"},
+            {1084, platform::Ctl::Check, "Rght Hnd", "Pinion"},
+            {1076, platform::Ctl::Edit, "DP"},
+            {1080, platform::Ctl::Edit, "Module"},
+            {1077, platform::Ctl::Edit, "Pressure Angle"},
+            {1087, platform::Ctl::Edit, "Rack Fillet"},
+            {1028, platform::Ctl::Radio, "Involute", "Tooth Form", 0, WS_GROUP},
+            {1029, platform::Ctl::Radio, "Epicylcoidal", "Tooth Form"},
+            {1034, platform::Ctl::Edit, "Face Width (Thickness)", "", 0, WS_GROUP},
+            {1061, platform::Ctl::Radio, "Spur", "Type", 0, WS_GROUP},
+            {1036, platform::Ctl::Radio, "Helical", "Type"},
+            {1081, platform::Ctl::Radio, "Knuckle", "Type"},
+            {1037, platform::Ctl::Radio, "Herringbone", "Type"},
+            {1067, platform::Ctl::Radio, "Bevel", "Type"},
+            {1035, platform::Ctl::Radio, "Straight", "Bevel Params", 0, WS_GROUP},
+            {1055, platform::Ctl::Radio, "Helical", "Bevel Params"},
+            {1082, platform::Ctl::Radio, "Zerol", "Bevel Params"},
+            {1091, platform::Ctl::Check, "Gleason", "Bevel Params", 0, WS_GROUP},
+            {1066, platform::Ctl::NumberEdit, "Wheel", "Helical/Bevel Angles"},
+            {1068, platform::Ctl::NumberEdit, "Pinion", "Helical/Bevel Angles"},
+            {1075, platform::Ctl::Edit, "Shaft Angle", "Helical/Bevel Angles"},
+            {1086, platform::Ctl::Check, "No Resize"},
+            {1032, platform::Ctl::Button, "ReGen"},
+            {1064, platform::Ctl::Button, "Add Wheel to Proj"},
+            {1063, platform::Ctl::Button, "Add Pinion to Proj"},
+            {1175, platform::Ctl::Button, "Calculator"},
+            {1201, platform::Ctl::Button, "AutoTrain"},
+            {1202, platform::Ctl::Button, "Library"},
+        }};
     return t;
 }
 
 namespace {
-const TemplateRegistration kRegistration(RoundDlgTemplate(), TemplateUse::Page);
+const platform::TemplateRegistration kRegistration(RoundDlgTemplate(), platform::TemplateUse::Page);
 }  // namespace
 
-}  // namespace platform
+}  // namespace tessarin
 
 BEGIN_MESSAGE_MAP(CRoundDlg, CPaneDialog)
 ON_NOTIFY(UDN_DELTAPOS, 1078, &CRoundDlg::OnTeethSpin)
@@ -112,15 +113,15 @@ END_MESSAGE_MAP()
 CRoundDlg::CRoundDlg()
 {
     g_pRoundDlg = this;
-    platform::RegisterTemplate(platform::RoundDlgTemplate(), platform::TemplateUse::Page);
-    platform::SetGearDesigner(this);
-    platform::InstallTrainHandOff();
+    platform::RegisterTemplate(tessarin::RoundDlgTemplate(), platform::TemplateUse::Page);
+    tessarin::SetGearDesigner(this);
+    tessarin::InstallTrainHandOff();
 }
 
 CRoundDlg::~CRoundDlg()
 {
     if (g_pRoundDlg == this) g_pRoundDlg = nullptr;
-    if (platform::GearDesigner() == this) platform::SetGearDesigner(nullptr);
+    if (tessarin::GearDesigner() == this) tessarin::SetGearDesigner(nullptr);
     delete m_pWheel;
     delete m_pPinion;
     // Kept records that never reached the project belong to nobody else.
@@ -279,10 +280,10 @@ void CRoundDlg::OnSetFocus(CWnd* pOldWnd)
     host.SetInfoObjects(m_pWheel, m_pPinion);
 }
 
-platform::GearParamSet CRoundDlg::CurrentParams()
+tessarin::GearParamSet CRoundDlg::CurrentParams()
 {
     UpdateData(TRUE);
-    platform::GearParamSet s;
+    tessarin::GearParamSet s;
     s.m_WheelTeeth = m_WheelTeeth;
     s.m_PinionTeeth = m_PinionTeeth;
     s.m_WheelPitchShift = m_WheelShift;
@@ -311,7 +312,7 @@ platform::GearParamSet CRoundDlg::CurrentParams()
     return s;
 }
 
-void CRoundDlg::ApplyParams(const platform::GearParamSet& s)
+void CRoundDlg::ApplyParams(const tessarin::GearParamSet& s)
 {
     m_WheelTeeth = s.m_WheelTeeth;
     m_PinionTeeth = s.m_PinionTeeth;

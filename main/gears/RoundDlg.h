@@ -19,8 +19,8 @@ class CRoundDlg;
 // train calculator reach the one circular gear module through it.
 extern CRoundDlg* g_pRoundDlg;
 
-namespace platform {
-const DialogTemplate& RoundDlgTemplate();  // resource 322
+namespace tessarin {
+const platform::DialogTemplate& RoundDlgTemplate();  // resource 322
 
 // The pitch-cone angles (degrees) of a bevel pair for the shaft angle: the
 // smaller gear's from the tooth ratio, the other's the rest.
@@ -30,9 +30,9 @@ void BevelConeAngles(double shaftAngle, double wheelTeeth, double pinionTeeth, d
 // Fills the train calculator's "Add to Project" hand-off: the open circular
 // gear module regenerates and keeps every pair (false without one).
 void InstallTrainHandOff();
-}  // namespace platform
+}  // namespace tessarin
 
-class CRoundDlg : public CPaneDialog, public platform::GearParamDesigner {
+class CRoundDlg : public CPaneDialog, public tessarin::GearParamDesigner {
 public:
     enum { IDD = 322 };
     CRoundDlg();
@@ -66,8 +66,8 @@ public:
     void ClearKeptPairs();
 
     // The gear settings library's access.
-    platform::GearParamSet CurrentParams() override;
-    void ApplyParams(const platform::GearParamSet& set) override;
+    tessarin::GearParamSet CurrentParams() override;
+    void ApplyParams(const tessarin::GearParamSet& set) override;
 
     // Members, as the module keeps them.
     CDecorate m_Decorate;

@@ -86,7 +86,7 @@ void CRoundDlg::OnShaftAngleEdit()
     if (m_GearType == 4) {
         double wheel, pinion, wheelTeeth = 0, pinionTeeth = 0;
         if (!EditNumber(*this, 1030, wheelTeeth) || !EditNumber(*this, 1031, pinionTeeth)) return;
-        platform::BevelConeAngles(shaft, wheelTeeth, pinionTeeth, wheel, pinion);
+        tessarin::BevelConeAngles(shaft, wheelTeeth, pinionTeeth, wheel, pinion);
         SetDlgItemText(1066, Fixed2(wheel).GetString());
         SetDlgItemText(1068, Fixed2(pinion).GetString());
     }

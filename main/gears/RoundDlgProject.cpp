@@ -10,13 +10,13 @@
 #include "main/mechanism/ModuleHost.h"
 #include "main/traincalc/TrainCalc.h"
 
-using namespace platform::gearfields;
+using namespace tessarin::gearfields;
 
 namespace {
 
 // The train calculator's "Add to Project": every pair of the train regenerated
 // and kept in the open designer, which builds the train once the calculator closes.
-bool AddTrainToDesigner(const platform::GearTrainResult& train, int pairMode)
+bool AddTrainToDesigner(const tessarin::GearTrainResult& train, int pairMode)
 {
     CRoundDlg* d = g_pRoundDlg;
     if (!d || !d->IsWindow() || !d->m_pWheel || !d->m_pPinion) return false;
@@ -181,7 +181,7 @@ void CRoundDlg::OnLibrary()
     delete library;
 }
 
-void platform::InstallTrainHandOff()
+void tessarin::InstallTrainHandOff()
 {
-    platform::SetAddTrainToProject(&AddTrainToDesigner);
+    tessarin::SetAddTrainToProject(&AddTrainToDesigner);
 }

@@ -17,7 +17,7 @@
 #include "main/view/CrashFilter.h"
 #include "platform/core/Exceptions.h"
 
-using namespace platform::gearfields;
+using namespace tessarin::gearfields;
 
 namespace {
 
@@ -54,7 +54,7 @@ GLPoint Rotate(const GLPoint& p, double angle, const GLPoint& axis)
 
 }  // namespace
 
-namespace platform {
+namespace tessarin {
 
 void BevelConeAngles(double shaftAngle, double wheelTeeth, double pinionTeeth, double& wheel,
                      double& pinion)
@@ -71,7 +71,7 @@ void BevelConeAngles(double shaftAngle, double wheelTeeth, double pinionTeeth, d
     }
 }
 
-}  // namespace platform
+}  // namespace tessarin
 
 void CRoundDlg::SyncControls()
 {
@@ -104,7 +104,7 @@ void CRoundDlg::SyncControls()
             Say("Pinion tooth count changed.");
             UpdateData(FALSE);
         }
-        platform::BevelConeAngles(m_ShaftAngle, m_WheelTeeth, m_PinionTeeth, m_WheelAngle,
+        tessarin::BevelConeAngles(m_ShaftAngle, m_WheelTeeth, m_PinionTeeth, m_WheelAngle,
                                   m_PinionAngle);
     }
     m_WheelAngle = std::trunc(m_WheelAngle * 100.0) / 100.0;
@@ -212,39 +212,39 @@ void CRoundDlg::Regenerate()
         m_GearPair.GenerateGear(wheel, pinion);
         m_GearPair.m_bSwap = Teeth(wheel) < Teeth(pinion);
         m_GearPair.BuildToothProfile();
-        platform::gearfields::RootGapWidth(wheel) = RootGapWidth(wheel);
+        tessarin::gearfields::RootGapWidth(wheel) = RootGapWidth(wheel);
         m_GearPair.ReplicateTeeth();
 
         m_GearPair.m_bSwap = Teeth(wheel) >= Teeth(pinion);
         m_GearPair.GenerateGear(pinion, wheel);
         m_GearPair.m_bSwap = Teeth(pinion) < Teeth(wheel);
         m_GearPair.BuildToothProfile();
-        platform::gearfields::RootGapWidth(pinion) = RootGapWidth(pinion);
+        tessarin::gearfields::RootGapWidth(pinion) = RootGapWidth(pinion);
         m_GearPair.ReplicateTeeth();
 
         if (!g_bMetric) m_GearPair.ConvertToInches();
 
         wheel->m_Position = GLPoint(0.0, 0.0, 0.0, 0.0);
-        platform::DecorationSettings deco = platform::CurrentDecorationSettings();
+        tessarin::DecorationSettings deco = tessarin::CurrentDecorationSettings();
         if (deco.shaftDiameter / 2 > 0.98 * RootRadius(wheel)) {
             deco.shaftDiameter = 2 * 0.98 * RootRadius(wheel);
             host.SetFrameShaftDiameter(deco.shaftDiameter);
         }
-        platform::DecorationSettings wheelDeco = deco;
+        tessarin::DecorationSettings wheelDeco = deco;
         if (!wheelDeco.spokeEnable) wheelDeco.spokeCount = 0;
         if (Planetary(wheel)) {
             wheelDeco.spokeCount = 1;
             wheelDeco.spokeEnable = true;
         }
-        platform::SetObjectDecoration(*wheel, wheelDeco);
+        tessarin::SetObjectDecoration(*wheel, wheelDeco);
         m_Decorate.DecorateObject(wheel);
 
         const double centres = planetary ? PitchRadius(wheel) - PitchRadius(pinion)
                                          : PitchRadius(wheel) + PitchRadius(pinion);
         pinion->m_Position = GLPoint(centres, 0.0, 0.0, 0.0);
-        platform::DecorationSettings pinionDeco = deco;
+        tessarin::DecorationSettings pinionDeco = deco;
         if (!pinionDeco.spokeEnable) pinionDeco.spokeCount = 0;
-        platform::SetObjectDecoration(*pinion, pinionDeco);
+        tessarin::SetObjectDecoration(*pinion, pinionDeco);
         m_Decorate.DecorateObject(pinion);
 
         ShaftAngle(pinion) = m_ShaftAngle;
@@ -332,8 +332,8 @@ void CRoundDlg::PlaceBevelPair()
     pinion->m_Axis = Rotate(pinion->m_Axis, half, yAxis);
     pinion->m_Axis.Normalize();
 
-    platform::SetObjectDecoration(m_PinionBevel, platform::ObjectDecoration(*pinion));
-    platform::SetObjectDecoration(m_WheelBevel, platform::ObjectDecoration(*wheel));
+    tessarin::SetObjectDecoration(m_PinionBevel, tessarin::ObjectDecoration(*pinion));
+    tessarin::SetObjectDecoration(m_WheelBevel, tessarin::ObjectDecoration(*wheel));
     m_Decorate.DecorateObject(&m_PinionBevel);
     m_Decorate.DecorateObject(&m_WheelBevel);
 }

@@ -46,6 +46,6 @@ bool CToolPathOffsetter::OffsetIntoTable(const CArray<GLPoint>& outline, int& in
                              0.0, 0.0));
         ++index;
     }
-    platform::DecorateShowProgress(0, 0);
+    tessarin::DecorateShowProgress(0, 0);
     return true;
 }

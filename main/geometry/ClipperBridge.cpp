@@ -23,7 +23,7 @@ bool IsMetric()
 // unit or so that Clipper's rounding moves an edge, leaves the self-union a
 // polygon. The disk's centre is tried a little way into the outline from its
 // lowest vertex; anything less clear is left to the union itself.
-bool platform::SelfUnionHasArea(const ClipperLib::Path& path)
+bool tessarin::SelfUnionHasArea(const ClipperLib::Path& path)
 {
     using Wide = __int128;
     const size_t n = path.size();
@@ -85,7 +85,7 @@ bool platform::SelfUnionHasArea(const ClipperLib::Path& path)
     return false;
 }
 
-void platform::SetBridgeMetricFlag(const BYTE* flag)
+void tessarin::SetBridgeMetricFlag(const BYTE* flag)
 {
     g_metricFlag = flag;
 }
@@ -116,7 +116,7 @@ bool ClipperFromPoints(ClipperLib::Clipper& clipper, CArray<GLPoint>& outline,
     }
 
     try {
-        if (!platform::SelfUnionHasArea(path)) {
+        if (!tessarin::SelfUnionHasArea(path)) {
             ClipperLib::Clipper self;
             self.AddPath(path, ClipperLib::ptSubject, true);
             ClipperLib::Paths united;

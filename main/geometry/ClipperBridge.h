@@ -22,11 +22,11 @@ void PointsFromClipper(const ClipperLib::Path& path, CArray<GLPoint>& out);
 // emptied. Returns n, the number of paths in the set.
 int PolylinesFromClipper(const ClipperLib::Paths& paths, CPolylineList& list);
 
-namespace platform {
+namespace tessarin {
 // Where the bridge reads the program's metric flag (1 millimetres, 0 inches);
 // the main program points it at g_bMetric. Without one the bridge works in inches.
 void SetBridgeMetricFlag(const BYTE* flag);
 // True when the even-odd union of the closed path with itself surely has a
 // polygon, decided without running it; false when that is not sure.
 bool SelfUnionHasArea(const ClipperLib::Path& path);
-}  // namespace platform
+}  // namespace tessarin

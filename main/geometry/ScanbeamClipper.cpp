@@ -10,7 +10,7 @@ namespace {
 
 // ---- Heap -----------------------------------------------------------------
 
-platform::ClipAllocFn g_alloc = nullptr;
+tessarin::ClipAllocFn g_alloc = nullptr;
 
 void* RawAlloc(std::size_t size)
 {
@@ -1587,11 +1587,11 @@ void ReleaseClipTristrip(ClipTristrip* tristrip)
     tristrip->stripCount = 0;
 }
 
-namespace platform {
+namespace tessarin {
 ClipAllocFn SetClipAllocator(ClipAllocFn fn)
 {
     ClipAllocFn old = g_alloc;
     g_alloc = fn;
     return old;
 }
-}  // namespace platform
+}  // namespace tessarin

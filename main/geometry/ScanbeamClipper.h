@@ -50,10 +50,10 @@ bool TriangulateClipPolygon(ClipPolygon* polygon, ClipTristrip* result);
 void ReleaseClipPolygon(ClipPolygon* polygon);
 void ReleaseClipTristrip(ClipTristrip* tristrip);
 
-namespace platform {
+namespace tessarin {
 // The heap the clipper takes every block from (results included, so they stay
 // free()-able). nullptr restores malloc; returns the previous one. Tests put
 // a failing allocator in to exercise the out-of-memory paths.
 using ClipAllocFn = void* (*)(std::size_t);
 ClipAllocFn SetClipAllocator(ClipAllocFn fn);
-}  // namespace platform
+}  // namespace tessarin

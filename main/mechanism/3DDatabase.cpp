@@ -99,7 +99,7 @@ void C3DDatabase::ReindexAllLinks()
 
 void C3DDatabase::AddObject(C3DObject* obj)
 {
-    platform::MechanismSettings& settings = platform::MechSettings();
+    tessarin::MechanismSettings& settings = tessarin::MechSettings();
     obj->m_Metric = g_bMetric;
     int n = 0;
     for (C3DObject* o : m_Objects)
@@ -130,13 +130,13 @@ void C3DDatabase::AddObject(C3DObject* obj)
     }
     m_Objects.Add(obj);
     UpdateObjectBounds(obj);
-    platform::DbServices().SetModifiedFlag();
-    platform::DbServices().FillTree(0);
+    tessarin::DbServices().SetModifiedFlag();
+    tessarin::DbServices().FillTree(0);
 }
 
 void C3DDatabase::RemoveAllObjects()
 {
-    platform::DatabaseServices& s = platform::DbServices();
+    tessarin::DatabaseServices& s = tessarin::DbServices();
     s.DeleteAllTreeItems();
     s.ClearInfoDisplay();
     for (int i = m_Objects.GetSize() - 1; i >= 0; --i) {
@@ -156,7 +156,7 @@ void C3DDatabase::RemoveAllObjects()
 
 void C3DDatabase::DeleteObject(C3DObject* obj)
 {
-    platform::DatabaseServices& s = platform::DbServices();
+    tessarin::DatabaseServices& s = tessarin::DbServices();
     if (obj && obj == m_pSelected) m_pSelected = nullptr;
     s.SetModifiedFlag();
     s.ClearCurrentObject();
@@ -283,8 +283,8 @@ void C3DDatabase::RenameObject(C3DObject* obj, const CString& newName)
             }
     // Every object after the old place moved down by one: all indices change.
     ReindexAllLinks();
-    platform::DbServices().RemoveMissingObjects();
-    platform::DbServices().FillTree(0);
+    tessarin::DbServices().RemoveMissingObjects();
+    tessarin::DbServices().FillTree(0);
 }
 
 C3DObject* C3DDatabase::FindObject(const CString& name) const
@@ -408,7 +408,7 @@ void C3DDatabase::CreateShaftFor(C3DObject* obj)
     shaft->m_ShaftId = MaxShaftId() + 1;
     shaft->m_Type = 4;
 
-    platform::DatabaseServices& s = platform::DbServices();
+    tessarin::DatabaseServices& s = tessarin::DbServices();
     s.MakeShaftHole(*shaft);
     shaft->m_Outline.RemoveAll();
     shaft->m_Outline.Append(shaft->m_Outline2);
@@ -451,7 +451,7 @@ void C3DDatabase::FitShaftLength(C3DObject* shaft)
         shaft->m_Thickness = len;
         shaft->m_Position = p - shaft->m_Axis * (len / 2.0);
     }
-    platform::DbServices().BuildExtrusion(*shaft);
+    tessarin::DbServices().BuildExtrusion(*shaft);
     shaft->MarkForRebuild();
 }
 
@@ -462,7 +462,7 @@ void C3DDatabase::StartMoveAll()
     m_pMoveTarget = m_Objects[0];
     m_SavedPositions.RemoveAll();
     for (C3DObject* o : m_Objects) m_SavedPositions.Add(o->m_Position);
-    platform::View().mode = 6;
+    tessarin::View().mode = 6;
 }
 
 GLPoint C3DDatabase::WorldToObject(const C3DObject* obj, const GLPoint& p) const
@@ -507,7 +507,7 @@ void C3DDatabase::ComputeObjectBounds(C3DObject* obj)
 void C3DDatabase::UpdateObjectBounds(C3DObject* obj)
 {
     ComputeObjectBounds(obj);
-    platform::MechanismSettings& s = platform::MechSettings();
+    tessarin::MechanismSettings& s = tessarin::MechSettings();
     const double lo[3] = {obj->m_BoundsMin.x, obj->m_BoundsMin.y, obj->m_BoundsMin.z};
     const double hi[3] = {obj->m_BoundsMax.x, obj->m_BoundsMax.y, obj->m_BoundsMax.z};
     for (int i = 0; i < 3; ++i) {

@@ -12,7 +12,7 @@
 
 void C3DDatabase::DrawObjects()
 {
-    const platform::ViewState& view = platform::View();
+    const tessarin::ViewState& view = tessarin::View();
     if (view.mode == 1) PlacementStep();
 
     const int n = m_Objects.GetSize();

@@ -32,14 +32,14 @@ void C3DDatabase::StartMoveObject()
 {
     C3DObject* m = m_pMoving;
     if (!m || !m_pMoveTarget) return;
-    platform::PlacementServices& ps = platform::PlaceServices();
+    tessarin::PlacementServices& ps = tessarin::PlaceServices();
     ps.ClearEditFocus();
     m_SavedPos = m->m_Position;
     m_SavedPhase = m->m_Phase;
     if (C3DObject* s = FindShaftOf(m))
         m->m_MoveDistance = ShaftDistance(m->m_Position, m->m_Axis, s->m_Position);
     m_Candidates.RemoveAll();
-    platform::DbServices().ClearInfoDisplay();
+    tessarin::DbServices().ClearInfoDisplay();
     // The walk's marks are kept apart from the hidden flag, which the user set.
     // The moving object is not marked first: a chain leading back to it collects it.
     m_Visited.RemoveAll();
@@ -50,7 +50,7 @@ void C3DDatabase::StartMoveObject()
     else
         ps.ViewAlongNormal(m_pMoveTarget->m_Axis);
     ShowViewMessage("Set new object position, left-click to set.", 0);
-    platform::View().mode = 6;
+    tessarin::View().mode = 6;
 }
 
 void C3DDatabase::CollectFollowers(C3DObject* obj)
@@ -77,7 +77,7 @@ void C3DDatabase::EndMoveObject()
     C3DObject* R = m_pMoveTarget;
     C3DObject* M = m_pMoving;
     if (!R) return;
-    platform::ViewState& view = platform::View();
+    tessarin::ViewState& view = tessarin::View();
     if (R->m_Type == 9) {
         m_pMoving = m_pMoveTarget = nullptr;
         m_SavedPositions.RemoveAll();
@@ -117,13 +117,13 @@ void C3DDatabase::EndMoveObject()
     m_Candidates.RemoveAll();
     view.mode = 0;
     m_pMoving = m_pMoveTarget = nullptr;
-    platform::PlaceServices().ViewDefault();
-    platform::DbServices().FillTree(0);
+    tessarin::PlaceServices().ViewDefault();
+    tessarin::DbServices().FillTree(0);
 }
 
 void C3DDatabase::ShaftMatch(C3DObject* a, C3DObject* b)
 {
-    platform::PlacementServices& ps = platform::PlaceServices();
+    tessarin::PlacementServices& ps = tessarin::PlaceServices();
     ps.SetTraceCode(188);
     if (!a || !b || a->m_Type != 4 || b->m_Type != 4) {
         ShowViewMessage("Error, only shafts should be matched. Contact Tobin.", kRed);
@@ -184,10 +184,10 @@ void C3DDatabase::ShaftMatch(C3DObject* a, C3DObject* b)
         FitShaftLength(s);
     }
     m_Candidates.RemoveAll();
-    platform::View().mode = 0;
+    tessarin::View().mode = 0;
     m_pMoving = m_pMoveTarget = nullptr;
     ps.ViewDefault();
-    platform::DbServices().FillTree(0);
+    tessarin::DbServices().FillTree(0);
     ps.SetTraceCode(194);
     const double d1 = Distance(G->m_Position, D->m_Position);
     const double C = d1 / d0;
@@ -200,13 +200,13 @@ void C3DDatabase::ShaftMatch(C3DObject* a, C3DObject* b)
 
 void C3DDatabase::ResizePairByRatio(C3DObject* driver, C3DObject* driven, double ratio)
 {
-    platform::PlacementServices& ps = platform::PlaceServices();
+    tessarin::PlacementServices& ps = tessarin::PlaceServices();
     if (ps.RegeneratePair(*driver, *driven, ratio)) ps.SetTraceCode(198);
     for (C3DObject* o : {driver, driven}) {
         if (driver->m_GearStyle != 0)
             ps.BuildContourMesh(*o);
         else
-            platform::DbServices().BuildExtrusion(*o);
+            tessarin::DbServices().BuildExtrusion(*o);
         o->MarkForRebuild();
     }
     RedrawView(false);
@@ -214,7 +214,7 @@ void C3DDatabase::ResizePairByRatio(C3DObject* driver, C3DObject* driven, double
 
 void C3DDatabase::CancelVideo()
 {
-    if (platform::PlaceServices().StopVideoRecording()) ShowViewMessage("Video Canceled.", kRed);
+    if (tessarin::PlaceServices().StopVideoRecording()) ShowViewMessage("Video Canceled.", kRed);
     SetIdle();
 }
 

@@ -51,10 +51,10 @@ void C3DDatabase::StartPlaceObject(C3DObject* obj)
     m_pPending = obj;
     m_TrackInvalid = false;
     m_GroupKnown = m_Group.GetSize();
-    platform::PlaceServices().DeselectTree();
-    platform::View().mode = 1;
+    tessarin::PlaceServices().DeselectTree();
+    tessarin::View().mode = 1;
     Say("Select Gear or shaft to place object.", kGreen);
-    platform::PlaceServices().ClearEditFocus();
+    tessarin::PlaceServices().ClearEditFocus();
     RedrawView(false);
 }
 
@@ -62,7 +62,7 @@ void C3DDatabase::PlacementStep()
 {
     if (!m_pPending) return;
     m_GroupKnown = m_Group.GetSize();
-    platform::ViewState& view = platform::View();
+    tessarin::ViewState& view = tessarin::View();
     if (!m_pPlaceTarget) {
         if (!PlaceAsMaster()) return;
         C3DObject* obj = m_pPending;
@@ -80,7 +80,7 @@ void C3DDatabase::PlacementStep()
         m_pPlaceTarget = nullptr;
         m_Group.RemoveAll();
         m_GroupKnown = 0;
-        platform::DbServices().FillTree(0);
+        tessarin::DbServices().FillTree(0);
         return;
     }
     if (!CheckPlacementRules()) {
@@ -88,7 +88,7 @@ void C3DDatabase::PlacementStep()
         return;
     }
     C3DObject* target = m_pPlaceTarget;
-    platform::PlacementServices& ps = platform::PlaceServices();
+    tessarin::PlacementServices& ps = tessarin::PlaceServices();
     if (target->m_Type == 17) ps.ResetSimulation();
     if (target->m_Type == 4)
         ps.ViewAlongNormalY(target->m_Axis);
@@ -262,14 +262,14 @@ void C3DDatabase::PlacePendingObject()
     }
     if (m_Flag) PlaceTrainCompanions();
 
-    platform::View().mode = 0;
+    tessarin::View().mode = 0;
     m_pPending = nullptr;
     m_pPlaceTarget = nullptr;
     m_TrackInvalid = false;
     m_Group.RemoveAll();
     m_GroupKnown = 0;
-    platform::PlaceServices().ViewDefault();
-    platform::DbServices().FillTree(0);
+    tessarin::PlaceServices().ViewDefault();
+    tessarin::DbServices().FillTree(0);
     RotateSelected(0.0);
 }
 
@@ -349,7 +349,7 @@ void C3DDatabase::AddCagePins(C3DObject* cage)
         pin->m_Material = 18;
         pin->m_Axis = axis;
         pin->m_Name = "Pin";
-        platform::DbServices().BuildExtrusion(*pin);
+        tessarin::DbServices().BuildExtrusion(*pin);
         AddObject(pin);
         cage->m_Slaves.Add(pin->m_Name, 3, IndexOfPointer(pin));
     }
@@ -397,10 +397,10 @@ void C3DDatabase::SetIdle()
     m_pMoveTarget = nullptr;
     m_pLinkMaster = nullptr;
     m_Candidates.RemoveAll();
-    platform::DbServices().ClearInfoDisplay();
+    tessarin::DbServices().ClearInfoDisplay();
     m_pPlaceTarget = nullptr;
-    platform::View().mode = 0;
-    platform::PlaceServices().ViewDefault();
+    tessarin::View().mode = 0;
+    tessarin::PlaceServices().ViewDefault();
     DeleteCompanions();
     m_Flag = 0;
 }

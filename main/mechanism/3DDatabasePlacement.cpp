@@ -50,14 +50,14 @@ bool IsInvolute(const C3DObject* o)
 
 void DrawIfShown(C3DObject* o)
 {
-    if (platform::DbServices().ViewReady()) o->Draw(false);
+    if (tessarin::DbServices().ViewReady()) o->Draw(false);
 }
 
 }  // namespace
 
 GLPoint& PickRayOnPlane(GLPoint& out, const C3DObject* obj)
 {
-    const platform::ViewState& view = platform::View();
+    const tessarin::ViewState& view = tessarin::View();
     const GLPoint& F = view.pickRayFar;
     const GLPoint& D = view.pickRayDir;
     const double denom = Dot3(D, obj->m_Axis);
@@ -103,12 +103,12 @@ void C3DDatabase::TrackPlacement(bool useStored)
     }
     double ang = std::atan2(u.y, u.x);
     if (ang < 0) ang += k2Pi;
-    const double s = DegreesToRadians(platform::Tracking().snapDegrees);
+    const double s = DegreesToRadians(tessarin::Tracking().snapDegrees);
     if (s > 0 && std::fmod(ang, s) < std::min(s / 2.0, 0.06)) ang = std::round(ang / s) * s;
     u = GLPoint(std::cos(ang), std::sin(ang), 0.0, 0.0);
     if (P->m_Type == 9) return;
 
-    const bool moving = platform::View().mode == 6;
+    const bool moving = tessarin::View().mode == 6;
     auto place = [&](const GLPoint& local) { P->m_Position = ObjectToWorld(T, local); };
     auto mesh = [&]() {
         if (moving) return;
@@ -270,7 +270,7 @@ void C3DDatabase::ShaftSlide()
     A.Normalize();
     const GLPoint E1 = T->m_Position + 1000.0 * A;
     const GLPoint E2 = T->m_Position - 1000.0 * A;
-    const GLPoint& pick = platform::Tracking().pickPoint;
+    const GLPoint& pick = tessarin::Tracking().pickPoint;
     GLPoint Q;
     PointAlongLine(Q, pick, T->m_Position, A);
     double s = (Q - T->m_Position).Length();
@@ -291,7 +291,7 @@ void C3DDatabase::TrackMove()
 {
     C3DObject* X = m_pMoveTarget;
     if (!X) return;
-    const GLPoint& pick = platform::Tracking().pickPoint;
+    const GLPoint& pick = tessarin::Tracking().pickPoint;
     if (X->m_Type == 7) {
         X->m_AngleOffset =
             std::atan2(pick.y - X->m_Position.y, pick.x - X->m_Position.x) - X->m_Angle - kHalfPi;

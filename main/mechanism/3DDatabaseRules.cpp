@@ -87,7 +87,7 @@ double C3DDatabase::PartialGearAngle(C3DObject* master, C3DObject* slave)
     const double spanS = slave->m_MotionParams[0];
     if (spanM != 0.0 || spanS != 0.0) {
         if (g_StopCond == 2) {
-            a = platform::WrapPositive(a);
+            a = tessarin::WrapPositive(a);
             if (spanM > a && !master->m_Partial) {
                 g_SimReverse = spanM - a <= a;
                 a = spanM;
@@ -98,9 +98,9 @@ double C3DDatabase::PartialGearAngle(C3DObject* master, C3DObject* slave)
                 if (g_SimReverse && a > 6.0) g_SimReverse = false;
             }
         } else if (g_StopCond == 1) {
-            a = platform::WrapPositive(a);
+            a = tessarin::WrapPositive(a);
             if (spanS != 0.0 && ((!g_SimReverse && a < 0.28) || (g_SimReverse && a > 6.0))) {
-                if (auto stop = platform::RuleServices().StopSimulation) stop();
+                if (auto stop = tessarin::RuleServices().StopSimulation) stop();
                 g_SimReverse = !g_SimReverse;
                 ShowViewMessage("End of Partial Gear. Sim Stopped.", 0);
             }

@@ -69,7 +69,7 @@ void SortDrawKeys(int count, DrawKey* keys)
     }
 }
 
-int platform::SimDriveCalls()
+int tessarin::SimDriveCalls()
 {
     return g_DriveCalls;
 }
@@ -126,7 +126,7 @@ void C3DDatabase::PropagateFrom(C3DObject* master)
     }
     ++g_SimDepth;
     for (int k = 0; k < master->m_Slaves.GetSize() && !g_SimBlocked; ++k) {
-        if (g_DriveCalls >= platform::kSimDriveBudget) break;
+        if (g_DriveCalls >= tessarin::kSimDriveBudget) break;
         const CSlaveLink& link = master->m_Slaves[k];
         const int i = m_NameIndex.FindNext(&link, link.m_Name, link.m_Index);
         if (i < 0) continue;

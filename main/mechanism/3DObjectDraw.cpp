@@ -60,7 +60,7 @@ void OutlineColour(COLORREF c)
 
 }  // namespace
 
-unsigned platform::DatabaseServices::CreateImageTexture(const BYTE* pixels, int width, int height)
+unsigned tessarin::DatabaseServices::CreateImageTexture(const BYTE* pixels, int width, int height)
 {
     if (!pixels || width <= 0 || height <= 0) return 0;
     GLuint id = 0;
@@ -100,7 +100,7 @@ void C3DObject::DrawSolid(bool immediate)
         glDeleteLists(m_ListId, 1);
         rebuilt = true;
     }
-    double t = platform::MechSettings().globalAlpha;
+    double t = tessarin::MechSettings().globalAlpha;
     if (m_Type == 11) {
         t = 0.75;
         m_Material = 12;
@@ -111,15 +111,15 @@ void C3DObject::DrawSolid(bool immediate)
 
     int row = m_Material;
     if (m_Selected) {
-        row = platform::kHighlightMaterial;
+        row = tessarin::kHighlightMaterial;
         if (m_Type == 28) row = 6;
-        if (m_ImageKind == 27) row = platform::kHighlightMaterial;
-        if (m_ImageKind == 29) row = m_TextureOn ? 4 : platform::kHighlightMaterial;
+        if (m_ImageKind == 27) row = tessarin::kHighlightMaterial;
+        if (m_ImageKind == 29) row = m_TextureOn ? 4 : tessarin::kHighlightMaterial;
     }
     // Material numbers come from settings and designers; one outside the table
     // leaves the current material as it is.
-    if (row >= 0 && row < platform::kMaterialCount) {
-        const platform::MaterialRow& m = platform::kMaterials[row];
+    if (row >= 0 && row < tessarin::kMaterialCount) {
+        const tessarin::MaterialRow& m = tessarin::kMaterials[row];
         const float alpha = static_cast<float>(1.0 - t);
         const float amb[4] = {float(m.ambient[0]), float(m.ambient[1]), float(m.ambient[2]), alpha};
         const float dif[4] = {float(m.diffuse[0]), float(m.diffuse[1]), float(m.diffuse[2]), alpha};
@@ -132,7 +132,7 @@ void C3DObject::DrawSolid(bool immediate)
     }
 
     ApplyTransform();
-    if (platform::MechSettings().markers) DrawMarkers();
+    if (tessarin::MechSettings().markers) DrawMarkers();
     if ((!m_TextureId || m_ImageKind == 29) && m_TextureOn) UpdateTexture();
     m_Rebuild = 0;
 
@@ -218,7 +218,7 @@ void C3DObject::DrawWireframe()
     }
     if (m_Hidden) return;
     ApplyTransform();
-    if (platform::MechSettings().markers) DrawMarkers();
+    if (tessarin::MechSettings().markers) DrawMarkers();
     if (m_ListId && !rebuilt) {
         glCallList(m_ListId);
         return;
@@ -275,9 +275,9 @@ void C3DObject::DrawMarkers()
         const double a = m_MarkerAngles[i];
         // The "no marker" value has all bits set: a NaN, which no comparison catches.
         if (std::isnan(a) || a < 0.0) continue;
-        const int colour = m_MarkerColours[i] % platform::kMarkerColourCount;
+        const int colour = m_MarkerColours[i] % tessarin::kMarkerColourCount;
         if (colour < 0) continue;
-        const double* rgb = platform::kMarkerColours[colour];
+        const double* rgb = tessarin::kMarkerColours[colour];
         glColor3d(rgb[0], rgb[1], rgb[2]);
         glBegin(GL_LINES);
         glVertex3d(p.x, p.y, p.z);

@@ -6,7 +6,7 @@
 #include "platform/core/Numbers.h"
 #include "platform/core/SettingsStore.h"
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 DatabaseServices g_defaultServices;
@@ -48,7 +48,7 @@ void MechanismSettings::Load()
     autoInc = GetProfileInt("Settings", "AutoInc", 1) != 0;
     const CString alpha = GetProfileString("Settings", "GlobalAlpha", "");
     size_t used = 0;
-    const double v = ParseDouble(alpha.str(), &used);
+    const double v = platform::ParseDouble(alpha.str(), &used);
     if (used > 0 && std::isfinite(v)) globalAlpha = v;
 }
 
@@ -64,9 +64,9 @@ ViewState& View()
     return view;
 }
 
-}  // namespace platform
+}  // namespace tessarin
 
 unsigned CreateImageTexture(const BYTE* pixels, int width, int height)
 {
-    return platform::DbServices().CreateImageTexture(pixels, width, height);
+    return tessarin::DbServices().CreateImageTexture(pixels, width, height);
 }

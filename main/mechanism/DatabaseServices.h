@@ -9,7 +9,7 @@
 
 class C3DObject;
 
-namespace platform {
+namespace tessarin {
 
 class DatabaseServices {
 public:
@@ -76,7 +76,7 @@ struct ViewState {
 };
 ViewState& View();
 
-}  // namespace platform
+}  // namespace tessarin
 
 // The exchange module's texture upload, through the installed service.
 unsigned CreateImageTexture(const BYTE* pixels, int width, int height);

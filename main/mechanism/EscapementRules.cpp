@@ -146,7 +146,7 @@ double ImpulseAngle(const C3DObject* wheel, const C3DObject* lock, double fx, do
 
 }  // namespace
 
-void platform::ResetEscapementState()
+void tessarin::ResetEscapementState()
 {
     State() = EscapementState();
 }
@@ -241,7 +241,7 @@ void CMotionRules::DeadBeatStep(C3DObject* wheel, double step)
     marks.Play();
     wheel->m_Angle = base;
     for (C3DObject* part : LinkedParts(*this, wheel))
-        if (part->m_Type == 16 && part->m_SubType == platform::kPallet) part->m_Angle = e[1];
+        if (part->m_Type == 16 && part->m_SubType == tessarin::kPallet) part->m_Angle = e[1];
 }
 
 // ---------------------------------------------------------------------------
@@ -290,7 +290,7 @@ void CMotionRules::RecoilStep(C3DObject* wheel, double step)
     wheel->m_Angle = base;
     // Links are only read here: a link that finds no part is passed over.
     for (C3DObject* part : LinkedParts(*this, wheel))
-        if (part->m_Type == 16 && part->m_SubType == platform::kPallet) part->m_Angle = e[1];
+        if (part->m_Type == 16 && part->m_SubType == tessarin::kPallet) part->m_Angle = e[1];
 }
 
 // ---------------------------------------------------------------------------
@@ -462,10 +462,10 @@ struct ChronoParts {
 
     bool Find(const std::vector<C3DObject*>& parts)
     {
-        lock = PartOfSubType(parts, platform::kChronoLock);
-        detent = PartOfSubType(parts, platform::kChronoDetent);
-        roller = PartOfSubType(parts, platform::kChronoRoller);
-        spring = PartOfSubType(parts, platform::kChronoSpring);
+        lock = PartOfSubType(parts, tessarin::kChronoLock);
+        detent = PartOfSubType(parts, tessarin::kChronoDetent);
+        roller = PartOfSubType(parts, tessarin::kChronoRoller);
+        spring = PartOfSubType(parts, tessarin::kChronoSpring);
         return lock && detent && roller && spring;
     }
 };

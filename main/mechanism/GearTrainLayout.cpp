@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace tessarin {
 
 double TeethToRadius(int teeth)
 {
@@ -90,4 +90,4 @@ std::vector<SchematicOp> GearTrainSchematic(const GearTrainLayout& l, int W, int
     return ops;
 }
 
-}  // namespace platform
+}  // namespace tessarin

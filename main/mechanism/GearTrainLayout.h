@@ -8,7 +8,7 @@
 #include "main/geometry/GLPoint.h"
 #include "platform/core/Types.h"
 
-namespace platform {
+namespace tessarin {
 
 struct GearTrainLayout {
     int wheelTeeth[3] = {0, 0, 0};
@@ -40,4 +40,4 @@ struct SchematicOp {
 // background. Nothing for an empty window or a train without length.
 std::vector<SchematicOp> GearTrainSchematic(const GearTrainLayout& l, int W, int H, bool frontView);
 
-}  // namespace platform
+}  // namespace tessarin

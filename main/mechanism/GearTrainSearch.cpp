@@ -13,7 +13,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/SettingsStore.h"
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 
@@ -116,13 +116,13 @@ long long FactoringRecordCount(int pairMode)
 
 CString FactoringDataFolder()
 {
-    return SettingsStore::ForKey("Tessarin-Mentri")
-        .GetString("Setup", "DataFolder", DefaultDataFolder());
+    return platform::SettingsStore::ForKey("Tessarin-Mentri")
+        .GetString("Setup", "DataFolder", platform::DefaultDataFolder());
 }
 
 CString FactoringFilePath(int pairMode)
 {
-    return JoinPath(FactoringDataFolder(), FactoringFileName(pairMode));
+    return platform::JoinPath(FactoringDataFolder(), FactoringFileName(pairMode));
 }
 
 bool FactoringFileValid(int pairMode)
@@ -180,8 +180,8 @@ bool BuildFactoringFile(int pairMode, const std::function<void(int)>& progress)
 {
     const std::string bytes = EncodeRecords(pairMode, progress);
     const CString folder = FactoringDataFolder();
-    if (!FolderExists(folder) && !CreateFolders(folder)) return false;
-    return WriteWholeFileAtomic(FactoringFilePath(pairMode).GetString(), bytes) &&
+    if (!platform::FolderExists(folder) && !platform::CreateFolders(folder)) return false;
+    return platform::WriteWholeFileAtomic(FactoringFilePath(pairMode).GetString(), bytes) &&
            FactoringFileValid(pairMode);
 }
 
@@ -330,4 +330,4 @@ CString GearTrainCellText(const GearTrainResult& r, int column, int pairMode)
     return s;
 }
 
-}  // namespace platform
+}  // namespace tessarin

@@ -8,7 +8,7 @@
 
 #include "platform/core/String.h"
 
-namespace platform {
+namespace tessarin {
 
 // One record of a factoring file as it is stored (little-endian, no padding).
 constexpr int kFactorRecordSize = 12;
@@ -73,4 +73,4 @@ GearTrainSearchResult SearchGearTrain(const GearTrainQuery& q);
 // The report list's cell text; column 0 the error, column 1 the counts.
 CString GearTrainCellText(const GearTrainResult& r, int column, int pairMode);
 
-}  // namespace platform
+}  // namespace tessarin

@@ -1,6 +1,6 @@
 #include "main/mechanism/Materials.h"
 
-namespace platform {
+namespace tessarin {
 
 const MaterialRow kMaterials[kMaterialCount] = {
     {"Emerald",
@@ -76,4 +76,4 @@ const double kMarkerColours[kMarkerColourCount][3] = {
     {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},
 };
 
-}  // namespace platform
+}  // namespace tessarin

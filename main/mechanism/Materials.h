@@ -2,7 +2,7 @@
 // The material table of the mechanism objects (rows 0-24 named in the property
 // dialog, row 25 the selection highlight) and the colours of the marker lines.
 
-namespace platform {
+namespace tessarin {
 
 struct MaterialRow {
     const char* name;
@@ -19,4 +19,4 @@ extern const MaterialRow kMaterials[kMaterialCount];
 constexpr int kMarkerColourCount = 15;
 extern const double kMarkerColours[kMarkerColourCount][3];
 
-}  // namespace platform
+}  // namespace tessarin

@@ -53,7 +53,7 @@ bool ToothPresent(DWORD mask, int i)
 
 void StopSimulation()
 {
-    if (auto f = platform::RuleServices().StopSimulation) f();
+    if (auto f = tessarin::RuleServices().StopSimulation) f();
 }
 
 double DistanceXY(const C3DObject* a, const C3DObject* b)
@@ -93,13 +93,13 @@ void PlayTick()
 
 }  // namespace
 
-platform::MotionRuleServices& platform::RuleServices()
+tessarin::MotionRuleServices& tessarin::RuleServices()
 {
     static MotionRuleServices services;
     return services;
 }
 
-double platform::WrapPositive(double a)
+double tessarin::WrapPositive(double a)
 {
     if (a > kTwoPi) {
         const double r = std::fmod(a, kTwoPi);

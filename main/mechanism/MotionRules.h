@@ -78,7 +78,7 @@ private:
     C3DDatabase* m_pDb;
 };
 
-namespace platform {
+namespace tessarin {
 
 // The sub-types the escapement, grasshopper and ratchet designers give their
 // parts, which the rules tell the parts apart by.
@@ -115,4 +115,4 @@ double WrapPositive(double a);
 // their start-up state (a project load keeps them; tests start clean).
 void ResetEscapementState();
 
-}  // namespace platform
+}  // namespace tessarin

@@ -44,7 +44,7 @@ bool TooLong(double span, double step)
 
 double CurveRadius(const C3DObject* obj, double angle)
 {
-    if (auto f = platform::RuleServices().PitchCurveRadius) return f(obj->m_PitchCurve, angle);
+    if (auto f = tessarin::RuleServices().PitchCurveRadius) return f(obj->m_PitchCurve, angle);
     return 0.0;
 }
 
@@ -52,7 +52,7 @@ double CurveRadius(const C3DObject* obj, double angle)
 
 double LogSpiralRadius(double theta, double a, double b)
 {
-    return a * std::exp(b * platform::WrapPositive(theta));
+    return a * std::exp(b * tessarin::WrapPositive(theta));
 }
 
 double PitchRadiusAtAngle(const C3DObject* obj, double theta, double n, double s, bool mirror)

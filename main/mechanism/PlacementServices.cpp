@@ -1,6 +1,6 @@
 #include "main/mechanism/PlacementServices.h"
 
-namespace platform {
+namespace tessarin {
 namespace {
 PlacementServices g_DefaultPlacement;
 PlacementServices* g_pPlacement = &g_DefaultPlacement;
@@ -24,4 +24,4 @@ PlacementServices* SetPlacementServices(PlacementServices* services)
     return previous;
 }
 
-}  // namespace platform
+}  // namespace tessarin

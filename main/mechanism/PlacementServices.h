@@ -6,7 +6,7 @@
 
 class C3DObject;
 
-namespace platform {
+namespace tessarin {
 
 class PlacementServices {
 public:
@@ -53,4 +53,4 @@ PlacementServices& PlaceServices();
 // Installs a service; null restores the default. Returns the previous one.
 PlacementServices* SetPlacementServices(PlacementServices* services);
 
-}  // namespace platform
+}  // namespace tessarin

@@ -16,11 +16,11 @@ struct DrawKey {
 // Bubble sort from the back, largest key first, stable for equal keys.
 void SortDrawKeys(int count, DrawKey* keys);
 
-namespace platform {
+namespace tessarin {
 // Drive calls one propagation from the driving object may make. A train with
 // a cycle and fan-out multiplies its calls at every turn of the cycle; this
 // budget ends such a step long before the depth limit would.
 constexpr int kSimDriveBudget = 20000;
 // Drive calls made by the current (or last) propagation.
 int SimDriveCalls();
-}  // namespace platform
+}  // namespace tessarin

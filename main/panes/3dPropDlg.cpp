@@ -16,9 +16,9 @@ namespace {
 
 using platform::Ctl;
 
-platform::PropsServices& Svc()
+tessarin::PropsServices& Svc()
 {
-    return platform::GetPropsServices();
+    return tessarin::GetPropsServices();
 }
 
 // The shown angle: degrees cut (not rounded) to three decimals.
@@ -197,8 +197,8 @@ void C3dPropDlg::ShowObject()
         UpdateData(FALSE);
         return;
     }
-    m_CollarRadius = platform::meshfields::CollarRadiusPct(obj);
-    m_CollarWidth = platform::meshfields::CollarWidthPct(obj);
+    m_CollarRadius = tessarin::meshfields::CollarRadiusPct(obj);
+    m_CollarWidth = tessarin::meshfields::CollarWidthPct(obj);
     m_NameEdit.SetWindowText(obj->m_Name);
     m_MaterialList.SetCurSel(obj->m_Material);
     m_RotAngle = ShownDegrees(obj->m_Angle);
@@ -305,12 +305,12 @@ void C3dPropDlg::CollarLost(bool radius)
     if (radius) {
         if (!UpdateData(TRUE)) return;
         if (m_CollarRadius < 0.0) m_CollarRadius = 0.0;
-        platform::meshfields::CollarRadiusPct(obj) = m_CollarRadius;
-        platform::meshfields::CollarWidthPct(obj) = m_CollarWidth;
+        tessarin::meshfields::CollarRadiusPct(obj) = m_CollarRadius;
+        tessarin::meshfields::CollarWidthPct(obj) = m_CollarWidth;
         DDX_Text(&dx, 1276, m_CollarRadius);  // the box shows what is stored
     } else {
         if (m_CollarWidth <= 0.0) m_CollarWidth = 1.0;
-        platform::meshfields::CollarWidthPct(obj) = m_CollarWidth;
+        tessarin::meshfields::CollarWidthPct(obj) = m_CollarWidth;
         DDX_Text(&dx, 1175, m_CollarWidth);
     }
     OnReSpoke();

@@ -28,9 +28,9 @@ constexpr int kFreeMoveMode = 6;
 // The hint line while a movie is recorded.
 constexpr const char* kRecordingHint = "Recording video: Esc stops it.";
 
-platform::PropsServices& Svc()
+tessarin::PropsServices& Svc()
 {
-    return platform::GetPropsServices();
+    return tessarin::GetPropsServices();
 }
 
 void Message(const CString& text)
@@ -219,7 +219,7 @@ void C3dPropDlg::OnMoveOnGear()
     auto freeMove = [&] {
         db->m_pMoveTarget = obj;
         db->m_pMoving = obj;
-        platform::View().mode = kFreeMoveMode;
+        tessarin::View().mode = kFreeMoveMode;
         Redraw(true);
     };
     if (obj->m_Type == 16) {
@@ -364,12 +364,12 @@ void C3dPropDlg::OnReSpoke()
         if (Svc().makeShaftHole)
             Svc().makeShaftHole(*obj);
         else
-            platform::DbServices().MakeShaftHole(*obj);
+            tessarin::DbServices().MakeShaftHole(*obj);
         obj->m_Outline.Copy(obj->m_Outline2);
         obj->m_Outline2.RemoveAll();
     }
     if (Svc().decorateObject) Svc().decorateObject(*obj);
-    const int kind = platform::meshfields::GearKind(obj);
+    const int kind = tessarin::meshfields::GearKind(obj);
     if (kind == 4)
         m_MeshBuilder.BuildBevelGear(obj);
     else if (kind != 0)
@@ -440,7 +440,7 @@ void C3dPropDlg::OnStopCondition(UINT id)
 
 void C3dPropDlg::OnSnapshot()
 {
-    const CString path = platform::JoinPath(platform::DataFolder(), SnapshotName(LocalNow()));
+    const CString path = platform::JoinPath(tessarin::DataFolder(), SnapshotName(LocalNow()));
     if (Svc().requestSnapshot) Svc().requestSnapshot(path);
 }
 
@@ -454,7 +454,7 @@ void C3dPropDlg::OnRecordVideo()
     if (Svc().resetFrameCounters) Svc().resetFrameCounters();
     if (Svc().showProgress) Svc().showProgress(0, 300);
     // The data folder's path goes to the writer; the working folder stays.
-    const CString path = platform::JoinPath(platform::DataFolder(), name);
+    const CString path = platform::JoinPath(tessarin::DataFolder(), name);
     const bool started =
         Svc().startVideoRecording && Svc().startVideoRecording(path, m_CodecChoice != 0);
     g_TraceCode = 8990;
@@ -562,7 +562,7 @@ void C3dPropDlg::BuildBlowerCasing(C3DObject* rotor, C3DObject* mate)
 
     casing->m_Name = "RootsCase";
     casing->m_Type = 11;
-    platform::meshfields::DecoratedFlag(casing) = 1;
+    tessarin::meshfields::DecoratedFlag(casing) = 1;
     casing->m_Param7296 = 1;  // spoke count
     casing->m_Thickness = rotor->m_Thickness;
     m_MeshBuilder.BuildExtrusion(casing, false);

@@ -1,6 +1,6 @@
 #include "main/panes/PropsServices.h"
 
-namespace platform {
+namespace tessarin {
 
 PropsServices& GetPropsServices()
 {
@@ -8,4 +8,4 @@ PropsServices& GetPropsServices()
     return services;
 }
 
-}  // namespace platform
+}  // namespace tessarin

@@ -11,7 +11,7 @@
 class C3DDatabase;
 class C3DObject;
 
-namespace platform {
+namespace tessarin {
 
 struct PropsServices {
     // Document: its database, the undo snapshots, the simulation reset and
@@ -74,4 +74,4 @@ struct PropsServices {
 
 PropsServices& GetPropsServices();
 
-}  // namespace platform
+}  // namespace tessarin

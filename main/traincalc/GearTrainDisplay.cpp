@@ -8,7 +8,7 @@ CGearTrainDisplay::CGearTrainDisplay() = default;
 
 void CGearTrainDisplay::ComputeLayout()
 {
-    platform::GearTrainLayout l;
+    tessarin::GearTrainLayout l;
     for (int i = 0; i < 3; ++i) {
         l.wheelTeeth[i] = m_nWheelTeeth[i];
         l.pinionTeeth[i] = m_nPinionTeeth[i];
@@ -16,7 +16,7 @@ void CGearTrainDisplay::ComputeLayout()
         l.pinionRadius[i] = m_dPinionRadius[i];
     }
     l.pairMode = m_nPairMode;
-    platform::ComputeGearTrainLayout(l);
+    tessarin::ComputeGearTrainLayout(l);
     for (int i = 0; i < 3; ++i) {
         m_dWheelRadius[i] = l.wheelRadius[i];
         m_dPinionRadius[i] = l.pinionRadius[i];
@@ -26,11 +26,11 @@ void CGearTrainDisplay::ComputeLayout()
     m_dExtent = l.extent;
 }
 
-std::vector<platform::SchematicOp> CGearTrainDisplay::PaintOps(int W, int H)
+std::vector<tessarin::SchematicOp> CGearTrainDisplay::PaintOps(int W, int H)
 {
     if (!m_bValid) return {};
     ComputeLayout();
-    platform::GearTrainLayout l;
+    tessarin::GearTrainLayout l;
     for (int i = 0; i < 3; ++i) {
         l.wheelRadius[i] = m_dWheelRadius[i];
         l.pinionRadius[i] = m_dPinionRadius[i];
@@ -39,7 +39,7 @@ std::vector<platform::SchematicOp> CGearTrainDisplay::PaintOps(int W, int H)
     l.pairMode = m_nPairMode;
     l.maxRadius = m_dMaxRadius;
     l.extent = m_dExtent;
-    return platform::GearTrainSchematic(l, W, H, m_bFrontView != 0);
+    return tessarin::GearTrainSchematic(l, W, H, m_bFrontView != 0);
 }
 
 void CGearTrainDisplay::OnEraseBkgnd(wxDC& dc, const wxSize& size)
@@ -57,20 +57,20 @@ static wxColour ColourOf(COLORREF c)
 void CGearTrainDisplay::OnPaint(wxDC& dc, const wxSize& size)
 {
     OnEraseBkgnd(dc, size);
-    for (const platform::SchematicOp& op : PaintOps(size.GetWidth(), size.GetHeight())) {
+    for (const tessarin::SchematicOp& op : PaintOps(size.GetWidth(), size.GetHeight())) {
         switch (op.kind) {
-            case platform::SchematicOp::FillRect:
+            case tessarin::SchematicOp::FillRect:
                 dc.SetPen(*wxTRANSPARENT_PEN);
                 dc.SetBrush(wxBrush(ColourOf(op.colour)));
                 dc.DrawRectangle(op.x0, op.y0, op.x1 - op.x0, op.y1 - op.y0);
                 break;
-            case platform::SchematicOp::Line: {
+            case tessarin::SchematicOp::Line: {
                 wxPen pen(ColourOf(op.colour), op.penWidth);
                 dc.SetPen(pen);
                 dc.DrawLine(op.x0, op.y0, op.x1, op.y1);
                 break;
             }
-            case platform::SchematicOp::Ellipse:
+            case tessarin::SchematicOp::Ellipse:
                 dc.SetPen(wxPen(ColourOf(op.colour)));
                 dc.SetBrush(*wxTRANSPARENT_BRUSH);
                 dc.DrawEllipse(op.x0, op.y0, op.x1 - op.x0, op.y1 - op.y0);

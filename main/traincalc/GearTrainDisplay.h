@@ -30,7 +30,7 @@ public:
     void ComputeLayout();
     // What a paint of a W x H client area draws over the black background:
     // nothing unless a solution is shown.
-    std::vector<platform::SchematicOp> PaintOps(int W, int H);
+    std::vector<tessarin::SchematicOp> PaintOps(int W, int H);
     // The erase (black) and the paint, on a toolkit device context.
     void OnEraseBkgnd(wxDC& dc, const wxSize& size);
     void OnPaint(wxDC& dc, const wxSize& size);

@@ -35,38 +35,40 @@ const char* const kPresets[] = {
 const char* const kErrors[] = {".001",     ".0001",     ".00001",    ".000001",
                                ".0000001", ".00000001", ".000000001"};
 
-platform::AddTrainFn g_addTrain = nullptr;
-platform::TrainProgressFn g_progress = nullptr;
+tessarin::AddTrainFn g_addTrain = nullptr;
+tessarin::TrainProgressFn g_progress = nullptr;
 
 }  // namespace
 
-namespace platform {
+namespace tessarin {
 
-const DialogTemplate& TrainCalcTemplate()
+const platform::DialogTemplate& TrainCalcTemplate()
 {
-    static const DialogTemplate t{
+    static const platform::DialogTemplate t{
         344,
         "Gear Train Calculator",
         {
-            {1197, Ctl::Edit, "Desired Ratio ( Rotations per input unit.)"},
-            {1205, Ctl::Edit, "Input Rotations per Unit"},
-            {1209, Ctl::ComboBox, "Preset Conversion Ratios", "", 0, CBS_DROPDOWNLIST},
-            {1203, Ctl::ComboBox, "Maximum Allowed Error", "", 0, CBS_DROPDOWNLIST},
-            {1204, Ctl::Radio, "1 Pair", "Complexity", 0, WS_GROUP},
-            {1055, Ctl::Radio, "2 Pairs", "Complexity"},
-            {1056, Ctl::Radio, "3 Pairs", "Complexity"},
-            {1175, Ctl::Edit, "Min", "Teeth"},
-            {1195, Ctl::Spin, "", "Teeth", 1175, UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_ALIGNRIGHT},
-            {1176, Ctl::Edit, "Max", "Teeth"},
-            {1196, Ctl::Spin, "", "Teeth", 1176, UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_ALIGNRIGHT},
-            {1198, Ctl::Button, "Search"},
-            {1199, Ctl::Static, "Note: Takes a few seconds"},
-            {1202, Ctl::Edit, "Status"},
-            {1194, Ctl::ListCtrl, "", "", 0,
+            {1197, platform::Ctl::Edit, "Desired Ratio ( Rotations per input unit.)"},
+            {1205, platform::Ctl::Edit, "Input Rotations per Unit"},
+            {1209, platform::Ctl::ComboBox, "Preset Conversion Ratios", "", 0, CBS_DROPDOWNLIST},
+            {1203, platform::Ctl::ComboBox, "Maximum Allowed Error", "", 0, CBS_DROPDOWNLIST},
+            {1204, platform::Ctl::Radio, "1 Pair", "Complexity", 0, WS_GROUP},
+            {1055, platform::Ctl::Radio, "2 Pairs", "Complexity"},
+            {1056, platform::Ctl::Radio, "3 Pairs", "Complexity"},
+            {1175, platform::Ctl::Edit, "Min", "Teeth"},
+            {1195, platform::Ctl::Spin, "", "Teeth", 1175,
+             UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_ALIGNRIGHT},
+            {1176, platform::Ctl::Edit, "Max", "Teeth"},
+            {1196, platform::Ctl::Spin, "", "Teeth", 1176,
+             UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_ALIGNRIGHT},
+            {1198, platform::Ctl::Button, "Search"},
+            {1199, platform::Ctl::Static, "Note: Takes a few seconds"},
+            {1202, platform::Ctl::Edit, "Status"},
+            {1194, platform::Ctl::ListCtrl, "", "", 0,
              LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_OWNERDRAWFIXED},
-            {1206, Ctl::Custom, ""},
-            {1015, Ctl::Button, "Add to Project"},
-            {IDOK, Ctl::Button, "Exit"},
+            {1206, platform::Ctl::Custom, ""},
+            {1015, platform::Ctl::Button, "Add to Project"},
+            {IDOK, platform::Ctl::Button, "Exit"},
         }};
     return t;
 }
@@ -86,10 +88,11 @@ TrainProgressFn SetTrainCalcProgress(TrainProgressFn fn)
 }
 
 namespace {
-const TemplateRegistration kRegistration(TrainCalcTemplate(), TemplateUse::Dialog);
+const platform::TemplateRegistration kRegistration(TrainCalcTemplate(),
+                                                   platform::TemplateUse::Dialog);
 }  // namespace
 
-}  // namespace platform
+}  // namespace tessarin
 
 BEGIN_MESSAGE_MAP(CTrainCalc, CDialog)
 ON_BN_CLICKED(1198, &CTrainCalc::OnSearch)
@@ -102,9 +105,9 @@ ON_CONTROL_RANGE(BN_CLICKED, 1204, 1204, &CTrainCalc::OnPairMode)
 ON_CONTROL_RANGE(BN_CLICKED, 1055, 1056, &CTrainCalc::OnPairMode)
 END_MESSAGE_MAP()
 
-CTrainCalc::CTrainCalc(CWnd* pParent) : CDialog(platform::TrainCalcTemplate(), pParent)
+CTrainCalc::CTrainCalc(CWnd* pParent) : CDialog(tessarin::TrainCalcTemplate(), pParent)
 {
-    platform::RegisterTemplate(platform::TrainCalcTemplate());
+    platform::RegisterTemplate(tessarin::TrainCalcTemplate());
 }
 
 void CTrainCalc::DoDataExchange(CDataExchange* pDX)
@@ -156,7 +159,7 @@ BOOL CTrainCalc::OnInitDialog()
                          [this](wxDC& dc, const wxSize& size) { m_Display.OnPaint(dc, size); });
 
     bool allThere = true;
-    for (int mode = 0; mode < 3; ++mode) allThere = allThere && platform::FactoringFileValid(mode);
+    for (int mode = 0; mode < 3; ++mode) allThere = allThere && tessarin::FactoringFileValid(mode);
     if (!allThere) {
         AfxMessageBox(
             "Press OK to start one time database creation. Will take up to one minute. "
@@ -167,7 +170,7 @@ BOOL CTrainCalc::OnInitDialog()
         if (!BuildFactoringData()) {
             CString msg;
             msg.Format("The factoring data could not be written in %s.",
-                       platform::FactoringDataFolder().GetString());
+                       tessarin::FactoringDataFolder().GetString());
             AfxMessageBox(msg, MB_OK | MB_ICONERROR);
         }
     }
@@ -180,12 +183,12 @@ bool CTrainCalc::BuildFactoringData()
 {
     bool ok = true;
     for (int mode = 2; mode >= 0; --mode) {
-        if (platform::FactoringFileValid(mode)) continue;
+        if (tessarin::FactoringFileValid(mode)) continue;
         // Triples run over their first count up to 200, pairs and singles up to 300.
         const int range = mode == 2 ? 200 : 300;
         std::function<void(int)> step;
         if (g_progress) step = [range](int first) { g_progress(first, range); };
-        ok = platform::BuildFactoringFile(mode, step) && ok;
+        ok = tessarin::BuildFactoringFile(mode, step) && ok;
     }
     if (g_progress) g_progress(0, -1);
     return ok;
@@ -205,26 +208,26 @@ void CTrainCalc::OnSearch()
     if (!UpdateData(TRUE)) return;
     if (m_InputRotations <= 0.0) m_InputRotations = 1.0;
 
-    platform::GearTrainQuery q;
+    tessarin::GearTrainQuery q;
     q.desiredRatio = m_DesiredRatio;
     q.inputRotations = m_InputRotations;
-    q.tolerance = platform::GearTrainTolerance(m_nErrorRow);
+    q.tolerance = tessarin::GearTrainTolerance(m_nErrorRow);
     q.pairMode = std::clamp(m_nPairMode, 0, 2);
     q.minTeeth = m_nMinTeeth;
     q.maxTeeth = m_nMaxTeeth;
-    platform::GearTrainSearchResult res = platform::SearchGearTrain(q);
+    tessarin::GearTrainSearchResult res = tessarin::SearchGearTrain(q);
     m_nPairMode = q.pairMode;
     m_Results.clear();
     switch (res.outcome) {
-        case platform::GearTrainOutcome::DataMissing:
+        case tessarin::GearTrainOutcome::DataMissing:
             ShowViewMessage(res.message, 0);
             return;
-        case platform::GearTrainOutcome::NotFinite:
+        case tessarin::GearTrainOutcome::NotFinite:
             ShowViewMessage(res.message, 0);
             m_Status = res.status;
             UpdateData(FALSE);
             return;
-        case platform::GearTrainOutcome::NoGearsRequired:
+        case tessarin::GearTrainOutcome::NoGearsRequired:
             m_Status = res.status;
             UpdateData(FALSE);
             return;
@@ -256,7 +259,7 @@ void CTrainCalc::OnPresetSelected()
 CString CTrainCalc::OnGetCellText(int row, int column) const
 {
     if (row < 0 || row >= static_cast<int>(m_Results.size())) return CString();
-    return platform::GearTrainCellText(m_Results[static_cast<size_t>(row)], column, m_nPairMode);
+    return tessarin::GearTrainCellText(m_Results[static_cast<size_t>(row)], column, m_nPairMode);
 }
 
 LRESULT CTrainCalc::OnCellInfo(WPARAM, LPARAM lParam)
@@ -290,7 +293,7 @@ void CTrainCalc::OnResultSelected(int row)
         HideSolution();
         return;
     }
-    const platform::GearTrainResult& r = m_Results[static_cast<size_t>(row)];
+    const tessarin::GearTrainResult& r = m_Results[static_cast<size_t>(row)];
     for (int i = 0; i < 3; ++i) {
         m_Display.m_nWheelTeeth[i] = r.A[i];
         m_Display.m_nPinionTeeth[i] = r.B[i];

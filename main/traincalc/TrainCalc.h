@@ -12,8 +12,8 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 
-namespace platform {
-const DialogTemplate& TrainCalcTemplate();  // resource 344
+namespace tessarin {
+const platform::DialogTemplate& TrainCalcTemplate();  // resource 344
 
 // The round-gear designer's side of "Add to Project": makes the gears of every
 // pair (wheel A[i] meshing with pinion B[i]) and places them as a train. False
@@ -26,7 +26,7 @@ AddTrainFn SetAddTrainToProject(AddTrainFn fn);  // returns the previous one
 // (0, -1) resets it. None until the main frame installs it.
 using TrainProgressFn = void (*)(int pos, int range);
 TrainProgressFn SetTrainCalcProgress(TrainProgressFn fn);
-}  // namespace platform
+}  // namespace tessarin
 
 class CTrainCalc : public CDialog {
 public:
@@ -52,7 +52,7 @@ public:
     CString m_Status = "Idle";
     double m_dRatio = 0.0;     // the target of the last search, at most 1
     bool m_bInverted = false;  // the last search looked for 1 / the ratio
-    std::vector<platform::GearTrainResult> m_Results;
+    std::vector<tessarin::GearTrainResult> m_Results;
     int m_nSelected = -1;
     bool m_bAdded = false;  // "Add to Project" handed the train on
 

@@ -11,7 +11,7 @@
 #include "main/mechanism/3DObject.h"
 #include "main/view/SummaryFields.h"
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 constexpr double kLargestSeconds = 9007199254740992.0;  // 2^53: whole seconds stay exact
@@ -91,9 +91,9 @@ int DrawSinglePathLines(SummaryLineSink& sink, int column, int a, const CncPathR
     return n;
 }
 
-}  // namespace platform
+}  // namespace tessarin
 
-namespace platform {
+namespace tessarin {
 
 int Draw4thAxisPaths(SummaryLineSink& sink, int column, int firstLine, const CWorkBench4& b,
                      int toolObjectType)
@@ -260,4 +260,4 @@ int DrawItemToolpathLines(SummaryLineSink& sink, int column, const CBenchItem& i
     return a;
 }
 
-}  // namespace platform
+}  // namespace tessarin

@@ -11,7 +11,7 @@ class C3DObject;
 class CWorkBench;
 class CWorkBench4;
 
-namespace platform {
+namespace tessarin {
 
 // The toolpath values the single-path lines show, as the bench item holds them.
 struct CncPathReadout {
@@ -63,4 +63,4 @@ struct ItemReadoutContext {
 int DrawItemToolpathLines(SummaryLineSink& sink, int column, const CBenchItem& item,
                           const ItemReadoutContext& context);
 
-}  // namespace platform
+}  // namespace tessarin

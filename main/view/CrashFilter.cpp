@@ -8,7 +8,7 @@
 
 volatile std::sig_atomic_t g_TraceCode = 0;
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 volatile std::sig_atomic_t g_reportFd = 2;
@@ -73,4 +73,4 @@ void InstallCrashFilter(int reportFd, const char* reportPath)
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &sa, nullptr);
 }
 
-}  // namespace platform
+}  // namespace tessarin

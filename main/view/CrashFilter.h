@@ -6,7 +6,7 @@
 
 extern volatile std::sig_atomic_t g_TraceCode;
 
-namespace platform {
+namespace tessarin {
 
 // Installs the handler for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT. The
 // report goes to reportFd (standard error by default), and also to the file
@@ -16,4 +16,4 @@ void InstallCrashFilter(int reportFd = 2, const char* reportPath = nullptr);
 // Formats "Error found , Tessarin: <code>\n" into buf without allocating; returns its length.
 int FormatCrashReport(char* buf, int size, long code);
 
-}  // namespace platform
+}  // namespace tessarin

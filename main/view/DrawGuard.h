@@ -2,7 +2,7 @@
 // Keeps frames from nesting: a frame asked for while one is drawn (a message
 // box inside the frame pumps paint messages) is refused, and the flag is let
 // go on every way out of the drawing, exceptions included.
-namespace platform {
+namespace tessarin {
 
 class DrawGuard {
 public:
@@ -20,4 +20,4 @@ private:
     bool m_entered;
 };
 
-}  // namespace platform
+}  // namespace tessarin

@@ -22,7 +22,7 @@
 int g_ScrTime = 3;
 int g_FontType = 1;
 
-namespace platform {
+namespace tessarin {
 
 RasterPos TextLinePosition(int column, int line, int width, int height, double lineHeight,
                            int bitmapLength)
@@ -61,7 +61,7 @@ double LineHeightForFont(int fontType, double previous)
     }
 }
 
-}  // namespace platform
+}  // namespace tessarin
 
 CInfoDisplay::CInfoDisplay() = default;
 
@@ -87,7 +87,7 @@ void CInfoDisplay::AddMessage(const CString& text, int colour)
     m.m_Remaining = 100.0;
     m.m_Colour = colour;
     m_Messages.Add(m);
-    platform::ViewLog(text);
+    tessarin::ViewLog(text);
     if (g_SoundOn) platform::Sounds().Play("329", true);
 }
 
@@ -105,9 +105,9 @@ bool CInfoDisplay::AgeMessages()
 
 void CInfoDisplay::DrawOverlay()
 {
-    const bool threeAxis = platform::View3AxisMode();
-    const bool fourthAxis = platform::View4thAxisMode();
-    auto& s = platform::GetViewServices();
+    const bool threeAxis = tessarin::View3AxisMode();
+    const bool fourthAxis = tessarin::View4thAxisMode();
+    auto& s = tessarin::GetViewServices();
     const int placement = s.placementState ? s.placementState() : 0;
     if (!threeAxis && !fourthAxis && !m_pInfoObject && !m_pInfoObject2 &&
         m_Messages.GetSize() == 0 && m_Hint.IsEmpty() && placement == 0)
@@ -140,7 +140,7 @@ void CInfoDisplay::DrawOverlay()
 
 void CInfoDisplay::BeginOverlay2D()
 {
-    auto& s = platform::GetViewServices();
+    auto& s = tessarin::GetViewServices();
     const CSize size = s.clientSize ? s.clientSize() : CSize(0, 0);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -154,7 +154,7 @@ void CInfoDisplay::BeginOverlay2D()
     glDisable(GL_LIGHTING);
     glEnable(GL_ALPHA_TEST);
     glEnable(GL_BLEND);
-    m_LineHeight = platform::LineHeightForFont(g_FontType, m_LineHeight);
+    m_LineHeight = tessarin::LineHeightForFont(g_FontType, m_LineHeight);
 }
 
 void CInfoDisplay::DrawMessages()
@@ -168,7 +168,7 @@ void CInfoDisplay::DrawMessages()
 void CInfoDisplay::DrawTextLine(int column, const CString& text, int line, double opacity,
                                 int colour)
 {
-    auto& s = platform::GetViewServices();
+    auto& s = tessarin::GetViewServices();
     const CSize size = s.clientSize ? s.clientSize() : CSize(0, 0);
     if (text.IsEmpty()) return;
     // The size and line-height gates are for the screen: a print or a report
@@ -182,12 +182,12 @@ void CInfoDisplay::DrawTextLine(int column, const CString& text, int line, doubl
         return;
     }
     if (!(m_LineHeight > 0.0) || size.cx < 100 || size.cy < 100) return;
-    if (platform::View4thAxisMode()) colour = 0;
+    if (tessarin::View4thAxisMode()) colour = 0;
     g_TraceCode = 98727;
     const int length = s.bitmapLength ? s.bitmapLength(g_FontType, text) : 0;
     g_TraceCode = 98728;
-    const platform::RasterPos p =
-        platform::TextLinePosition(column, line, size.cx, size.cy, m_LineHeight, length);
+    const tessarin::RasterPos p =
+        tessarin::TextLinePosition(column, line, size.cx, size.cy, m_LineHeight, length);
     g_TraceCode = column == 1 ? 98729 : 98731;
     glColor4f((colour & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f,
               ((colour >> 16) & 0xFF) / 255.0f, static_cast<float>(opacity / 100.0));
@@ -198,7 +198,7 @@ void CInfoDisplay::DrawTextLine(int column, const CString& text, int line, doubl
 
 void CInfoDisplay::PrintLine(const CString& text, int line)
 {
-    auto& s = platform::GetViewServices();
+    auto& s = tessarin::GetViewServices();
     if (s.printText) s.printText(600, line * (m_PrintPageHeight / 80) + m_PrintTop, text);
 }
 
@@ -213,13 +213,13 @@ namespace {
 
 C3DDatabase* Database()
 {
-    auto& s = platform::GetViewServices();
+    auto& s = tessarin::GetViewServices();
     return s.database ? s.database() : nullptr;
 }
 
 int PlacementState()
 {
-    auto& s = platform::GetViewServices();
+    auto& s = tessarin::GetViewServices();
     return s.placementState ? s.placementState() : 0;
 }
 
@@ -265,7 +265,7 @@ void CInfoDisplay::DrawPlacementInfo()
             1, Fmt("Distance from Shaft Center: %.4f", SafeSqrt(d.x * d.x + d.y * d.y + d.z * d.z)),
             26, 100.0, 0);
     }
-    const double teethOnBelt = platform::summaryfields::TeethOnBelt(o);
+    const double teethOnBelt = tessarin::summaryfields::TeethOnBelt(o);
     if (t->m_Type == 13) DrawTextLine(1, Fmt("Teeth On Belt: %.4f", teethOnBelt), 27, 100.0, 0);
     if (t->m_Type == 14) DrawTextLine(1, Fmt("Chain Links: %.4f", teethOnBelt), 27, 100.0, 0);
 }
@@ -273,7 +273,7 @@ void CInfoDisplay::DrawPlacementInfo()
 void CInfoDisplay::DrawToolTableInfo()
 {
     m_Column = 2;
-    auto& s = platform::GetViewServices();
+    auto& s = tessarin::GetViewServices();
     DrawTextLine(m_Column, "Current Tool Table Info", 2, 100.0, 0);
     if (const CTool* t = s.currentTool ? s.currentTool() : nullptr) {
         DrawTextLine(m_Column, Fmt("Diameter: %.4f", t->m_Diameter), 3, 100.0, 0);
@@ -284,7 +284,7 @@ void CInfoDisplay::DrawToolTableInfo()
         DrawTextLine(m_Column, number, 6, 100.0, 0);
         DrawTextLine(m_Column, t->m_bMetric ? "Metric" : "Imperial", 7, 100.0, 0);
     }
-    const bool threeAxis = platform::View3AxisMode();
+    const bool threeAxis = tessarin::View3AxisMode();
     if (threeAxis) {
         const int zoom = s.zoomMode ? s.zoomMode() : 0;
         DrawTextLine(m_Column,
@@ -294,10 +294,10 @@ void CInfoDisplay::DrawToolTableInfo()
                      9, 100.0, 0);
         return;
     }
-    if (!platform::View4thAxisMode()) return;
+    if (!tessarin::View4thAxisMode()) return;
     if (const CWorkBench4* bench = s.workBench4 ? s.workBench4() : nullptr) {
         const int toolType = s.toolObjectType ? s.toolObjectType() : 0;
-        platform::Draw4thAxisPaths(m_Sink, m_Column, 9, *bench, toolType);
+        tessarin::Draw4thAxisPaths(m_Sink, m_Column, 9, *bench, toolType);
     }
 }
 
@@ -308,9 +308,9 @@ void CInfoDisplay::DrawItemToolpathInfo()
         m_pInfoItem = nullptr;
         return;
     }
-    auto& s = platform::GetViewServices();
-    platform::ItemReadoutContext c;
-    c.m_b4thAxisMode = platform::View4thAxisMode();
+    auto& s = tessarin::GetViewServices();
+    tessarin::ItemReadoutContext c;
+    c.m_b4thAxisMode = tessarin::View4thAxisMode();
     c.m_pBench3 = s.workBench3 ? s.workBench3() : nullptr;
     c.m_pBench4 = s.workBench4 ? s.workBench4() : nullptr;
     // The bench keeps a pointer to its gear; by name we never read a deleted one.
@@ -318,7 +318,7 @@ void CInfoDisplay::DrawItemToolpathInfo()
     if (c.m_pBench4 && c.m_pBench4->m_pItem && db)
         c.m_pWorkObject = db->FindObject(c.m_pBench4->m_pItem->m_ObjectName);
     c.m_FindTool = s.findMatchingTool;
-    platform::DrawItemToolpathLines(m_Sink, m_Column, *m_pInfoItem, c);
+    tessarin::DrawItemToolpathLines(m_Sink, m_Column, *m_pInfoItem, c);
 }
 
 void CInfoDisplay::DrawPlacementGuides()
@@ -327,8 +327,8 @@ void CInfoDisplay::DrawPlacementGuides()
     C3DDatabase* db = Database();
     if (PlacementState() != 2 || !db || !db->m_pPending || !db->m_pPlaceTarget) return;
     if (db->m_pPlaceTarget->m_Type == 4) return;
-    platform::DrawPlacementGuideSet(
-        platform::BuildPlacementGuides(*db, *db->m_pPending, *db->m_pPlaceTarget));
+    tessarin::DrawPlacementGuideSet(
+        tessarin::BuildPlacementGuides(*db, *db->m_pPending, *db->m_pPlaceTarget));
 }
 
 void CInfoDisplay::DrawMoveGuides()
@@ -336,13 +336,13 @@ void CInfoDisplay::DrawMoveGuides()
     C3DDatabase* db = Database();
     if (PlacementState() != 6 || !db || !db->m_pMoving || !db->m_pMoveTarget) return;
     if (db->m_pMoveTarget->m_Type == 4) return;
-    platform::DrawPlacementGuideSet(
-        platform::BuildPlacementGuides(*db, *db->m_pMoving, *db->m_pMoveTarget));
+    tessarin::DrawPlacementGuideSet(
+        tessarin::BuildPlacementGuides(*db, *db->m_pMoving, *db->m_pMoveTarget));
 }
 
-platform::ObjectSummary& CInfoDisplay::Summary()
+tessarin::ObjectSummary& CInfoDisplay::Summary()
 {
-    auto& s = platform::GetViewServices();
+    auto& s = tessarin::GetViewServices();
     m_Summary.SetDatabase(Database());
     m_Summary.m_pInfoObject = m_pInfoObject;
     m_Summary.m_pInfoObject2 = m_pInfoObject2;
@@ -362,7 +362,7 @@ void CInfoDisplay::DrawObjectSummary(C3DObject* obj)
 
 void CInfoDisplay::DrawPrimarySummary()
 {
-    const bool milling = platform::View3AxisMode() || platform::View4thAxisMode();
+    const bool milling = tessarin::View3AxisMode() || tessarin::View4thAxisMode();
     if (!milling) {
         if (!m_pInfoObject) return;
         m_Column = 0;
@@ -398,7 +398,7 @@ bool CInfoDisplay::WriteSummaryReport(const CString& projectFolder)
     C3DDatabase* db = Database();
     if (!db) return false;
     m_Column = 0;
-    return platform::WriteSummaryReport(
+    return tessarin::WriteSummaryReport(
         projectFolder, *db, Summary(),
         [this](const CString& text, int colour) { AddMessage(text, colour); });
 }

@@ -22,7 +22,7 @@ public:
     int m_Colour = 0;            // 0x00BBGGRR
 };
 
-namespace platform {
+namespace tessarin {
 // Where DrawTextLine puts a line on screen; bitmapLength is the text's GLUT width.
 struct RasterPos {
     double x = 0.0;
@@ -32,7 +32,7 @@ RasterPos TextLinePosition(int column, int line, int width, int height, double l
                            int bitmapLength);
 // Line height of a font setting; other values keep the previous height.
 double LineHeightForFont(int fontType, double previous);
-}  // namespace platform
+}  // namespace tessarin
 
 class CInfoDisplay {
 public:
@@ -93,7 +93,7 @@ public:
 
 private:
     // The summaries hand their lines back to DrawTextLine.
-    class LineSink : public platform::SummaryLineSink {
+    class LineSink : public tessarin::SummaryLineSink {
     public:
         explicit LineSink(CInfoDisplay& owner) : m_Owner(owner) {}
         void DrawTextLine(int column, const CString& text, int line, double opacity,
@@ -106,8 +106,8 @@ private:
         CInfoDisplay& m_Owner;
     };
     // Brings the summary up to date with this overlay and the view before a use.
-    platform::ObjectSummary& Summary();
+    tessarin::ObjectSummary& Summary();
 
     LineSink m_Sink{*this};
-    platform::ObjectSummary m_Summary{m_Sink, nullptr};
+    tessarin::ObjectSummary m_Summary{m_Sink, nullptr};
 };

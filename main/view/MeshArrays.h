@@ -4,7 +4,7 @@
 // element quadratic; the builders know their result sizes up front.
 #include "platform/core/Array.h"
 
-namespace platform {
+namespace tessarin {
 
 template <class T, class A>
 void ReserveTotal(CArray<T, A>& a, long long total)
@@ -33,4 +33,4 @@ inline void AddTriangle(CArray<int>& idx, int a, int b, int c)
     idx.Add(c);
 }
 
-}  // namespace platform
+}  // namespace tessarin

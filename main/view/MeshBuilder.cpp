@@ -7,12 +7,12 @@
 #include "main/view/MeshServices.h"
 #include "main/view/PolyTessellator.h"
 
-using namespace platform::meshfields;
-using platform::MeshLog;
-using platform::MeshShowProgress;
-using platform::NormalGrowth;
-using platform::AddTriangle;
-using platform::ReserveTotal;
+using namespace tessarin::meshfields;
+using tessarin::AddTriangle;
+using tessarin::MeshLog;
+using tessarin::MeshShowProgress;
+using tessarin::NormalGrowth;
+using tessarin::ReserveTotal;
 
 namespace {
 

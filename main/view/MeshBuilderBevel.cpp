@@ -11,11 +11,11 @@
 #include "main/view/MeshServices.h"
 #include "main/view/PolyTessellator.h"
 
-using namespace platform::meshfields;
-using platform::MeshLog;
-using platform::MeshShowProgress;
+using namespace tessarin::meshfields;
+using tessarin::MeshLog;
+using tessarin::MeshShowProgress;
 
-using platform::AddTriangle;
+using tessarin::AddTriangle;
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "main/view/MeshServices.h"
 #include "main/view/PolyTessellator.h"
 
-using namespace platform::meshfields;
-using platform::MeshLog;
+using namespace tessarin::meshfields;
+using tessarin::MeshLog;
 
-using platform::AddTriangle;
+using tessarin::AddTriangle;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "main/mechanism/MeshEdge.h"
 #include "platform/core/Array.h"
 
-namespace platform::meshfields {
+namespace tessarin::meshfields {
 
 constexpr int kDedendumOffset = 1872;
 
@@ -155,4 +155,4 @@ inline void MarkForRebuild(C3DObject* o)
     o->MarkForRebuild();
 }
 
-}  // namespace platform::meshfields
+}  // namespace tessarin::meshfields

@@ -7,7 +7,7 @@
 double g_SliceMM = 0.5;
 double g_SliceInch = 0.02;
 
-namespace platform {
+namespace tessarin {
 namespace {
 std::mutex g_LogMutex;
 std::vector<CString> g_Collected;
@@ -50,4 +50,4 @@ std::vector<CString> TakeMeshLog()
     return out;
 }
 
-}  // namespace platform
+}  // namespace tessarin

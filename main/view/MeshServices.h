@@ -14,7 +14,7 @@ extern double g_SliceMM;
 extern double g_SliceInch;
 // The program-wide unit flag g_bMetric comes with the mechanism services.
 
-namespace platform {
+namespace tessarin {
 
 struct MeshServices {
     std::function<void(int pos, int range)> showProgress;  // empty: ignored
@@ -30,4 +30,4 @@ void MeshLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // The lines collected while no log sink is set; taking them empties the store.
 std::vector<CString> TakeMeshLog();
 
-}  // namespace platform
+}  // namespace tessarin

@@ -8,7 +8,7 @@
 #include "main/mechanism/3DObject.h"
 #include "main/view/SummaryFields.h"
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 
@@ -605,4 +605,4 @@ void ObjectSummary::SummarizeBearing(C3DObject* obj)
     Line(4, Fmt("Ouside Diam: %.4f", f::OutsideRadius(obj)));
 }
 
-}  // namespace platform
+}  // namespace tessarin

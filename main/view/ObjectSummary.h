@@ -11,7 +11,7 @@
 class C3DObject;
 class C3DDatabase;
 
-namespace platform {
+namespace tessarin {
 
 // The overlay's one output routine for a text line (column, text, line number,
 // opacity 0-100, colour 0x00BBGGRR).
@@ -109,4 +109,4 @@ private:
     C3DDatabase* m_pDatabase;
 };
 
-}  // namespace platform
+}  // namespace tessarin

@@ -8,7 +8,7 @@
 #include "main/view/SummaryFields.h"
 #include "platform/gl/Glew.h"
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 
@@ -85,4 +85,4 @@ void DrawPlacementGuideSet(const PlacementGuideSet& guides)
     glEnd();
 }
 
-}  // namespace platform
+}  // namespace tessarin

@@ -9,7 +9,7 @@
 class C3DObject;
 class C3DDatabase;
 
-namespace platform {
+namespace tessarin {
 
 struct PlacementGuideSet {
     std::vector<GLPoint> redLines;  // pairs of end points
@@ -26,4 +26,4 @@ PlacementGuideSet BuildPlacementGuides(const C3DDatabase& db, const C3DObject& o
 // Draws a set with the current matrices (lighting off, blending on).
 void DrawPlacementGuideSet(const PlacementGuideSet& guides);
 
-}  // namespace platform
+}  // namespace tessarin

@@ -183,9 +183,9 @@ bool CPolyTessellator::Tessellate()
 bool CPolyTessellator::GetVertices(CArray<GLPoint>& out)
 {
     out.RemoveAll();
-    platform::ReserveTotal(out, static_cast<long long>(m_Store.size()));
+    tessarin::ReserveTotal(out, static_cast<long long>(m_Store.size()));
     for (const GLPoint& p : m_Store) out.Add(GLPoint(p.x, p.y, p.z, 0.0));
-    platform::NormalGrowth(out);
+    tessarin::NormalGrowth(out);
     m_bRemapIndices = false;
     return true;
 }
@@ -209,13 +209,13 @@ bool CPolyTessellator::GetIndices(CArray<int>& out)
         }
     }
     out.RemoveAll();
-    platform::ReserveTotal(out, 3LL * static_cast<long long>(m_Triangles.size()));
+    tessarin::ReserveTotal(out, 3LL * static_cast<long long>(m_Triangles.size()));
     for (const auto& tri : m_Triangles) {
         out.Add(tri[0]);
         out.Add(tri[1]);
         out.Add(tri[2]);
     }
-    platform::NormalGrowth(out);
+    tessarin::NormalGrowth(out);
     return true;
 }
 
@@ -315,10 +315,10 @@ int BuildTriangleEdges(int vertexCount, const CArray<int>& indices, CArray<MeshE
     edges.RemoveAll();
     long long single = 0;
     for (const MeshEdge& m : made) single += m.faceA == m.faceB ? 1 : 0;
-    platform::ReserveTotal(edges, single);
+    tessarin::ReserveTotal(edges, single);
     for (const MeshEdge& m : made) {
         if (m.faceA == m.faceB) edges.Add(m);
     }
-    platform::NormalGrowth(edges);
+    tessarin::NormalGrowth(edges);
     return edges.GetSize();
 }

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cmath>
 
-namespace platform {
+namespace tessarin {
 
 std::int64_t MonotonicMs()
 {
@@ -79,4 +79,4 @@ CString SimulationHint(double step, double period)
     return s;
 }
 
-}  // namespace platform
+}  // namespace tessarin

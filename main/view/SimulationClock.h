@@ -7,7 +7,7 @@
 
 #include "platform/core/String.h"
 
-namespace platform {
+namespace tessarin {
 
 // Milliseconds of the monotonic clock.
 std::int64_t MonotonicMs();
@@ -60,4 +60,4 @@ private:
 // The hint of a simulation switched on: the step's size in degrees per second.
 CString SimulationHint(double step, double period);
 
-}  // namespace platform
+}  // namespace tessarin

@@ -5,7 +5,7 @@
 // designer names one, only its line here changes.
 #include "main/mechanism/3DObject.h"
 
-namespace platform::summaryfields {
+namespace tessarin::summaryfields {
 
 // Record offsets of the fields read by offset.
 constexpr int kPartFlag = 560;
@@ -148,4 +148,4 @@ inline double PitchValue(const C3DObject* o)
     return TeethOnBelt(o);
 }
 
-}  // namespace platform::summaryfields
+}  // namespace tessarin::summaryfields

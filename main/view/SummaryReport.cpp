@@ -8,7 +8,7 @@
 #include "main/view/ObjectSummary.h"
 #include "platform/core/File.h"
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 
@@ -125,9 +125,9 @@ bool WriteSummaryReport(const CString& projectFolder, C3DDatabase& db, ObjectSum
     CString path;
     path.Format("%s/Summary.txt", projectFolder.GetString());
     const std::string bytes = BuildSummaryReport(db, summary);
-    if (WriteWholeFileAtomic(path.GetString(), bytes)) return true;
+    if (platform::WriteWholeFileAtomic(path.GetString(), bytes)) return true;
     if (onMessage) onMessage("Summary file Creation Failed.", 0);
     return false;
 }
 
-}  // namespace platform
+}  // namespace tessarin

@@ -7,7 +7,7 @@
 
 class C3DDatabase;
 
-namespace platform {
+namespace tessarin {
 
 class ObjectSummary;
 
@@ -24,4 +24,4 @@ std::string BuildSummaryReport(C3DDatabase& db, ObjectSummary& summary);
 bool WriteSummaryReport(const CString& projectFolder, C3DDatabase& db, ObjectSummary& summary,
                         const ReportMessageSink& onMessage);
 
-}  // namespace platform
+}  // namespace tessarin

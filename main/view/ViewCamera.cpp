@@ -9,7 +9,7 @@ GLPoint g_PickRayNear;
 GLPoint g_PickRayFar;
 GLPoint g_PickRayDir;
 
-namespace platform {
+namespace tessarin {
 
 void ViewCamera::FitSceneExtents(const GLPoint& boxMin, const GLPoint& boxMax,
                                  const GLPoint& pickDir)
@@ -145,4 +145,4 @@ void BandColour(const BackgroundColours& c, int k, float out[3])
     for (int i = 0; i < 3; ++i) out[i] = c.bottom[i] + (c.top[i] - c.bottom[i]) * t;
 }
 
-}  // namespace platform
+}  // namespace tessarin

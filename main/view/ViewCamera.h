@@ -11,7 +11,7 @@ extern GLPoint g_PickRayNear;
 extern GLPoint g_PickRayFar;
 extern GLPoint g_PickRayDir;
 
-namespace platform {
+namespace tessarin {
 
 struct ViewCamera {
     // Pan, zoom and fitting.
@@ -57,4 +57,4 @@ BackgroundColours ChooseBackground(COLORREF bottom, COLORREF top, COLORREF tool,
 // Colour of gradient band k (t = k / 60, not clamped: GL clamps).
 void BandColour(const BackgroundColours& c, int k, float out[3]);
 
-}  // namespace platform
+}  // namespace tessarin

@@ -10,7 +10,7 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/gl/Glew.h"
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 // While the view shows a module's preview, the open module's box stands for the scene's.
@@ -61,14 +61,14 @@ void ShareGripPixelSize(const ViewCamera& camera)
 
 void ViewFrame::FitSceneExtents()
 {
-    const auto& s = platform::MechSettings();
+    const auto& s = tessarin::MechSettings();
     const GLPoint docMin(s.sceneMin[0], s.sceneMin[1], s.sceneMin[2], 0.0);
     const GLPoint docMax(s.sceneMax[0], s.sceneMax[1], s.sceneMax[2], 0.0);
     GLPoint mn = docMin, mx = docMax;
     UseModuleBox(m_ModuleViewMode == 1 || m_bModuleShown, mn, mx);
-    auto& vs = platform::GetViewServices();
-    const bool threeAxis = platform::View3AxisMode();
-    if ((threeAxis || platform::View4thAxisMode()) && vs.benchBox) vs.benchBox(!threeAxis, mn, mx);
+    auto& vs = tessarin::GetViewServices();
+    const bool threeAxis = tessarin::View3AxisMode();
+    if ((threeAxis || tessarin::View4thAxisMode()) && vs.benchBox) vs.benchBox(!threeAxis, mn, mx);
     if (mx.x > 99999 || mn.x < -99999) {
         mn = docMin;
         mx = docMax;
@@ -86,16 +86,16 @@ void ViewFrame::DrawBackground(int width, int height)
     glClear(GL_COLOR_BUFFER_BIT);
     m_Client = CSize(width, height);
 
-    const bool threeAxis = platform::View3AxisMode();
-    const bool fourthAxis = platform::View4thAxisMode();
+    const bool threeAxis = tessarin::View3AxisMode();
+    const bool fourthAxis = tessarin::View4thAxisMode();
     // A module's preview stands on the tool colour, except for the G-code module and the box
     // designer.
-    auto& vs = platform::GetViewServices();
+    auto& vs = tessarin::GetViewServices();
     const int moduleType = vs.openModuleType ? vs.openModuleType() : -1;
     const bool preview = (m_ModuleViewMode == 1 || m_bModuleShown) && moduleType >= 0;
     const bool ownBackground = moduleType == 22 || moduleType == 11;
-    const platform::BackgroundColours colours =
-        platform::ChooseBackground(m_GradBot, m_GradTop, m_ToolColor, preview && !ownBackground,
+    const tessarin::BackgroundColours colours =
+        tessarin::ChooseBackground(m_GradBot, m_GradTop, m_ToolColor, preview && !ownBackground,
                                    threeAxis, fourthAxis, m_bDepthSnapshotPending);
 
     m_Camera.SetProjectionWindow(width, height);
@@ -131,7 +131,7 @@ void ViewFrame::DrawBackground(int width, int height)
     int k = 0;
     for (double y = m_Camera.m_Bottom; y < m_Camera.m_Top && band > 0.0; y += band, ++k) {
         float c[3];
-        platform::BandColour(colours, k, c);
+        tessarin::BandColour(colours, k, c);
         glColor3f(c[0], c[1], c[2]);
         glRectf(static_cast<float>(m_Camera.m_Left), static_cast<float>(y + band),
                 static_cast<float>(m_Camera.m_Right), static_cast<float>(y));
@@ -218,10 +218,10 @@ void ViewFrame::DocDraw()
     glEnable(GL_CULL_FACE);
     g_TraceCode = 8;
 
-    const bool threeAxis = platform::View3AxisMode();
-    const bool fourthAxis = platform::View4thAxisMode();
+    const bool threeAxis = tessarin::View3AxisMode();
+    const bool fourthAxis = tessarin::View4thAxisMode();
     const bool modulePreview = m_ModuleViewMode == 1 || m_bModuleShown;
-    auto& vs = platform::GetViewServices();
+    auto& vs = tessarin::GetViewServices();
     if (threeAxis || fourthAxis) {
         g_TraceCode = 1801;
         if (vs.drawWorkbench) vs.drawWorkbench(!threeAxis);
@@ -327,4 +327,4 @@ void ViewFrame::DrawGuideLine()
     glEnable(GL_LIGHTING);
 }
 
-}  // namespace platform
+}  // namespace tessarin

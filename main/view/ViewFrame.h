@@ -10,7 +10,7 @@
 #include "main/view/ViewCamera.h"
 #include "platform/core/Types.h"
 
-namespace platform {
+namespace tessarin {
 
 // Grips of path points and bench items are picked at the size the last frame
 // shows them: its model size of one screen pixel.
@@ -56,4 +56,4 @@ public:
     COLORREF m_GradBot = 15308660, m_GradTop = 16707260, m_ToolColor = 9431008;
 };
 
-}  // namespace platform
+}  // namespace tessarin

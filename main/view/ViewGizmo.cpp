@@ -9,7 +9,7 @@
 
 #include <GL/glu.h>
 
-namespace platform {
+namespace tessarin {
 
 InsetLayout ComputeInsetLayout(int width, int height)
 {
@@ -48,7 +48,7 @@ bool CompassWindow(double minX, double minY, double maxX, double maxY, double wi
     return true;
 }
 
-}  // namespace platform
+}  // namespace tessarin
 
 void CViewGizmo::Init()
 {
@@ -67,10 +67,10 @@ void CViewGizmo::DrawCircle()
     glEnd();
 }
 
-void CViewGizmo::DrawAxes(platform::ViewFrame& view)
+void CViewGizmo::DrawAxes(tessarin::ViewFrame& view)
 {
     const int W = view.m_Client.cx, H = view.m_Client.cy;
-    const platform::InsetLayout l = platform::ComputeInsetLayout(W, H);
+    const tessarin::InsetLayout l = tessarin::ComputeInsetLayout(W, H);
     if (l.aspect == 0.0) return;
     glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_LIGHTING_BIT | GL_DEPTH_BUFFER_BIT |
                  GL_TRANSFORM_BIT | GL_ENABLE_BIT);
@@ -119,15 +119,15 @@ void CViewGizmo::DrawAxes(platform::ViewFrame& view)
     glPopAttrib();
 }
 
-void CViewGizmo::DrawCompass(platform::ViewFrame& view, C3DObject* compass)
+void CViewGizmo::DrawCompass(tessarin::ViewFrame& view, C3DObject* compass)
 {
     g_TraceCode = 20;
     const int W = view.m_Client.cx, H = view.m_Client.cy;
-    const platform::InsetLayout l = platform::ComputeInsetLayout(W, H);
+    const tessarin::InsetLayout l = tessarin::ComputeInsetLayout(W, H);
     if (!compass || l.aspect == 0.0) return;
     g_TraceCode = 21;
     double window[4], cy = 0.0;
-    if (!platform::CompassWindow(compass->m_BoundsMin.x, compass->m_BoundsMin.y,
+    if (!tessarin::CompassWindow(compass->m_BoundsMin.x, compass->m_BoundsMin.y,
                                  compass->m_BoundsMax.x, compass->m_BoundsMax.y, window, cy))
         return;
     g_TraceCode = 211;

@@ -6,7 +6,7 @@
 
 class C3DObject;
 
-namespace platform {
+namespace tessarin {
 
 class ViewFrame;
 
@@ -27,15 +27,15 @@ InsetLayout ComputeInsetLayout(int width, int height);
 bool CompassWindow(double minX, double minY, double maxX, double maxY, double window[4],
                    double& centreY);
 
-}  // namespace platform
+}  // namespace tessarin
 
 class CViewGizmo {
 public:
     void Init();
     // The orientation circles, with the view's lights and arcball.
-    void DrawAxes(platform::ViewFrame& view);
+    void DrawAxes(tessarin::ViewFrame& view);
     // The compass model; nothing without one, with an empty box or a tiny client area.
-    void DrawCompass(platform::ViewFrame& view, C3DObject* compass);
+    void DrawCompass(tessarin::ViewFrame& view, C3DObject* compass);
     void DrawCircle();
 
     int m_Segments = 0;

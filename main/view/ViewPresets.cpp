@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 constexpr double kPi = 3.1415926538;
@@ -64,4 +64,4 @@ bool AlongNormalRotation(double nx, double ny, double nz, bool yVariant, unitqua
     return true;
 }
 
-}  // namespace platform
+}  // namespace tessarin

@@ -3,7 +3,7 @@
 // face the viewer. Only rotations: the view stores them in its arcball.
 #include "main/geometry/VectorMath.h"
 
-namespace platform {
+namespace tessarin {
 
 enum class ViewPreset {
     Default,   // OnViewDefault, preset number 5
@@ -29,4 +29,4 @@ unitquaternion PresetRotation(ViewPreset p);
 // n is parallel to r: the caller shows the default view instead.
 bool AlongNormalRotation(double nx, double ny, double nz, bool yVariant, unitquaternion& out);
 
-}  // namespace platform
+}  // namespace tessarin

@@ -1,6 +1,6 @@
 #include "main/view/ViewServices.h"
 
-namespace platform {
+namespace tessarin {
 
 namespace {
 std::vector<CString>& Collected()
@@ -50,4 +50,4 @@ std::vector<CString> TakeViewLog()
     return out;
 }
 
-}  // namespace platform
+}  // namespace tessarin

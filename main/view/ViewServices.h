@@ -15,7 +15,7 @@ class CWorkBench;
 class CWorkBench4;
 class GLPoint;
 
-namespace platform {
+namespace tessarin {
 
 struct FunctionalLiveValues;
 class SummaryLineSink;
@@ -114,4 +114,4 @@ bool View4thAxisMode();
 // The lines logged while no log sink is set; taking them empties the store.
 std::vector<CString> TakeViewLog();
 
-}  // namespace platform
+}  // namespace tessarin

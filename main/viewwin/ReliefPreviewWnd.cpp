@@ -74,7 +74,7 @@ void CReliefPreviewWnd::OnSize(int width, int height)
 {
     m_Width = width;
     m_Height = height;
-    platform::ReliefPattern::Factors(width, height, m_FactorA, m_FactorB);
+    tessarin::ReliefPattern::Factors(width, height, m_FactorA, m_FactorB);
 }
 
 void CReliefPreviewWnd::OnTimer()
@@ -91,12 +91,12 @@ void CReliefPreviewWnd::DrawPattern()
     glDisable(GL_LIGHTING);
     double mode = m_PatternMode.load();
     if (mode != -1.0) {
-        const int whole = platform::ReliefPattern::Normalise(mode);
+        const int whole = tessarin::ReliefPattern::Normalise(mode);
         // The camera thread may have moved on meanwhile: its value wins.
         m_PatternMode.compare_exchange_strong(mode, static_cast<double>(whole));
         const double u = m_pHost ? m_pHost->FlashReduction() : 0.0;
         double r[4];
-        if (platform::ReliefPattern::LitRect(whole, u, a, b, r)) {
+        if (tessarin::ReliefPattern::LitRect(whole, u, a, b, r)) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glColor3f(1, 1, 1);
             glBegin(GL_QUADS);
@@ -114,7 +114,7 @@ void CReliefPreviewWnd::DrawPattern()
 void CReliefPreviewWnd::OnPainted()
 {
     if (!m_pHost || !m_pHost->IsCapturing()) return;
-    if (platform::ReliefPattern::Handshake(m_pHost->ClockSeconds(), m_pHost->SettleDelay()) &&
+    if (tessarin::ReliefPattern::Handshake(m_pHost->ClockSeconds(), m_pHost->SettleDelay()) &&
         m_pCanvas)
         m_pCanvas->Refresh(true);
 }

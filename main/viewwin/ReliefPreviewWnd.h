@@ -7,10 +7,7 @@
 #include <atomic>
 
 #include "main/exchange/ReliefPattern.h"
-
-namespace platform {
-class GLCanvasBase;
-}
+#include "platform/gl/GLCanvasBase.h"
 
 class CReliefPreviewWnd : public wxFrame {
 public:
@@ -29,7 +26,7 @@ public:
     // Pattern to show: 0 right, 1 top, 2 left, 3 bottom, -1 none. The module's frame callback
     // changes it on the camera's thread.
     std::atomic<double> m_PatternMode{1.0};
-    platform::ReliefCaptureHost* m_pHost = nullptr;  // the module; it outlives the window
+    tessarin::ReliefCaptureHost* m_pHost = nullptr;  // the module; it outlives the window
     platform::GLCanvasBase* m_pCanvas = nullptr;     // child window, owned by wx
     int m_Width = 0, m_Height = 0;
     double m_FactorA = 1.0, m_FactorB = 1.0;

@@ -48,7 +48,7 @@ CTTView::CTTView(wxWindow* parent, std::function<std::int64_t()> clock)
     : platform::GLCanvasBase(parent), m_Clock(std::move(clock)), m_Timer(this)
 {
     g_pView = this;
-    platform::InstallCrashFilter();
+    tessarin::InstallCrashFilter();
     auto& ms = GetMechanismServices();
     ms.ShowMessage = [](const CString& text, COLORREF colour) {
         if (g_pView) g_pView->ShowMessage(text, colour);
@@ -56,9 +56,9 @@ CTTView::CTTView(wxWindow* parent, std::function<std::int64_t()> clock)
     ms.Redraw = [](bool erase) {
         if (g_pView) g_pView->Redraw(erase);
     };
-    auto& vs = platform::GetViewServices();
+    auto& vs = tessarin::GetViewServices();
     vs.clientSize = [] { return g_pView ? g_pView->m_Client : CSize(0, 0); };
-    vs.placementState = [] { return platform::View().mode; };
+    vs.placementState = [] { return tessarin::View().mode; };
     vs.moduleViewMode = [] { return g_pView ? g_pView->m_ModuleViewMode : 0; };
     vs.moduleShown = [] { return g_pView && g_pView->m_bModuleShown; };
     vs.bitmapLength = [](int font, const CString& text) {
@@ -94,7 +94,7 @@ CTTView::~CTTView()
         auto& ms = GetMechanismServices();
         ms.ShowMessage = nullptr;
         ms.Redraw = nullptr;
-        auto& vs = platform::GetViewServices();
+        auto& vs = tessarin::GetViewServices();
         vs.clientSize = nullptr;
         vs.moduleViewMode = nullptr;
         vs.moduleShown = nullptr;
@@ -147,10 +147,10 @@ void CTTView::OnInitialUpdate()
     m_b3dGrid = GetProfileInt("Settings", "3dGrid", 1) != 0;
     g_ChordTolerance =
         platform::ParseDouble(GetProfileString("Settings", "Tolerance", ".001").GetString());
-    platform::Tracking().snapDegrees = m_SnapAngle;
+    tessarin::Tracking().snapDegrees = m_SnapAngle;
     m_Timer.Start(10);
     g_TraceCode = 111;
-    auto& vs = platform::GetViewServices();
+    auto& vs = tessarin::GetViewServices();
     // The tip once per run, however often the document is renewed.
     if (!m_bInitialUpdateDone && vs.showStartupTip) vs.showStartupTip();
     if (!m_bInitialUpdateDone) g_TraceCode = 4;
@@ -175,7 +175,7 @@ void CTTView::ShowMessage(const CString& text, COLORREF colour)
 
 int CTTView::PlacementState() const
 {
-    return platform::View().mode;
+    return tessarin::View().mode;
 }
 
 void CTTView::ClearWorkbenches()
@@ -187,9 +187,9 @@ void CTTView::ClearWorkbenches()
 
 void CTTView::InstallBenchServices()
 {
-    auto& bs = platform::GetBenchServices();
+    auto& bs = tessarin::GetBenchServices();
     bs.Database = []() -> C3DDatabase* {
-        auto& vs = platform::GetViewServices();
+        auto& vs = tessarin::GetViewServices();
         return vs.database ? vs.database() : nullptr;
     };
     bs.BenchCorner = [] { return g_pView ? g_pView->m_WorkBench.m_BenchCorner : GLPoint(); };
@@ -204,12 +204,12 @@ void CTTView::InstallBenchServices()
         if (g_pView) g_pView->m_InfoDisplay.SetHint(text);
     };
     bs.EscapeView = [] {
-        platform::AbortRequested() = true;
-        platform::View().mode = 0;
+        tessarin::AbortRequested() = true;
+        tessarin::View().mode = 0;
         if (g_pView) g_pView->Redraw(true);
     };
     bs.PropertyEditHasFocus = [] {
-        auto& vs = platform::GetViewServices();
+        auto& vs = tessarin::GetViewServices();
         return vs.propertyEditHasFocus && vs.propertyEditHasFocus();
     };
     bs.ToolObject = []() -> C3DObject* { return g_pView ? &g_pView->m_ToolObject : nullptr; };
@@ -219,17 +219,17 @@ void CTTView::InstallBenchServices()
         height = g_pView->m_Camera.m_ViewHeight;
         zoom = g_pView->m_Camera.m_Scale;
     };
-    auto& vs = platform::GetViewServices();
+    auto& vs = tessarin::GetViewServices();
     // The milling benches' seams; the 3-axis bench's halves come with that bench.
     vs.drawWorkbench = [](bool fourth) {
         if (g_pView && fourth) g_pView->m_WorkBench4.Draw();
     };
-    vs.benchMouse = [](bool fourth, platform::ViewMouse event, const GLPoint& p) {
+    vs.benchMouse = [](bool fourth, tessarin::ViewMouse event, const GLPoint& p) {
         if (!g_pView || !fourth) return;
         CWorkBench4& b = g_pView->m_WorkBench4;
-        if (event == platform::ViewMouse::LButtonDown)
+        if (event == tessarin::ViewMouse::LButtonDown)
             b.OnViewLButtonDown(p);
-        else if (event == platform::ViewMouse::LButtonUp)
+        else if (event == tessarin::ViewMouse::LButtonUp)
             b.OnViewLButtonUp(p);
         else
             b.OnViewMouseMove(p);
@@ -255,7 +255,7 @@ void CTTView::RemoveBenchServices()
 {
     if (g_pView != this) return;
     // The benches are destroyed after this body; they must not reach back into us.
-    auto& bs = platform::GetBenchServices();
+    auto& bs = tessarin::GetBenchServices();
     bs.Database = nullptr;
     bs.BenchCorner = nullptr;
     bs.SetInfoItem = nullptr;
@@ -266,7 +266,7 @@ void CTTView::RemoveBenchServices()
     bs.PropertyEditHasFocus = nullptr;
     bs.ToolObject = nullptr;
     bs.ViewExtent = nullptr;
-    auto& vs = platform::GetViewServices();
+    auto& vs = tessarin::GetViewServices();
     vs.drawWorkbench = nullptr;
     vs.benchMouse = nullptr;
     vs.benchKey = nullptr;
@@ -286,22 +286,22 @@ bool CTTView::WriteSummaryReport(const CString& projectFolder)
 
 C3DDatabase* CTTView::Database() const
 {
-    auto& vs = platform::GetViewServices();
+    auto& vs = tessarin::GetViewServices();
     return vs.database ? vs.database() : nullptr;
 }
 
 int CTTView::OpenModuleOf(std::initializer_list<int> kinds) const
 {
-    auto& vs = platform::GetViewServices();
+    auto& vs = tessarin::GetViewServices();
     const int type = vs.openModuleType ? vs.openModuleType() : -1;
     for (int k : kinds)
         if (k == type) return type;
     return -1;
 }
 
-void CTTView::ModuleMouse(int type, platform::ViewMouse event, const GLPoint& p)
+void CTTView::ModuleMouse(int type, tessarin::ViewMouse event, const GLPoint& p)
 {
-    auto& vs = platform::GetViewServices();
+    auto& vs = tessarin::GetViewServices();
     if (type >= 0 && vs.moduleMouse) vs.moduleMouse(type, event, p);
 }
 
@@ -329,7 +329,7 @@ void CTTView::OnSizeChanged(int cx, int cy)
 
 void CTTView::OnDrawGL()
 {
-    platform::DrawGuard guard(g_bDrawing);
+    tessarin::DrawGuard guard(g_bDrawing);
     if (!guard.Entered()) {
         ++m_RefusedFrames;
         return;
@@ -345,8 +345,8 @@ void CTTView::OnFrameDone()
     m_bRedrawRequested = false;
     m_bFrameInProgress = false;
     ++m_FramesDrawn;
-    auto& vs = platform::GetViewServices();
-    if (platform::View3AxisMode() && vs.workbenchEndOfFrame) {
+    auto& vs = tessarin::GetViewServices();
+    if (tessarin::View3AxisMode() && vs.workbenchEndOfFrame) {
         g_TraceCode = 6807;
         vs.workbenchEndOfFrame();
     }
@@ -365,17 +365,17 @@ void CTTView::OnFrameDone()
 
 void CTTView::OnTimer()
 {
-    platform::TickInput in;
+    tessarin::TickInput in;
     in.placementState = PlacementState();
     in.simulationOn = m_bSimulating;
-    in.fourthAxisSimulating = platform::View4thAxisMode() && m_WorkBench4.m_bSimOn;
+    in.fourthAxisSimulating = tessarin::View4thAxisMode() && m_WorkBench4.m_bSimOn;
     in.moduleViewMode = m_ModuleViewMode;
     in.snapshotPending = m_bSnapshotPending || m_bDepthSnapshotPending;
-    const platform::TickActions a = m_Clock.Tick(in, m_bMouseMoved);
+    const tessarin::TickActions a = m_Clock.Tick(in, m_bMouseMoved);
     if (a.skipped) return;
     if (a.redrawNoErase) Redraw(false);
     if (a.rotateSelected) {
-        auto& vs = platform::GetViewServices();
+        auto& vs = tessarin::GetViewServices();
         C3DDatabase* db = vs.database ? vs.database() : nullptr;
         if (db) db->RotateSelected(g_SimReverse ? g_SimStep : -g_SimStep);
         if (!db || db->m_Objects.GetSize() == 0) Redraw(false);
@@ -393,7 +393,7 @@ void CTTView::ToggleSimulation(bool forceOff)
         m_InfoDisplay.ClearHint();
         Redraw(false);
     } else {
-        m_InfoDisplay.SetHint(platform::SimulationHint(g_SimStep, m_Clock.Period()));
+        m_InfoDisplay.SetHint(tessarin::SimulationHint(g_SimStep, m_Clock.Period()));
     }
 }
 
@@ -403,8 +403,8 @@ bool CTTView::PickPoint(int x, int y, bool storeRay, GLPoint& out)
 {
     if (!m_Camera.PickPoint(x, y, storeRay, out)) return false;
     if (storeRay) {
-        platform::View().pickRayFar = g_PickRayFar;
-        platform::View().pickRayDir = g_PickRayDir;
+        tessarin::View().pickRayFar = g_PickRayFar;
+        tessarin::View().pickRayDir = g_PickRayDir;
     }
     return true;
 }
@@ -418,9 +418,9 @@ void CTTView::OnLButtonDown(int x, int y, bool ctrl, bool shift)
     GLPoint p;
     // Before the first frame, or with singular matrices, there is no point to use.
     if (!PickPoint(x, y, true, p)) return;
-    platform::Tracking().pickPoint = p;
+    tessarin::Tracking().pickPoint = p;
     if (m_DragObject >= 0) m_LastDragPoint = p;
-    using platform::ViewMouse;
+    using tessarin::ViewMouse;
     if (OpenModuleOf({kBoxModule}) >= 0) {
         ModuleMouse(kBoxModule, ViewMouse::LButtonDown, p);
         m_bBoxDrag = true;
@@ -441,8 +441,8 @@ void CTTView::OnLButtonDown(int x, int y, bool ctrl, bool shift)
         m_bZoomDrag = true;
         m_LastMouse = CPoint(x, y);
     }
-    auto& vs = platform::GetViewServices();
-    const bool threeAxis = platform::View3AxisMode(), fourthAxis = platform::View4thAxisMode();
+    auto& vs = tessarin::GetViewServices();
+    const bool threeAxis = tessarin::View3AxisMode(), fourthAxis = tessarin::View4thAxisMode();
     if (threeAxis || fourthAxis) {
         // The bench takes the click; it never reaches the tree or the placement.
         if (vs.benchMouse) vs.benchMouse(fourthAxis && !threeAxis, ViewMouse::LButtonDown, p);
@@ -465,11 +465,11 @@ void CTTView::OnLButtonUp(int x, int y)
 {
     GLPoint p;
     const bool picked = PickPoint(x, y, true, p);
-    using platform::ViewMouse;
-    auto& vs = platform::GetViewServices();
+    using tessarin::ViewMouse;
+    auto& vs = tessarin::GetViewServices();
     if (picked) {
-        const bool threeAxis = platform::View3AxisMode();
-        if ((threeAxis || platform::View4thAxisMode()) && vs.benchMouse)
+        const bool threeAxis = tessarin::View3AxisMode();
+        if ((threeAxis || tessarin::View4thAxisMode()) && vs.benchMouse)
             vs.benchMouse(!threeAxis, ViewMouse::LButtonUp, p);
         if (m_bBoxDrag) ModuleMouse(OpenModuleOf({kBoxModule}), ViewMouse::LButtonUp, p);
         ModuleMouse(OpenModuleOf({kFunctionalModule, kCelticModule}), ViewMouse::LButtonUp, p);
@@ -486,7 +486,7 @@ void CTTView::OnLButtonDblClk(int x, int y)
     m_Camera.m_PanX = m_Camera.m_PanY = m_Camera.m_PanZ = 0.0;
     m_Camera.m_Scale = 1.0;
     m_Ball.m_CurrentRotation = m_SavedRotation;
-    auto& vs = platform::GetViewServices();
+    auto& vs = tessarin::GetViewServices();
     if (m_ModuleViewMode != 1 && !m_bModuleShown && vs.treeDeselectAll) vs.treeDeselectAll();
     Redraw(false);
 }
@@ -496,8 +496,8 @@ void CTTView::OnMouseMove(int x, int y)
     GLPoint p;
     m_bMouseMoved = true;
     if (!PickPoint(x, y, true, p)) return;
-    platform::Tracking().pickPoint = p;
-    platform::Tracking().snapDegrees = m_SnapAngle;  // the options may have changed it
+    tessarin::Tracking().pickPoint = p;
+    tessarin::Tracking().snapDegrees = m_SnapAngle;  // the options may have changed it
     if (m_bButtonDown && m_DragObject >= 0) {
         C3DDatabase* db = Database();
         if (db && m_DragObject < db->m_Objects.GetSize()) {
@@ -511,7 +511,7 @@ void CTTView::OnMouseMove(int x, int y)
     GLPoint corner;
     if (PickPoint(0, 0, false, corner)) m_TopLeftPoint = corner;
     if (PickPoint(m_Client.cx, m_Client.cy, false, corner)) m_BottomRightPoint = corner;
-    using platform::ViewMouse;
+    using tessarin::ViewMouse;
     ModuleMouse(OpenModuleOf({kCelticModule, kFunctionalModule}), ViewMouse::MouseMove, p);
     if (m_bMeasuring) {
         m_MeasureEnd = p;
@@ -521,8 +521,8 @@ void CTTView::OnMouseMove(int x, int y)
         m_BoxDragCurrent = p;
         Redraw(false);
     }
-    auto& vs = platform::GetViewServices();
-    if (platform::View3AxisMode() && vs.benchMouse) vs.benchMouse(false, ViewMouse::MouseMove, p);
+    auto& vs = tessarin::GetViewServices();
+    if (tessarin::View3AxisMode() && vs.benchMouse) vs.benchMouse(false, ViewMouse::MouseMove, p);
     if (m_bPanning) {
         GLPoint anchor, q;
         if (PickPoint(m_LastMouse.x, m_LastMouse.y, false, anchor) && PickPoint(x, y, false, q)) {
@@ -541,7 +541,7 @@ void CTTView::OnMouseMove(int x, int y)
         m_Ball.MouseMove(CPoint(x, y));
         Redraw(true);
     }
-    if (platform::View4thAxisMode() && !platform::View3AxisMode() && vs.benchMouse)
+    if (tessarin::View4thAxisMode() && !tessarin::View3AxisMode() && vs.benchMouse)
         vs.benchMouse(true, ViewMouse::MouseMove, p);
     const int state = PlacementState();
     if (state == 2) Redraw(true);  // the guides follow the cursor
@@ -587,18 +587,18 @@ void CTTView::OnMouseWheel(int delta)
 
 bool CTTView::OnKeyDown(int key)
 {
-    auto& vs = platform::GetViewServices();
-    const bool threeAxis = platform::View3AxisMode();
-    if (threeAxis || platform::View4thAxisMode()) {
+    auto& vs = tessarin::GetViewServices();
+    const bool threeAxis = tessarin::View3AxisMode();
+    if (threeAxis || tessarin::View4thAxisMode()) {
         if (vs.benchKey) vs.benchKey(!threeAxis, key);
         return false;
     }
     if (key == WXK_ESCAPE) {
-        platform::AbortRequested() = true;
+        tessarin::AbortRequested() = true;
         // Stops a recording and returns the database to idle (placement or move cancelled).
         if (C3DDatabase* db = Database()) db->CancelVideo();
         m_bRedrawRequested = true;
-        platform::View().mode = 0;
+        tessarin::View().mode = 0;
         Refresh(true);
         return true;
     }
@@ -633,14 +633,14 @@ void CTTView::StartMeasure()
 
 // ---- presets ----
 
-void CTTView::SelectPreset(platform::ViewPreset preset)
+void CTTView::SelectPreset(tessarin::ViewPreset preset)
 {
     if (m_DragObject >= 0) {
         ShowMessage("Item locked in place.", 0);
         m_DragObject = -1;
     }
-    m_ViewPreset = platform::PresetNumber(preset);
-    m_SavedRotation = platform::PresetRotation(preset);
+    m_ViewPreset = tessarin::PresetNumber(preset);
+    m_SavedRotation = tessarin::PresetRotation(preset);
     m_Ball.m_CurrentRotation = m_SavedRotation;
     Redraw(false);
 }
@@ -655,7 +655,7 @@ void CTTView::ResetPan()
 void CTTView::ViewAlongNormal(double nx, double ny, double nz)
 {
     unitquaternion q;
-    if (!platform::AlongNormalRotation(nx, ny, nz, false, q)) {
+    if (!tessarin::AlongNormalRotation(nx, ny, nz, false, q)) {
         OnViewDefault();
         return;
     }
@@ -667,7 +667,7 @@ void CTTView::ViewAlongNormal(double nx, double ny, double nz)
 void CTTView::ViewAlongNormalY(double nx, double ny, double nz)
 {
     unitquaternion q;
-    platform::AlongNormalRotation(nx, ny, nz, true, q);
+    tessarin::AlongNormalRotation(nx, ny, nz, true, q);
     m_SavedRotation = q;
     m_Ball.m_CurrentRotation = q;
     Redraw(false);

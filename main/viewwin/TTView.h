@@ -25,15 +25,15 @@
 #include "platform/gl/GLCanvasBase.h"
 
 class CTTView;
-namespace platform {
+namespace tessarin {
 struct VideoRecord;
 }
 class C3DDatabase;
 extern CTTView* g_pView;
 
-class CTTView : public platform::GLCanvasBase, public platform::ViewFrame {
+class CTTView : public platform::GLCanvasBase, public tessarin::ViewFrame {
 public:
-    explicit CTTView(wxWindow* parent, std::function<std::int64_t()> clock = platform::MonotonicMs);
+    explicit CTTView(wxWindow* parent, std::function<std::int64_t()> clock = tessarin::MonotonicMs);
     ~CTTView() override;
 
     // Settings, the simulation timer and the start-up messages.
@@ -62,19 +62,19 @@ public:
     void OnSizeChanged(int cx, int cy);
 
     // Presets.
-    void SelectPreset(platform::ViewPreset preset);
-    void OnViewDefault() { SelectPreset(platform::ViewPreset::Default); }
-    void OnViewPreset0() { SelectPreset(platform::ViewPreset::Preset0); }
-    void OnViewPreset1() { SelectPreset(platform::ViewPreset::Preset1); }
-    void OnViewPreset2() { SelectPreset(platform::ViewPreset::Preset2); }
-    void OnViewPreset3() { SelectPreset(platform::ViewPreset::Preset3); }
-    void OnViewPreset3B() { SelectPreset(platform::ViewPreset::Preset3B); }
-    void OnViewPreset4() { SelectPreset(platform::ViewPreset::Preset4); }
-    void OnViewPreset5B() { SelectPreset(platform::ViewPreset::Preset5B); }
-    void OnViewPreset6() { SelectPreset(platform::ViewPreset::Preset6); }
-    void OnViewPreset7() { SelectPreset(platform::ViewPreset::Preset7); }
-    void OnViewPreset8() { SelectPreset(platform::ViewPreset::Preset8); }
-    void OnViewPreset9() { SelectPreset(platform::ViewPreset::Preset9); }
+    void SelectPreset(tessarin::ViewPreset preset);
+    void OnViewDefault() { SelectPreset(tessarin::ViewPreset::Default); }
+    void OnViewPreset0() { SelectPreset(tessarin::ViewPreset::Preset0); }
+    void OnViewPreset1() { SelectPreset(tessarin::ViewPreset::Preset1); }
+    void OnViewPreset2() { SelectPreset(tessarin::ViewPreset::Preset2); }
+    void OnViewPreset3() { SelectPreset(tessarin::ViewPreset::Preset3); }
+    void OnViewPreset3B() { SelectPreset(tessarin::ViewPreset::Preset3B); }
+    void OnViewPreset4() { SelectPreset(tessarin::ViewPreset::Preset4); }
+    void OnViewPreset5B() { SelectPreset(tessarin::ViewPreset::Preset5B); }
+    void OnViewPreset6() { SelectPreset(tessarin::ViewPreset::Preset6); }
+    void OnViewPreset7() { SelectPreset(tessarin::ViewPreset::Preset7); }
+    void OnViewPreset8() { SelectPreset(tessarin::ViewPreset::Preset8); }
+    void OnViewPreset9() { SelectPreset(tessarin::ViewPreset::Preset9); }
     void ResetPan();
     void ViewAlongNormal(double nx, double ny, double nz);
     void ViewAlongNormalY(double nx, double ny, double nz);
@@ -107,7 +107,7 @@ public:
     C3DObject& ToolObject() { return m_ToolObject; }
     CViewGizmo m_Gizmo;
     C3DObject* m_pCompass = nullptr;  // owned; null without the compass mesh
-    platform::SimulationClock m_Clock;
+    tessarin::SimulationClock m_Clock;
 
     bool m_bButtonDown = false, m_bRotating = false, m_bPanning = false, m_bZoomDrag = false;
     // The box designer's plate drag, with its start and current model points.
@@ -152,10 +152,10 @@ private:
     void RemoveOutputServices();
     // The open module's type when it is one of kinds, else -1.
     int OpenModuleOf(std::initializer_list<int> kinds) const;
-    void ModuleMouse(int type, platform::ViewMouse event, const GLPoint& p);
+    void ModuleMouse(int type, tessarin::ViewMouse event, const GLPoint& p);
     C3DDatabase* Database() const;
 
     wxTimer m_Timer;
-    std::unique_ptr<platform::VideoRecord> m_pRecording;
+    std::unique_ptr<tessarin::VideoRecord> m_pRecording;
     bool m_bInitialUpdateDone = false;
 };

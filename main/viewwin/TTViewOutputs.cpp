@@ -18,7 +18,7 @@ wxSize PixelSize(const wxWindow& w)
 
 // Escape's CancelVideo reaches the recording through the placement services. When the program
 // installs services of its own, theirs stay and must forward StopVideoRecording to the view.
-class RecordingPlacement final : public platform::PlacementServices {
+class RecordingPlacement final : public tessarin::PlacementServices {
 public:
     bool StopVideoRecording() override { return g_pView && g_pView->StopVideoRecording(); }
 };
@@ -27,21 +27,21 @@ RecordingPlacement g_RecordingPlacement;
 
 void CTTView::InstallOutputServices()
 {
-    if (platform::PlacementServices* other = platform::SetPlacementServices(&g_RecordingPlacement))
-        platform::SetPlacementServices(other);
+    if (tessarin::PlacementServices* other = tessarin::SetPlacementServices(&g_RecordingPlacement))
+        tessarin::SetPlacementServices(other);
 }
 
 void CTTView::RemoveOutputServices()
 {
-    if (&platform::PlaceServices() == &g_RecordingPlacement)
-        platform::SetPlacementServices(nullptr);
+    if (&tessarin::PlaceServices() == &g_RecordingPlacement)
+        tessarin::SetPlacementServices(nullptr);
 }
 
 void CTTView::DrawCornerInsets()
 {
     // The depth map's frame shows the mechanism alone.
     if (m_bRotationAllowed && !m_bDepthSnapshotPending) m_Gizmo.DrawCompass(*this, m_pCompass);
-    if (m_bRotating && !platform::View3AxisMode()) m_Gizmo.DrawAxes(*this);
+    if (m_bRotating && !tessarin::View3AxisMode()) m_Gizmo.DrawAxes(*this);
 }
 
 void CTTView::RequestSnapshot(const CString& jpegPath)
@@ -62,9 +62,9 @@ void CTTView::RequestDepthSnapshot(const CString& bmpPath, bool invert)
 bool CTTView::StartVideoRecording(const CString& aviPath)
 {
     if (m_pRecording) return false;
-    m_pRecording = std::make_unique<platform::VideoRecord>(aviPath);
-    auto& vs = platform::GetViewServices();
-    if (vs.showProgress) vs.showProgress(0, platform::kVideoFrameCount);
+    m_pRecording = std::make_unique<tessarin::VideoRecord>(aviPath);
+    auto& vs = tessarin::GetViewServices();
+    if (vs.showProgress) vs.showProgress(0, tessarin::kVideoFrameCount);
     m_bSimulating = true;
     Redraw(false);
     return true;
@@ -76,7 +76,7 @@ bool CTTView::StopVideoRecording()
     m_pRecording.reset();
     m_InfoDisplay.ClearHint();
     m_Clock.StopThrottle();
-    auto& vs = platform::GetViewServices();
+    auto& vs = tessarin::GetViewServices();
     if (vs.showProgress) vs.showProgress(0, -1);
     return true;
 }
@@ -87,12 +87,12 @@ void CTTView::AppendVideoFrame()
     const wxSize sz = PixelSize(*this);
     glReadBuffer(GL_BACK);
     const platform::Image shot = platform::ReadFramebuffer(0, 0, sz.x, sz.y, 3);
-    const platform::Image frame = platform::SnapshotWriter::Stretch(
-        shot, platform::VideoRecord::kWidth, platform::VideoRecord::kHeight);
-    const platform::VideoFrameOutcome out = platform::RecordVideoFrame(
-        m_pRecording->sink, frame, m_pRecording->state, static_cast<long>(platform::MonotonicMs()));
+    const platform::Image frame = tessarin::SnapshotWriter::Stretch(
+        shot, tessarin::VideoRecord::kWidth, tessarin::VideoRecord::kHeight);
+    const tessarin::VideoFrameOutcome out = tessarin::RecordVideoFrame(
+        m_pRecording->sink, frame, m_pRecording->state, static_cast<long>(tessarin::MonotonicMs()));
     if (!out.message.IsEmpty()) ShowMessage(out.message, 0);
-    auto& vs = platform::GetViewServices();
+    auto& vs = tessarin::GetViewServices();
     if (vs.showProgress) vs.showProgress(out.progressPosition, out.progressRange);
     m_bSimulating = out.simulationOn;
     if (out.clearOverlayHint) m_InfoDisplay.ClearHint();
@@ -110,9 +110,9 @@ void CTTView::ServeOutputRequests()
         std::vector<float> depth(static_cast<size_t>(sz.x) * sz.y);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(0, 0, sz.x, sz.y, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
-        const bool saved = platform::SnapshotWriter::SaveDepth(m_DepthFileName, depth.data(), sz.x,
+        const bool saved = tessarin::SnapshotWriter::SaveDepth(m_DepthFileName, depth.data(), sz.x,
                                                                sz.y, m_bInvertDepth);
-        const CString text = platform::SnapshotWriter::Message(saved, m_DepthFileName, colour);
+        const CString text = tessarin::SnapshotWriter::Message(saved, m_DepthFileName, colour);
         ShowMessage(text, colour);
         m_bDepthSnapshotPending = false;
         // This frame was drawn for the depth map (black, no compass): the colour picture
@@ -123,9 +123,9 @@ void CTTView::ServeOutputRequests()
     if (m_bSnapshotPending) {
         glReadBuffer(GL_BACK);
         const platform::Image shot = platform::ReadFramebuffer(0, 0, sz.x, sz.y, 3);
-        const bool saved = platform::SnapshotWriter::SaveColour(m_SnapshotFileName, shot);
+        const bool saved = tessarin::SnapshotWriter::SaveColour(m_SnapshotFileName, shot);
         m_bSnapshotPending = false;
-        const CString text = platform::SnapshotWriter::Message(saved, m_SnapshotFileName, colour);
+        const CString text = tessarin::SnapshotWriter::Message(saved, m_SnapshotFileName, colour);
         ShowMessage(text, colour);
     }
 }

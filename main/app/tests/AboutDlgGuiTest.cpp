@@ -69,7 +69,7 @@ TEST(AboutDlgOnScreen, OpensWithTheCreditsRunning)
             shown = view->Window()->IsShownOnScreen();
             area = credits->GetClientSize();
             // What the painter makes of the running credits...
-            platform::CreditsPainter painter;
+            tessarin::CreditsPainter painter;
             wxBitmap bmp(area.GetWidth(), area.GetHeight(), 24);
             {
                 wxMemoryDC dc(bmp);

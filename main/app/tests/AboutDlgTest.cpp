@@ -22,14 +22,14 @@ protected:
         g_BaseFolder = home.File("base");
         platform::CreateFolders(g_BaseFolder);
         platform::CreateFolders(home.File("res/main"));
-        m_old = platform::SetHelpLauncher([this](const CString& p, const std::vector<CString>& a) {
+        m_old = tessarin::SetHelpLauncher([this](const CString& p, const std::vector<CString>& a) {
             launches.push_back({p, a});
             return launchResult;
         });
     }
     void TearDown() override
     {
-        platform::SetHelpLauncher(m_old);
+        tessarin::SetHelpLauncher(m_old);
         g_BaseFolder = m_oldBase;
         AppFixture::TearDown();
     }
@@ -38,7 +38,7 @@ protected:
     platform::testing::ScopedEnv res{"TESSARIN_RESOURCE_DIR", home.File("res").str()};
 
 private:
-    platform::HelpLauncher m_old;
+    tessarin::HelpLauncher m_old;
     CString m_oldBase;
 };
 
@@ -198,7 +198,7 @@ TEST(HelpManual, ShipsWithTheProgram)
 {
     const CString oldBase = g_BaseFolder;
     g_BaseFolder.Empty();
-    EXPECT_EQ(platform::FileNameOf(platform::HelpManualPath()), "TM.pdf");
+    EXPECT_EQ(platform::FileNameOf(tessarin::HelpManualPath()), "TM.pdf");
     g_BaseFolder = oldBase;
 }
 

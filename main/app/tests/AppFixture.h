@@ -27,7 +27,7 @@ protected:
         g_DataFolder = home.File("TessarinData");
         g_bFirstNewProject = true;
         g_bMetric = 0;
-        platform::SetKeepUndoFiles(false);
+        tessarin::SetKeepUndoFiles(false);
         platform::ClearModalScripts();
         platform::Manual().RunPending();
     }

@@ -47,11 +47,11 @@ TEST_F(Document, NewProjectResetsTitleExtentsAndFlagsByUnitSystem)
 
 TEST_F(Document, TitlesAndFolderNames)
 {
-    EXPECT_EQ(platform::DocumentTitleOf("/p/Clock.A.tth"), "Clock.A");
-    EXPECT_EQ(platform::DocumentTitleOf("/p/Gear.TTH"), "Gear");
-    EXPECT_EQ(platform::DocumentTitleOf("/p/notes.dat"), "notes.dat");
-    EXPECT_EQ(platform::ProjectFolderName("Clock.A"), "Clock");
-    EXPECT_EQ(platform::ProjectFolderName("Clock"), "Clock");
+    EXPECT_EQ(tessarin::DocumentTitleOf("/p/Clock.A.tth"), "Clock.A");
+    EXPECT_EQ(tessarin::DocumentTitleOf("/p/Gear.TTH"), "Gear");
+    EXPECT_EQ(tessarin::DocumentTitleOf("/p/notes.dat"), "notes.dat");
+    EXPECT_EQ(tessarin::ProjectFolderName("Clock.A"), "Clock");
+    EXPECT_EQ(tessarin::ProjectFolderName("Clock"), "Clock");
     struct Name {
         const char* text;
         bool ok;
@@ -59,7 +59,7 @@ TEST_F(Document, TitlesAndFolderNames)
     for (Name n : {Name{"Clock", true}, Name{"Clock.A", true}, Name{"a/b", false},
                    Name{"a\\b", false}, Name{"..", false}, Name{"x..y", false}, Name{"   ", false},
                    Name{"", false}, Name{".hidden", false}})
-        EXPECT_EQ(platform::ProjectNameProblem(n.text).IsEmpty(), n.ok) << n.text;
+        EXPECT_EQ(tessarin::ProjectNameProblem(n.text).IsEmpty(), n.ok) << n.text;
 }
 
 TEST_F(Document, UntitledProjectFolderAsksANameAndRefusesOnesThatLeaveTheDataFolder)
@@ -209,15 +209,15 @@ TEST_F(Document, SaveOverTheFileSizeLimitIsToldAndKeepsTheOldFile)
 
 TEST_F(Document, MarkAnglesBecomeNonNegativeAndStopForAnyValue)
 {
-    EXPECT_NEAR(platform::NonNegativeMarkAngle(-1.0), kTwoPi - 1.0, 1e-12);
-    EXPECT_NEAR(platform::NonNegativeMarkAngle(-3 * kTwoPi - 0.5), kTwoPi - 0.5, 1e-9);
-    EXPECT_EQ(platform::NonNegativeMarkAngle(0.0), 0.0);
-    EXPECT_EQ(platform::NonNegativeMarkAngle(7.0), 7.0) << "2pi and more stay";
-    EXPECT_EQ(platform::NonNegativeMarkAngle(kTwoPi), kTwoPi);
-    EXPECT_TRUE(std::isfinite(platform::NonNegativeMarkAngle(-1e300)));
-    EXPECT_EQ(platform::NonNegativeMarkAngle(-INFINITY), -1.0);
-    EXPECT_EQ(platform::NonNegativeMarkAngle(INFINITY), -1.0);
-    EXPECT_EQ(platform::NonNegativeMarkAngle(NAN), -1.0);
+    EXPECT_NEAR(tessarin::NonNegativeMarkAngle(-1.0), kTwoPi - 1.0, 1e-12);
+    EXPECT_NEAR(tessarin::NonNegativeMarkAngle(-3 * kTwoPi - 0.5), kTwoPi - 0.5, 1e-9);
+    EXPECT_EQ(tessarin::NonNegativeMarkAngle(0.0), 0.0);
+    EXPECT_EQ(tessarin::NonNegativeMarkAngle(7.0), 7.0) << "2pi and more stay";
+    EXPECT_EQ(tessarin::NonNegativeMarkAngle(kTwoPi), kTwoPi);
+    EXPECT_TRUE(std::isfinite(tessarin::NonNegativeMarkAngle(-1e300)));
+    EXPECT_EQ(tessarin::NonNegativeMarkAngle(-INFINITY), -1.0);
+    EXPECT_EQ(tessarin::NonNegativeMarkAngle(INFINITY), -1.0);
+    EXPECT_EQ(tessarin::NonNegativeMarkAngle(NAN), -1.0);
 }
 
 TEST_F(Document, ResetGivesTheFirstFourSlavesOfEachMasterRunningMarks)
@@ -257,7 +257,7 @@ TEST_F(Document, ResetGivesTheFirstFourSlavesOfEachMasterRunningMarks)
         EXPECT_NEAR(m1->m_MarkerAngles[k + 1], s->m_Phase, 1e-12) << "master at 0 after reset";
         EXPECT_EQ(s->m_MarkerColours[0], k);
         EXPECT_NEAR(s->m_MarkerAngles[0],
-                    platform::NonNegativeMarkAngle(-(3.1415926538 - s->m_Phase)), 1e-12);
+                    tessarin::NonNegativeMarkAngle(-(3.1415926538 - s->m_Phase)), 1e-12);
     }
     EXPECT_EQ(doc.m_Database.FindObject("S4")->m_MarkerAngles[0], -1.0) << "only four marks";
     EXPECT_EQ(m2->m_MarkerColours[1], 4) << "mark numbers run on across masters";
@@ -275,12 +275,12 @@ TEST_F(Document, SpokeShapeJoinsEndToStartRunsAndReportsAFailedRead)
     put(1, {1, 2});    // starts where 0 ends: joined
     put(2, {2.5, 3});  // apart
     put(3, {9, 3});    // touches 2 only end to end: apart
-    platform::JoinSpokePolylines(list);
+    tessarin::JoinSpokePolylines(list);
     ASSERT_EQ(list.GetSize(), 3);
     ASSERT_EQ(list.GetPolyline(0)->GetSize(), 4) << "the joint point is kept twice";
     EXPECT_EQ((*list.GetPolyline(0))[3].x, 2.0);
 
-    struct Fake : platform::DocumentServices {
+    struct Fake : tessarin::DocumentServices {
         CString asked;
         bool ok = false;
         CString SpokeName(int) override { return "Star"; }
@@ -296,7 +296,7 @@ TEST_F(Document, SpokeShapeJoinsEndToStartRunsAndReportsAFailedRead)
     } fake;
     static CString shown;
     GetMechanismServices().ShowMessage = [](const CString& t, COLORREF) { shown = t; };
-    platform::SetDocumentServices(&fake);
+    tessarin::SetDocumentServices(&fake);
     doc.m_SpokeShape.GetPolyline(1)->Add(GLPoint(5, 5, 5, 0));
     doc.LoadSpokeShape(9);
     EXPECT_EQ(fake.asked, platform::JoinPath(platform::ResourceFolder(), "Spokes/Star.dxf"));
@@ -306,7 +306,7 @@ TEST_F(Document, SpokeShapeJoinsEndToStartRunsAndReportsAFailedRead)
     fake.ok = true;
     doc.LoadSpokeShape(9);
     EXPECT_EQ(doc.m_SpokeShape.GetSize(), 1);
-    platform::SetDocumentServices(nullptr);
+    tessarin::SetDocumentServices(nullptr);
     GetMechanismServices().ShowMessage = nullptr;
 }
 

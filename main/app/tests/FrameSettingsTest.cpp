@@ -28,7 +28,7 @@ protected:
 
 TEST_F(FrameSettingsTest, EmptyStoreGivesShippedDefaultsInInches)
 {
-    platform::FrameDefaults d = platform::LoadFrameSettings();
+    tessarin::FrameDefaults d = tessarin::LoadFrameSettings();
     EXPECT_EQ(g_ApplicationLook, 216);
     EXPECT_EQ(g_bMetric, 0);
     EXPECT_EQ(g_FontType, 1);
@@ -45,7 +45,7 @@ TEST_F(FrameSettingsTest, EmptyStoreGivesShippedDefaultsInInches)
     EXPECT_TRUE(g_bAutoInc);
     EXPECT_EQ(g_Home4th, 0);
     EXPECT_EQ(g_DataFolder, platform::JoinPath(platform::HomeFolder(), "TessarinData"));
-    EXPECT_EQ(g_BaseFolder, platform::CurrentDirectory());
+    EXPECT_EQ(g_BaseFolder, tessarin::CurrentDirectory());
     EXPECT_TRUE(d.spokeEnable);
     EXPECT_EQ(d.spokeType, 0);
     EXPECT_EQ(d.spokeNum, 4);
@@ -66,7 +66,7 @@ TEST_F(FrameSettingsTest, MetricReadsTheMillimetreEntries)
     Store().WriteString("Settings", "WorkBenchXin", "3.0000");
     Store().WriteString("Settings", "WorkBenchYmm", "250.0000");
     Store().WriteString("Settings", "ShaftDiamIN", ".5");
-    platform::FrameDefaults d = platform::LoadFrameSettings();
+    tessarin::FrameDefaults d = tessarin::LoadFrameSettings();
     EXPECT_EQ(g_bMetric, 1);
     EXPECT_DOUBLE_EQ(g_ClampDist, 12.5);
     EXPECT_DOUBLE_EQ(g_WorkBenchX, 400.0);
@@ -85,7 +85,7 @@ TEST_F(FrameSettingsTest, StoredValuesWinAndOnlyOneEnablesFlags)
         Store().WriteInt("Settings", "MeasureSystem", c.measure);
         Store().WriteInt("Settings", "AutoInc", c.autoInc);
         Store().WriteInt("Settings", "SpokeEnable", c.spokeEnable);
-        platform::FrameDefaults d = platform::LoadFrameSettings();
+        tessarin::FrameDefaults d = tessarin::LoadFrameSettings();
         EXPECT_EQ(g_bMetric != 0, c.metric) << c.measure;
         EXPECT_EQ(g_bAutoInc, c.autoOn) << c.autoInc;
         EXPECT_EQ(d.spokeEnable, c.spokeOn) << c.spokeEnable;
@@ -93,9 +93,9 @@ TEST_F(FrameSettingsTest, StoredValuesWinAndOnlyOneEnablesFlags)
     Store().WriteString("Settings", "RapidInch", "fast");
     Store().WriteString("Settings", "ClampDist", "0.75");
     Store().WriteString("Setup", "DataFolder", "/srv/gears");
-    Store().WriteInt(platform::kWorkspaceSection, "ApplicationLook", 213);
+    Store().WriteInt(tessarin::kWorkspaceSection, "ApplicationLook", 213);
     Store().WriteInt("Settings", "DefMat-24", 7);
-    platform::LoadFrameSettings();
+    tessarin::LoadFrameSettings();
     EXPECT_DOUBLE_EQ(g_RapidInch, 0.0);
     EXPECT_DOUBLE_EQ(g_ClampDist, 0.75);
     EXPECT_EQ(g_DataFolder, CString("/srv/gears"));
@@ -112,7 +112,7 @@ TEST_F(FrameSettingsTest, BaseFolderKeepsAWorkingFolderOfAnyLength)
     char buf[4096];
     std::string old = getcwd(buf, sizeof buf) ? buf : ".";
     ASSERT_EQ(chdir(deep.c_str()), 0);
-    platform::LoadFrameSettings();
+    tessarin::LoadFrameSettings();
     EXPECT_EQ(chdir(old.c_str()), 0);
     EXPECT_EQ(std::string(g_BaseFolder.GetString()), deep.string());
 }

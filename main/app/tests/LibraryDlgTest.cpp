@@ -6,16 +6,16 @@
 
 namespace {
 
-struct Designer : platform::GearParamDesigner {
-    Designer() { platform::SetGearDesigner(this); }
-    ~Designer() override { platform::SetGearDesigner(nullptr); }
-    platform::GearParamSet CurrentParams() override { return values; }
-    void ApplyParams(const platform::GearParamSet& s) override
+struct Designer : tessarin::GearParamDesigner {
+    Designer() { tessarin::SetGearDesigner(this); }
+    ~Designer() override { tessarin::SetGearDesigner(nullptr); }
+    tessarin::GearParamSet CurrentParams() override { return values; }
+    void ApplyParams(const tessarin::GearParamSet& s) override
     {
         values = s;
         ++applied;
     }
-    platform::GearParamSet values;
+    tessarin::GearParamSet values;
     int applied = 0;
 };
 
@@ -48,7 +48,7 @@ TEST_F(LibraryDlg, SaveListLoadAndDeleteASet)
     EXPECT_EQ(prompts.Texts(), (std::vector<CString>{"Set name for saved parameters.",
                                                      "Set name for saved parameters."}));
     EXPECT_TRUE(platform::FileExists(
-        platform::JoinPath(platform::ParamLibrary::UserFolder(), "Abc.ttlib")));
+        platform::JoinPath(tessarin::ParamLibrary::UserFolder(), "Abc.ttlib")));
 
     designer.values = {};
     EXPECT_EQ(Run([](CDialog& d) {
@@ -82,9 +82,9 @@ TEST_F(LibraryDlg, SaveListLoadAndDeleteASet)
 
 TEST_F(LibraryDlg, ABrokenSetLeavesTheDesignerAlone)
 {
-    platform::CreateFolders(platform::ParamLibrary::UserFolder());
+    platform::CreateFolders(tessarin::ParamLibrary::UserFolder());
     ASSERT_TRUE(platform::WriteWholeFileAtomic(
-        platform::JoinPath(platform::ParamLibrary::UserFolder(), "Short.ttlib"),
+        platform::JoinPath(tessarin::ParamLibrary::UserFolder(), "Short.ttlib"),
         std::string("\xFF\xFE\xFF\x0ET\0e\0s\0s\0a\0r\0i\0n\0P\0a\0r\0a\0m\0s\0\0\0", 33)));
     designer.values.m_Module = 2.5;
     EXPECT_EQ(Run([](CDialog& d) {

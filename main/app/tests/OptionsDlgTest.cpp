@@ -9,9 +9,9 @@
 
 namespace {
 
-struct RecordingHost : platform::OptionsServices {
-    RecordingHost() { previous = platform::SetOptionsServices(this); }
-    ~RecordingHost() override { platform::SetOptionsServices(previous); }
+struct RecordingHost : tessarin::OptionsServices {
+    RecordingHost() { previous = tessarin::SetOptionsServices(this); }
+    ~RecordingHost() override { tessarin::SetOptionsServices(previous); }
     double SnapAngle() override { return snap; }
     void SetSnapAngle(double a) override { snap = a; }
     void CloseModule() override { calls.push_back("close"); }
@@ -21,7 +21,7 @@ struct RecordingHost : platform::OptionsServices {
     }
     void RebuildBench() override { calls.push_back("bench"); }
     void ColoursChanged() override { calls.push_back("colours"); }
-    platform::OptionsServices* previous = nullptr;
+    tessarin::OptionsServices* previous = nullptr;
     double snap = 22.5;
     std::vector<std::string> calls;
 };

@@ -61,7 +61,7 @@ inline void PutFile(const CString& path, const std::vector<BYTE>& bytes)
 }
 
 // What the document tells the frame and the view.
-struct RecordingServices : platform::DocumentServices {
+struct RecordingServices : tessarin::DocumentServices {
     void EnableUndoRedo(bool undo, bool redo) override
     {
         canUndo = undo;
@@ -82,18 +82,18 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        platform::SetDocumentServices(&services);
+        tessarin::SetDocumentServices(&services);
         Overlay().clear();
         GetMechanismServices().ShowMessage = [](const CString& text, COLORREF) {
             Overlay().push_back(text);
         };
-        platform::MechSettings().autoInc = true;
+        tessarin::MechSettings().autoInc = true;
         doc.OnNewDocument();
     }
     void TearDown() override
     {
         GetMechanismServices().ShowMessage = nullptr;
-        platform::SetDocumentServices(nullptr);
+        tessarin::SetDocumentServices(nullptr);
         AppFixture::TearDown();
     }
     C3DObject* Add(const char* name, int type)

@@ -74,7 +74,7 @@ TEST_F(ProjectFile, NameItemIsTheFileNameWithoutFolderAndExtension)
                               {"/p/TempData/BK7.dat", "BK7"},
                               {"/p/NoExtension", "NoExtension"},
                               {"Plain.tth", "Plain"}};
-    for (auto& c : cases) EXPECT_EQ(platform::ProjectNameOfPath(c[0]), c[1]) << c[0];
+    for (auto& c : cases) EXPECT_EQ(tessarin::ProjectNameOfPath(c[0]), c[1]) << c[0];
 }
 
 TEST_F(ProjectFile, RoundTripKeepsEveryListLinkContourAndImage)
@@ -127,7 +127,7 @@ TEST_F(ProjectFile, RoundTripKeepsEveryListLinkContourAndImage)
     EXPECT_EQ(w.m_Name, "Wheel");
     EXPECT_EQ(w.m_Type, 0);
     EXPECT_EQ(w.m_Material, 7);  // stored, though "AutoInc" is on
-    EXPECT_TRUE(platform::MechSettings().autoInc);
+    EXPECT_TRUE(tessarin::MechSettings().autoInc);
     EXPECT_FALSE(g_bLoading);
     EXPECT_EQ(w.m_Axis.y, 1.0);
     EXPECT_EQ(w.m_Position.z, 5.0);
@@ -326,7 +326,7 @@ TEST_F(ProjectFile, DamagedFilesAreRefusedWithoutTouchingTheOpenProject)
         EXPECT_EQ(doc.m_Database.m_Objects[0], kept) << c.what;
         EXPECT_EQ(doc.GetPathName(), open) << c.what;
         EXPECT_FALSE(g_bLoading) << c.what;
-        EXPECT_TRUE(platform::MechSettings().autoInc) << c.what;
+        EXPECT_TRUE(tessarin::MechSettings().autoInc) << c.what;
         ASSERT_EQ(prompts.Texts().size(), 1u) << c.what;
         if (c.message) {
             EXPECT_EQ(prompts.LastText(), c.message);

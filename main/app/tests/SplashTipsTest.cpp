@@ -22,13 +22,13 @@ TEST_F(SplashTips, RegionHasOneRectPerRunFromTheBottomRowUp)
     paint(2, 0);
     paint(4, 0);  // row 0: runs 1-3 and 4-5
     paint(0, 1);  // row 1: run 0-1
-    auto rects = platform::RegionFromColour(img, 255, 255, 255);
+    auto rects = tessarin::RegionFromColour(img, 255, 255, 255);
     ASSERT_EQ(rects.size(), 3u);
     EXPECT_EQ(rects[0], CRect(0, 1, 1, 2));
     EXPECT_EQ(rects[1], CRect(1, 0, 3, 1));
     EXPECT_EQ(rects[2], CRect(4, 0, 5, 1));
     img.pixels.assign(30, 255);
-    EXPECT_TRUE(platform::RegionFromColour(img, 255, 255, 255).empty());
+    EXPECT_TRUE(tessarin::RegionFromColour(img, 255, 255, 255).empty());
 }
 
 TEST_F(SplashTips, SplashSlidesInTurnAndClosesItselfWithoutBlocking)
@@ -74,17 +74,17 @@ TEST_F(SplashTips, TipsComeInTurnAndRestartPastTheEnd)
     platform::WriteWholeFileAtomic(tips, "one\r\ntwo\r\nthree\r\n");
     std::vector<CString> shown;
     for (int run = 0; run < 8; ++run) {
-        ASSERT_TRUE(platform::ChooseTip(tips));
-        shown.push_back(platform::CurrentTip());
+        ASSERT_TRUE(tessarin::ChooseTip(tips));
+        shown.push_back(tessarin::CurrentTip());
     }
     std::vector<CString> expected{"one", "two", "three", "one", "one", "two", "three", "one"};
     EXPECT_EQ(shown, expected);
 
     g_ProfileSettings.SetInt("LastTip", 2);
-    EXPECT_FALSE(platform::ChooseTip(home.File("none.txt")));
+    EXPECT_FALSE(tessarin::ChooseTip(home.File("none.txt")));
     EXPECT_EQ(g_ProfileSettings.GetInt("LastTip", 0), 3) << "a missing file still advances";
     g_ProfileSettings.SetInt("TipsOn", 2);
-    EXPECT_FALSE(platform::ChooseTip(tips));
+    EXPECT_FALSE(tessarin::ChooseTip(tips));
     EXPECT_EQ(g_ProfileSettings.GetInt("LastTip", 0), 3) << "only TipsOn 1 shows tips";
 }
 
@@ -104,7 +104,7 @@ TEST_F(SplashTips, TipDialogClosesAfterFourSecondsOrOkAndStoresTheBox)
     platform::WriteWholeFileAtomic(home.File("main/Tips.txt"), "Only tip\n");
     for (Case c : {Case{true, true, 0}, Case{false, false, 1}, Case{false, true, 1}}) {
         g_ProfileSettings.SetInt("TipsOn", 1);
-        CtipsClass* dlg = platform::ShowStartupTip();
+        CtipsClass* dlg = tessarin::ShowStartupTip();
         ASSERT_NE(dlg, nullptr);
         EXPECT_EQ(dlg->Control(1089).text, "Only tip");
         EXPECT_EQ(dlg->IsDlgButtonChecked(1083), 0u);

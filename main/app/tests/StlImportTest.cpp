@@ -23,10 +23,10 @@ class StlImportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::GetFileLoaderServices().database = [this] { return &m_db; };
-        platform::TakeFileLoaderLog();
+        tessarin::GetFileLoaderServices().database = [this] { return &m_db; };
+        tessarin::TakeFileLoaderLog();
     }
-    void TearDown() override { platform::GetFileLoaderServices() = {}; }
+    void TearDown() override { tessarin::GetFileLoaderServices() = {}; }
 
     CString Write(const char* name, const std::string& bytes)
     {
@@ -107,7 +107,7 @@ TEST_F(StlImportTest, ImportAddsAMeshObjectAndEmptiesTheLoader)
     EXPECT_EQ(req.filter, "STL's(*.stl)|*.stl||");
     EXPECT_EQ(req.initialName, "*.stl");
     EXPECT_TRUE(req.mustExist);
-    EXPECT_EQ(platform::TakeFileLoaderLog().front(), CString(" Opening File: ") + path + "  ");
+    EXPECT_EQ(tessarin::TakeFileLoaderLog().front(), CString(" Opening File: ") + path + "  ");
     EXPECT_TRUE(m_prompts.Messages().empty());
 }
 
@@ -132,7 +132,7 @@ TEST_F(StlImportTest, ProjectIsResetOnlyForAReadMeshAndAnAgreedSave)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen.GetString());
         m_prompts.Clear();
-        platform::TakeFileLoaderLog();
+        tessarin::TakeFileLoaderLog();
         if (c.chosen.IsEmpty())
             m_prompts.CancelFileChooser();
         else
@@ -194,7 +194,7 @@ TEST_F(StlImportTest, ShippedCompassIsTheGeneratedNeedle)
     if (const char* out = std::getenv("TESSARIN_WRITE_COMPASS")) {
         ASSERT_TRUE(m_loader.WriteBinaryStl(&needle, out));
     }
-    const std::string shipped = stltest::ReadFile(platform::CompassPath().str());
+    const std::string shipped = stltest::ReadFile(tessarin::CompassPath().str());
     EXPECT_EQ(shipped.size(), 84u + 50u * needle.m_Vertices.GetSize() / 3);
     EXPECT_TRUE(shipped == stltest::ReadFile(fresh.str()));
 
@@ -231,12 +231,12 @@ TEST_F(StlImportDocument, CancelledSaveQuestionKeepsTheOpenProject)
 
     // Dialog cancelled: no question, nothing lost.
     prompts.CancelFileChooser();
-    EXPECT_FALSE(platform::ImportStlIntoDocument(loader, doc));
+    EXPECT_FALSE(tessarin::ImportStlIntoDocument(loader, doc));
     EXPECT_TRUE(prompts.Messages().empty());
     // Save question cancelled after the file was read.
     prompts.ChooseFilePath(dir.File("part.stl"));
     prompts.Answer(IDCANCEL);
-    EXPECT_FALSE(platform::ImportStlIntoDocument(loader, doc));
+    EXPECT_FALSE(tessarin::ImportStlIntoDocument(loader, doc));
     EXPECT_EQ(prompts.LastText(), "Project Modified..Save?");
     ASSERT_EQ(doc.m_Database.m_Objects.GetSize(), 1);
     EXPECT_EQ(doc.m_Database.m_Objects[0]->m_Name, "Wheel");
@@ -245,7 +245,7 @@ TEST_F(StlImportDocument, CancelledSaveQuestionKeepsTheOpenProject)
     // Not saved: the project is replaced by the mesh, and marked modified.
     prompts.ChooseFilePath(dir.File("part.stl"));
     prompts.Answer(IDNO);
-    EXPECT_TRUE(platform::ImportStlIntoDocument(loader, doc));
+    EXPECT_TRUE(tessarin::ImportStlIntoDocument(loader, doc));
     ASSERT_EQ(doc.m_Database.m_Objects.GetSize(), 1);
     EXPECT_EQ(doc.m_Database.m_Objects[0]->m_Name, "Binary STL");
     EXPECT_TRUE(doc.IsModified());

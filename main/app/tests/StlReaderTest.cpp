@@ -14,8 +14,8 @@ namespace {
 
 class StlReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::TakeFileLoaderLog(); }
-    void TearDown() override { platform::GetFileLoaderServices() = {}; }
+    void SetUp() override { tessarin::TakeFileLoaderLog(); }
+    void TearDown() override { tessarin::GetFileLoaderServices() = {}; }
 
     bool Read(const std::string& bytes)
     {
@@ -65,7 +65,7 @@ TEST(StlNumberTest, Grammar)
         SCOPED_TRACE(c.text);
         size_t used = 99;
         const auto* p = reinterpret_cast<const BYTE*>(c.text);
-        EXPECT_EQ(platform::ParseStlNumber(p, p + std::strlen(c.text), &used), c.value);
+        EXPECT_EQ(tessarin::ParseStlNumber(p, p + std::strlen(c.text), &used), c.value);
         EXPECT_EQ(used, c.consumed);
     }
 }
@@ -81,7 +81,7 @@ TEST_F(StlReaderTest, TextFileWithNameNormalsAndLogLine)
     EXPECT_EQ(m_loader.m_Vertices[2].y, 1.0);
     EXPECT_EQ(m_loader.m_Normals[5].z, -1.0);
     EXPECT_EQ(m_loader.m_Vertices[5].w, 0.0);
-    const auto log = platform::TakeFileLoaderLog();
+    const auto log = tessarin::TakeFileLoaderLog();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], "Vertex Count 6, index cnt 6 ");
 }
@@ -129,7 +129,7 @@ TEST_F(StlReaderTest, BrokenTextFilesFail)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_FALSE(Read(c.text));
-        const auto log = platform::TakeFileLoaderLog();
+        const auto log = tessarin::TakeFileLoaderLog();
         if (c.log) {
             ASSERT_EQ(log.size(), 1u);
             EXPECT_EQ(log[0], c.log);
@@ -154,7 +154,7 @@ TEST_F(StlReaderTest, NormalsStayInStepWithVertices)
         EXPECT_EQ(m_loader.m_Normals[i].Length(), 0.0);
         EXPECT_LT(m_loader.m_Vertices[i].x, 2.0);
     }
-    EXPECT_EQ(platform::TakeFileLoaderLog().back(), "Vertex Count 3, index cnt 3 ");
+    EXPECT_EQ(tessarin::TakeFileLoaderLog().back(), "Vertex Count 3, index cnt 3 ");
 
     // An empty facet followed by a complete one: still one normal per vertex.
     ASSERT_TRUE(
@@ -253,7 +253,7 @@ TEST_F(StlReaderTest, TextProgressIsThrottled)
     text += "endsolid big\n";
     int calls = 0, last = -1;
     bool ordered = true;
-    platform::GetFileLoaderServices().showProgress = [&](int pos, int range) {
+    tessarin::GetFileLoaderServices().showProgress = [&](int pos, int range) {
         ++calls;
         if (range == -1 && pos != 0) {
             ordered = ordered && pos > last && pos < 1000;

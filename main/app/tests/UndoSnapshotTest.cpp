@@ -160,7 +160,7 @@ TEST_F(UndoSnapshot, ADamagedSnapshotLeavesTheProjectAsItIs)
     ASSERT_EQ(prompts.Texts().size(), 1u);
     EXPECT_NE(prompts.LastText().Find("BK2.dat cannot be read"), -1);
     EXPECT_FALSE(g_bLoading);
-    EXPECT_TRUE(platform::MechSettings().autoInc);
+    EXPECT_TRUE(tessarin::MechSettings().autoInc);
 }
 
 }  // namespace

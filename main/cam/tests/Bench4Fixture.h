@@ -27,9 +27,9 @@ inline CString& Hint()
     static CString hint;
     return hint;
 }
-inline platform::CncToolState& State()
+inline tessarin::CncToolState& State()
 {
-    static platform::CncToolState state;
+    static tessarin::CncToolState state;
     return state;
 }
 
@@ -77,12 +77,12 @@ protected:
             Shown().push_back(t);
         };
         GetCamServices().ToolState = [] { return &State(); };
-        platform::GetBenchServices().SetHint = [](const CString& t) { Hint() = t; };
+        tessarin::GetBenchServices().SetHint = [](const CString& t) { Hint() = t; };
         m_savedTable.Copy(g_ToolTable);
         g_ToolTable.RemoveAll();
         g_ToolTable.Add(MakeTool("Mill 2", 1, 2.0));
         g_ToolTable.Add(MakeTool("Mill 1", 2, 1.0));
-        g_ToolTable.Add(MakeTool("Saw", 3, 20.0, platform::kSlitSaw));
+        g_ToolTable.Add(MakeTool("Saw", 3, 20.0, tessarin::kSlitSaw));
         UseTool(0);
         m_bench.m_SafeZ = 10;
         m_bench.m_Depth = 10;
@@ -93,14 +93,14 @@ protected:
         m_bench.m_pItem = nullptr;
         GetMechanismServices().ShowMessage = nullptr;
         GetCamServices().ToolState = nullptr;
-        platform::GetBenchServices() = platform::BenchServices{};
+        tessarin::GetBenchServices() = tessarin::BenchServices{};
         g_ToolTable.Copy(m_savedTable);
         g_bMetric = m_metric;
     }
     // The table tool as the current tool with the ribbon's values.
     void UseTool(int index, double depthPerPass = 1.0, double stepOver = 0.4)
     {
-        platform::CncToolState& s = State();
+        tessarin::CncToolState& s = State();
         s.m_CurrentTool = g_ToolTable[index];
         s.m_Feed = 300;
         s.m_Plunge = 100;

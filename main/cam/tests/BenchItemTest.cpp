@@ -28,7 +28,7 @@ protected:
     {
         g_db = &db;
         Shown().clear();
-        auto& s = platform::GetBenchServices();
+        auto& s = tessarin::GetBenchServices();
         s.Database = [] { return g_db; };
         s.ClampDist = [] { return 12.5; };
         s.BenchCorner = [] { return GLPoint(-200, -100, 0, 0); };
@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        platform::GetBenchServices() = platform::BenchServices{};
+        tessarin::GetBenchServices() = tessarin::BenchServices{};
         GetMechanismServices().ShowMessage = nullptr;
         g_db = nullptr;
     }

@@ -9,13 +9,13 @@
 
 using camtest::MakeTool;
 using camtest::Reported;
-using platform::FrameStep;
+using tessarin::FrameStep;
 
 namespace {
 
 // A frame that records what the switches ask of it and which panes and
 // categories that leaves shown.
-class RecordingFrame : public platform::CncToolState {
+class RecordingFrame : public tessarin::CncToolState {
 public:
     std::vector<FrameStep> steps;
     bool panesShown = true;
@@ -164,7 +164,7 @@ TEST_F(CncToolStateTest, PrevAndNextWalkTheFavourites)
 {
     // 0 plain, 1 fav saw, 2 fav end mill, 3 plain, 4 fav ball mill
     g_ToolTable.Add(Fav("A-0", 0, false));
-    g_ToolTable.Add(Fav("B-1", platform::kSlitSaw));
+    g_ToolTable.Add(Fav("B-1", tessarin::kSlitSaw));
     g_ToolTable.Add(Fav("C-2", 0));
     g_ToolTable.Add(Fav("D-3", 0, false));
     g_ToolTable.Add(Fav("E-4", 1));
@@ -202,8 +202,8 @@ TEST_F(CncToolStateTest, PrevAndNextFindNothingToChange)
     EXPECT_FALSE(frame.OnNextTool());
     EXPECT_FALSE(frame.OnPrevTool());
     // only slit saws in 3-axis mode
-    g_ToolTable[1] = Fav("B-1", platform::kSlitSaw);
-    g_ToolTable.Add(Fav("S-2", platform::kSlitSaw));
+    g_ToolTable[1] = Fav("B-1", tessarin::kSlitSaw);
+    g_ToolTable.Add(Fav("S-2", tessarin::kSlitSaw));
     frame.m_b3AxisMode = 1;
     EXPECT_FALSE(frame.OnNextTool());
     // an empty table

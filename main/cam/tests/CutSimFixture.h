@@ -52,7 +52,7 @@ protected:
         t.m_Taper = taper;
         t.m_CornerRadius = corner;
         // As the Tool Crib leaves them: a V bit's flat is its tip, the others' their bottom.
-        t.m_BottomFlat = type == platform::kVBit ? 0.0 : diameter - 2 * corner;
+        t.m_BottomFlat = type == tessarin::kVBit ? 0.0 : diameter - 2 * corner;
         t.m_FluteLength = 10.0;
         g_ToolTable.Add(t);
         map.SetTool(g_ToolTable.GetSize() - 1);

@@ -7,8 +7,8 @@
 #include "main/cam/tests/ToolLibraryFixture.h"
 #include "platform/core/Prompt.h"
 
-using platform::GearParamSet;
-using platform::ParamLibrary;
+using tessarin::GearParamSet;
+using tessarin::ParamLibrary;
 
 namespace {
 
@@ -53,7 +53,7 @@ protected:
     {
         CMemFile mem;
         CArchive ar(&mem, CArchive::store);
-        platform::WriteGearParams(ar, s);
+        tessarin::WriteGearParams(ar, s);
         ar.Close();
         return std::string(mem.Bytes().begin(), mem.Bytes().end());
     }

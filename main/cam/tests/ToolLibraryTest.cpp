@@ -48,7 +48,7 @@ std::string ArchiveBytes(const CArray<CTool>& table)
 {
     CMemFile mem;
     CArchive ar(&mem, CArchive::store);
-    platform::WriteToolTable(ar, table);
+    tessarin::WriteToolTable(ar, table);
     ar.Close();
     return std::string(mem.Bytes().begin(), mem.Bytes().end());
 }
@@ -192,7 +192,7 @@ TEST_F(ToolLibraryTest, ExportTextGolden)
         "name, diameter, length, bottomrad, bottomflat, feedate, perpass, plungerate, "
         "spindlerpm \r\n"
         " metric?, stepover, taper, TNumber, ToolType, FeedType, Favorite? \r\n";
-    EXPECT_EQ(platform::ToolTableText(table), want);
+    EXPECT_EQ(tessarin::ToolTableText(table), want);
 }
 
 TEST_F(ToolLibraryTest, ExportThenImportAppendsRenamedCopies)
@@ -202,8 +202,8 @@ TEST_F(ToolLibraryTest, ExportThenImportAppendsRenamedCopies)
     g_ToolTable.Add(MakeTool("Plain", 3));
     g_ToolTable.Add(MakeTool("Saw, 1mm-thin", 4));
     g_ToolTable.Add(MakeTool("\"Q\"-x", 5));
-    const std::string text = platform::ToolTableText(g_ToolTable);
-    const platform::ToolImportResult r = platform::ImportToolTableText(text);
+    const std::string text = tessarin::ToolTableText(g_ToolTable);
+    const tessarin::ToolImportResult r = tessarin::ImportToolTableText(text);
     EXPECT_EQ(r.added, 5);
     EXPECT_EQ(r.refused, 0);
     ASSERT_EQ(g_ToolTable.GetSize(), 10);
@@ -260,7 +260,7 @@ TEST_F(ToolLibraryTest, ImportStopsAtTheFileEndAndRefusesNamelessLines)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 200));
         g_ToolTable.RemoveAll();
-        const platform::ToolImportResult r = platform::ImportToolTableText(c.text);
+        const tessarin::ToolImportResult r = tessarin::ImportToolTableText(c.text);
         EXPECT_EQ(r.added, c.added);
         EXPECT_EQ(r.refused, c.refused);
         EXPECT_EQ(r.refusedLines, c.refusedLines);
@@ -282,11 +282,11 @@ TEST_F(ToolLibraryTest, ImportedNamesSurviveTheNextExport)
     text += std::string(1, '\0') +
             "hidden,6,20,0.5,5,601,1.25,201,12000, line1\r\n"
             "1,2.5,0,1,1,1,1, line2\r\n 0\r\n 0\r\n";
-    const platform::ToolImportResult r = platform::ImportToolTableText(text);
+    const tessarin::ToolImportResult r = tessarin::ImportToolTableText(text);
     ASSERT_EQ(r.added, 1);
     EXPECT_EQ(g_ToolTable[0].m_Name, "Em6");  // a NUL ends the name
-    const platform::ToolImportResult again =
-        platform::ImportToolTableText(platform::ToolTableText(g_ToolTable));
+    const tessarin::ToolImportResult again =
+        tessarin::ImportToolTableText(tessarin::ToolTableText(g_ToolTable));
     EXPECT_EQ(again.added, 1);
     EXPECT_EQ(again.refused, 0);
     ASSERT_EQ(g_ToolTable.GetSize(), 2);
@@ -355,7 +355,7 @@ TEST_F(ToolLibraryTest, ExportAndImportThroughTheButtons)
     ASSERT_EQ(prompts.FileRequests().size(), 3u);
     EXPECT_FALSE(prompts.FileRequests().back().open);
     EXPECT_EQ(prompts.FileRequests().back().initialName, "mytools.txt");
-    EXPECT_EQ(FileBytes(path), platform::ToolTableText(g_ToolTable));
+    EXPECT_EQ(FileBytes(path), tessarin::ToolTableText(g_ToolTable));
 
     prompts.Clear();
     prompts.CancelFileChooser();

@@ -11,8 +11,8 @@ CTool SampleTool()
     CTool t;
     t.m_bMetric = false;
     t.m_Name = "Em6-2F";
-    t.m_ToolType = platform::kVBit;
-    t.m_FeedUnits = platform::kInPerMin;
+    t.m_ToolType = tessarin::kVBit;
+    t.m_FeedUnits = tessarin::kInPerMin;
     t.m_Diameter = 0.25;
     t.m_FeedRate = 10;
     t.m_PlungeRate = 4;
@@ -71,13 +71,13 @@ TEST(Tool, ConversionScalesLengthsAndFeedsByTheirOwnRules)
         double wantDiameter, wantFeed;
     };
     const Case cases[] = {
-        {false, platform::kInPerMin, true, 0.25, 10, 6.35, 254.0},
-        {true, platform::kMmPerMin, false, 6.35, 600, 0.25, 23.622047244094489},
-        {true, platform::kMmPerSec, true, 6.0, 5, 6.0, 5.0},
+        {false, tessarin::kInPerMin, true, 0.25, 10, 6.35, 254.0},
+        {true, tessarin::kMmPerMin, false, 6.35, 600, 0.25, 23.622047244094489},
+        {true, tessarin::kMmPerSec, true, 6.0, 5, 6.0, 5.0},
         // an inch record with metric feeds in an inch program: sizes stay, feeds convert
-        {false, platform::kMmPerSec, false, 0.25, 25.4, 0.25, 1.0},
+        {false, tessarin::kMmPerSec, false, 0.25, 25.4, 0.25, 1.0},
         // a metric record fed in in/min in an inch program keeps its feed
-        {true, platform::kInPerMin, false, 25.4, 30, 1.0, 30.0},
+        {true, tessarin::kInPerMin, false, 25.4, 30, 1.0, 30.0},
     };
     for (const Case& c : cases) {
         CTool t = SampleTool();
@@ -87,7 +87,7 @@ TEST(Tool, ConversionScalesLengthsAndFeedsByTheirOwnRules)
         t.m_FeedRate = c.feed;
         t.m_PlungeRate = c.feed / 2;
         const CTool before = t;
-        platform::ConvertToolUnits(t, c.programMetric);
+        tessarin::ConvertToolUnits(t, c.programMetric);
         const double k = c.wantDiameter / c.diameter;
         EXPECT_NEAR(t.m_Diameter, c.wantDiameter, 1e-12);
         EXPECT_NEAR(t.m_FeedRate, c.wantFeed, 1e-9);

@@ -41,7 +41,7 @@ protected:
         g_db = nullptr;
         g_editFocus = false;
         g_escapes = 0;
-        auto& bs = platform::GetBenchServices();
+        auto& bs = tessarin::GetBenchServices();
         bs.Database = [] { return g_db; };
         bs.PropertyEditHasFocus = [] { return g_editFocus; };
         bs.EscapeView = [] { ++g_escapes; };

@@ -48,7 +48,7 @@ protected:
             Overlay().push_back(t);
         };
         g_bMetric = 1;
-        platform::View().mode = 0;
+        tessarin::View().mode = 0;
         tessarin::ResetEscapementPreview();
         previous = tessarin::SetModuleHost(&host);
     }
@@ -56,9 +56,9 @@ protected:
     {
         tessarin::SetModuleHost(previous);
         GetMechanismServices().ShowMessage = nullptr;
-        platform::GetDecorateServices().currentSettings = nullptr;
+        tessarin::GetDecorateServices().currentSettings = nullptr;
         g_bMetric = 1;
-        platform::View().mode = 0;
+        tessarin::View().mode = 0;
     }
     void Open()
     {

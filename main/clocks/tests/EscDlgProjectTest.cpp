@@ -102,7 +102,7 @@ TEST_F(AddTest, LeverEscapementsGoInAsWheelAndPalletAndAwaitPositioning)
         // Fresh working objects, regenerated; the view moves the new mechanism.
         EXPECT_NE(dlg.m_pWheel, designed);
         EXPECT_GT(dlg.m_pWheel->m_Outline.GetSize(), 100);
-        EXPECT_EQ(platform::View().mode, 6);
+        EXPECT_EQ(tessarin::View().mode, 6);
         EXPECT_EQ(Db().m_pMoving, Db().m_Objects[0]);
         EXPECT_EQ(host.undoSnapshots, 1);
         EXPECT_EQ(host.projectTabs, 1);
@@ -155,7 +155,7 @@ TEST_F(AddTest, ChronometerGoesInWithItsSixParts)
         C3DObject* spring = Find("Spring");
         EXPECT_NEAR(ef::OutsideRadius(spring), std::hypot(points[4].x, points[4].y), 1e-9);
         ASSERT_EQ(spring->m_Outline.GetSize(), 4);
-        EXPECT_EQ(platform::View().mode, 0) << "placed where it stands";
+        EXPECT_EQ(tessarin::View().mode, 0) << "placed where it stands";
         dlg.DestroyWindow();
     }
 }
@@ -193,8 +193,8 @@ TEST_F(AddTest, AddedDeadBeatRunsToothByToothInTheSimulation)
 {
     Open();
     dlg.UserClick(1015);
-    platform::ResetEscapementState();
-    platform::View().mode = 0;
+    tessarin::ResetEscapementState();
+    tessarin::View().mode = 0;
     C3DObject* wheel = Find("Ratchet");
     C3DObject* pallet = Find("Esc-Pallet");
     const double pitch = 2 * 3.1415926538 / 30;

@@ -187,9 +187,9 @@ TEST_F(EscDlgTest, SpinsAndCommand1025Regenerate)
     EXPECT_DOUBLE_EQ(dlg.m_ChronoSpin.GetPos(), 40);
     // The ribbon's boss changed: the main frame posts 1025.
     const double hub = ef::RootRadius(dlg.m_pPallet);
-    platform::DecorationSettings deco;
+    tessarin::DecorationSettings deco;
     deco.bossRatio = 20;
-    platform::GetDecorateServices().currentSettings = [deco] { return deco; };
+    tessarin::GetDecorateServices().currentSettings = [deco] { return deco; };
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(1025, 0), 0);
     EXPECT_DOUBLE_EQ(ef::RootRadius(dlg.m_pPallet), 5 * (1 + 20 / 5.0));
     EXPECT_GT(ef::RootRadius(dlg.m_pPallet), hub);

@@ -95,7 +95,7 @@ protected:
     {
         tessarin::SetModuleHost(previous);
         GetMechanismServices().ShowMessage = nullptr;
-        platform::GetDecorateServices().currentSettings = nullptr;
+        tessarin::GetDecorateServices().currentSettings = nullptr;
         setenv("TESSARIN_RESOURCE_DIR", oldResources.c_str(), 1);
         g_bMetric = 1;
     }
@@ -110,7 +110,7 @@ protected:
         Write(std::string(name) + ".dxf", Dxf(d));
         auto o = std::make_unique<C3DObject>();
         o->m_Type = CString(name).Find("P-") >= 0 ? 10 : 7;
-        platform::SetObjectDecoration(*o, platform::CurrentDecorationSettings());
+        tessarin::SetObjectDecoration(*o, tessarin::CurrentDecorationSettings());
         o->m_TipRadius = length;
         m.LoadIndicatorShape(name, o.get());
         return o;
@@ -233,8 +233,8 @@ TEST_F(IndicatorDlgTest, PendulumsAreWidenedBySpokeLeg)
                           {-1, -70, 0}}};
     const auto drawn = Load("P-Bob", bob);
     EXPECT_NEAR(Width(*drawn), 20.0, 1e-4) << "\"SpokeLeg\" 10 keeps the drawing";
-    platform::GetDecorateServices().currentSettings = [] {
-        platform::DecorationSettings s;
+    tessarin::GetDecorateServices().currentSettings = [] {
+        tessarin::DecorationSettings s;
         s.legRatio = 60;
         return s;
     };
@@ -390,7 +390,7 @@ TEST_F(IndicatorDlgTest, TheShippedDrawingsLoad)
         (pendulum ? m.m_PendList : m.m_HandLists[0])
             .GetText(pendulum ? i - m.m_HandLists[0].GetCount() : i, name);
         C3DObject o;
-        platform::SetObjectDecoration(o, platform::CurrentDecorationSettings());
+        tessarin::SetObjectDecoration(o, tessarin::CurrentDecorationSettings());
         o.m_TipRadius = 75;
         m.LoadIndicatorShape(name, &o);
         EXPECT_GT(o.m_Outline.GetSize(), 10) << name.GetString();

@@ -48,7 +48,7 @@ TEST(DXFImportAdapter, PolylinesBecomeContoursAndOtherEntitiesAreIgnored)
     CPolylineList list;
     // whatever the list held before is dropped
     list.GetPolyline(3)->Add(GLPoint(9, 9));
-    ASSERT_TRUE(platform::ReadDxfPolylines(TestData("TwoPolylines.dxf"), list));
+    ASSERT_TRUE(tessarin::ReadDxfPolylines(TestData("TwoPolylines.dxf"), list));
     // a line, a spline and a circle neither add points nor leave empty contours
     ASSERT_EQ(list.GetSize(), 2);
 
@@ -107,11 +107,11 @@ TEST(DXFImportAdapter, UnreadableFilesGiveFalseAndAnEmptyList)
         ASSERT_TRUE(platform::WriteWholeFileAtomic(dir.File(c.name), c.bytes));
         CPolylineList list;
         list.GetPolyline(0)->Add(GLPoint(1, 1));
-        EXPECT_FALSE(platform::ReadDxfPolylines(dir.File(c.name), list));
+        EXPECT_FALSE(tessarin::ReadDxfPolylines(dir.File(c.name), list));
         EXPECT_EQ(list.GetSize(), 0);
     }
     CPolylineList list;
-    EXPECT_FALSE(platform::ReadDxfPolylines(dir.File("missing.dxf"), list));
+    EXPECT_FALSE(tessarin::ReadDxfPolylines(dir.File("missing.dxf"), list));
     EXPECT_EQ(list.GetSize(), 0);
 }
 
@@ -135,7 +135,7 @@ TEST(DXFImportAdapter, SoundPolylineCountsPassThePreScan)
     platform::testing::TempDir dir;
     ASSERT_TRUE(platform::WriteWholeFileAtomic(dir.File("crlf.dxf"), crlf));
     CPolylineList list;
-    ASSERT_TRUE(platform::ReadDxfPolylines(dir.File("crlf.dxf"), list));
+    ASSERT_TRUE(tessarin::ReadDxfPolylines(dir.File("crlf.dxf"), list));
     EXPECT_EQ(list.GetSize(), 2);
 }
 
@@ -227,7 +227,7 @@ TEST(DXFImportAdapter, ShippedToolSectionIsOneClosedOutlineOfUnitDiameter)
 {
     // the committed file itself, whether or not the build has copied the resources yet
     CPolylineList list;
-    ASSERT_TRUE(platform::ReadDxfPolylines(TestData("../../../../resources/main/tspin.dxf"), list));
+    ASSERT_TRUE(tessarin::ReadDxfPolylines(TestData("../../../../resources/main/tspin.dxf"), list));
     ASSERT_EQ(list.GetSize(), 1);
     const CArray<GLPoint>& s = *list.GetPolyline(0);
     ASSERT_GE(s.GetSize(), 24);

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-using platform::ReliefPattern;
+using tessarin::ReliefPattern;
 
 TEST(ReliefPattern, FactorsKeepPixelsSquare)
 {

@@ -31,7 +31,7 @@ TEST(SnapshotWriter, ColourSnapshotIsAJpegOfTheFrameWhateverTheName)
     platform::testing::TempDir dir;
     for (const char* name : {"shot.jpg", "shot.png", "shot"}) {
         const CString path = dir.File(name);
-        ASSERT_TRUE(platform::SnapshotWriter::SaveColour(path, Solid(64, 48, 200, 40, 30)));
+        ASSERT_TRUE(tessarin::SnapshotWriter::SaveColour(path, Solid(64, 48, 200, 40, 30)));
         EXPECT_EQ(Head(path, 3), std::string("\xFF\xD8\xFF")) << name;
         platform::Image back;
         ASSERT_TRUE(platform::LoadImage(path, back, 3));
@@ -46,22 +46,22 @@ TEST(SnapshotWriter, FailedSavesAreReportedAndKeepTheOldFile)
 {
     platform::testing::TempDir dir;
     EXPECT_FALSE(
-        platform::SnapshotWriter::SaveColour(dir.File("none/shot.jpg"), Solid(4, 4, 1, 2, 3)));
+        tessarin::SnapshotWriter::SaveColour(dir.File("none/shot.jpg"), Solid(4, 4, 1, 2, 3)));
     const float depth[4] = {0.5f, 0.6f, 0.7f, 0.8f};
-    EXPECT_FALSE(platform::SnapshotWriter::SaveDepth(dir.File("none/d.bmp"), depth, 2, 2, false));
-    EXPECT_FALSE(platform::SnapshotWriter::SaveColour("", Solid(4, 4, 1, 2, 3)));
-    EXPECT_FALSE(platform::SnapshotWriter::SaveDepth(dir.File("d.bmp"), nullptr, 2, 2, false));
+    EXPECT_FALSE(tessarin::SnapshotWriter::SaveDepth(dir.File("none/d.bmp"), depth, 2, 2, false));
+    EXPECT_FALSE(tessarin::SnapshotWriter::SaveColour("", Solid(4, 4, 1, 2, 3)));
+    EXPECT_FALSE(tessarin::SnapshotWriter::SaveDepth(dir.File("d.bmp"), nullptr, 2, 2, false));
 
     const CString kept = dir.File("kept.jpg");
     ASSERT_TRUE(platform::WriteWholeFileAtomic(kept, "old"));
-    EXPECT_FALSE(platform::SnapshotWriter::SaveColour(kept, platform::Image{}));
+    EXPECT_FALSE(tessarin::SnapshotWriter::SaveColour(kept, platform::Image{}));
     EXPECT_EQ(Head(kept, 10), "old");
 
     COLORREF colour = 1;
-    EXPECT_EQ(platform::SnapshotWriter::Message(true, kept, colour),
+    EXPECT_EQ(tessarin::SnapshotWriter::Message(true, kept, colour),
               CString("Snapshot recorded in projects folder."));
     EXPECT_EQ(colour, 0u);
-    EXPECT_EQ(platform::SnapshotWriter::Message(false, "/x/s.jpg", colour),
+    EXPECT_EQ(tessarin::SnapshotWriter::Message(false, "/x/s.jpg", colour),
               CString("Could not write the snapshot file /x/s.jpg."));
     EXPECT_EQ(colour, 0x8Fu);
 }
@@ -80,7 +80,7 @@ TEST(SnapshotWriter, DepthSnapshotIsAGreyBmpInTheOrderRead)
     };
     for (const auto& c : cases) {
         const CString path = dir.File("depth.jpg");  // the name's extension plays no part
-        ASSERT_TRUE(platform::SnapshotWriter::SaveDepth(path, depth, 3, 2, c.invert));
+        ASSERT_TRUE(tessarin::SnapshotWriter::SaveDepth(path, depth, 3, 2, c.invert));
         EXPECT_EQ(Head(path, 2), "BM");
         platform::Image back;
         ASSERT_TRUE(platform::LoadImage(path, back, 3));
@@ -99,7 +99,7 @@ TEST(SnapshotWriter, StretchScalesToTheMovieSize)
     platform::Image src = Solid(4, 2, 0, 0, 0);
     src.pixels[3 * 3] = 255;            // top-right pixel red
     src.pixels[(4 + 0) * 3 + 1] = 255;  // bottom-left pixel green
-    const platform::Image out = platform::SnapshotWriter::Stretch(src, 1024, 768);
+    const platform::Image out = tessarin::SnapshotWriter::Stretch(src, 1024, 768);
     ASSERT_EQ(out.width, 1024);
     ASSERT_EQ(out.height, 768);
     ASSERT_EQ(out.pixels.size(), 1024u * 768 * 3);
@@ -108,5 +108,5 @@ TEST(SnapshotWriter, StretchScalesToTheMovieSize)
     EXPECT_EQ(out.Pixel(768, 383)[0], 255);
     EXPECT_EQ(out.Pixel(0, 767)[1], 255);
     EXPECT_EQ(out.Pixel(0, 383)[1], 0);
-    EXPECT_TRUE(platform::SnapshotWriter::Stretch(platform::Image{}, 1024, 768).Empty());
+    EXPECT_TRUE(tessarin::SnapshotWriter::Stretch(platform::Image{}, 1024, 768).Empty());
 }

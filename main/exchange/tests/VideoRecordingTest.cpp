@@ -7,7 +7,7 @@
 
 namespace {
 
-struct FakeRecorder : platform::VideoFrameSink {
+struct FakeRecorder : tessarin::VideoFrameSink {
     int frames = 0;
     int failAt = -1;
     int AppendFrame(const platform::Image&) override
@@ -23,14 +23,14 @@ struct FakeRecorder : platform::VideoFrameSink {
 };
 
 // Runs frames until the recording ends; returns the frame outcomes.
-std::vector<platform::VideoFrameOutcome> RunUntilEnd(platform::VideoFrameSink& sink,
+std::vector<tessarin::VideoFrameOutcome> RunUntilEnd(tessarin::VideoFrameSink& sink,
                                                      int limit = 400)
 {
-    platform::VideoRecordingState state;
+    tessarin::VideoRecordingState state;
     platform::Image frame;
-    std::vector<platform::VideoFrameOutcome> out;
+    std::vector<tessarin::VideoFrameOutcome> out;
     for (int i = 0; i < limit; ++i) {
-        out.push_back(platform::RecordVideoFrame(sink, frame, state, 5000 + i * 50));
+        out.push_back(tessarin::RecordVideoFrame(sink, frame, state, 5000 + i * 50));
         if (out.back().endRecording) break;
     }
     return out;
@@ -48,7 +48,7 @@ TEST(VideoRecording, HoldsThreeHundredAndOneFramesWithProgress)
     EXPECT_EQ(steps[0].progressRange, 300);
     EXPECT_TRUE(steps[0].simulationOn);
     EXPECT_EQ(steps[299].progressPosition, 0);
-    const platform::VideoFrameOutcome& last = steps.back();
+    const tessarin::VideoFrameOutcome& last = steps.back();
     EXPECT_EQ(last.message, CString("Video Complete."));
     EXPECT_FALSE(last.simulationOn);
     EXPECT_EQ(last.progressRange, -1);
@@ -75,15 +75,15 @@ TEST(VideoRecording, RealRecorderWritesTheWholeMovie)
     CString path = home.File("video.avi");
     {
         CAviRecorder recorder(path, 20);
-        platform::AviRecorderSink sink(recorder);
-        platform::VideoRecordingState state;
+        tessarin::AviRecorderSink sink(recorder);
+        tessarin::VideoRecordingState state;
         platform::Image frame;
         frame.width = 64;
         frame.height = 48;
         frame.channels = 3;
         frame.pixels.assign(64 * 48 * 3, 128);
-        platform::VideoFrameOutcome o;
-        do o = platform::RecordVideoFrame(sink, frame, state, 1000);
+        tessarin::VideoFrameOutcome o;
+        do o = tessarin::RecordVideoFrame(sink, frame, state, 1000);
         while (!o.endRecording);
         EXPECT_EQ(o.message, CString("Video Complete."));
     }

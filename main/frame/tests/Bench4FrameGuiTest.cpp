@@ -50,7 +50,7 @@ TEST_F(Bench4FrameGui, PostGCodeWritesTheJobAndOnOffMovesTheToolAgainAfterReturn
     C3DObject* wheel = bench4job::SpurWheel().release();
     doc->m_Database.AddObject(wheel);
 
-    auto& props = platform::GetPropsServices();
+    auto& props = tessarin::GetPropsServices();
     ASSERT_TRUE(props.sendTo4thAxis && props.enter4thAxisMode);
     props.sendTo4thAxis(*wheel);
     props.enter4thAxisMode();

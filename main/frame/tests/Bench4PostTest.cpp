@@ -25,7 +25,7 @@
 
 namespace {
 
-platform::CncToolState g_tools;
+tessarin::CncToolState g_tools;
 
 TEST(Bench4Post, ASpurGearRootedAndShavedPostsAProgramTheControllerRuns)
 {

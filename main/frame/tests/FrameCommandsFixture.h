@@ -42,8 +42,8 @@ protected:
         doc.reset();
         g_DataFolder.Empty();
         g_bMetric = 0;
-        platform::Benches().Bench3() = {};
-        platform::Benches().Bench4() = {};
+        tessarin::Benches().Bench3() = {};
+        tessarin::Benches().Bench4() = {};
     }
     // Builds the frame once the test has stored what it should read.
     CMainFrame& Frame()

@@ -16,8 +16,8 @@ protected:
         g_ToolTable.RemoveAll();
         CTool ball;
         ball.m_Name = "BallMill-3mm";
-        ball.m_ToolType = platform::kBallMill;
-        ball.m_FeedUnits = platform::kMmPerMin;
+        ball.m_ToolType = tessarin::kBallMill;
+        ball.m_FeedUnits = tessarin::kMmPerMin;
         ball.m_Diameter = 6.35;
         ball.m_FeedRate = 600;
         ball.m_PlungeRate = 300;
@@ -26,7 +26,7 @@ protected:
         ball.m_bFavourite = true;
         CTool saw = ball;
         saw.m_Name = "Saw";
-        saw.m_ToolType = platform::kSlitSaw;
+        saw.m_ToolType = tessarin::kSlitSaw;
         g_ToolTable.Add(ball);
         g_ToolTable.Add(saw);
     }
@@ -90,8 +90,8 @@ TEST_F(MillingModes, ModeSwitchesShowTheirCategoryAndHideThePanes)
 TEST_F(MillingModes, ToolEditsShowTheConvertedToolAndTakeWhatIsTyped)
 {
     CMainFrame& f = Frame();
-    platform::Benches().Bench3().depth = 0.125;
-    platform::Benches().Bench3().tabs = 4;
+    tessarin::Benches().Bench3().depth = 0.125;
+    tessarin::Benches().Bench3().tabs = 4;
     f.Enter3AxisMode();
     const CMainFrame::MillingControls& c = f.m_3Axis;
     EXPECT_EQ(c.desc->GetEditText(), "BallMill");
@@ -109,7 +109,7 @@ TEST_F(MillingModes, ToolEditsShowTheConvertedToolAndTakeWhatIsTyped)
     EXPECT_EQ(f.m_ToolName, "Mine");
     EXPECT_EQ(f.m_CurrentTool.m_Name, "BallMill-3mm") << "the record is not changed";
     Element<CMFCRibbonEdit>(f, 448, f.m_p3AxisCategory)->UserSetEditText("0.04");
-    EXPECT_EQ(platform::Benches().Bench3().tabHeight, 0.04);
+    EXPECT_EQ(tessarin::Benches().Bench3().tabHeight, 0.04);
 
     // "Next" in 3-axis mode passes over the only other favourite, a slit saw.
     Element<CMFCRibbonBaseElement>(f, 390, f.m_p3AxisCategory)->UserClick();
@@ -119,15 +119,15 @@ TEST_F(MillingModes, ToolEditsShowTheConvertedToolAndTakeWhatIsTyped)
     EXPECT_EQ(f.m_4thAxis.desc->GetEditText(), "Saw");
     EXPECT_EQ(g_ProfileSettings.GetInt("LastToolNum", -1), 1);
     Element<CMFCRibbonEdit>(f, 401, f.m_p4thAxisCategory)->UserSetEditText("0.75");
-    EXPECT_EQ(platform::Benches().Bench4().faceWidth, 0.75);
-    EXPECT_EQ(platform::Benches().Bench3().depth, 0.125);
+    EXPECT_EQ(tessarin::Benches().Bench4().faceWidth, 0.75);
+    EXPECT_EQ(tessarin::Benches().Bench3().depth, 0.125);
 }
 
 TEST_F(MillingModes, BenchButtonsFollowTheBenchFlags)
 {
     CMainFrame& f = Frame();
     f.Enter3AxisMode();
-    platform::Bench3Fields& b3 = platform::Benches().Bench3();
+    tessarin::Bench3Fields& b3 = tessarin::Benches().Bench3();
     b3.allow[1] = 1;  // outside profile
     b3.simPause = 1;
     f.OnIdleUpdateCmdUI();
@@ -148,7 +148,7 @@ TEST_F(MillingModes, BenchButtonsFollowTheBenchFlags)
     Element<CMFCRibbonComboBox>(f, 442)->UserSelect(3);
     EXPECT_EQ(b3.resolution, 3);
 
-    platform::Bench4Fields& b4 = platform::Benches().Bench4();
+    tessarin::Bench4Fields& b4 = tessarin::Benches().Bench4();
     b4.simRunning = 1;
     b4.simSpeed = 40;
     f.Enter4thAxisMode();

@@ -155,7 +155,7 @@ TEST_F(FrameCommands, OptionsUnitSwitchTakesShaftAndToolIntoTheNewUnit)
     EXPECT_EQ(Get("ShaftDiamMetric"), "6.3500");
     EXPECT_NEAR(f.m_CurrentTool.m_Diameter, 6.35, 1e-12);
     EXPECT_NEAR(f.m_Feed, 254.0, 1e-9);
-    EXPECT_EQ(platform::Benches().Bench3().rebuild, 1);
+    EXPECT_EQ(tessarin::Benches().Bench3().rebuild, 1);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         FrameCommands::SetUp();
-        previous = platform::SetPrintPreviewQuery([] { return g_previewShown; });
+        previous = tessarin::SetPrintPreviewQuery([] { return g_previewShown; });
         doc = std::make_unique<CTessarinMentriDoc>();
         auto f = std::make_unique<PrintFrame>();
         printFrame = f.get();
@@ -36,11 +36,11 @@ protected:
     }
     void TearDown() override
     {
-        platform::SetPrintPreviewQuery(previous);
+        tessarin::SetPrintPreviewQuery(previous);
         g_previewShown = false;
         FrameCommands::TearDown();
     }
-    platform::PrintPreviewQuery previous = nullptr;
+    tessarin::PrintPreviewQuery previous = nullptr;
     PrintFrame* printFrame = nullptr;
 };
 
@@ -76,8 +76,8 @@ TEST_F(PrintCommands, PrintPreviewMarkedWhileShown)
         EXPECT_EQ(ui.m_checked, shown ? 1 : 0);
     }
     // without a printing module nothing is ever shown
-    platform::SetPrintPreviewQuery(nullptr);
-    EXPECT_FALSE(platform::PrintPreviewShown());
+    tessarin::SetPrintPreviewQuery(nullptr);
+    EXPECT_FALSE(tessarin::PrintPreviewShown());
 }
 
 }  // namespace

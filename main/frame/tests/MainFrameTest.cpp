@@ -219,7 +219,7 @@ TEST(KeySequence, FiresOnKWQInSlotsOneToThree)
         {{27, 'K', 'w', 'Q'}, false},
     };
     for (const Case& c : cases) {
-        platform::KeySequence seq;
+        tessarin::KeySequence seq;
         bool fired = false;
         for (UINT k : c.keys) fired = seq.Push(k);
         EXPECT_EQ(fired, c.fires) << c.keys.size();
@@ -280,7 +280,7 @@ TEST(Accelerators, OneTableForTheKeysUsersExpect)
         {'Q', true, false, false, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::AcceleratorCommand(c.key, c.ctrl, c.alt, c.shift, kF1), c.command)
+        EXPECT_EQ(tessarin::AcceleratorCommand(c.key, c.ctrl, c.alt, c.shift, kF1), c.command)
             << c.key << (c.ctrl ? " ctrl" : "") << (c.alt ? " alt" : "")
             << (c.shift ? " shift" : "");
 }
@@ -320,7 +320,7 @@ TEST_F(MainFrameTest, EveryPerspectiveButtonNamesItsView)
 TEST(GCodeTexts, UserCopyFirstThenShippedDefaultThenPlaceholder)
 {
     platform::testing::TempDir data, shipped;
-    auto load = [&] { platform::LoadGCodeTexts(data.Path(), shipped.Path()); };
+    auto load = [&] { tessarin::LoadGCodeTexts(data.Path(), shipped.Path()); };
     load();
     EXPECT_EQ(g_Prolog2D, CString("( No Prolog Set )"));
     EXPECT_EQ(g_Epilog2D, CString("(  No Epilog set )"));
@@ -341,14 +341,14 @@ TEST(GCodeTexts, UserCopyFirstThenShippedDefaultThenPlaceholder)
 TEST(RibbonIcon, TintedTileWithItsGlyphAndClearCorners)
 {
     for (int size : {16, 32}) {
-        const platform::Image play = platform::RibbonIcon(325, size);
+        const platform::Image play = tessarin::RibbonIcon(325, size);
         ASSERT_EQ(play.width, size);
         ASSERT_EQ(play.height, size);
         ASSERT_EQ(play.channels, 4);
         EXPECT_EQ(play.Pixel(0, 0)[3], 0) << "corners stay transparent";
         EXPECT_EQ(play.Pixel(size / 2, size / 2)[0], 32) << "the glyph in the middle";
         EXPECT_EQ(play.Pixel(size / 2, 2)[3], 255);
-        const platform::Image other = platform::RibbonIcon(326, size);
+        const platform::Image other = tessarin::RibbonIcon(326, size);
         EXPECT_NE(std::vector<BYTE>(play.Pixel(size / 2, 2), play.Pixel(size / 2, 2) + 3),
                   std::vector<BYTE>(other.Pixel(size / 2, 2), other.Pixel(size / 2, 2) + 3))
             << "each command its own tint";

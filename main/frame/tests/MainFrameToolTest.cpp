@@ -140,9 +140,9 @@ TEST_F(ToolShape, ToolThatCannotBeBuiltIsToldAndStillBecomesCurrent)
 }
 
 // A DXF reader that appends a round cross-section, or fails.
-struct SectionReader : platform::DocumentServices {
-    SectionReader() { previous = platform::SetDocumentServices(this); }
-    ~SectionReader() override { platform::SetDocumentServices(previous); }
+struct SectionReader : tessarin::DocumentServices {
+    SectionReader() { previous = tessarin::SetDocumentServices(this); }
+    ~SectionReader() override { tessarin::SetDocumentServices(previous); }
     bool ReadDxfPolylines(const CString& path, CPolylineList& into) override
     {
         paths.emplace_back(path.GetString());
@@ -154,7 +154,7 @@ struct SectionReader : platform::DocumentServices {
         }
         return true;
     }
-    platform::DocumentServices* previous = nullptr;
+    tessarin::DocumentServices* previous = nullptr;
     std::vector<std::string> paths;
     bool fails = false;
 };

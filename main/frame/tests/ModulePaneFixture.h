@@ -109,7 +109,7 @@ inline tessarin::ModuleFactory FakeFactory(int type, CModulePane& pane, bool fai
         m.calls.drawPreview = [d] {
             Note("draw " + std::to_string(d->m_type) + " " + std::to_string(g_TraceCode));
         };
-        m.calls.viewMouse = [d](platform::ViewMouse e, const GLPoint& p) {
+        m.calls.viewMouse = [d](tessarin::ViewMouse e, const GLPoint& p) {
             static const char* names[] = {"down", "up", "move"};
             Note("mouse " + std::to_string(d->m_type) + " " + names[static_cast<int>(e)] + " " +
                  std::to_string(static_cast<int>(p.x)));

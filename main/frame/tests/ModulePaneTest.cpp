@@ -266,8 +266,8 @@ TEST_F(ModulePaneTest, PostedCommandsArriveAfterThePosterAndNeverAtAClosedModule
 
 TEST_F(ModulePaneTest, ViewMouseReachesOnlyTheOpenModuleOfThatType)
 {
-    using platform::ViewMouse;
-    auto& vs = platform::GetViewServices();
+    using tessarin::ViewMouse;
+    auto& vs = tessarin::GetViewServices();
     ASSERT_TRUE(vs.moduleMouse);
     pane.OpenModule(31);
     Take();

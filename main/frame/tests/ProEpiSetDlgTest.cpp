@@ -91,7 +91,7 @@ TEST_F(ProEpiSet, OkStoresTheShownKindInCrLfLinesAndTheNextStartReadsThem)
         // the next start prefers the user's copies over the shipped defaults
         const CString stored = g_Prolog2D;
         g_Prolog2D = g_Epilog2D = "";
-        platform::LoadGCodeTexts(data.Path(), "");
+        tessarin::LoadGCodeTexts(data.Path(), "");
         EXPECT_EQ(g_Prolog2D, stored);
         EXPECT_EQ(g_Epilog2D, "M5\r\nM30\r\n");
         EXPECT_TRUE(prompts.Messages().empty());

@@ -115,7 +115,7 @@ TEST_F(TreeCommands, StripTeethPutsTheOutlineOnThePitchCircleAndAlwaysTakesASnap
 {
     C3DObject* gear = Add("Gear", 0);
     gear->m_TipRadius = 11;
-    platform::gearfields::ReferencePitchRadius(gear) = 10.0;
+    tessarin::gearfields::ReferencePitchRadius(gear) = 10.0;
     gear->m_Outline.SetSize(7);
     C3DObject* flat = Add("Flat", 0);
     flat->m_Outline.SetSize(5);
@@ -240,7 +240,7 @@ TEST_F(TreeCommands, ReverseBlowerCasingAndNormalWorkOnTheirObject)
     EXPECT_EQ(picture->m_Axis.z, 0.0);
 }
 
-struct RecordingBench : platform::WorkbenchCommands {
+struct RecordingBench : tessarin::WorkbenchCommands {
     std::vector<std::string> sent;
     void SendToBench(const std::vector<C3DObject*>& objects) override
     {
@@ -251,7 +251,7 @@ struct RecordingBench : platform::WorkbenchCommands {
 TEST_F(TreeCommands, SendToWorkbenchSendsTheSelectionInTreeOrderAndEntersTheBench)
 {
     RecordingBench bench;
-    platform::WorkbenchCommands* old = platform::SetWorkbenchCommands(&bench);
+    tessarin::WorkbenchCommands* old = tessarin::SetWorkbenchCommands(&bench);
     Add("Shaft", 4, 1);
     Add("Wheel", 0, 1);
     Add("Loose", 0);
@@ -266,7 +266,7 @@ TEST_F(TreeCommands, SendToWorkbenchSendsTheSelectionInTreeOrderAndEntersTheBenc
     frame->m_wndModulePane.m_wndProps.SendMessage(WM_COMMAND, 1322);
     EXPECT_EQ(bench.sent, (Lines{"Wheel", "Loose"}));
     EXPECT_TRUE(frame->m_b3AxisMode);
-    platform::SetWorkbenchCommands(old);
+    tessarin::SetWorkbenchCommands(old);
 }
 
 TEST_F(TreeCommands, SendToSlicingHandsTheFirstSelectedObjectToTheFocusedSlicingModule)
@@ -335,7 +335,7 @@ TEST_F(TreeCommands, WireToggleFlipsEverySelectedObject)
 TEST_F(TreeCommands, SendToDesignFillsTheWheelAndTheRibbonsDecoration)
 {
     C3DObject* gear = Add("Gear", 0);
-    namespace gf = platform::gearfields;
+    namespace gf = tessarin::gearfields;
     gear->m_Teeth = 33;
     gear->m_Module = 2;
     gf::DiametralPitch(gear) = 12.7;

@@ -46,20 +46,20 @@ protected:
         doc->OnNewDocument();
         host.db = &doc->m_Database;
         oldHost = tessarin::SetModuleHost(&host);
-        auto& p = platform::GetPropsServices();
+        auto& p = tessarin::GetPropsServices();
         savedMessage = p.showMessage;
         savedHint = p.setHint;
         p.showMessage = [this](const CString& t) { messages.push_back(t.GetString()); };
         p.setHint = [this](const CString& t) { hint = t.GetString(); };
-        platform::View() = {};
+        tessarin::View() = {};
     }
     void TearDown() override
     {
-        auto& p = platform::GetPropsServices();
+        auto& p = tessarin::GetPropsServices();
         p.showMessage = savedMessage;
         p.setHint = savedHint;
         tessarin::SetModuleHost(oldHost);
-        platform::View() = {};
+        tessarin::View() = {};
         platform::Manual().RunPending();
         FrameCommands::TearDown();
     }

@@ -94,7 +94,7 @@ TEST_F(PropsPageTest, DeleteKeyDeletesThePagesObjectUnlessAnEditHasTheFocus)
 TEST_F(PropsPageTest, RibbonScreenShotAndRecordScreenRunThePagesCommands)
 {
     std::vector<CString> shots, movies;
-    auto& s = platform::GetPropsServices();
+    auto& s = tessarin::GetPropsServices();
     s.requestSnapshot = [&](const CString& p) { shots.push_back(p); };
     s.startVideoRecording = [&](const CString& p, bool) {
         movies.push_back(p);
@@ -104,8 +104,8 @@ TEST_F(PropsPageTest, RibbonScreenShotAndRecordScreenRunThePagesCommands)
     EXPECT_TRUE(frame->OnCmdMsg(1015, CN_COMMAND, nullptr, nullptr));
     ASSERT_EQ(1u, shots.size());
     ASSERT_EQ(1u, movies.size());
-    EXPECT_EQ(platform::DataFolder(), platform::FolderOf(shots[0]));
-    EXPECT_EQ(platform::DataFolder(), platform::FolderOf(movies[0]));
+    EXPECT_EQ(tessarin::DataFolder(), platform::FolderOf(shots[0]));
+    EXPECT_EQ(tessarin::DataFolder(), platform::FolderOf(movies[0]));
 }
 
 }  // namespace

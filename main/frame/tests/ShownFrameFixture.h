@@ -80,7 +80,7 @@ protected:
         frame = std::make_unique<CMainFrame>();
         ASSERT_TRUE(frame->LoadFrame(doc.get()));
         platform::SetRibbonImageSource([](const CMFCRibbonBaseElement& e, int size) {
-            return platform::RibbonIcon(e.GetID(), size);
+            return tessarin::RibbonIcon(e.GetID(), size);
         });
         platform::SetBitmapSource(tessarin::TreeBitmap);
         wx = platform::WxFrameView::Build(*frame);

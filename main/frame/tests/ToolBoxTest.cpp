@@ -54,8 +54,8 @@ CTool Tool(const char* name, int type, bool metric, double diameter)
     t.m_ToolType = type;
     t.m_bMetric = metric;
     t.m_Diameter = diameter;
-    t.m_BottomFlat = type == platform::kVBit ? 0.0 : diameter;
-    t.m_Taper = type == platform::kVBit ? 30.0 : 0.0;
+    t.m_BottomFlat = type == tessarin::kVBit ? 0.0 : diameter;
+    t.m_Taper = type == tessarin::kVBit ? 30.0 : 0.0;
     t.m_FluteLength = metric ? 12.0 : 0.5;
     t.m_StepOver = diameter / 4;
     t.m_DepthPerPass = diameter / 2;
@@ -81,13 +81,13 @@ protected:
         Overlay().clear();
         g_bMetric = 1;
         g_ToolTable.RemoveAll();
-        g_ToolTable.Add(Tool("Em6-2F", platform::kEndMill, true, 6));
-        g_ToolTable.Add(Tool("V60", platform::kVBit, false, 0.5));
-        g_ToolTable.Add(Tool("Saw40", platform::kSlitSaw, true, 40));
+        g_ToolTable.Add(Tool("Em6-2F", tessarin::kEndMill, true, 6));
+        g_ToolTable.Add(Tool("V60", tessarin::kVBit, false, 0.5));
+        g_ToolTable.Add(Tool("Saw40", tessarin::kSlitSaw, true, 40));
         g_ToolTable.Add(Tool("Odd", 7, true, 3));
         g_ProfileSettings.SetInt("LastToolNum", -1);
-        platform::CamToolState().m_b3AxisMode = 1;
-        platform::CamToolState().m_b4thAxisMode = 0;
+        tessarin::CamToolState().m_b3AxisMode = 1;
+        tessarin::CamToolState().m_b4thAxisMode = 0;
         RecordingPreview::created = RecordingPreview::handed = RecordingPreview::repaints = 0;
         m_oldFactory =
             tessarin::SetToolPreviewFactory([]() -> std::unique_ptr<tessarin::ToolPreview> {
@@ -98,7 +98,7 @@ protected:
     {
         tessarin::SetToolPreviewFactory(m_oldFactory);
         platform::ClearModalScripts();
-        platform::CamToolState().m_b3AxisMode = platform::CamToolState().m_b4thAxisMode = 0;
+        tessarin::CamToolState().m_b3AxisMode = tessarin::CamToolState().m_b4thAxisMode = 0;
         GetCamServices() = CamServices();
         GetMechanismServices().ShowMessage = nullptr;
         g_ToolTable.RemoveAll();
@@ -393,8 +393,8 @@ TEST_F(ToolCrib, OkStoresTheToolAndRefusesASlitSawOnTheThreeAxisBench)
                  {"Saw40", 0, IDOK, 2, nullptr}};
     for (const Case& c : cases) {
         g_ProfileSettings.SetInt("LastToolNum", -1);
-        platform::CamToolState().m_b3AxisMode = c.threeAxis;
-        platform::CamToolState().m_b4thAxisMode = !c.threeAxis;
+        tessarin::CamToolState().m_b3AxisMode = c.threeAxis;
+        tessarin::CamToolState().m_b4thAxisMode = !c.threeAxis;
         Overlay().clear();
         CToolBox dlg;
         platform::ScriptModal(CToolBox::IDD, [&c](CDialog& d) {
@@ -440,12 +440,12 @@ TEST_F(ToolCrib, PreviewIsRebuiltHandedOverAndTurned)
     // A slit saw cannot be the tool of the 3-axis bench; on the rotary axis it can.
     Select("Saw40");
     EXPECT_EQ(Overlay(), std::vector<CString>{" Slit Saws cannot be selected in 3d Mode"});
-    platform::CamToolState().m_b4thAxisMode = 1;
+    tessarin::CamToolState().m_b4thAxisMode = 1;
     Overlay().clear();
     Select("Em6-2F");
     Select("Saw40");
     EXPECT_TRUE(Overlay().empty());
-    EXPECT_EQ(m_dlg.m_PreviewObject.m_Type, platform::kSlitSaw);
+    EXPECT_EQ(m_dlg.m_PreviewObject.m_Type, tessarin::kSlitSaw);
 
     // Applying hands the new shape over too.
     const int handed = RecordingPreview::handed;
@@ -485,16 +485,16 @@ TEST_F(ToolCrib, ExportAndImportRefillTheTree)
 
 TEST_F(ToolCrib, FrameTakesTheToolChosenWithOk)
 {
-    platform::InstallCamBenches();
-    platform::CncToolState frame;
+    tessarin::InstallCamBenches();
+    tessarin::CncToolState frame;
     frame.m_b3AxisMode = 1;
     platform::ScriptModal(CToolBox::IDD, [](CDialog& d) {
         auto& box = static_cast<CToolBox&>(d);
         box.UserSelectTreeItem(CToolBox::kTree, RowIn(box.m_Tree, "V60"));
         box.UserClick(CToolBox::kOK);
     });
-    frame.AfterToolCrib(static_cast<int>(platform::Benches().RunToolCrib()));
-    platform::RemoveCamBenches();
+    frame.AfterToolCrib(static_cast<int>(tessarin::Benches().RunToolCrib()));
+    tessarin::RemoveCamBenches();
     EXPECT_EQ(frame.m_ToolName, CString("V60"));
     EXPECT_NEAR(frame.m_CurrentTool.m_Diameter, 0.5 * 25.4, 1e-9);
 }

@@ -131,7 +131,7 @@ TEST_F(TreeSelection, ViewPicksTheNearestObjectAndItsShaftNearTheCentre)
     loose->m_Position = GLPoint(40, 0, 0, 0);
     loose->m_ShaftDiameter = 5;
     Pane().FillTree(145);
-    auto& view = platform::View();
+    auto& view = tessarin::View();
     view.pickRayDir = GLPoint(0, 0, -1, 0);
     auto pickAt = [&](double x, UINT keys = 0) {
         view.pickRayFar = GLPoint(x, 0, 1000, 0);
@@ -169,7 +169,7 @@ TEST_F(TreeSelection, StartingAPlacementDropsTheTreesSelection)
     ASSERT_EQ(Selected(), (Lines{"Wheel", "Loose"}));
     Db().StartPlaceObject(new C3DObject);
     EXPECT_EQ(Selected(), Lines{});
-    EXPECT_EQ(platform::View().mode, 1);
+    EXPECT_EQ(tessarin::View().mode, 1);
 }
 
 TEST_F(TreeSelection, SelectionChangesReachAnOpenOutputModuleOnly)

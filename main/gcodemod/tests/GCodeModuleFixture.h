@@ -100,7 +100,7 @@ protected:
     {
         CRoundDlg dlg;
         EXPECT_TRUE(
-            dlg.Create("", nullptr, TRUE, platform::RoundDlgTemplate(), WS_CHILD | WS_VISIBLE, 1));
+            dlg.Create("", nullptr, TRUE, tessarin::RoundDlgTemplate(), WS_CHILD | WS_VISIBLE, 1));
         dlg.LoadSettings();
         for (int r : {1061, 1036, 1081, 1037, 1067}) dlg.CheckDlgButton(r, r == typeRadio ? 1 : 0);
         dlg.UserClick(1064);

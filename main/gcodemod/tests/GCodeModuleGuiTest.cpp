@@ -42,7 +42,7 @@ using GCodeModuleGui = frametest::ShownFrame;
 TEST_F(GCodeModuleGui, OpensFromTheModuleTableAndDrawsBothMachineSetUps)
 {
     // A spur wheel of the circular designer's generator in the project.
-    namespace gf = platform::gearfields;
+    namespace gf = tessarin::gearfields;
     auto* gear = new C3DObject;
     C3DObject partner;
     for (C3DObject* g : {gear, &partner}) {

@@ -87,17 +87,17 @@ class DecorateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_Saved = platform::GetDecorateServices();
+        m_Saved = tessarin::GetDecorateServices();
         m_SavedMetric = g_bMetric;
         g_bMetric = 1;
-        auto& s = platform::GetDecorateServices();
+        auto& s = tessarin::GetDecorateServices();
         s = {};
         s.minSpokeRadius = [](bool metric) { return metric ? 25.4 : 1.0; };
         s.currentSettings = [this] { return m_Current; };
     }
     void TearDown() override
     {
-        platform::GetDecorateServices() = m_Saved;
+        tessarin::GetDecorateServices() = m_Saved;
         g_bMetric = m_SavedMetric;
     }
 
@@ -106,7 +106,7 @@ protected:
     {
         auto o = std::make_unique<C3DObject>();
         o->m_Type = type;
-        namespace df = platform::decofields;
+        namespace df = tessarin::decofields;
         df::RootRadius(*o) = 40.0;
         df::PitchRadius(*o) = 42.0;
         df::OuterRadius(*o) = 44.0;
@@ -114,14 +114,14 @@ protected:
         for (int i = 0; i < 100; ++i)
             o->m_Outline.Add(
                 GLPoint(44.0 * std::cos(i * 0.0628318), 44.0 * std::sin(i * 0.0628318), 0.0, 0.0));
-        platform::DecorationSettings d;
+        tessarin::DecorationSettings d;
         d.legRatio = 15.0;
         d.rimRatio = 10.0;
         d.bossRatio = 10.0;
         d.shaftDiameter = 8.0;
         d.spokeCount = spokes;
         d.spokeType = spokeType;
-        platform::SetObjectDecoration(*o, d);
+        tessarin::SetObjectDecoration(*o, d);
         return o;
     }
 
@@ -134,11 +134,11 @@ protected:
         return w;
     }
 
-    platform::DecorationSettings m_Current;
+    tessarin::DecorationSettings m_Current;
     CDecorate m_Decorate;
 
 private:
-    platform::DecorateServices m_Saved;
+    tessarin::DecorateServices m_Saved;
     BYTE m_SavedMetric = 0;
 };
 

@@ -4,7 +4,7 @@
 
 #include "main/gears/tests/DecorateFixture.h"
 
-namespace df = platform::decofields;
+namespace df = tessarin::decofields;
 using namespace decotest;
 
 namespace {
@@ -176,7 +176,7 @@ TEST_F(DecorateTest, DedendumOutOfRangeIsStoredAsZeroAndTheRimFollowsIt)
 {
     // A functional gear's rim runs at its pitch curve less the dedendum: with
     // 1200 left in, the rim would lie far outside the gear.
-    platform::GetDecorateServices().pitchCurveRadius = [](const C3DObject&, double) {
+    tessarin::GetDecorateServices().pitchCurveRadius = [](const C3DObject&, double) {
         return 42.0;
     };
     auto o = Gear(5, 4, 31);
@@ -310,7 +310,7 @@ TEST_F(DecorateTest, OffsetContourOfNothingOrBeyondReach)
 
 TEST_F(DecorateTest, SettingsBlockRoundTripsThroughTheObject)
 {
-    platform::DecorationSettings s;
+    tessarin::DecorationSettings s;
     s.spokeEnable = false;
     s.legRatio = 12.0;
     s.rimRatio = 7.0;
@@ -320,8 +320,8 @@ TEST_F(DecorateTest, SettingsBlockRoundTripsThroughTheObject)
     s.spokeType = 11;
     s.shaftType = 3;
     C3DObject o;
-    platform::SetObjectDecoration(o, s);
-    const platform::DecorationSettings r = platform::ObjectDecoration(o);
+    tessarin::SetObjectDecoration(o, s);
+    const tessarin::DecorationSettings r = tessarin::ObjectDecoration(o);
     EXPECT_EQ(r.spokeEnable, false);
     EXPECT_EQ(r.legRatio, 12.0);
     EXPECT_EQ(r.rimRatio, 7.0);

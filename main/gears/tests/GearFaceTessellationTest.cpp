@@ -81,10 +81,10 @@ TEST_F(GearFaceTessellation, ConstrainedTriangulationCoversWhatTheSweepCovers)
         gen.BuildToothProfile();
         gen.ReplicateTeeth();
         if (c.spokes > 0) {
-            platform::DecorationSettings d;
+            tessarin::DecorationSettings d;
             d.spokeCount = c.spokes;
             d.shaftDiameter = 6.0;
-            platform::SetObjectDecoration(*gear, d);
+            tessarin::SetObjectDecoration(*gear, d);
             ASSERT_TRUE(m_Decorate.DecorateObject(gear.get()));
             ASSERT_GT(gear->m_Contours.GetPolyline(0)->GetSize(), 0) << "no spoke windows";
         }

@@ -11,7 +11,7 @@
 
 namespace gearpairtest {
 
-namespace f = platform::gearfields;
+namespace f = tessarin::gearfields;
 
 constexpr double kPi = 3.1415926538;
 

@@ -9,8 +9,8 @@
 #include "main/gears/tests/HypoFixture.h"
 #include "main/mechanism/ProfileSettings.h"
 
-namespace gf = platform::gearfields;
-namespace df = platform::decofields;
+namespace gf = tessarin::gearfields;
+namespace df = tessarin::decofields;
 using hypotest::Angle;
 using hypotest::HypoTest;
 using hypotest::kTwoPi;

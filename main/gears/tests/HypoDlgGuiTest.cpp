@@ -64,7 +64,7 @@ TEST_F(HypoDlgGui, PaletteOpensTheModuleAndTheViewDrawsCagePinsAndSpur)
 
     // The pin holes are drawn with the cage: without them fewer lines show.
     C3DObject* cage = module->m_pCage;
-    const int last = platform::decofields::SpokeCount(*cage);
+    const int last = tessarin::decofields::SpokeCount(*cage);
     for (int i = last - 12; i < last; ++i) cage->m_Contours.GetPolyline(i)->RemoveAll();
     const Count bare = CountIn(Frames(view, 3));
     EXPECT_GT(pair.dark, bare.dark + 200) << "twelve pin circles";
@@ -74,7 +74,7 @@ TEST_F(HypoDlgGui, PaletteOpensTheModuleAndTheViewDrawsCagePinsAndSpur)
     module->UserClick(1366);
     const Count full = CountIn(Frames(view, 3));
     const double x = module->m_pSpur->m_Position.x + 40;
-    platform::GetViewServices().moduleMouse(1, platform::ViewMouse::LButtonDown,
+    tessarin::GetViewServices().moduleMouse(1, tessarin::ViewMouse::LButtonDown,
                                             GLPoint(x, 1, 0, 0));
     EXPECT_EQ(module->m_pSpur->m_ToothMask, 1u);
     const platform::Image partialImage = Frames(view, 3);

@@ -50,7 +50,7 @@ protected:
         GetMechanismServices().ShowMessage = [](const CString& t, COLORREF) {
             roundtest::Overlay().push_back(t);
         };
-        platform::GetDecorateServices().currentSettings = [this] { return deco; };
+        tessarin::GetDecorateServices().currentSettings = [this] { return deco; };
         g_bMetric = 1;
         previous = tessarin::SetModuleHost(&host);
     }
@@ -58,7 +58,7 @@ protected:
     {
         tessarin::SetModuleHost(previous);
         GetMechanismServices().ShowMessage = nullptr;
-        platform::GetDecorateServices().currentSettings = nullptr;
+        tessarin::GetDecorateServices().currentSettings = nullptr;
         g_bMetric = 1;
     }
     // Creates the window as the module pane does and runs the loader.
@@ -78,7 +78,7 @@ protected:
     platform::ScriptedPrompts prompts;
     Host host;
     tessarin::ModuleHost* previous = nullptr;
-    platform::DecorationSettings deco;
+    tessarin::DecorationSettings deco;
 };
 
 }  // namespace hypotest

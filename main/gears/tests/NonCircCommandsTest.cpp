@@ -5,7 +5,7 @@
 
 #include "main/gears/tests/NonCircFixture.h"
 
-namespace gf = platform::gearfields;
+namespace gf = tessarin::gearfields;
 namespace nc = tessarin::noncirc;
 using noncirctest::NonCircTest;
 
@@ -190,7 +190,7 @@ TEST_F(NonCircTest, RackIsOnlyAWheel)
 
 TEST_F(NonCircTest, RackOutlineWithAndWithoutTabs)
 {
-    platform::GetDecorateServices().currentSettings = [] { return platform::DecorationSettings{}; };
+    tessarin::GetDecorateServices().currentSettings = [] { return tessarin::DecorationSettings{}; };
     Open();
     dlg.SetDlgItemText(1030, "10");
     dlg.SetDlgItemText(1080, "2");

@@ -12,7 +12,7 @@
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/MechanismServices.h"
 
-namespace gf = platform::gearfields;
+namespace gf = tessarin::gearfields;
 namespace nc = tessarin::noncirc;
 
 namespace {

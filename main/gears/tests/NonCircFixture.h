@@ -44,7 +44,7 @@ protected:
     {
         tessarin::SetModuleHost(previous);
         GetMechanismServices().ShowMessage = nullptr;
-        platform::GetDecorateServices().currentSettings = nullptr;
+        tessarin::GetDecorateServices().currentSettings = nullptr;
         g_bMetric = 1;
     }
     void Open()

@@ -5,7 +5,7 @@
 #include "main/gears/DecorateFields.h"
 #include "main/gears/tests/NonCircFixture.h"
 
-namespace gf = platform::gearfields;
+namespace gf = tessarin::gearfields;
 namespace nc = tessarin::noncirc;
 using noncirctest::Messages;
 using noncirctest::NonCircTest;
@@ -162,8 +162,8 @@ TEST_F(NonCircTest, TypedValuesTheEngineCannotUseAreCorrected)
 
 TEST_F(NonCircTest, FormsWriteTheirKindsRadiiAndDecorations)
 {
-    platform::GetDecorateServices().currentSettings = [] {
-        platform::DecorationSettings s;
+    tessarin::GetDecorateServices().currentSettings = [] {
+        tessarin::DecorationSettings s;
         s.spokeEnable = true;
         s.spokeCount = 5;
         return s;
@@ -185,8 +185,8 @@ TEST_F(NonCircTest, FormsWriteTheirKindsRadiiAndDecorations)
     EXPECT_EQ(nc::Kind(wheel), 2);
     EXPECT_DOUBLE_EQ(gf::PitchRadius(wheel), 30);
     EXPECT_DOUBLE_EQ(dlg.m_pPinion->m_Position.x, 60);
-    EXPECT_EQ(platform::decofields::SpokeCount(*wheel), 0);
-    EXPECT_EQ(platform::decofields::SpokeCount(*dlg.m_pPinion), 0);
+    EXPECT_EQ(tessarin::decofields::SpokeCount(*wheel), 0);
+    EXPECT_EQ(tessarin::decofields::SpokeCount(*dlg.m_pPinion), 0);
     EXPECT_EQ(host.infoSecondary, dlg.m_pPinion);
 
     Form(1019);
@@ -194,8 +194,8 @@ TEST_F(NonCircTest, FormsWriteTheirKindsRadiiAndDecorations)
     EXPECT_EQ(nc::Kind(wheel), 4);
     EXPECT_EQ(host.infoSecondary, nullptr);
     EXPECT_EQ(dlg.m_pPinion->m_Outline.GetSize(), 0);
-    EXPECT_EQ(platform::decofields::SpokeCount(*wheel), 0);
-    EXPECT_DOUBLE_EQ(platform::decofields::ShaftDiameter(*wheel), 0);
+    EXPECT_EQ(tessarin::decofields::SpokeCount(*wheel), 0);
+    EXPECT_DOUBLE_EQ(tessarin::decofields::ShaftDiameter(*wheel), 0);
     EXPECT_DOUBLE_EQ(gf::FaceWidth(wheel), 10);
 }
 

@@ -34,7 +34,7 @@ TEST_F(RoundDlgAngleGui, TypedAnglesKeepTwoDecimalsAndNoSign)
     auto* hostView = dynamic_cast<platform::WxDialogView*>(hostDlg.View());
     ASSERT_NE(hostView, nullptr);
     ASSERT_TRUE(
-        dlg.Create("", &hostDlg, TRUE, platform::RoundDlgTemplate(), WS_CHILD | WS_VISIBLE, 1));
+        dlg.Create("", &hostDlg, TRUE, tessarin::RoundDlgTemplate(), WS_CHILD | WS_VISIBLE, 1));
     dlg.LoadSettings();
     auto* view = dynamic_cast<platform::WxDialogView*>(dlg.View());
     ASSERT_NE(view, nullptr);

@@ -81,7 +81,7 @@ protected:
     void Open()
     {
         ASSERT_TRUE(
-            dlg.Create("", nullptr, TRUE, platform::RoundDlgTemplate(), WS_CHILD | WS_VISIBLE, 1));
+            dlg.Create("", nullptr, TRUE, tessarin::RoundDlgTemplate(), WS_CHILD | WS_VISIBLE, 1));
         dlg.LoadSettings();
     }
     // One radio of the "Type" group checked, as a click leaves it (without the click's handler).

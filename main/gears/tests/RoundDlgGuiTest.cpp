@@ -64,7 +64,7 @@ TEST_F(RoundDlgGui, PaletteOpensTheModuleAndTheViewDrawsItsPreview)
     // The project tree's focus shows the project and no preview; the palette's
     // brings the preview back with the same module.
     CRoundDlg* open = g_pRoundDlg;
-    auto& vs = platform::GetViewServices();
+    auto& vs = tessarin::GetViewServices();
     const auto drawPreview = vs.drawModulePreview;
     int previews = 0;
     vs.drawModulePreview = [&] {

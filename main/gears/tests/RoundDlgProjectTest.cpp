@@ -4,7 +4,7 @@
 #include "main/gears/tests/RoundDlgFixture.h"
 #include "main/traincalc/TrainCalc.h"
 
-using namespace platform::gearfields;
+using namespace tessarin::gearfields;
 using roundtest::RoundDlgTest;
 
 TEST_F(RoundDlgTest, AddWheelHandsItOverAndStartsAFreshWheel)
@@ -71,7 +71,7 @@ TEST_F(RoundDlgTest, AutoTrainPutsTheChosenTwoPairTrainIntoTheProject)
     dlg.SetDlgItemText(1034, "4");
     dlg.UserClick(1032);
 
-    platform::GearTrainResult chosen;
+    tessarin::GearTrainResult chosen;
     platform::ScriptModal(344, [&chosen](CDialog& d) {
         d.UserSetText(1197, "0.3");
         d.UserClick(1055);  // two pairs
@@ -134,7 +134,7 @@ TEST_F(RoundDlgTest, AutoTrainPutsTheChosenTwoPairTrainIntoTheProject)
 
 TEST_F(RoundDlgTest, TrainCalculatorWithoutDesignerCannotAdd)
 {
-    platform::InstallTrainHandOff();
+    tessarin::InstallTrainHandOff();
     std::vector<CString> before = roundtest::Overlay();
     platform::ScriptModal(344, [](CDialog& d) {
         d.UserSetText(1197, "0.5");

@@ -6,7 +6,7 @@
 #include "platform/core/Numbers.h"
 #include "platform/core/SoundSink.h"
 
-using namespace platform::gearfields;
+using namespace tessarin::gearfields;
 using roundtest::Overlay;
 using roundtest::RoundDlgTest;
 
@@ -80,7 +80,7 @@ TEST_F(RoundDlgTest, SettingsUseTheMetricOrTheInchPair)
         WriteProfileString("SettingsUni", "Helang2", "30");
         g_bMetric = c.metric;
         CRoundDlg d;
-        ASSERT_TRUE(d.Create("", nullptr, TRUE, platform::RoundDlgTemplate(), WS_CHILD, 1));
+        ASSERT_TRUE(d.Create("", nullptr, TRUE, tessarin::RoundDlgTemplate(), WS_CHILD, 1));
         d.LoadSettings();
         EXPECT_DOUBLE_EQ(d.m_FaceWidth, 3.5);
         EXPECT_NEAR(d.m_Module, c.module, 1e-12);
@@ -122,7 +122,7 @@ TEST_F(RoundDlgTest, OutOfRangeStoredValuesAreCorrected)
     WriteProfileString("SettingsInch", "Round-DP-ModI", "0");
     g_bMetric = 0;
     CRoundDlg inch;
-    ASSERT_TRUE(inch.Create("", nullptr, TRUE, platform::RoundDlgTemplate(), WS_CHILD, 1));
+    ASSERT_TRUE(inch.Create("", nullptr, TRUE, tessarin::RoundDlgTemplate(), WS_CHILD, 1));
     inch.LoadSettings();
     EXPECT_DOUBLE_EQ(inch.m_DP, 25.4);
     EXPECT_DOUBLE_EQ(inch.m_Module, 1);
@@ -259,17 +259,17 @@ TEST_F(RoundDlgTest, PlanetaryPairRunsInsideItsRing)
 TEST_F(RoundDlgTest, LargeShaftDiameterIsReducedToTheRootCircle)
 {
     WriteProfileString("Settings", "ShaftDiamMetric", "500.0");
-    platform::GetDecorateServices().currentSettings = [] {
-        platform::DecorationSettings s;
+    tessarin::GetDecorateServices().currentSettings = [] {
+        tessarin::DecorationSettings s;
         s.shaftDiameter = 500.0;
         return s;
     };
     Open();
-    platform::GetDecorateServices().currentSettings = nullptr;
+    tessarin::GetDecorateServices().currentSettings = nullptr;
     ASSERT_FALSE(host.frameShaftDiameters.empty());
     const double want = 2 * 0.98 * RootRadius(dlg.m_pWheel);
     EXPECT_NEAR(host.frameShaftDiameters.back(), want, 1e-9);
-    EXPECT_NEAR(platform::ObjectDecoration(*dlg.m_pWheel).shaftDiameter, want, 1e-9);
+    EXPECT_NEAR(tessarin::ObjectDecoration(*dlg.m_pWheel).shaftDiameter, want, 1e-9);
 }
 
 TEST_F(RoundDlgTest, HandlersOfPitchTeethAndAngles)

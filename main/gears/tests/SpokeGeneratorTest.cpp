@@ -7,7 +7,7 @@
 #include "main/gears/tests/DecorateFixture.h"
 #include "main/geometry/PolylineList.h"
 
-namespace df = platform::decofields;
+namespace df = tessarin::decofields;
 using namespace decotest;
 
 namespace {
@@ -197,7 +197,7 @@ protected:
     void SetUp() override
     {
         DecorateTest::SetUp();
-        platform::GetDecorateServices().spokeShape = [this] { return &m_Shape; };
+        tessarin::GetDecorateServices().spokeShape = [this] { return &m_Shape; };
         m_Current.legRatio = 10.0;  // the shape keeps its drawn proportions
     }
     CPolylineList m_Shape;
@@ -261,7 +261,7 @@ TEST_F(ShapeSpokes, HubIsNeverCutFreeOfTheGear)
         EXPECT_EQ(o->m_Outline2.GetSize(), 100);
     }
     // Without the service there is no shape either.
-    platform::GetDecorateServices().spokeShape = nullptr;
+    tessarin::GetDecorateServices().spokeShape = nullptr;
     auto o = Gear(12);
     m_Decorate.DecorateObject(o.get());
     EXPECT_TRUE(Windows(*o).empty());

@@ -39,7 +39,7 @@ Box BoxOf(const CArray<GLPoint>& p)
 TEST(ToolPathOffsetter, SquareOutwardAndInwardEitherWayRound)
 {
     std::vector<std::pair<int, int>> progress;
-    platform::GetDecorateServices().showProgress = [&](int p, int r) {
+    tessarin::GetDecorateServices().showProgress = [&](int p, int r) {
         progress.emplace_back(p, r);
     };
     for (bool ccw : {true, false}) {
@@ -85,7 +85,7 @@ TEST(ToolPathOffsetter, SquareOutwardAndInwardEitherWayRound)
     }
     EXPECT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), std::make_pair(0, 0));
-    platform::GetDecorateServices().showProgress = nullptr;
+    tessarin::GetDecorateServices().showProgress = nullptr;
 }
 
 TEST(ToolPathOffsetter, EmptyOutlineAndAFullTable)

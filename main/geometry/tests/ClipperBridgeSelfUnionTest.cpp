@@ -82,7 +82,7 @@ TEST(ClipperBridgeSelfUnion, QuickDecisionAgreesWithTheUnion)
         Path p;
         const int n = count(rng);
         for (int i = 0; i < n; ++i) p.emplace_back(unit * coord(rng), unit * coord(rng));
-        if (platform::SelfUnionHasArea(p)) {
+        if (tessarin::SelfUnionHasArea(p)) {
             ++decided;
             ASSERT_TRUE(UnionHasPolygon(p)) << "trial " << trial;
         }
@@ -100,7 +100,7 @@ TEST(ClipperBridgeSelfUnion, OrdinaryOutlinesNeedNoUnion)
         Circle(5000, 1e6, 0.05),
         Circle(64, 8e4, 0.0),
     };
-    for (const Path& p : cases) EXPECT_TRUE(platform::SelfUnionHasArea(p)) << p.size();
+    for (const Path& p : cases) EXPECT_TRUE(tessarin::SelfUnionHasArea(p)) << p.size();
     // Degenerate ones are left to the union.
     const Path unsure[] = {
         {{0, 0}, {5, 5}},
@@ -108,7 +108,7 @@ TEST(ClipperBridgeSelfUnion, OrdinaryOutlinesNeedNoUnion)
         {{0, 0}, {10, 0}, {5, 0}, {10, 10}},
         {{8, 7}, {7, 6}, {12, 10}},  // a triangle that Clipper's rounding collapses
     };
-    for (const Path& p : unsure) EXPECT_FALSE(platform::SelfUnionHasArea(p)) << p.size();
+    for (const Path& p : unsure) EXPECT_FALSE(tessarin::SelfUnionHasArea(p)) << p.size();
 }
 
 TEST(ClipperBridgeSelfUnion, ClipperFromPointsAddsWhatThePlainFormAdds)

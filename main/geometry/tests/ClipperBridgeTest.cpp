@@ -35,8 +35,8 @@ Paths Union(Clipper& c, ClipperLib::PolyFillType fill)
 
 class MetricMode {
 public:
-    explicit MetricMode(BYTE metric) : m_flag(metric) { platform::SetBridgeMetricFlag(&m_flag); }
-    ~MetricMode() { platform::SetBridgeMetricFlag(nullptr); }
+    explicit MetricMode(BYTE metric) : m_flag(metric) { tessarin::SetBridgeMetricFlag(&m_flag); }
+    ~MetricMode() { tessarin::SetBridgeMetricFlag(nullptr); }
 
 private:
     BYTE m_flag;

@@ -325,7 +325,7 @@ TEST(ScanbeamClipper, OutOfMemoryLosesNothing)
             bool done = false;
             for (int allowed = 0; !done && allowed < 10000; ++allowed) {
                 g_allowed = allowed;
-                platform::SetClipAllocator(&Limited);
+                tessarin::SetClipAllocator(&Limited);
                 bool ok;
                 Poly r;
                 Strips t;
@@ -335,13 +335,13 @@ TEST(ScanbeamClipper, OutOfMemoryLosesNothing)
                 } else if (variant == 1) {
                     ok = ClipPolygonsToTristrip(op, &a, &b, &t.t);
                 } else {
-                    platform::SetClipAllocator(nullptr);
+                    tessarin::SetClipAllocator(nullptr);
                     alias.Add(Square(0, 0, 2, 2));
                     g_allowed = allowed;
-                    platform::SetClipAllocator(&Limited);
+                    tessarin::SetClipAllocator(&Limited);
                     ok = ClipPolygons(op, &alias, &b, &alias);
                 }
-                platform::SetClipAllocator(nullptr);
+                tessarin::SetClipAllocator(nullptr);
                 EXPECT_EQ(Counts(a.p), (std::vector<int>{4, 3}));
                 EXPECT_EQ(Counts(b.p), (std::vector<int>{4, 4}));
                 if (!ok) {
@@ -362,9 +362,9 @@ TEST(ScanbeamClipper, OutOfMemoryLosesNothing)
     ClipVertexList l{3, tri.data()};
     for (int allowed = 0; allowed < 3; ++allowed) {
         g_allowed = allowed;
-        platform::SetClipAllocator(&Limited);
+        tessarin::SetClipAllocator(&Limited);
         EXPECT_FALSE(AddContourToPolygon(&p, &l, 1));
-        platform::SetClipAllocator(nullptr);
+        tessarin::SetClipAllocator(nullptr);
         ASSERT_EQ(Counts(p.p), std::vector<int>{4});
         EXPECT_EQ(VerticesOf(p.p.contours[0]).size(), 4u);
     }

@@ -22,7 +22,7 @@ class AddLink : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::MechSettings() = platform::MechanismSettings{};
+        tessarin::MechSettings() = tessarin::MechanismSettings{};
         g_bLoading = false;
         g_Lines.clear();
         GetMechanismServices().ShowMessage = &Record;

@@ -13,7 +13,7 @@
 
 namespace {
 
-struct RecordingServices : platform::DatabaseServices {
+struct RecordingServices : tessarin::DatabaseServices {
     int fillTree = 0;
     int removeMissing = 0;
     std::vector<int> posted;
@@ -27,12 +27,12 @@ class Database : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::MechSettings() = platform::MechanismSettings{};
-        platform::MechSettings().autoInc = false;
+        tessarin::MechSettings() = tessarin::MechanismSettings{};
+        tessarin::MechSettings().autoInc = false;
         g_bLoading = false;
-        previous = platform::SetDatabaseServices(&services);
+        previous = tessarin::SetDatabaseServices(&services);
     }
-    void TearDown() override { platform::SetDatabaseServices(previous); }
+    void TearDown() override { tessarin::SetDatabaseServices(previous); }
 
     C3DObject* Add(const char* name, int type, int shaftId = -1)
     {
@@ -49,7 +49,7 @@ protected:
     }
 
     RecordingServices services;
-    platform::DatabaseServices* previous = nullptr;
+    tessarin::DatabaseServices* previous = nullptr;
     platform::ScriptedPrompts prompts;
     C3DDatabase db;
 };
@@ -99,7 +99,7 @@ TEST_F(Database, MaterialsFollowTheTypeTableUnlessLoadingAndAutoIncCounts)
     EXPECT_EQ(loaded->m_Material, 7);
     g_bLoading = false;
 
-    platform::MechSettings().autoInc = true;
+    tessarin::MechSettings().autoInc = true;
     C3DObject* a = Add("Spur", 1);
     C3DObject* b = Add("Rack", 17);
     C3DObject* c = Add("Cage", 3);  // not an auto-increment type
@@ -111,7 +111,7 @@ TEST_F(Database, MaterialsFollowTheTypeTableUnlessLoadingAndAutoIncCounts)
     image->m_Type = 28;
     image->m_ImageKind = 29;
     image->m_TextureOn = 0;
-    platform::MechSettings().sceneMax[2] = 12.0;
+    tessarin::MechSettings().sceneMax[2] = 12.0;
     image->m_BoundsMin.z = 1.0;
     image->m_BoundsMax.z = 3.0;
     db.AddObject(image);
@@ -372,7 +372,7 @@ TEST_F(Database, RenameMovesTheObjectLastAndReindexesEveryLink)
     EXPECT_GE(services.removeMissing, 1);
 
     // The re-add gives it no new material, units or height.
-    platform::MechSettings().autoInc = true;
+    tessarin::MechSettings().autoInc = true;
     b->m_Material = 7;
     b->m_Metric = 1;
     g_bMetric = 0;
@@ -500,8 +500,8 @@ TEST_F(Database, VisibilityAndStartMoveAll)
     EXPECT_EQ(db.m_pMoveTarget, a);
     ASSERT_EQ(db.m_SavedPositions.GetSize(), 2);
     EXPECT_EQ(db.m_SavedPositions[0].x, 1.0);
-    EXPECT_EQ(platform::View().mode, 6);
-    platform::View().mode = 0;
+    EXPECT_EQ(tessarin::View().mode, 6);
+    tessarin::View().mode = 0;
 }
 
 TEST(MechanismSettings, LoadReadsTheMainFramesValues)
@@ -511,7 +511,7 @@ TEST(MechanismSettings, LoadReadsTheMainFramesValues)
     WriteProfileInt("Settings", "DefMat-3", 9);
     WriteProfileInt("Settings", "AutoInc", 0);
     WriteProfileString("Settings", "GlobalAlpha", "0.4");
-    platform::MechanismSettings s;
+    tessarin::MechanismSettings s;
     s.Load();
     EXPECT_EQ(s.defaultMaterial[3], 9);
     EXPECT_EQ(s.defaultMaterial[4], 12);

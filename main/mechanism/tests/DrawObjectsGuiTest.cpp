@@ -103,9 +103,9 @@ TEST(DrawObjectsGui, SmallTrainInTheCanvasShowsOpaqueTransparentAndPlateAlpha)
 {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
     ASSERT_TRUE(StartWx());
-    platform::MechSettings() = platform::MechanismSettings{};
-    platform::MechSettings().markers = true;
-    platform::View() = platform::ViewState{};
+    tessarin::MechSettings() = tessarin::MechanismSettings{};
+    tessarin::MechSettings().markers = true;
+    tessarin::View() = tessarin::ViewState{};
 
     C3DDatabase db;
     auto add = [&](const char* name, int type, double x, double y, double z, double half) {

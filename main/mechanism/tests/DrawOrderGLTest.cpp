@@ -25,10 +25,10 @@ protected:
     {
         unsetenv("DISPLAY");
         ASSERT_TRUE(ctx.Ok()) << ctx.Error();
-        platform::MechSettings() = platform::MechanismSettings{};
-        platform::View() = platform::ViewState{};
+        tessarin::MechSettings() = tessarin::MechanismSettings{};
+        tessarin::View() = tessarin::ViewState{};
     }
-    void TearDown() override { platform::View() = platform::ViewState{}; }
+    void TearDown() override { tessarin::View() = tessarin::ViewState{}; }
 
     C3DObject* Add(const char* name, int type, double x, float transparency)
     {
@@ -89,7 +89,7 @@ TEST_F(DrawOrder, ModesRunPlacementAndTrackingAndHideCompanionsWhilePicking)
     db.m_Group.Add(companion);
     const int modes[] = {1, 2, 6, 0};
     for (int mode : modes) {
-        platform::View().mode = mode;
+        tessarin::View().mode = mode;
         db.DrawObjects();
         if (mode == 1) {
             EXPECT_NE(gear->m_ListId, 0u);
@@ -156,7 +156,7 @@ TEST(DrawLinesGL, OutlineColourAndMarkerLines)
     unsetenv("DISPLAY");
     platform::OffscreenContext ctx(32, 32);
     ASSERT_TRUE(ctx.Ok()) << ctx.Error();
-    platform::MechSettings() = platform::MechanismSettings{};
+    tessarin::MechSettings() = tessarin::MechanismSettings{};
     struct Case {
         COLORREF colour;
         BYTE rgb[3];

@@ -195,7 +195,7 @@ TEST_F(EscapementRules, EachKindAdvancesOneToothPerCycle)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        platform::ResetEscapementState();
+        tessarin::ResetEscapementState();
         db.RemoveAllObjects();
         C3DObject* w = Wheel(c.subType);
         double* e = w->m_MotionParams;
@@ -249,7 +249,7 @@ TEST_F(EscapementRules, EachDropSoundsOnce)
     for (bool on : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            platform::ResetEscapementState();
+            tessarin::ResetEscapementState();
             db.RemoveAllObjects();
             g_SoundOn = on;
             C3DObject* w = Wheel(c.subType);

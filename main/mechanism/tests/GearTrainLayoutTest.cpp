@@ -4,8 +4,8 @@
 
 namespace {
 
-using platform::GearTrainLayout;
-using platform::SchematicOp;
+using tessarin::GearTrainLayout;
+using tessarin::SchematicOp;
 
 GearTrainLayout Train(std::initializer_list<std::pair<int, int>> pairs)
 {
@@ -17,7 +17,7 @@ GearTrainLayout Train(std::initializer_list<std::pair<int, int>> pairs)
         ++i;
     }
     l.pairMode = i - 1;
-    platform::ComputeGearTrainLayout(l);
+    tessarin::ComputeGearTrainLayout(l);
     return l;
 }
 
@@ -37,12 +37,12 @@ TEST(GearTrainLayout, ShaftsSitOneCentreDistanceApart)
     for (int s = 0; s < 4; ++s) EXPECT_DOUBLE_EQ(three.shaft[s].y, want[s]);
     EXPECT_DOUBLE_EQ(three.extent, 142.0);
     EXPECT_DOUBLE_EQ(three.maxRadius, 32.0);
-    EXPECT_DOUBLE_EQ(platform::TeethToRadius(33), 16.5);
+    EXPECT_DOUBLE_EQ(tessarin::TeethToRadius(33), 16.5);
 }
 
 TEST(GearTrainLayout, SideViewOfOnePair)
 {
-    const auto ops = platform::GearTrainSchematic(Train({{40, 20}}), 300, 100, false);
+    const auto ops = tessarin::GearTrainSchematic(Train({{40, 20}}), 300, 100, false);
     ASSERT_EQ(ops.size(), 4u);
     EXPECT_EQ(ops[0].kind, SchematicOp::Line);
     EXPECT_EQ(ops[0].x0, 100);
@@ -64,7 +64,7 @@ TEST(GearTrainLayout, SideViewOfOnePair)
 
 TEST(GearTrainLayout, FrontViewOfOnePair)
 {
-    const auto ops = platform::GearTrainSchematic(Train({{40, 20}}), 200, 300, true);
+    const auto ops = tessarin::GearTrainSchematic(Train({{40, 20}}), 200, 300, true);
     ASSERT_EQ(ops.size(), 2u);
     EXPECT_EQ((std::vector<int>{ops[0].x0, ops[0].y0, ops[0].x1, ops[0].y1}),
               (std::vector<int>{0, 0, 200, 200}));
@@ -77,7 +77,7 @@ TEST(GearTrainLayout, FrontViewOfOnePair)
 TEST(GearTrainLayout, ThreePairsUseThreeBands)
 {
     const auto ops =
-        platform::GearTrainSchematic(Train({{40, 20}, {30, 10}, {16, 64}}), 500, 250, false);
+        tessarin::GearTrainSchematic(Train({{40, 20}, {30, 10}, {16, 64}}), 500, 250, false);
     int lines = 0, bodies = 0;
     for (const SchematicOp& op : ops) {
         if (op.kind == SchematicOp::Line) ++lines;
@@ -97,9 +97,9 @@ TEST(GearTrainLayout, ATrainWithoutLengthDrawsNothing)
 {
     GearTrainLayout l = Train({{0, 0}, {0, 0}});
     EXPECT_DOUBLE_EQ(l.extent, 0.0);
-    EXPECT_TRUE(platform::GearTrainSchematic(l, 300, 100, false).empty());
-    EXPECT_TRUE(platform::GearTrainSchematic(l, 300, 100, true).empty());
-    EXPECT_TRUE(platform::GearTrainSchematic(Train({{40, 20}}), 0, 0, true).empty());
+    EXPECT_TRUE(tessarin::GearTrainSchematic(l, 300, 100, false).empty());
+    EXPECT_TRUE(tessarin::GearTrainSchematic(l, 300, 100, true).empty());
+    EXPECT_TRUE(tessarin::GearTrainSchematic(Train({{40, 20}}), 0, 0, true).empty());
 }
 
 }  // namespace

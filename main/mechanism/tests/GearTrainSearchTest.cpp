@@ -19,9 +19,9 @@
 
 namespace {
 
-using platform::GearTrainOutcome;
-using platform::GearTrainQuery;
-using platform::GearTrainResult;
+using tessarin::GearTrainOutcome;
+using tessarin::GearTrainQuery;
+using tessarin::GearTrainResult;
 
 struct FileRec {
     int t[3];
@@ -43,14 +43,14 @@ protected:
     static void SetUpTestSuite()
     {
         s_home = std::make_unique<platform::testing::SandboxHome>();
-        for (int mode = 0; mode < 3; ++mode) ASSERT_TRUE(platform::BuildFactoringFile(mode));
+        for (int mode = 0; mode < 3; ++mode) ASSERT_TRUE(tessarin::BuildFactoringFile(mode));
     }
     static void TearDownTestSuite() { s_home.reset(); }
     void SetUp() override
     {
         for (int mode = 0; mode < 3; ++mode)
-            if (!platform::FactoringFileValid(mode))
-                ASSERT_TRUE(platform::BuildFactoringFile(mode));
+            if (!tessarin::FactoringFileValid(mode))
+                ASSERT_TRUE(tessarin::BuildFactoringFile(mode));
     }
     static std::unique_ptr<platform::testing::SandboxHome> s_home;
 };
@@ -62,7 +62,7 @@ TEST_F(GearTrainSearch, FilesHaveTheLayoutSizesAndOrder)
     const int lo[] = {4, 4, 6}, hi[] = {300, 300, 200};
     for (int mode = 0; mode < 3; ++mode) {
         std::string bytes;
-        const CString path = platform::FactoringFilePath(mode);
+        const CString path = tessarin::FactoringFilePath(mode);
         EXPECT_EQ(platform::FolderOf(path),
                   platform::JoinPath(platform::HomeFolder(), "TessarinData"));
         ASSERT_TRUE(platform::ReadWholeFile(path.GetString(), bytes));
@@ -84,10 +84,10 @@ TEST_F(GearTrainSearch, FilesHaveTheLayoutSizesAndOrder)
     }
     // Golden bytes: the first single is 4, the first pair 4 x 4 = 16, the
     // first triple 6 x 6 x 6 = 216; unused fields are zero.
-    const auto one = platform::MakeFactoringBytes(0);
+    const auto one = tessarin::MakeFactoringBytes(0);
     const unsigned char first1[12] = {4, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0};
     EXPECT_EQ(0, std::memcmp(one.data(), first1, 12));
-    const auto three = platform::MakeFactoringBytes(2);
+    const auto three = tessarin::MakeFactoringBytes(2);
     const unsigned char first3[12] = {6, 0, 6, 0, 6, 0, 0, 0, 216, 0, 0, 0};
     EXPECT_EQ(0, std::memcmp(three.data(), first3, 12));
     const unsigned char last3[12] = {200, 0, 200, 0, 200, 0, 0, 0, 0x00, 0x12, 0x7A, 0x00};
@@ -99,7 +99,7 @@ TEST_F(GearTrainSearch, FilesGoToTheConfiguredDataFolderWithoutLeftovers)
     const CString folder = s_home->File("elsewhere/data");
     platform::SettingsStore& store = platform::SettingsStore::ForKey("Tessarin-Mentri");
     ASSERT_TRUE(store.WriteString("Setup", "DataFolder", folder));
-    EXPECT_TRUE(platform::BuildFactoringFile(0));
+    EXPECT_TRUE(tessarin::BuildFactoringFile(0));
     EXPECT_TRUE(platform::FileExists(platform::JoinPath(folder, "gprimes1.bin")));
     int entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.GetString())) {
@@ -110,8 +110,8 @@ TEST_F(GearTrainSearch, FilesGoToTheConfiguredDataFolderWithoutLeftovers)
     // A data folder that cannot be made: the build says so.
     ASSERT_TRUE(platform::WriteWholeFileAtomic(s_home->File("plainfile").GetString(), "x"));
     ASSERT_TRUE(store.WriteString("Setup", "DataFolder", s_home->File("plainfile/sub")));
-    EXPECT_FALSE(platform::BuildFactoringFile(0));
-    EXPECT_FALSE(platform::FactoringFileValid(0));
+    EXPECT_FALSE(tessarin::BuildFactoringFile(0));
+    EXPECT_FALSE(tessarin::FactoringFileValid(0));
     ASSERT_TRUE(store.DeleteEntry("Setup", "DataFolder"));
 }
 
@@ -131,7 +131,7 @@ TEST_F(GearTrainSearch, RatioTwoWithOnePairDoublesTheWheel)
     for (double input : {1.0, 0.0, -3.0}) {  // 0 or less counts as 1
         GearTrainQuery q = Query(2.0, 0, 1e-5);
         q.inputRotations = input;
-        const auto res = platform::SearchGearTrain(q);
+        const auto res = tessarin::SearchGearTrain(q);
         ASSERT_EQ(res.outcome, GearTrainOutcome::Found);
         EXPECT_TRUE(res.inverted);
         EXPECT_DOUBLE_EQ(res.r, 0.5);
@@ -161,7 +161,7 @@ TEST_F(GearTrainSearch, MessagesOfTheOtherOutcomes)
     };
     cases[3].q.inputRotations = 1e-308;  // the quotient overflows
     for (const Case& c : cases) {
-        const auto res = platform::SearchGearTrain(c.q);
+        const auto res = tessarin::SearchGearTrain(c.q);
         EXPECT_EQ(res.outcome, c.outcome) << c.status;
         EXPECT_EQ(res.status, CString(c.status));
         EXPECT_TRUE(res.results.empty());
@@ -170,18 +170,18 @@ TEST_F(GearTrainSearch, MessagesOfTheOtherOutcomes)
 
 TEST_F(GearTrainSearch, MissingOrDamagedThirdFileAbortsOnlyThreePairSearches)
 {
-    const CString path = platform::FactoringFilePath(2);
+    const CString path = tessarin::FactoringFilePath(2);
     for (int damage = 0; damage < 2; ++damage) {
         if (damage == 0)
             ASSERT_EQ(std::remove(path.GetString()), 0);
         else
             ASSERT_EQ(truncate(path.GetString(), 12 * 1000), 0);
-        const auto res = platform::SearchGearTrain(Query(0.3, 2, 1e-5));
+        const auto res = tessarin::SearchGearTrain(Query(0.3, 2, 1e-5));
         EXPECT_EQ(res.outcome, GearTrainOutcome::DataMissing);
         EXPECT_EQ(res.status, CString("Factoring data missing. Aborted"));
         EXPECT_EQ(res.message, CString("Factoring data missing. Aborted"));
-        EXPECT_EQ(platform::SearchGearTrain(Query(0.3, 1, 1e-5)).outcome, GearTrainOutcome::Found);
-        ASSERT_TRUE(platform::BuildFactoringFile(2));
+        EXPECT_EQ(tessarin::SearchGearTrain(Query(0.3, 1, 1e-5)).outcome, GearTrainOutcome::Found);
+        ASSERT_TRUE(tessarin::BuildFactoringFile(2));
     }
 }
 
@@ -217,7 +217,7 @@ TEST_F(GearTrainSearch, FindsEveryRecordPairWithinTheTolerance)
         {0.787401575, 1e-4, 20, 70},  // 100/127
     };
     for (const Case& c : cases) {
-        const auto res = platform::SearchGearTrain(Query(c.ratio, 1, c.tol, c.lo, c.hi));
+        const auto res = tessarin::SearchGearTrain(Query(c.ratio, 1, c.tol, c.lo, c.hi));
         const size_t want = CountTwoPairs(c.ratio, c.tol, c.lo, c.hi);
         ASSERT_GT(want, 0u);
         EXPECT_EQ(res.results.size(), want) << c.ratio;
@@ -229,7 +229,7 @@ TEST_F(GearTrainSearch, FindsEveryRecordPairWithinTheTolerance)
 TEST_F(GearTrainSearch, ThreePairCountsRealiseTheRatioAndMeshInOrder)
 {
     for (double ratio : {0.083333333, 27.3}) {
-        const auto res = platform::SearchGearTrain(Query(ratio, 2, 1e-6, 10, 96));
+        const auto res = tessarin::SearchGearTrain(Query(ratio, 2, 1e-6, 10, 96));
         ASSERT_EQ(res.outcome, GearTrainOutcome::Found) << ratio;
         for (const GearTrainResult& r : res.results) {
             const double a = double(r.A[0]) * r.A[1] * r.A[2];
@@ -257,7 +257,7 @@ TEST_F(GearTrainSearch, ThreePairCountsRealiseTheRatioAndMeshInOrder)
 TEST_F(GearTrainSearch, ErrorIsTheTrainsAgainstTheRatioAsked)
 {
     for (int mode : {0, 1, 2}) {
-        const auto res = platform::SearchGearTrain(Query(3.14159, mode, 1e-5, 10, 96));
+        const auto res = tessarin::SearchGearTrain(Query(3.14159, mode, 1e-5, 10, 96));
         ASSERT_TRUE(res.inverted);
         for (const GearTrainResult& r : res.results) {
             double a = 1, b = 1;
@@ -267,7 +267,7 @@ TEST_F(GearTrainSearch, ErrorIsTheTrainsAgainstTheRatioAsked)
             }
             EXPECT_NEAR(3.14159 - a / b, r.error, 1e-12) << mode;
             EXPECT_LT(std::fabs(3.14159 - a / b), 1e-5)
-                << mode << ": " << platform::GearTrainCellText(r, 1, mode).GetString();
+                << mode << ": " << tessarin::GearTrainCellText(r, 1, mode).GetString();
         }
         if (mode == 2) EXPECT_FALSE(res.results.empty()) << "three pairs reach it";
     }
@@ -277,7 +277,7 @@ TEST_F(GearTrainSearch, WideTolerancesStopAtTheListCap)
 {
     GearTrainQuery q = Query(0.3, 2, 1e-3, 6, 200);
     q.maxResults = 5000;
-    const auto res = platform::SearchGearTrain(q);
+    const auto res = tessarin::SearchGearTrain(q);
     EXPECT_TRUE(res.capped);
     EXPECT_EQ(res.results.size(), 5000u);
     EXPECT_EQ(res.status, CString("5000 ratios found, list full: search stopped. Idle."));
@@ -289,11 +289,11 @@ TEST(GearTrainCellText, FormatsByPairMode)
     r.A[0] = 40, r.A[1] = 32, r.A[2] = 60;
     r.B[0] = 20, r.B[1] = 16, r.B[2] = 12;
     r.error = -1.26e-7;
-    EXPECT_EQ(platform::GearTrainCellText(r, 0, 0), CString("-0.00000013"));
-    EXPECT_EQ(platform::GearTrainCellText(r, 1, 0), CString("40  / 20"));
-    EXPECT_EQ(platform::GearTrainCellText(r, 1, 1), CString("40 32 / 20 16"));
-    EXPECT_EQ(platform::GearTrainCellText(r, 1, 2), CString("40  32 60 / 20 16 12"));
-    EXPECT_EQ(platform::GearTrainCellText(r, 2, 2), CString(""));
+    EXPECT_EQ(tessarin::GearTrainCellText(r, 0, 0), CString("-0.00000013"));
+    EXPECT_EQ(tessarin::GearTrainCellText(r, 1, 0), CString("40  / 20"));
+    EXPECT_EQ(tessarin::GearTrainCellText(r, 1, 1), CString("40 32 / 20 16"));
+    EXPECT_EQ(tessarin::GearTrainCellText(r, 1, 2), CString("40  32 60 / 20 16 12"));
+    EXPECT_EQ(tessarin::GearTrainCellText(r, 2, 2), CString(""));
 }
 
 }  // namespace

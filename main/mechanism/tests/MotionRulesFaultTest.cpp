@@ -16,7 +16,7 @@ class RuleFaults : public RulesTest {
 protected:
     void TearDown() override
     {
-        platform::RuleServices().PitchCurveRadius = nullptr;
+        tessarin::RuleServices().PitchCurveRadius = nullptr;
         RulesTest::TearDown();
     }
     static void AddPoints(C3DObject* o, int n)
@@ -85,7 +85,7 @@ TEST_F(RuleFaults, HugeAndInfiniteAnglesDoNotHang)
                           {-kTwoPi, 0.0, 0.0},      {0.0, 0.0, 0.0},
                           {1e300, 1e-300, kTwoPi},  {-1e300, 0.0, kTwoPi - 1e-300}};
     for (const Case& c : cases) {
-        const double w = platform::WrapPositive(c.a);
+        const double w = tessarin::WrapPositive(c.a);
         EXPECT_GE(w, c.lo) << c.a;
         EXPECT_LE(w, c.hi) << c.a;
     }
@@ -164,7 +164,7 @@ TEST_F(RuleFaults, ZeroDivisorsLeaveTheSlaveUnchanged)
     f->m_LobeCount = g->m_LobeCount = 1;
     g->m_Position = GLPoint(5.0, 0, 0, 0);
     g->m_Angle = 0.75;
-    platform::RuleServices().PitchCurveRadius = [](const CPitchCurve&, double) { return 5.0; };
+    tessarin::RuleServices().PitchCurveRadius = [](const CPitchCurve&, double) { return 5.0; };
     f->m_Angle = 1.0;
     EXPECT_EQ(db.PartialGearAngle(f, g), 0.75);
 
@@ -247,7 +247,7 @@ TEST_F(RuleFaults, StaleLinkIndicesAreResolvedByName)
     for (int kind : {3, 4}) {
         SCOPED_TRACE(kind);
         db.RemoveAllObjects();
-        platform::ResetEscapementState();
+        tessarin::ResetEscapementState();
         C3DObject* w = Add("Escape", 9, 30);
         w->m_SubType = kind;
         w->m_MotionParams[2] = 0.1;

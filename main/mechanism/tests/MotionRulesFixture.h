@@ -37,18 +37,18 @@ protected:
         g_SimDepth = 0;
         g_SoundOn = true;
         g_RatchetLastA = g_RatchetLastB = 0.0;
-        platform::ResetEscapementState();
+        tessarin::ResetEscapementState();
         Messages().clear();
         Stops() = 0;
         GetMechanismServices().ShowMessage = [](const CString& t, COLORREF) {
             Messages().push_back(t);
         };
-        platform::RuleServices().StopSimulation = [] { ++Stops(); };
+        tessarin::RuleServices().StopSimulation = [] { ++Stops(); };
     }
     void TearDown() override
     {
         GetMechanismServices().ShowMessage = nullptr;
-        platform::RuleServices().StopSimulation = nullptr;
+        tessarin::RuleServices().StopSimulation = nullptr;
         g_StopCond = 0;
         g_SimReverse = false;
         g_SimBlocked = false;

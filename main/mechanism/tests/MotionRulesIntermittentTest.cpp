@@ -169,7 +169,7 @@ TEST_F(IntermittentRules, FunctionalGearEndOfTravel)
 // centre distance turn against each other at ratio 1.
 TEST_F(IntermittentRules, FunctionalPairOfEqualCirclesTurnsAtRatioOne)
 {
-    platform::RuleServices().PitchCurveRadius = [](const CPitchCurve&, double) { return 5.0; };
+    tessarin::RuleServices().PitchCurveRadius = [](const CPitchCurve&, double) { return 5.0; };
     C3DObject* m = Add("Driver", 31);
     C3DObject* s = Add("Driven", 31);
     m->m_LobeCount = s->m_LobeCount = 1;
@@ -182,7 +182,7 @@ TEST_F(IntermittentRules, FunctionalPairOfEqualCirclesTurnsAtRatioOne)
         if (i > 0) EXPECT_NEAR(std::remainder(s->m_Angle - prev, kTwoPi), -0.4, 2e-3) << i;
         prev = s->m_Angle;
     }
-    platform::RuleServices().PitchCurveRadius = nullptr;
+    tessarin::RuleServices().PitchCurveRadius = nullptr;
 }
 
 // Wheel driven: turning forwards the pawl slides and ticks once per tooth;

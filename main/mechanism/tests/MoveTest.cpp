@@ -19,7 +19,7 @@ void Record(const CString& text, COLORREF colour)
     g_Said.emplace_back(text.GetString(), colour);
 }
 
-struct FakeView : platform::PlacementServices {
+struct FakeView : tessarin::PlacementServices {
     bool recording = false;
     int regenerated = 0;
     double ratio = 0.0;
@@ -41,19 +41,19 @@ class Move : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::MechSettings() = platform::MechanismSettings{};
-        platform::MechSettings().autoInc = false;
+        tessarin::MechSettings() = tessarin::MechanismSettings{};
+        tessarin::MechSettings().autoInc = false;
         g_bLoading = false;
         g_Said.clear();
         GetMechanismServices().ShowMessage = &Record;
-        platform::View() = platform::ViewState{};
-        previous = platform::SetPlacementServices(&view);
+        tessarin::View() = tessarin::ViewState{};
+        previous = tessarin::SetPlacementServices(&view);
     }
     void TearDown() override
     {
         GetMechanismServices().ShowMessage = nullptr;
-        platform::SetPlacementServices(previous);
-        platform::View() = platform::ViewState{};
+        tessarin::SetPlacementServices(previous);
+        tessarin::View() = tessarin::ViewState{};
     }
     C3DObject* Gear(const char* name, double r, double x, double y)
     {
@@ -86,7 +86,7 @@ protected:
     }
 
     FakeView view;
-    platform::PlacementServices* previous = nullptr;
+    tessarin::PlacementServices* previous = nullptr;
     C3DDatabase db;
 };
 
@@ -112,7 +112,7 @@ TEST_F(Move, FollowersOnceEachAndHiddenStaysHidden)
     db.m_pMoving = g;
     db.m_pMoveTarget = driver;
     db.StartMoveObject();
-    EXPECT_EQ(platform::View().mode, 6);
+    EXPECT_EQ(tessarin::View().mode, 6);
     EXPECT_TRUE(Said("Set new object position, left-click to set."));
     int count[6] = {};
     for (C3DObject* c : db.m_Candidates) {
@@ -129,7 +129,7 @@ TEST_F(Move, FollowersOnceEachAndHiddenStaysHidden)
     EXPECT_NEAR(std::fabs(g2->m_MoveDistance), 4.0, 1e-12);
     EXPECT_EQ(shaft->m_MoveDistance, 0.0);
     db.EndMoveObject();
-    EXPECT_EQ(platform::View().mode, 0);
+    EXPECT_EQ(tessarin::View().mode, 0);
     EXPECT_EQ(db.m_pMoving, nullptr);
     EXPECT_EQ(db.m_Candidates.GetSize(), 0);
 }
@@ -156,9 +156,9 @@ TEST_F(Move, EndingIndicatorAndEscapementMoves)
     db.AddObject(ind);
     ind->m_BoundsMax = GLPoint(1, 2, 3, 0);
     db.m_pMoving = db.m_pMoveTarget = ind;
-    platform::View().mode = 6;
+    tessarin::View().mode = 6;
     db.EndMoveObject();
-    EXPECT_EQ(platform::View().mode, 0);
+    EXPECT_EQ(tessarin::View().mode, 0);
     EXPECT_EQ(db.m_pMoveTarget, nullptr);
     EXPECT_EQ(ind->m_BoundsMax.y, 2);
 
@@ -203,7 +203,7 @@ TEST_F(Move, ShaftMatchRefusals)
         EXPECT_EQ(g_Said[0].first, c.message);
         EXPECT_EQ(g_Said[0].second, c.colour);
         EXPECT_EQ(g->m_Position.x, 15.0);
-        EXPECT_EQ(platform::View().mode, 0);
+        EXPECT_EQ(tessarin::View().mode, 0);
     }
     EXPECT_EQ(view.regenerated, 0);
 }
@@ -224,7 +224,7 @@ TEST_F(Move, ShaftMatchMovesAndResizesOnlyWhenTheDistanceChanges)
     EXPECT_NEAR(g->m_Position.x, 20.0, 1e-5);
     EXPECT_EQ(view.regenerated, 1);
     EXPECT_NEAR(view.ratio, 20.0 / 15.0, 1e-6);
-    EXPECT_EQ(platform::View().mode, 0);
+    EXPECT_EQ(tessarin::View().mode, 0);
 }
 
 TEST_F(Move, CancelVideoMessages)

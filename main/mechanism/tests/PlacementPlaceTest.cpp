@@ -23,17 +23,17 @@ class Place : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::MechSettings() = platform::MechanismSettings{};
-        platform::MechSettings().autoInc = false;
+        tessarin::MechSettings() = tessarin::MechanismSettings{};
+        tessarin::MechSettings().autoInc = false;
         g_bLoading = false;
         g_Messages.clear();
         GetMechanismServices().ShowMessage = &Record;
-        platform::View() = platform::ViewState{};
+        tessarin::View() = tessarin::ViewState{};
     }
     void TearDown() override
     {
         GetMechanismServices().ShowMessage = nullptr;
-        platform::View() = platform::ViewState{};
+        tessarin::View() = tessarin::ViewState{};
     }
 
     static C3DObject* Make(const char* name, int type)
@@ -81,7 +81,7 @@ TEST_F(Place, FirstObjectBecomesMasterAtOriginWithItsShaft)
     gear->m_Position = GLPoint(5, 6, 7, 0);
     gear->m_Axis = GLPoint(1, 0, 0, 0);
     db.StartPlaceObject(gear);
-    EXPECT_EQ(platform::View().mode, 1);
+    EXPECT_EQ(tessarin::View().mode, 1);
     ASSERT_FALSE(g_Messages.empty());
     EXPECT_EQ(g_Messages[0], std::make_pair(std::string("Select Gear or shaft to place object."),
                                             COLORREF(RGB(0, 143, 0))));
@@ -90,7 +90,7 @@ TEST_F(Place, FirstObjectBecomesMasterAtOriginWithItsShaft)
     EXPECT_EQ(db.m_pSelected, gear);
     EXPECT_EQ(db.m_SelectedIndex, 1);
     EXPECT_EQ(db.m_pPending, nullptr);
-    EXPECT_EQ(platform::View().mode, 0);
+    EXPECT_EQ(tessarin::View().mode, 0);
     EXPECT_EQ(gear->m_Position.x, 0.0);
     EXPECT_EQ(gear->m_Axis.z, -1.0);
     // The shaft stands where the master ended up, not where the designer left it.
@@ -120,7 +120,7 @@ TEST_F(Place, KindsThatCannotDriveAreRefusedAsMaster)
         EXPECT_TRUE(Said(c.message)) << c.message;
         EXPECT_EQ(db.m_pPending, nullptr);
         EXPECT_EQ(db.m_Objects.GetSize(), 0);
-        EXPECT_EQ(platform::View().mode, 0);
+        EXPECT_EQ(tessarin::View().mode, 0);
     }
 }
 
@@ -251,11 +251,11 @@ TEST_F(Place, SecondClickLinksAndShafts)
     db.StartPlaceObject(onShaft);
     db.m_pPlaceTarget = shaft;
     db.PlacementStep();
-    EXPECT_EQ(platform::View().mode, 2);
+    EXPECT_EQ(tessarin::View().mode, 2);
     db.PlacePendingObject();
     EXPECT_EQ(LinkKind(shaft, "OnShaft"), 1);
     EXPECT_EQ(onShaft->m_ShaftId, shaft->m_ShaftId);
-    EXPECT_EQ(platform::View().mode, 0);
+    EXPECT_EQ(tessarin::View().mode, 0);
 
     // In mesh, away from every shaft: kind 0 and a shaft of its own.
     C3DObject* meshing = Make("Meshing", 0);
@@ -302,7 +302,7 @@ TEST_F(Place, ClickWithNonFiniteTrackingIsRefused)
         db.PlacePendingObject();
         EXPECT_EQ(db.m_pPending, p);
         EXPECT_EQ(db.m_Objects.GetSize(), before);
-        EXPECT_EQ(platform::View().mode, 2);
+        EXPECT_EQ(tessarin::View().mode, 2);
         ASSERT_EQ(g_Messages.size(), 1u);
         EXPECT_EQ(g_Messages[0].second, COLORREF(RGB(143, 0, 0)));
         f(p, inf);

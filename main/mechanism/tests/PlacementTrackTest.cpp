@@ -16,12 +16,12 @@ class Track : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::MechSettings() = platform::MechanismSettings{};
-        platform::MechSettings().autoInc = false;
+        tessarin::MechSettings() = tessarin::MechanismSettings{};
+        tessarin::MechSettings().autoInc = false;
         g_bLoading = false;
-        platform::View() = platform::ViewState{};
-        platform::View().mode = 2;
-        platform::Tracking() = platform::TrackingState{};
+        tessarin::View() = tessarin::ViewState{};
+        tessarin::View().mode = 2;
+        tessarin::Tracking() = tessarin::TrackingState{};
     }
     void TearDown() override
     {
@@ -29,8 +29,8 @@ protected:
             db.m_pPending = nullptr;
             delete pending;
         }
-        platform::View() = platform::ViewState{};
-        platform::Tracking() = platform::TrackingState{};
+        tessarin::View() = tessarin::ViewState{};
+        tessarin::Tracking() = tessarin::TrackingState{};
     }
     C3DObject* Target(const char* name, int type, double r)
     {
@@ -56,9 +56,9 @@ protected:
     // The mouse straight above a point of the z = 0 plane.
     static void MouseAt(double x, double y)
     {
-        platform::View().pickRayFar = GLPoint(x, y, 1000.0, 0.0);
-        platform::View().pickRayDir = GLPoint(0.0, 0.0, -1.0, 0.0);
-        platform::Tracking().pickPoint = GLPoint(x, y, 0.0, 0.0);
+        tessarin::View().pickRayFar = GLPoint(x, y, 1000.0, 0.0);
+        tessarin::View().pickRayDir = GLPoint(0.0, 0.0, -1.0, 0.0);
+        tessarin::Tracking().pickPoint = GLPoint(x, y, 0.0, 0.0);
     }
     static void MouseAtAngle(double degrees, double radius = 40.0)
     {
@@ -73,7 +73,7 @@ TEST_F(Track, SnapsOnlyFromJustAboveAStep)
 {
     Target("T", 0, 10);
     C3DObject* p = Pending(0, 5);
-    platform::Tracking().snapDegrees = 15;
+    tessarin::Tracking().snapDegrees = 15;
     MouseAtAngle(15.5);
     db.TrackPlacement(false);
     EXPECT_NEAR(p->m_Phase, 15 * kDeg, 1e-9);
@@ -82,7 +82,7 @@ TEST_F(Track, SnapsOnlyFromJustAboveAStep)
     db.TrackPlacement(false);
     EXPECT_NEAR(p->m_Phase, 14.5 * kDeg, 1e-6);
     // A small step snaps within half of it only.
-    platform::Tracking().snapDegrees = 4;  // 0.0698 rad: half is 0.035
+    tessarin::Tracking().snapDegrees = 4;  // 0.0698 rad: half is 0.035
     MouseAtAngle(4 + 2.5);
     db.TrackPlacement(false);
     EXPECT_NEAR(p->m_Phase, 6.5 * kDeg, 1e-6);
@@ -165,11 +165,11 @@ TEST_F(Track, ShaftSlideFollowsThePickAlongTheShaft)
     C3DObject* p = Pending(0, 5);
     auto* companion = new C3DObject;
     db.m_Group.Add(companion);
-    platform::Tracking().pickPoint = GLPoint(0.5, 0, -7, 0);
+    tessarin::Tracking().pickPoint = GLPoint(0.5, 0, -7, 0);
     db.TrackPlacement(false);
     EXPECT_NEAR(p->m_Position.z, -7, 1e-3);
     EXPECT_NEAR(companion->m_Position.z, -7, 1e-3);
-    platform::Tracking().pickPoint = GLPoint(0, 0.5, 4, 0);
+    tessarin::Tracking().pickPoint = GLPoint(0, 0.5, 4, 0);
     db.TrackPlacement(false);
     EXPECT_NEAR(p->m_Position.z, 4, 1e-3);
     db.m_Group.RemoveAll();
@@ -200,7 +200,7 @@ TEST_F(Track, EscapementMoveIgnoresSavedPositionsOfAnotherList)
     esc->m_Position = GLPoint(3, 0, 0, 0);
     db.StartMoveAll();
     db.m_pMoveTarget = esc;
-    platform::View().mode = 6;
+    tessarin::View().mode = 6;
     auto* extra = new C3DObject;
     extra->m_Name = "Later";
     extra->m_Position = GLPoint(9, 9, 9, 0);

@@ -49,7 +49,7 @@ protected:
     {
         g_SimBlocked = false;
         g_SimDepth = 0;
-        platform::MechSettings() = platform::MechanismSettings{};
+        tessarin::MechSettings() = tessarin::MechanismSettings{};
     }
 
     // Applies the same change to both databases.

@@ -331,7 +331,7 @@ TEST_F(Simulation, ACycleIsCutAtTheDepthLimitEveryStep)
     db.m_pSelected = a;
     for (int step = 0; step < 2; ++step) {
         db.RotateSelected(0.01);
-        EXPECT_EQ(platform::SimDriveCalls(), 501);
+        EXPECT_EQ(tessarin::SimDriveCalls(), 501);
         EXPECT_EQ(g_SimDepth, 0);
     }
 }
@@ -352,7 +352,7 @@ TEST_F(Simulation, ACycleWithFanOutStopsAtTheDriveBudget)
     db.RotateSelected(0.01);
     db.RotateSelected(0.01);
     const auto took = std::chrono::steady_clock::now() - t0;
-    EXPECT_EQ(platform::SimDriveCalls(), platform::kSimDriveBudget);
+    EXPECT_EQ(tessarin::SimDriveCalls(), tessarin::kSimDriveBudget);
     EXPECT_LT(took, std::chrono::seconds(20));
     EXPECT_EQ(g_SimDepth, 0);
     EXPECT_NE(c->m_Angle, 0.0);

@@ -18,7 +18,7 @@ TEST_F(PropsFixture, ReSpokeGivesAShaftItsCrossSectionAsOutline)
         shaft->m_Thickness = 20.0;
         shaft->m_Outline2.Add(GLPoint(9, 9));
         int copied = 0;
-        platform::GetPropsServices().copyDecorationSettings = [&](C3DObject&) { ++copied; };
+        tessarin::GetPropsServices().copyDecorationSettings = [&](C3DObject&) { ++copied; };
         calls.clear();
         page.SetObject(shaft);
         page.UserClick(1008);
@@ -38,11 +38,11 @@ TEST_F(PropsFixture, PlaneMotionStartsOnEngravingsAndLocksOnTheNextClick)
     C3DObject* engraving = Add("Logo", 28);
     page.SetObject(engraving);
     page.UserClick(1012);
-    EXPECT_EQ(1, platform::GetPropsServices().planeMotionObject);
+    EXPECT_EQ(1, tessarin::GetPropsServices().planeMotionObject);
     EXPECT_EQ(" Click and move item on screen in selected plane.", messages.back());
     page.SetObject(nullptr);
     page.UserClick(1012);
-    EXPECT_EQ(-1, platform::GetPropsServices().planeMotionObject);
+    EXPECT_EQ(-1, tessarin::GetPropsServices().planeMotionObject);
     EXPECT_EQ(" Item Locked in position. ", messages.back());
 }
 

@@ -44,7 +44,7 @@ struct OutputFixture : PropsFixture {
     {
         PropsFixture::SetUp();
         g_DataFolder = home.Path() + "/TessarinData";
-        auto& s = platform::GetPropsServices();
+        auto& s = tessarin::GetPropsServices();
         s.requestSnapshot = [this](const CString& p) { snapshots.push_back(p); };
         s.startVideoRecording = [this](const CString& p, bool codec) {
             started.emplace_back(p, codec);
@@ -107,7 +107,7 @@ TEST_F(OutputFixture, SummaryOpensTheReportOnlyWhenItWasWritten)
     std::vector<CString> written;
     std::vector<std::pair<CString, std::vector<CString>>> launched;
     bool writes = true;
-    auto& s = platform::GetPropsServices();
+    auto& s = tessarin::GetPropsServices();
     s.projectFolder = [this] { return home.Path() + "/TessarinData/Gears"; };
     s.writeSummaryReport = [&](const CString& folder) {
         written.push_back(folder);
@@ -145,7 +145,7 @@ TEST_F(OutputFixture, FourthAxisTakesRoundGearsPulleysAndSprockets)
 {
     std::vector<CString> sent;
     int entered = 0;
-    auto& s = platform::GetPropsServices();
+    auto& s = tessarin::GetPropsServices();
     s.sendTo4thAxis = [&](C3DObject& o) { sent.push_back(o.m_Name); };
     s.enter4thAxisMode = [&] { ++entered; };
     for (int type : {0, 1, 13, 14, 3, 12, 31}) {

@@ -9,8 +9,8 @@
 
 namespace {
 
-using platform::meshfields::CollarRadiusPct;
-using platform::meshfields::CollarWidthPct;
+using tessarin::meshfields::CollarRadiusPct;
+using tessarin::meshfields::CollarWidthPct;
 
 TEST_F(PropsFixture, InitFillsMaterialsAndTakesStoredSettings)
 {

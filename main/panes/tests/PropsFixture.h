@@ -29,8 +29,8 @@ struct PropsFixture : ::testing::Test {
 
     void SetUp() override
     {
-        auto& s = platform::GetPropsServices();
-        s = platform::PropsServices{};
+        auto& s = tessarin::GetPropsServices();
+        s = tessarin::PropsServices{};
         s.database = [this] { return &db; };
         s.showMessage = [this](const CString& t) { messages.push_back(t); };
         s.saveUndoSnapshot = [this] { calls.push_back("snapshot"); };
@@ -47,7 +47,7 @@ struct PropsFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        platform::GetPropsServices() = platform::PropsServices{};
+        tessarin::GetPropsServices() = tessarin::PropsServices{};
         platform::ClearModalScripts();
         platform::MoveFocus(nullptr, 0);
     }

@@ -153,7 +153,7 @@ struct ShownCalculator {
 
     ShownCalculator()
     {
-        EXPECT_TRUE(dlg.Create(platform::TrainCalcTemplate()));
+        EXPECT_TRUE(dlg.Create(tessarin::TrainCalcTemplate()));
         view = dynamic_cast<platform::WxDialogView*>(dlg.View());
         if (!view) return;
         view->Show(true);

@@ -41,11 +41,11 @@ protected:
     void TearDown() override
     {
         GetMechanismServices().ShowMessage = nullptr;
-        platform::SetAddTrainToProject(nullptr);
+        tessarin::SetAddTrainToProject(nullptr);
     }
     void Open()
     {
-        ASSERT_TRUE(dlg.Create(platform::TrainCalcTemplate()));  // runs OnInitDialog
+        ASSERT_TRUE(dlg.Create(tessarin::TrainCalcTemplate()));  // runs OnInitDialog
     }
     static std::unique_ptr<platform::testing::SandboxHome> s_home;
     platform::ScriptedPrompts prompts;
@@ -62,11 +62,11 @@ void RecordProgress(int pos, int range)
 // First in the suite: the sandbox starts without any factoring data.
 TEST_F(TrainCalc, FirstOpeningBuildsTheDataAndSetsTheDefaults)
 {
-    for (int mode = 0; mode < 3; ++mode) ASSERT_FALSE(platform::FactoringFileValid(mode));
+    for (int mode = 0; mode < 3; ++mode) ASSERT_FALSE(tessarin::FactoringFileValid(mode));
     g_progress.clear();
-    platform::SetTrainCalcProgress(&RecordProgress);
+    tessarin::SetTrainCalcProgress(&RecordProgress);
     Open();
-    platform::SetTrainCalcProgress(nullptr);
+    tessarin::SetTrainCalcProgress(nullptr);
     // Triples first over 6..200, then pairs and singles over 4..300, then the reset.
     ASSERT_EQ(g_progress.size(), 195u + 297u + 297u + 1u);
     EXPECT_EQ(g_progress.front(), std::make_pair(6, 200));
@@ -75,7 +75,7 @@ TEST_F(TrainCalc, FirstOpeningBuildsTheDataAndSetsTheDefaults)
     EXPECT_EQ(g_progress.back(), std::make_pair(0, -1));
     ASSERT_EQ(prompts.Texts(), std::vector<CString>{kCreateText});
     EXPECT_EQ(g_overlay, std::vector<CString>{"Please Wait..Creating Database."});
-    for (int mode = 0; mode < 3; ++mode) EXPECT_TRUE(platform::FactoringFileValid(mode));
+    for (int mode = 0; mode < 3; ++mode) EXPECT_TRUE(tessarin::FactoringFileValid(mode));
 
     EXPECT_EQ(dlg.Title(), CString("Gear Train Calculator"));
     EXPECT_EQ(dlg.Control(1202).text, CString("Idle"));
@@ -111,21 +111,21 @@ TEST_F(TrainCalc, FirstOpeningBuildsTheDataAndSetsTheDefaults)
 TEST_F(TrainCalc, OpeningRebuildsEveryMissingOrWrongSizedFile)
 {
     for (int mode = 0; mode < 3; ++mode)
-        if (!platform::FactoringFileValid(mode)) ASSERT_TRUE(platform::BuildFactoringFile(mode));
-    ASSERT_EQ(truncate(platform::FactoringFilePath(2).GetString(), 1200), 0);
-    ASSERT_EQ(std::remove(platform::FactoringFilePath(1).GetString()), 0);
+        if (!tessarin::FactoringFileValid(mode)) ASSERT_TRUE(tessarin::BuildFactoringFile(mode));
+    ASSERT_EQ(truncate(tessarin::FactoringFilePath(2).GetString(), 1200), 0);
+    ASSERT_EQ(std::remove(tessarin::FactoringFilePath(1).GetString()), 0);
     struct stat before {};
-    ASSERT_EQ(stat(platform::FactoringFilePath(0).GetString(), &before), 0);
+    ASSERT_EQ(stat(tessarin::FactoringFilePath(0).GetString(), &before), 0);
     Open();
     EXPECT_EQ(prompts.Texts(), std::vector<CString>{kCreateText});
-    for (int mode = 0; mode < 3; ++mode) EXPECT_TRUE(platform::FactoringFileValid(mode));
+    for (int mode = 0; mode < 3; ++mode) EXPECT_TRUE(tessarin::FactoringFileValid(mode));
     struct stat after {};
-    ASSERT_EQ(stat(platform::FactoringFilePath(0).GetString(), &after), 0);
+    ASSERT_EQ(stat(tessarin::FactoringFilePath(0).GetString(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);  // the good file was not written again
 
     CTrainCalc again;
     prompts.Clear();
-    ASSERT_TRUE(again.Create(platform::TrainCalcTemplate()));
+    ASSERT_TRUE(again.Create(tessarin::TrainCalcTemplate()));
     EXPECT_TRUE(prompts.Texts().empty());
 }
 
@@ -220,13 +220,13 @@ TEST_F(TrainCalc, PresetsSetTheDesiredRatio)
 TEST_F(TrainCalc, SearchMessagesForMissingDataAndRatiosThatAreNotNumbers)
 {
     Open();
-    ASSERT_EQ(std::remove(platform::FactoringFilePath(2).GetString()), 0);
+    ASSERT_EQ(std::remove(tessarin::FactoringFilePath(2).GetString()), 0);
     g_overlay.clear();
     dlg.UserSetText(1197, "0.3");
     dlg.UserClick(1198);
     EXPECT_EQ(g_overlay, std::vector<CString>{"Factoring data missing. Aborted"});
     EXPECT_EQ(dlg.m_List.GetItemCount(), 0);
-    ASSERT_TRUE(platform::BuildFactoringFile(2));
+    ASSERT_TRUE(tessarin::BuildFactoringFile(2));
 
     g_overlay.clear();
     dlg.UserSetText(1197, "1e308");
@@ -238,8 +238,8 @@ TEST_F(TrainCalc, SearchMessagesForMissingDataAndRatiosThatAreNotNumbers)
 
 bool g_hookCalled = false;
 int g_hookMode = -1;
-platform::GearTrainResult g_hookTrain;
-bool AcceptTrain(const platform::GearTrainResult& t, int mode)
+tessarin::GearTrainResult g_hookTrain;
+bool AcceptTrain(const tessarin::GearTrainResult& t, int mode)
 {
     g_hookCalled = true;
     g_hookTrain = t;
@@ -266,7 +266,7 @@ TEST_F(TrainCalc, AddToProjectHandsTheTrainToTheDesigner)
     EXPECT_TRUE(dlg.IsWindow());
 
     // A modal run, as the designer opens it, with the hand-off in place.
-    platform::SetAddTrainToProject(&AcceptTrain);
+    tessarin::SetAddTrainToProject(&AcceptTrain);
     CTrainCalc modal;
     platform::ScriptModal(344, [](CDialog& d) {
         d.UserSetText(1197, "0.25");

@@ -23,14 +23,14 @@ TEST(CncReadout, JobTimeShowsDaysAndNothingWithoutATime)
         {1500.0, " 1-Days:01:00:00"},  // 25 hours keep their day
         {1440.0, " 1-Days:00:00:00"},
     };
-    for (const Case& c : cases) EXPECT_STREQ(platform::FormatJobTime(c.minutes), c.text);
+    for (const Case& c : cases) EXPECT_STREQ(tessarin::FormatJobTime(c.minutes), c.text);
     for (double m : {-1.0, std::nan(""), 1e300})
-        EXPECT_TRUE(platform::FormatJobTime(m).IsEmpty()) << m;
+        EXPECT_TRUE(tessarin::FormatJobTime(m).IsEmpty()) << m;
 }
 
 TEST(CncReadout, SinglePathLinesWithThreeDecimalDepths)
 {
-    platform::CncPathReadout p;
+    tessarin::CncPathReadout p;
     p.m_ToolNumber = 3;
     p.m_ToolDiameter = 6.35;
     p.m_bClimb = true;
@@ -40,14 +40,14 @@ TEST(CncReadout, SinglePathLinesWithThreeDecimalDepths)
     p.m_FinalDepth = -2.5;
     KeepingSink sink;
     const CString name("Endmill");
-    EXPECT_EQ(platform::DrawSinglePathLines(sink, 0, 9, p, &name), 19);
+    EXPECT_EQ(tessarin::DrawSinglePathLines(sink, 0, 9, p, &name), 19);
     ASSERT_EQ(sink.lines.size(), 9u);
     EXPECT_EQ(sink.lines[1].line, 11);  // line 10 stays empty
     EXPECT_STREQ(sink.lines[2].text, " Tool Name:Endmill ");
     EXPECT_STREQ(sink.lines[3].text, " Tool Diam:6.350 , Climbmill : Yes ");
     EXPECT_STREQ(sink.lines[5].text, " Initial Depth: 0.000 , Final Depth: -2.500 ");
     sink.lines.clear();
-    EXPECT_EQ(platform::DrawSinglePathLines(sink, 0, 9, p, nullptr), 18);
+    EXPECT_EQ(tessarin::DrawSinglePathLines(sink, 0, 9, p, nullptr), 18);
     EXPECT_STREQ(sink.lines[2].text, " Tool Diam:6.350 , Climbmill : Yes ");
 }
 
@@ -109,12 +109,12 @@ protected:
     std::vector<CString> Draw()
     {
         sink.lines.clear();
-        next = platform::DrawItemToolpathLines(sink, 0, item, context);
+        next = tessarin::DrawItemToolpathLines(sink, 0, item, context);
         return TextsOf(sink);
     }
 
     CBenchItem item;
-    platform::ItemReadoutContext context;
+    tessarin::ItemReadoutContext context;
     KeepingSink sink;
     int next = 0;
 };
@@ -211,7 +211,7 @@ TEST_F(ItemReadout, FourthAxisShowsTheBlankTheToolLimitAndTheJobTime)
     context.m_pBench4 = &bench;
     C3DObject gear;
     gear.m_Type = 0;
-    gear.SetRecordValue<double>(platform::summaryfields::kMaxToolDiameter, 2.0);
+    gear.SetRecordValue<double>(tessarin::summaryfields::kMaxToolDiameter, 2.0);
     const double helix = 0.5235987756;  // 30 degrees
     gear.m_HelixAngle = helix;
     struct Case {
@@ -264,7 +264,7 @@ protected:
     std::vector<CString> Draw(int toolType = 0)
     {
         sink.lines.clear();
-        next = platform::Draw4thAxisPaths(sink, 2, 9, bench, toolType);
+        next = tessarin::Draw4thAxisPaths(sink, 2, 9, bench, toolType);
         for (size_t i = 0; i < sink.lines.size(); ++i) {
             EXPECT_EQ(sink.lines[i].line, static_cast<int>(i) + 9);
             EXPECT_EQ(sink.lines[i].column, 2);

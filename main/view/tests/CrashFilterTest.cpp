@@ -11,9 +11,9 @@ namespace {
 TEST(CrashFilter, ReportText)
 {
     char buf[64];
-    EXPECT_EQ(platform::FormatCrashReport(buf, sizeof buf, 805), 28);
+    EXPECT_EQ(tessarin::FormatCrashReport(buf, sizeof buf, 805), 28);
     EXPECT_STREQ(buf, "Error found , Tessarin: 805\n");
-    platform::FormatCrashReport(buf, sizeof buf, -3);
+    tessarin::FormatCrashReport(buf, sizeof buf, -3);
     EXPECT_STREQ(buf, "Error found , Tessarin: -3\n");
 }
 
@@ -25,7 +25,7 @@ TEST(CrashFilter, FirstFaultWritesTheStepAndExits)
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         close(fds[0]);
-        platform::InstallCrashFilter(fds[1]);
+        tessarin::InstallCrashFilter(fds[1]);
         g_TraceCode = 805;
         raise(SIGSEGV);
         g_TraceCode = 1;  // resuming would get here and loop into another fault

@@ -11,7 +11,7 @@ bool g_drawing = false;
 
 void Frame(int nested)
 {
-    platform::DrawGuard guard(g_drawing);
+    tessarin::DrawGuard guard(g_drawing);
     if (!guard.Entered()) return;
     ++g_frames;
     for (int i = 0; i < nested; ++i) Frame(0);  // paint messages pumped inside a frame

@@ -28,9 +28,9 @@ protected:
         g_SoundOn = true;
         g_ScrTime = 3;
         g_FontType = 1;
-        platform::TakeViewLog();
-        auto& s = platform::GetViewServices();
-        s = platform::ViewServices{};
+        tessarin::TakeViewLog();
+        auto& s = tessarin::GetViewServices();
+        s = tessarin::ViewServices{};
         s.clientSize = [this] { return size; };
         s.is4thAxisMode = [this] { return fourth; };
         s.bitmapLength = [](int, const CString& t) { return t.GetLength() * 10; };
@@ -41,7 +41,7 @@ protected:
             printed.push_back({1.0 * x, 1.0 * y, t});
         };
     }
-    void TearDown() override { platform::GetViewServices() = platform::ViewServices{}; }
+    void TearDown() override { tessarin::GetViewServices() = tessarin::ViewServices{}; }
 
     CSize size{800, 600};
     bool fourth = false;
@@ -60,7 +60,7 @@ TEST_F(InfoDisplayTest, DuplicatesAndCapDropWithoutLogOrSound)
     EXPECT_EQ(sounds.Count("329"), 3);
     for (int i = 0; i < 20; ++i) d.AddMessage(CString(static_cast<char>('a' + i)), 0);
     EXPECT_EQ(d.m_Messages.GetSize(), 11);
-    EXPECT_EQ(platform::TakeViewLog().size(), 11u);
+    EXPECT_EQ(tessarin::TakeViewLog().size(), 11u);
     EXPECT_EQ(sounds.Count("329"), 11);
 }
 
@@ -68,7 +68,7 @@ TEST_F(InfoDisplayTest, TextIsLoggedAsDataNotAsFormat)
 {
     CInfoDisplay d;
     d.AddMessage("100% done %s %n", 0);
-    auto log = platform::TakeViewLog();
+    auto log = tessarin::TakeViewLog();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_STREQ(log[0], "100% done %s %n");
 }
@@ -126,13 +126,13 @@ TEST_F(InfoDisplayTest, RasterPositionsByColumn)
         {7, 5, 0, 0},
     };
     for (const Case& c : cases) {
-        auto p = platform::TextLinePosition(c.column, c.line, 800, 600, 18.0, 50);
+        auto p = tessarin::TextLinePosition(c.column, c.line, 800, 600, 18.0, 50);
         EXPECT_DOUBLE_EQ(p.x, c.x) << c.column;
         EXPECT_DOUBLE_EQ(p.y, c.y) << c.column;
     }
-    EXPECT_EQ(platform::LineHeightForFont(0, 5), 12);
-    EXPECT_EQ(platform::LineHeightForFont(2, 5), 24);
-    EXPECT_EQ(platform::LineHeightForFont(3, 5), 5);
+    EXPECT_EQ(tessarin::LineHeightForFont(0, 5), 12);
+    EXPECT_EQ(tessarin::LineHeightForFont(2, 5), 24);
+    EXPECT_EQ(tessarin::LineHeightForFont(3, 5), 5);
 }
 
 TEST_F(InfoDisplayTest, TextLineGatesAndRouting)
@@ -171,17 +171,17 @@ protected:
     void SetUp() override
     {
         InfoDisplayTest::SetUp();
-        auto& s = platform::GetViewServices();
+        auto& s = tessarin::GetViewServices();
         s.database = [this] { return &db; };
         s.placementState = [this] { return state; };
         s.is3AxisMode = [this] { return milling; };
         d.m_LineHeight = 18;
         s_db = &db;
-        platform::GetBenchServices().Database = [] { return s_db; };
+        tessarin::GetBenchServices().Database = [] { return s_db; };
     }
     void TearDown() override
     {
-        platform::GetBenchServices() = platform::BenchServices{};
+        tessarin::GetBenchServices() = tessarin::BenchServices{};
         s_db = nullptr;
         InfoDisplayTest::TearDown();
     }
@@ -338,7 +338,7 @@ TEST_F(OverlayWithDatabase, ToolTableReadOutInTheRightColumn)
     tool.m_ToolNumber = 7;
     tool.m_bMetric = false;
     int zoom = 1;
-    auto& s = platform::GetViewServices();
+    auto& s = tessarin::GetViewServices();
     s.currentTool = [&] { return &tool; };
     s.zoomMode = [&] { return zoom; };
     milling = true;

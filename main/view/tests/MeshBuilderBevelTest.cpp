@@ -18,15 +18,15 @@ class Bevel : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::TakeMeshLog();
+        tessarin::TakeMeshLog();
         g_SliceMM = 0.5;
-        platform::GetMeshServices().showProgress = [this](int pos, int range) {
+        tessarin::GetMeshServices().showProgress = [this](int pos, int range) {
             progress.emplace_back(pos, range);
         };
     }
     void TearDown() override
     {
-        platform::GetMeshServices().showProgress = nullptr;
+        tessarin::GetMeshServices().showProgress = nullptr;
         g_SliceMM = 0.5;
     }
 

@@ -17,7 +17,7 @@ namespace {
 
 class Extrusion : public ::testing::Test {
 protected:
-    void SetUp() override { platform::TakeMeshLog(); }
+    void SetUp() override { tessarin::TakeMeshLog(); }
     CMeshBuilder builder;
 };
 
@@ -266,5 +266,5 @@ TEST_F(Extrusion, BuildsOnTwoThreadsDoNotInterfere)
     second.join();
     EXPECT_TRUE(a);
     EXPECT_TRUE(b);
-    platform::TakeMeshLog();
+    tessarin::TakeMeshLog();
 }

@@ -15,7 +15,7 @@ namespace {
 
 class Lathe : public ::testing::Test {
 protected:
-    void SetUp() override { platform::TakeMeshLog(); }
+    void SetUp() override { tessarin::TakeMeshLog(); }
     CMeshBuilder builder;
 };
 

@@ -17,7 +17,7 @@ class Tools : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::TakeMeshLog();
+        tessarin::TakeMeshLog();
         g_bMetric = 1;
     }
     void TearDown() override { g_bMetric = 0; }

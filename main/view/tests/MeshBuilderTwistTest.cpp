@@ -20,7 +20,7 @@ class Twisted : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::TakeMeshLog();
+        tessarin::TakeMeshLog();
         g_SliceMM = 0.5;
         g_SliceInch = 0.02;
     }

@@ -11,7 +11,7 @@
 
 namespace meshfix {
 
-using namespace platform::meshfields;
+using namespace tessarin::meshfields;
 
 inline std::unique_ptr<C3DObject> Object(const CArray<GLPoint>& outline, double thickness)
 {
@@ -49,7 +49,7 @@ inline CArray<GLPoint> GearOutline(int teeth, double root, double tip, bool ccw 
 inline std::vector<std::string> Log()
 {
     std::vector<std::string> out;
-    for (const CString& s : platform::TakeMeshLog()) out.push_back(s.str());
+    for (const CString& s : tessarin::TakeMeshLog()) out.push_back(s.str());
     return out;
 }
 

@@ -3,7 +3,7 @@
 
 #include "main/view/tests/SummaryTestFixture.h"
 
-namespace f = platform::summaryfields;
+namespace f = tessarin::summaryfields;
 
 namespace {
 
@@ -23,24 +23,24 @@ TEST(FormatPeriod, DaysRoundingAndCarry)
         {0.0, "00:00:00.0000"},
     };
     for (const Case& c : cases)
-        EXPECT_STREQ(platform::FormatPeriod(c.seconds), c.text) << c.seconds;
+        EXPECT_STREQ(tessarin::FormatPeriod(c.seconds), c.text) << c.seconds;
 }
 
 TEST(FormatPeriod, NoTimeForPeriodsWithoutOne)
 {
     for (double s : {std::nan(""), std::numeric_limits<double>::infinity(), -5.0, 1e300, 1e17})
-        EXPECT_TRUE(platform::FormatPeriod(s).IsEmpty()) << s;
+        EXPECT_TRUE(tessarin::FormatPeriod(s).IsEmpty()) << s;
 }
 
 TEST(SummaryTables, IndicesOutsideTheTablesReadNothing)
 {
-    EXPECT_STREQ(platform::BeltProfileName(0), "T2.5SE");
-    EXPECT_TRUE(platform::BeltProfileName(30).IsEmpty());
-    EXPECT_TRUE(platform::BeltProfileName(-1).IsEmpty());
-    EXPECT_EQ(platform::ChainNumber(2).value_or(0), 40);
-    EXPECT_EQ(platform::ChainNumber(13).value_or(0), 630);
-    EXPECT_FALSE(platform::ChainNumber(14));
-    EXPECT_FALSE(platform::ChainNumber(-1));
+    EXPECT_STREQ(tessarin::BeltProfileName(0), "T2.5SE");
+    EXPECT_TRUE(tessarin::BeltProfileName(30).IsEmpty());
+    EXPECT_TRUE(tessarin::BeltProfileName(-1).IsEmpty());
+    EXPECT_EQ(tessarin::ChainNumber(2).value_or(0), 40);
+    EXPECT_EQ(tessarin::ChainNumber(13).value_or(0), 630);
+    EXPECT_FALSE(tessarin::ChainNumber(14));
+    EXPECT_FALSE(tessarin::ChainNumber(-1));
 }
 
 using ObjectSummaryTest = SummaryTest;
@@ -117,7 +117,7 @@ TEST_F(ObjectSummaryTest, PairLinesOnlyInThePrimarySummary)
 TEST_F(ObjectSummaryTest, GCodeModuleWithFocusHidesEverySummary)
 {
     C3DObject* o = Add("A", 4);
-    summary.m_OpenModuleType = platform::ObjectSummary::kGCodeModule;
+    summary.m_OpenModuleType = tessarin::ObjectSummary::kGCodeModule;
     summary.m_bModuleShown = true;
     EXPECT_TRUE(Texts(o).empty());
     summary.m_bModuleShown = false;
@@ -330,13 +330,13 @@ TEST_F(ObjectSummaryTest, FunctionalGearWithAndWithoutItsDesigner)
     Texts(wheel);
     EXPECT_EQ(LineOf("Mod: "), 2);
 
-    platform::FunctionalLiveValues live;
+    tessarin::FunctionalLiveValues live;
     live.m_pPinion = pinion;
     live.m_MaxLeftPressure = 55.0 * 3.1415926538 / 180.0;
     live.m_MaxRightPressure = 85.0 * 3.1415926538 / 180.0;
     live.m_LeftPressure = 40.0 * 3.1415926538 / 180.0;
     summary.m_pFunctionalLive = &live;
-    summary.m_OpenModuleType = platform::ObjectSummary::kFunctionalModule;
+    summary.m_OpenModuleType = tessarin::ObjectSummary::kFunctionalModule;
     wheel->m_Angle = -0.5;
     Texts(wheel);
     EXPECT_STREQ(TextOf("Current Rotation"), "Current Rotation: 331.35");

@@ -38,7 +38,7 @@ TEST(PlacementGuides, RoundGearCircleSplitsAtThePlacementAngle)
     for (const Case& c : cases) {
         Pair p;
         p.o.m_Phase = c.phase;
-        const auto g = platform::BuildPlacementGuides(p.db, p.o, p.t);
+        const auto g = tessarin::BuildPlacementGuides(p.db, p.o, p.t);
         EXPECT_EQ(g.redPoints.size(), c.red) << c.phase;
         EXPECT_EQ(g.redPoints.size() + g.bluePoints.size(), 300u) << c.phase;
         for (const GLPoint& q : g.bluePoints) {
@@ -58,7 +58,7 @@ TEST(PlacementGuides, BevelCircleLiesAtTheObjectsHeight)
     p.t.m_GearStyle = 4;
     p.o.m_Position = GLPoint(13, 24, 9, 0);
     p.o.m_Phase = kPi;
-    const auto g = platform::BuildPlacementGuides(p.db, p.o, p.t);
+    const auto g = tessarin::BuildPlacementGuides(p.db, p.o, p.t);
     ASSERT_EQ(g.redLines.size(), 4u);
     const GLPoint foot = g.redLines[0];
     ExpectPoint(foot, 10, 20, 9, "foot below the object on the target's axis");
@@ -72,7 +72,7 @@ TEST(PlacementGuides, OtherTargetsHaveNone)
     for (int type : {4, 13, 14, 17}) {
         Pair p;
         p.t.m_Type = type;
-        EXPECT_TRUE(platform::BuildPlacementGuides(p.db, p.o, p.t).Empty()) << type;
+        EXPECT_TRUE(tessarin::BuildPlacementGuides(p.db, p.o, p.t).Empty()) << type;
     }
 }
 

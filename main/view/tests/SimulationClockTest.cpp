@@ -4,8 +4,8 @@
 
 namespace {
 
-using platform::SimulationClock;
-using platform::TickInput;
+using tessarin::SimulationClock;
+using tessarin::TickInput;
 
 struct FakeClock {
     std::int64_t now = 1000;
@@ -93,9 +93,9 @@ TEST(SimulationClock, StampsDoNotWrapAfterTwelveDays)
 
 TEST(SimulationClock, HintUsesTheStepWithoutSign)
 {
-    EXPECT_STREQ(platform::SimulationHint(0.025, 0.01),
+    EXPECT_STREQ(tessarin::SimulationHint(0.025, 0.01),
                  "Simulation Active: ~ 143.2394 degrees per second.");
-    EXPECT_STREQ(platform::SimulationHint(-0.025, 0.01),
+    EXPECT_STREQ(tessarin::SimulationHint(-0.025, 0.01),
                  "Simulation Active: ~ 143.2394 degrees per second.");
 }
 

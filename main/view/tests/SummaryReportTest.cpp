@@ -22,7 +22,7 @@ TEST_F(SummaryReportTest, WritesEveryBlockShaftsLastWithCrLf)
     Link(shaft, "B", 7);  // a kind without a name
     platform::testing::TempDir dir;
     CString messages;
-    ASSERT_TRUE(platform::WriteSummaryReport(dir.Path(), db, summary,
+    ASSERT_TRUE(tessarin::WriteSummaryReport(dir.Path(), db, summary,
                                              [&](const CString& t, int) { messages += t; }));
     std::string bytes;
     ASSERT_TRUE(platform::ReadWholeFile(
@@ -64,17 +64,17 @@ TEST_F(SummaryReportTest, FailedWriteIsReportedAndKeepsTheOldFile)
     platform::testing::TempDir dir;
     const std::string missing = std::string(dir.Path().GetString()) + "/no/such/folder";
     CString message;
-    EXPECT_FALSE(platform::WriteSummaryReport(missing.c_str(), db, summary,
+    EXPECT_FALSE(tessarin::WriteSummaryReport(missing.c_str(), db, summary,
                                               [&](const CString& t, int) { message = t; }));
     EXPECT_STREQ(message, "Summary file Creation Failed.");
 
     const std::string path = std::string(dir.Path().GetString()) + "/Summary.txt";
     ASSERT_TRUE(platform::WriteWholeFileAtomic(path.c_str(), "old"));
-    ASSERT_TRUE(platform::WriteSummaryReport(dir.Path(), db, summary, nullptr));
+    ASSERT_TRUE(tessarin::WriteSummaryReport(dir.Path(), db, summary, nullptr));
     std::string first;
     ASSERT_TRUE(platform::ReadWholeFile(path.c_str(), first));
     EXPECT_EQ(first.find("old"), std::string::npos);  // replaced, not appended
-    ASSERT_TRUE(platform::WriteSummaryReport(dir.Path(), db, summary, nullptr));
+    ASSERT_TRUE(tessarin::WriteSummaryReport(dir.Path(), db, summary, nullptr));
     std::string second;
     ASSERT_TRUE(platform::ReadWholeFile(path.c_str(), second));
     EXPECT_EQ(first, second);

@@ -17,7 +17,7 @@ struct SummaryLine {
     int colour;
 };
 
-class KeepingSink : public platform::SummaryLineSink {
+class KeepingSink : public tessarin::SummaryLineSink {
 public:
     void DrawTextLine(int column, const CString& text, int line, double opacity,
                       int colour) override
@@ -76,5 +76,5 @@ protected:
 
     C3DDatabase db;
     KeepingSink sink;
-    platform::ObjectSummary summary{sink, &db};
+    tessarin::ObjectSummary summary{sink, &db};
 };

@@ -6,7 +6,7 @@
 
 namespace {
 
-using platform::ViewCamera;
+using tessarin::ViewCamera;
 
 TEST(ViewCamera, PointOrHugeBoxFallsBackToHundredCube)
 {
@@ -133,27 +133,27 @@ TEST(ViewCamera, PickPointRefusesBeforeFirstFrameOrSingularMatrices)
 TEST(ViewCamera, BackgroundColoursByMode)
 {
     const COLORREF bot = 0xE99774, top = 0xFEEEBC, tool = 0x8FE7E0;
-    auto plain = platform::ChooseBackground(bot, top, tool, false, false, false, false);
+    auto plain = tessarin::ChooseBackground(bot, top, tool, false, false, false, false);
     EXPECT_FLOAT_EQ(plain.bottom[0], 0x74 / 255.0f);
     EXPECT_FLOAT_EQ(plain.top[2], 0xFE / 255.0f);
     float band[3];
-    platform::BandColour(plain, 0, band);
+    tessarin::BandColour(plain, 0, band);
     EXPECT_FLOAT_EQ(band[1], 0x97 / 255.0f);
-    platform::BandColour(plain, 60, band);
+    tessarin::BandColour(plain, 60, band);
     EXPECT_FLOAT_EQ(band[1], 0xEE / 255.0f);
-    platform::BandColour(plain, 79, band);  // past the top colour: GL clamps later
+    tessarin::BandColour(plain, 79, band);  // past the top colour: GL clamps later
     EXPECT_GT(band[1], 0xEE / 255.0f);
 
-    auto white = platform::ChooseBackground(bot, top, tool, true, true, false, false);
+    auto white = tessarin::ChooseBackground(bot, top, tool, true, true, false, false);
     EXPECT_FLOAT_EQ(white.bottom[0], 1.0f);
     EXPECT_FLOAT_EQ(white.top[1], 1.0f);
-    auto toolc = platform::ChooseBackground(bot, top, tool, true, false, false, false);
+    auto toolc = tessarin::ChooseBackground(bot, top, tool, true, false, false, false);
     EXPECT_FLOAT_EQ(toolc.top[0], 0xE0 / 255.0f);
     EXPECT_FLOAT_EQ(toolc.bottom[0], 0xE0 / 255.0f * 2 / 3);
-    auto fourth = platform::ChooseBackground(bot, top, tool, false, false, true, false);
+    auto fourth = tessarin::ChooseBackground(bot, top, tool, false, false, true, false);
     EXPECT_FLOAT_EQ(fourth.top[0], 0x74 / 255.0f);
     EXPECT_LT(fourth.bottom[2], 0.001f);
-    auto depth = platform::ChooseBackground(bot, top, tool, false, true, false, true);
+    auto depth = tessarin::ChooseBackground(bot, top, tool, false, true, false, true);
     EXPECT_FLOAT_EQ(depth.top[0], 0.0f);
 }
 

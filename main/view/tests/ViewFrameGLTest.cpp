@@ -21,14 +21,14 @@ protected:
         unsetenv("DISPLAY");
         ctx = std::make_unique<platform::OffscreenContext>(kW, kH);
         if (!ctx->Ok() || !ctx->MakeCurrent()) GTEST_SKIP() << ctx->Error();
-        platform::MechSettings() = platform::MechanismSettings{};
-        platform::GetViewServices() = platform::ViewServices{};
-        platform::GetViewServices().clientSize = [] { return CSize(kW, kH); };
+        tessarin::MechSettings() = tessarin::MechanismSettings{};
+        tessarin::GetViewServices() = tessarin::ViewServices{};
+        tessarin::GetViewServices().clientSize = [] { return CSize(kW, kH); };
         frame.m_Client = CSize(kW, kH);
     }
-    void TearDown() override { platform::GetViewServices() = platform::ViewServices{}; }
+    void TearDown() override { tessarin::GetViewServices() = tessarin::ViewServices{}; }
     std::unique_ptr<platform::OffscreenContext> ctx;
-    platform::ViewFrame frame;
+    tessarin::ViewFrame frame;
 };
 
 TEST_F(ViewFrameGL, IdleOverlayLeavesGLStateAndAMessagePassRestoresIt)
@@ -59,8 +59,8 @@ TEST_F(ViewFrameGL, IdleOverlayLeavesGLStateAndAMessagePassRestoresIt)
 // after a zoom.
 TEST_F(ViewFrameGL, GripsArePickedAtTheSizeTheFrameShows)
 {
-    platform::MechSettings().sceneMin[0] = platform::MechSettings().sceneMin[1] = -10.0;
-    platform::MechSettings().sceneMax[0] = platform::MechSettings().sceneMax[1] = 10.0;
+    tessarin::MechSettings().sceneMin[0] = tessarin::MechSettings().sceneMin[1] = -10.0;
+    tessarin::MechSettings().sceneMax[0] = tessarin::MechSettings().sceneMax[1] = 10.0;
     for (double scale : {0.6, 2.4}) {
         SCOPED_TRACE(scale);
         frame.m_Camera.m_Scale = scale;
@@ -82,9 +82,9 @@ TEST_F(ViewFrameGL, FrameDrawsTheBandsAndSavesMatricesForPicking)
     glFinish();
     const platform::Image img = platform::ReadFramebuffer(0, 0, kW, kH, 3);
     const auto c =
-        platform::ChooseBackground(frame.m_GradBot, frame.m_GradTop, 0, false, false, false, false);
+        tessarin::ChooseBackground(frame.m_GradBot, frame.m_GradTop, 0, false, false, false, false);
     float bottom[3];
-    platform::BandColour(c, 0, bottom);
+    tessarin::BandColour(c, 0, bottom);
     const BYTE* p = img.Pixel(3, kH - 1);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], bottom[i] * 255, 3) << i;
     ASSERT_TRUE(frame.m_Camera.m_MatricesSaved);
@@ -126,7 +126,7 @@ TEST_F(ViewFrameGL, SliceProjectionTakesTheRightHalfWhenAsked)
 
 TEST_F(ViewFrameGL, ModulePreviewGridOverTheModulesBox)
 {
-    auto& vs = platform::GetViewServices();
+    auto& vs = tessarin::GetViewServices();
     vs.openModuleType = [] { return 6; };
     vs.moduleBox = [](GLPoint& mn, GLPoint& mx) {
         mn = GLPoint(0, -20, 0, 0);

@@ -10,8 +10,8 @@ namespace {
 // Which box the projection is fitted to, by what the view shows.
 TEST(ViewFrameFit, ModuleAndBenchBoxesTakeOverFromTheDocument)
 {
-    auto& ms = platform::MechSettings();
-    ms = platform::MechanismSettings{};
+    auto& ms = tessarin::MechSettings();
+    ms = tessarin::MechanismSettings{};
     for (int i = 0; i < 3; ++i) {
         ms.sceneMin[i] = -10;
         ms.sceneMax[i] = 10;
@@ -19,8 +19,8 @@ TEST(ViewFrameFit, ModuleAndBenchBoxesTakeOverFromTheDocument)
     int module = -1;
     bool milling = false;
     double benchX = 200;
-    auto& vs = platform::GetViewServices();
-    vs = platform::ViewServices{};
+    auto& vs = tessarin::GetViewServices();
+    vs = tessarin::ViewServices{};
     vs.openModuleType = [&] { return module; };
     vs.moduleBox = [](GLPoint& mn, GLPoint& mx) {
         mn = GLPoint(100, 0, 0, 0);
@@ -44,7 +44,7 @@ TEST(ViewFrameFit, ModuleAndBenchBoxesTakeOverFromTheDocument)
         {-1, 0, true, 200000, 0},  // a bench box beyond reach: the document again
     };
     for (const Case& c : cases) {
-        platform::ViewFrame f;
+        tessarin::ViewFrame f;
         module = c.module;
         f.m_ModuleViewMode = c.viewMode;
         milling = c.milling;
@@ -52,8 +52,8 @@ TEST(ViewFrameFit, ModuleAndBenchBoxesTakeOverFromTheDocument)
         f.FitSceneExtents();
         EXPECT_DOUBLE_EQ(f.m_Camera.m_CenterX, c.centreX) << c.module << " " << c.viewMode;
     }
-    vs = platform::ViewServices{};
-    ms = platform::MechanismSettings{};
+    vs = tessarin::ViewServices{};
+    ms = tessarin::MechanismSettings{};
 }
 
 }  // namespace

@@ -23,13 +23,13 @@ protected:
         unsetenv("DISPLAY");
         ctx = std::make_unique<platform::OffscreenContext>(kW, kH);
         if (!ctx->Ok() || !ctx->MakeCurrent()) GTEST_SKIP() << ctx->Error();
-        platform::MechSettings() = platform::MechanismSettings{};
-        platform::GetViewServices() = platform::ViewServices{};
+        tessarin::MechSettings() = tessarin::MechanismSettings{};
+        tessarin::GetViewServices() = tessarin::ViewServices{};
         frame.m_Client = CSize(kW, kH);
         frame.SetupShaders();  // the view's reversed depth: cleared to 0
         gizmo.Init();
     }
-    void TearDown() override { platform::GetViewServices() = platform::ViewServices{}; }
+    void TearDown() override { tessarin::GetViewServices() = tessarin::ViewServices{}; }
 
     // Pixels of the rectangle (GL window coordinates) that differ from the frame without insets.
     int Changed(const platform::Image& a, const platform::Image& b, const int r[4]) const
@@ -54,7 +54,7 @@ protected:
 
     platform::testing::SandboxHome home;
     std::unique_ptr<platform::OffscreenContext> ctx;
-    platform::ViewFrame frame;
+    tessarin::ViewFrame frame;
     CViewGizmo gizmo;
 };
 
@@ -79,7 +79,7 @@ TEST_F(ViewGizmoGL, CirclesOnlyInTheirCornerAndTheStacksKept)
     glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &proj);
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &mv);
     const platform::Image with = Frame(true, nullptr);
-    const platform::InsetLayout l = platform::ComputeInsetLayout(kW, kH);
+    const tessarin::InsetLayout l = tessarin::ComputeInsetLayout(kW, kH);
     EXPECT_GT(Changed(with, plain, l.axes), 40) << "circles drawn";
     const int whole[4] = {0, 0, kW, kH};
     EXPECT_EQ(Changed(with, plain, whole), Changed(with, plain, l.axes)) << "outside the corner";
@@ -98,7 +98,7 @@ TEST_F(ViewGizmoGL, CompassFillsItsInsetAndGivesTheViewportBack)
     MakeCompass(compass);
     const platform::Image plain = Frame(false, nullptr);
     const platform::Image with = Frame(false, &compass);
-    const platform::InsetLayout l = platform::ComputeInsetLayout(kW, kH);
+    const tessarin::InsetLayout l = tessarin::ComputeInsetLayout(kW, kH);
     const int inner[4] = {l.compass[0] + 10, l.compass[1] + 10, l.compass[2] - 20,
                           l.compass[3] - 20};
     EXPECT_EQ(Changed(with, plain, inner), inner[2] * inner[3]) << "plate covers the inset";

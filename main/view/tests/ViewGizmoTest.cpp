@@ -23,7 +23,7 @@ TEST(ViewGizmo, InsetViewportsFollowTheClientArea)
         {0, 0, 1.0, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, false},
     };
     for (const LayoutCase& c : cases) {
-        const platform::InsetLayout l = platform::ComputeInsetLayout(c.width, c.height);
+        const tessarin::InsetLayout l = tessarin::ComputeInsetLayout(c.width, c.height);
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         EXPECT_DOUBLE_EQ(l.aspect, c.aspect);
         EXPECT_NEAR(l.size, c.size, 1e-9);
@@ -34,20 +34,20 @@ TEST(ViewGizmo, InsetViewportsFollowTheClientArea)
         EXPECT_EQ(l.compassFits, c.fits);
     }
     // A client area with no height has no aspect: nothing is drawn.
-    EXPECT_DOUBLE_EQ(platform::ComputeInsetLayout(640, 0).aspect, 0.0);
+    EXPECT_DOUBLE_EQ(tessarin::ComputeInsetLayout(640, 0).aspect, 0.0);
 }
 
 TEST(ViewGizmo, CompassWindowFramesTheBoxByItsHalfHeight)
 {
     double w[4], cy = 0;
-    ASSERT_TRUE(platform::CompassWindow(-2, -1, 3, 4, w, cy));
+    ASSERT_TRUE(tessarin::CompassWindow(-2, -1, 3, 4, w, cy));
     EXPECT_DOUBLE_EQ(cy, 1.5);
     EXPECT_DOUBLE_EQ(w[0], 1.1 * (0.5 - 2.5));
     EXPECT_DOUBLE_EQ(w[1], 1.1 * (0.5 + 2.5));
     EXPECT_DOUBLE_EQ(w[2], 1.1 * -1.0);
     EXPECT_DOUBLE_EQ(w[3], 1.1 * 4.0);
-    EXPECT_FALSE(platform::CompassWindow(-2, 1, 3, 1, w, cy)) << "flat in y";
-    EXPECT_FALSE(platform::CompassWindow(1, -1, 1, 4, w, cy)) << "flat in x";
+    EXPECT_FALSE(tessarin::CompassWindow(-2, 1, 3, 1, w, cy)) << "flat in y";
+    EXPECT_FALSE(tessarin::CompassWindow(1, -1, 1, 4, w, cy)) << "flat in x";
     // The constructor's empty box (9999 .. -9999): a compass without triangles.
-    EXPECT_FALSE(platform::CompassWindow(9999, 9999, -9999, -9999, w, cy));
+    EXPECT_FALSE(tessarin::CompassWindow(9999, 9999, -9999, -9999, w, cy));
 }

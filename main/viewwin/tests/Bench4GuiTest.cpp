@@ -116,7 +116,7 @@ TEST_F(Bench4Gui, GearOnItsBlankWithMarkerAndPathThenTheSimulationMovesToolAndGe
     // The gear is in millimetres; the program starts in inches.
     const BYTE metric = g_bMetric;
     g_bMetric = 1;
-    platform::GetViewServices().is4thAxisMode = [] { return true; };
+    tessarin::GetViewServices().is4thAxisMode = [] { return true; };
     Open();
     std::unique_ptr<C3DObject> gear = StarGear();
     CWorkBench4& bench = view->m_WorkBench4;

@@ -14,7 +14,7 @@ namespace {
 
 using viewtest::StartWx;
 
-struct FakeCapture : platform::ReliefCaptureHost {
+struct FakeCapture : tessarin::ReliefCaptureHost {
     bool capturing = true;
     double reduction = 0.0;
     int ticks = 0;

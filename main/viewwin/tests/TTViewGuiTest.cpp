@@ -79,9 +79,9 @@ protected:
 
 void ExpectBand(const platform::Image& img, int row, int band, const char* what)
 {
-    const auto c = platform::ChooseBackground(15308660, 16707260, 0, false, false, false, false);
+    const auto c = tessarin::ChooseBackground(15308660, 16707260, 0, false, false, false, false);
     float want[3];
-    platform::BandColour(c, band, want);
+    tessarin::BandColour(c, band, want);
     const BYTE* p = img.Pixel(5, row);
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(p[i], std::min(1.0f, want[i]) * 255, 3) << what << " channel " << i;
@@ -123,7 +123,7 @@ TEST_F(TTViewGui, InitialUpdateReadsSettingsAndTellsAboutTheToolShape)
 
 TEST_F(TTViewGui, MillingModeIsWhite)
 {
-    platform::GetViewServices().is3AxisMode = [] { return true; };
+    tessarin::GetViewServices().is3AxisMode = [] { return true; };
     Open();
     const platform::Image img = Shoot("view-milling.png");
     // Left of the right column, where the tool-table read-out stands.
@@ -252,7 +252,7 @@ TEST_F(TTViewGui, PlacementGuidesFollowAndTheClickPlaces)
     pending->m_PitchRadius = 10;
     db.m_pPending = pending;
     db.m_pPlaceTarget = target;
-    platform::View().mode = 2;
+    tessarin::View().mode = 2;
     Open();
     view->OnMouseMove(kW / 2 + 100, kH / 2 - 20);
     const platform::Image shot = Shoot("view-placement.png");
@@ -263,7 +263,7 @@ TEST_F(TTViewGui, PlacementGuidesFollowAndTheClickPlaces)
 
     view->OnLButtonDown(kW / 2 + 100, kH / 2 - 20, false, false);
     view->OnLButtonUp(kW / 2 + 100, kH / 2 - 20);
-    EXPECT_EQ(platform::View().mode, 0);
+    EXPECT_EQ(tessarin::View().mode, 0);
     EXPECT_EQ(db.m_pPending, nullptr);
     EXPECT_GE(db.FindObjectIndex("Pinion"), 0);
 }
@@ -271,9 +271,9 @@ TEST_F(TTViewGui, PlacementGuidesFollowAndTheClickPlaces)
 TEST_F(TTViewGui, EscapeCancelsThePlacementAndRRegeneratesTheModule)
 {
     db.m_pPending = new C3DObject;
-    platform::View().mode = 2;
-    platform::AbortRequested() = false;
-    auto& vs = platform::GetViewServices();
+    tessarin::View().mode = 2;
+    tessarin::AbortRequested() = false;
+    auto& vs = tessarin::GetViewServices();
     int regenerations = 0;
     bool editFocus = true;
     vs.openModuleType = [] { return 6; };
@@ -281,9 +281,9 @@ TEST_F(TTViewGui, EscapeCancelsThePlacementAndRRegeneratesTheModule)
     vs.propertyEditHasFocus = [&] { return editFocus; };
     Open();
     view->OnKeyDown(WXK_ESCAPE);
-    EXPECT_TRUE(platform::AbortRequested());
+    EXPECT_TRUE(tessarin::AbortRequested());
     EXPECT_EQ(db.m_pPending, nullptr);
-    EXPECT_EQ(platform::View().mode, 0);
+    EXPECT_EQ(tessarin::View().mode, 0);
 
     view->m_ModuleViewMode = 1;
     view->OnKeyDown('R');  // typing in a property edit box
@@ -296,20 +296,20 @@ TEST_F(TTViewGui, EscapeCancelsThePlacementAndRRegeneratesTheModule)
     EXPECT_EQ(regenerations, 1);
     const auto& m = view->m_InfoDisplay.m_Messages;
     EXPECT_STREQ(m[m.GetSize() - 1].m_Text, "R hotkey used for Regen");
-    platform::AbortRequested() = false;
+    tessarin::AbortRequested() = false;
 }
 
 TEST_F(TTViewGui, MillingModeSendsClicksAndKeysToTheBenchOnly)
 {
     db.m_pPending = new C3DObject;
-    platform::View().mode = 2;
+    tessarin::View().mode = 2;
     Open();  // the view installs its own bench seams: these stand in for them
-    auto& vs = platform::GetViewServices();
+    auto& vs = tessarin::GetViewServices();
     bool fourth = true;
     int benchDown = 0, benchKeys = 0, treePicks = 0;
     vs.is4thAxisMode = [&] { return fourth; };
-    vs.benchMouse = [&](bool f, platform::ViewMouse e, const GLPoint&) {
-        benchDown += f && e == platform::ViewMouse::LButtonDown;
+    vs.benchMouse = [&](bool f, tessarin::ViewMouse e, const GLPoint&) {
+        benchDown += f && e == tessarin::ViewMouse::LButtonDown;
     };
     vs.benchKey = [&](bool f, int key) { benchKeys += f && key == WXK_ESCAPE; };
     vs.treePickObjectAt = [&] { ++treePicks; };
@@ -320,7 +320,7 @@ TEST_F(TTViewGui, MillingModeSendsClicksAndKeysToTheBenchOnly)
     EXPECT_EQ(benchKeys, 1);
     EXPECT_EQ(treePicks, 0);
     EXPECT_NE(db.m_pPending, nullptr) << "the placement is the bench's to cancel here";
-    EXPECT_EQ(platform::View().mode, 2);
+    EXPECT_EQ(tessarin::View().mode, 2);
 
     fourth = false;
     view->OnLButtonDown(kW / 2, kH / 2, false, false);

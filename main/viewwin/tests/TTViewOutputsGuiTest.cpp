@@ -100,7 +100,7 @@ TEST_F(TTViewOutputsGui, DepthAndJpegInOneFrameEachGetTheirFile)
     top->m_Name = "Top";
     db.AddObject(top);
     Open();
-    platform::MechSettings().sceneMin[2] = -10;  // the depth frame spans the box's z only
+    tessarin::MechSettings().sceneMin[2] = -10;  // the depth frame spans the box's z only
     const platform::Image screen = Shoot();
     const CString jpeg = home.File("Snapshot2.jpg"), depth = home.File("Depth2.bmp");
     view->m_SnapshotFileName = jpeg;
@@ -143,7 +143,7 @@ TEST_F(TTViewOutputsGui, FailedSnapshotIsToldNotAnnounced)
 TEST_F(TTViewOutputsGui, RecordingWritesFramesOfTheMovieSize)
 {
     int lastRange = 0;
-    platform::GetViewServices().showProgress = [&](int, int range) { lastRange = range; };
+    tessarin::GetViewServices().showProgress = [&](int, int range) { lastRange = range; };
     AddPlate();
     Open();
     const CString path = home.File("Video1.avi");
@@ -183,7 +183,7 @@ TEST_F(TTViewOutputsGui, EscapeCancelsTheRecordingAndKeepsTheMovie)
 
 TEST_F(TTViewOutputsGui, GizmoWhileRotatingAndCompassInTheCorner)
 {
-    platform::GetViewServices().loadCompass = [] {
+    tessarin::GetViewServices().loadCompass = [] {
         C3DObject* c = MakePlate(5, 0);
         c->m_Axis = GLPoint(0, 0, 1, 0);
         c->m_Material = 24;

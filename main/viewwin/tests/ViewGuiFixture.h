@@ -51,22 +51,22 @@ protected:
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
         ASSERT_TRUE(StartWx());
-        platform::MechSettings() = platform::MechanismSettings{};
-        auto& s = platform::MechSettings();
+        tessarin::MechSettings() = tessarin::MechanismSettings{};
+        auto& s = tessarin::MechSettings();
         s.sceneMin[0] = s.sceneMin[1] = -50;
         s.sceneMax[0] = s.sceneMax[1] = 50;
         s.sceneMax[2] = 10;
-        platform::View() = platform::ViewState{};
+        tessarin::View() = tessarin::ViewState{};
         g_db = &db;
         GetMechanismServices().DrawObjects = [] { g_db->DrawObjects(); };
-        platform::GetViewServices().database = [] { return g_db; };
+        tessarin::GetViewServices().database = [] { return g_db; };
     }
     void TearDown() override
     {
         if (frame) frame->Destroy();
         wxTheApp->Yield(true);
         GetMechanismServices().DrawObjects = nullptr;
-        platform::GetViewServices() = platform::ViewServices{};
+        tessarin::GetViewServices() = tessarin::ViewServices{};
         g_db = nullptr;
     }
     virtual CTTView* MakeView(wxFrame* parent) { return new CTTView(parent); }

@@ -1,6 +1,7 @@
 #include "main/cam/CncToolState.h"
 
 #include <cmath>
+#include <utility>
 
 #include "main/cam/ToolLibrary.h"
 #include "main/mechanism/MechanismServices.h"
@@ -202,17 +203,22 @@ void CncToolState::AfterToolCrib(int result)
     }
 }
 
-void CncToolState::TakeToolEdits(const CString& name, const CString& feed, const CString& plunge,
-                                 const CString& spindle, const CString& stepOver,
-                                 const CString& depthPerPass)
+int CncToolState::TakeToolEdits(const CString& name, const CString& feed, const CString& plunge,
+                                const CString& spindle, const CString& stepOver,
+                                const CString& depthPerPass)
 {
-    if (!m_b3AxisMode && !m_b4thAxisMode) return;
+    if (!m_b3AxisMode && !m_b4thAxisMode) return -1;
     m_ToolName = name;
-    m_Feed = platform::ParseDouble(feed.str());
-    m_Plunge = platform::ParseDouble(plunge.str());
-    m_Spindle = platform::ParseDouble(spindle.str());
-    m_StepOver = platform::ParseDouble(stepOver.str());
-    m_DepthPerPass = platform::ParseDouble(depthPerPass.str());
+    const std::pair<const CString*, double*> numbers[] = {{&feed, &m_Feed},
+                                                          {&plunge, &m_Plunge},
+                                                          {&spindle, &m_Spindle},
+                                                          {&stepOver, &m_StepOver},
+                                                          {&depthPerPass, &m_DepthPerPass}};
+    int refused = -1;
+    for (int i = 0; i < 5; ++i)
+        if (!platform::ParseWholeDouble(numbers[i].first->str(), *numbers[i].second) && refused < 0)
+            refused = i;
+    return refused;
 }
 
 }  // namespace tessarin

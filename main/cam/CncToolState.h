@@ -57,10 +57,11 @@ public:
     bool OnNextTool();
     // After the Tool Crib ran: on OK its stored choice becomes the current tool.
     void AfterToolCrib(int result);
-    // The six tool edits of the active milling category, as typed.
-    void TakeToolEdits(const CString& name, const CString& feed, const CString& plunge,
-                       const CString& spindle, const CString& stepOver,
-                       const CString& depthPerPass);
+    // The six tool edits of the active milling category, as typed. A number
+    // that does not read whole keeps the value it had; returns the first such
+    // edit (0 feed ... 4 depth per pass), -1 when every number was read.
+    int TakeToolEdits(const CString& name, const CString& feed, const CString& plunge,
+                      const CString& spindle, const CString& stepOver, const CString& depthPerPass);
 
     CTool m_CurrentTool;
     CString m_ToolName;

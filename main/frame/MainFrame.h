@@ -133,6 +133,8 @@ public:
     void OnUpdateFilePrintPreview(CCmdUI* pCmdUI);
     // The "Decorations" panel: filled once the ribbon is built, applied by its controls.
     void FillDecorations();
+    // The decoration values into their ribbon edits.
+    void ShowDecorationValues();
     void ApplyDecorations();
     // The view's first update: the tool cross-section "tspin.dxf" of the shipped
     // files into the tool object's contours; false when it could not be read.

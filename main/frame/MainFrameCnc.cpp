@@ -7,6 +7,7 @@
 #include "main/app/TessarinMentriDoc.h"
 #include "main/frame/BenchCommands.h"
 #include "main/frame/MainFrame.h"
+#include "main/frame/RibbonNumbers.h"
 #include "main/mechanism/3DObject.h"
 #include "main/viewwin/TTView.h"
 #include "platform/core/Numbers.h"
@@ -39,16 +40,6 @@ CString Whole(int v)
     CString s;
     s.Format("%d", v);
     return s;
-}
-
-double Number(const CMFCRibbonEdit* e)
-{
-    return e ? platform::ParseDouble(e->GetEditText().GetString()) : 0.0;
-}
-
-int Integer(const CMFCRibbonEdit* e)
-{
-    return e ? platform::ParseInt(e->GetEditText().GetString()) : 0;
 }
 
 void Set(CMFCRibbonEdit* e, const CString& text)
@@ -140,29 +131,36 @@ void CMainFrame::OnToolValueChanged()
     MillingControls* c = ActiveMillingCategory();
     if (!c) return;
     auto text = [](const CMFCRibbonEdit* e) { return e ? e->GetEditText() : CString(); };
-    TakeToolEdits(text(c->desc), text(c->feed), text(c->plunge), text(c->spindle),
-                  text(c->stepOver), text(c->depthPerPass));
+    const int refused = TakeToolEdits(text(c->desc), text(c->feed), text(c->plunge),
+                                      text(c->spindle), text(c->stepOver), text(c->depthPerPass));
+    if (refused < 0) return;
+    const CMFCRibbonEdit* numbers[] = {c->feed, c->plunge, c->spindle, c->stepOver,
+                                       c->depthPerPass};
+    tessarin::RibbonNumbers::Refuse(numbers[refused], false);
+    UpdateToolEdits();  // the refused text goes back to the value kept
 }
 
 void CMainFrame::OnJobSetting(UINT)
 {
     MillingControls* c = ActiveMillingCategory();
+    tessarin::RibbonNumbers numbers;
     if (c == &m_3Axis) {
         tessarin::Bench3Fields& b = tessarin::Benches().Bench3();
-        b.depth = Number(JobEdit(*c, 401));
-        b.finalPass = Number(JobEdit(*c, 402));
-        b.safeZ = Number(JobEdit(*c, 403));
-        b.tabWidth = Number(JobEdit(*c, 421));
-        b.tabHeight = Number(JobEdit(*c, 448));
-        b.tabs = Integer(JobEdit(*c, 422));
+        numbers.Read(JobEdit(*c, 401), b.depth);
+        numbers.Read(JobEdit(*c, 402), b.finalPass);
+        numbers.Read(JobEdit(*c, 403), b.safeZ);
+        numbers.Read(JobEdit(*c, 421), b.tabWidth);
+        numbers.Read(JobEdit(*c, 448), b.tabHeight);
+        numbers.Read(JobEdit(*c, 422), b.tabs);
     } else if (c == &m_4thAxis) {
         tessarin::Bench4Fields& b = tessarin::Benches().Bench4();
-        b.safeZ = Number(JobEdit(*c, 403));
-        b.faceWidth = Number(JobEdit(*c, 401));
-        b.segments = Integer(JobEdit(*c, 425));
-        b.clearance = Number(JobEdit(*c, 424));
-        b.finalPass = Number(JobEdit(*c, 402));
+        numbers.Read(JobEdit(*c, 403), b.safeZ);
+        numbers.Read(JobEdit(*c, 401), b.faceWidth);
+        numbers.Read(JobEdit(*c, 425), b.segments);
+        numbers.Read(JobEdit(*c, 424), b.clearance);
+        numbers.Read(JobEdit(*c, 402), b.finalPass);
     }
+    if (numbers.Refused()) UpdateToolEdits();  // the refused text goes back to the value kept
 }
 
 void CMainFrame::OnToolBox()

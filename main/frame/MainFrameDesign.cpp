@@ -11,6 +11,7 @@
 #include "main/frame/BenchCommands.h"
 #include "main/frame/MainFrame.h"
 #include "main/frame/ProEpiSetDlg.h"
+#include "main/frame/RibbonNumbers.h"
 #include "main/gears/DecorateServices.h"
 #include "main/mechanism/DatabaseServices.h"
 #include "main/mechanism/MechanismServices.h"
@@ -226,14 +227,7 @@ void CMainFrame::FillDecorations()
     m_pShaftType->RemoveAllItems();
     for (const char* s : kHoleShapes) m_pShaftType->AddItem(s);
     m_pShaftType->SelectItem(0);
-
-    m_pBossRatio->SetEditText(platform::FormatFixed(m_SpokeBoss, 0));
-    m_pLegRatio->SetEditText(platform::FormatFixed(m_SpokeLeg, 0));
-    m_pRimRatio->SetEditText(platform::FormatFixed(m_SpokeRim, 0));
-    CString text;
-    text.Format("%i", m_SpokeNum);
-    m_pSpokeNum->SetEditText(text);
-    m_pShaftDia->SetEditText(platform::FormatFixed(m_ShaftDiam, 4));
+    ShowDecorationValues();
     m_pShaftType->SelectItem(m_HoleType);
 
     // The spoke drawings the program ships, in the folder the document loads them
@@ -257,6 +251,17 @@ void CMainFrame::FillDecorations()
         m_SpokeType >= 0 && m_SpokeType < m_pSpokeType->GetCount() ? m_SpokeType : 0);
 }
 
+void CMainFrame::ShowDecorationValues()
+{
+    m_pBossRatio->SetEditText(platform::FormatFixed(m_SpokeBoss, 0));
+    m_pLegRatio->SetEditText(platform::FormatFixed(m_SpokeLeg, 0));
+    m_pRimRatio->SetEditText(platform::FormatFixed(m_SpokeRim, 0));
+    CString text;
+    text.Format("%i", m_SpokeNum);
+    m_pSpokeNum->SetEditText(text);
+    m_pShaftDia->SetEditText(platform::FormatFixed(m_ShaftDiam, 4));
+}
+
 void CMainFrame::ApplyDecorations()
 {
     if (!m_pSpokeType) return;
@@ -264,16 +269,16 @@ void CMainFrame::ApplyDecorations()
     if (m_SpokeType >= kBuiltInSpokes) {
         if (CTessarinMentriDoc* doc = Document()) doc->LoadSpokeShape(m_SpokeType);
     }
-    auto number = [](CMFCRibbonEdit* e) {
-        return e ? platform::ParseDouble(e->GetEditText().GetString()) : 0.0;
-    };
-    m_SpokeLeg = number(m_pLegRatio);
-    m_SpokeBoss = number(m_pBossRatio);
-    m_SpokeRim = number(m_pRimRatio);
-    m_SpokeNum = m_pSpokeNum ? platform::ParseInt(m_pSpokeNum->GetEditText().GetString()) : 0;
+    tessarin::RibbonNumbers numbers;
+    numbers.Read(m_pLegRatio, m_SpokeLeg);
+    numbers.Read(m_pBossRatio, m_SpokeBoss);
+    numbers.Read(m_pRimRatio, m_SpokeRim);
+    numbers.Read(m_pSpokeNum, m_SpokeNum);
     m_HoleType = m_pShaftType ? m_pShaftType->GetCurSel() : 0;
-    m_ShaftDiam = number(m_pShaftDia);
+    numbers.Read(m_pShaftDia, m_ShaftDiam);
     if (m_ShaftDiam < 0) m_ShaftDiam = 0;
+    // A refused text goes back to the value kept.
+    if (numbers.Refused()) ShowDecorationValues();
 
     WriteProfileInt("Settings", "SpokeType", m_SpokeType);
     WriteProfileInt("Settings", "SpokeLeg", static_cast<int>(m_SpokeLeg));

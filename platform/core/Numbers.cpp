@@ -91,6 +91,20 @@ int ParseInt(std::string_view t, size_t* consumed)
     return static_cast<int>(v);
 }
 
+bool ParseWholeDouble(std::string_view text, double& value)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    size_t i = 0;
+    while (i < text.size() && blank(text[i])) ++i;
+    size_t used = 0;
+    const double v = ParseDouble(text.substr(i), &used);
+    if (used == 0) return false;
+    for (size_t j = i + used; j < text.size(); ++j)
+        if (!blank(text[j])) return false;
+    value = v;
+    return true;
+}
+
 double ParseUserDouble(std::string_view text)
 {
     std::string s(text);

@@ -19,6 +19,9 @@ CString FormatRoundTrip(double v);
 double ParseDouble(std::string_view text, size_t* consumed = nullptr);
 // The leading decimal integer, clamped to the int range; 0 when there is none.
 int ParseInt(std::string_view text, size_t* consumed = nullptr);
+// Blanks, one decimal number, blanks: the whole text or false (value untouched).
+// "2,5" and "12.5mm" are refused rather than read as far as they go.
+bool ParseWholeDouble(std::string_view text, double& value);
 // Edits may accept the user's decimal comma: "3,5" reads as 3.5.
 double ParseUserDouble(std::string_view text);
 

@@ -39,13 +39,7 @@ bool ParseDialogInt(const CString& text, long long& value)
 
 bool ParseDialogDouble(const CString& text, double& value)
 {
-    const char* p = SkipBlanks(text.GetString());
-    size_t used = 0;
-    double v = ParseDouble(p, &used);  // decimal forms only, C locale
-    if (used == 0) return false;
-    if (*SkipBlanks(p + used) != '\0') return false;
-    value = v;
-    return true;
+    return ParseWholeDouble(text.str(), value);  // decimal forms only, C locale
 }
 
 CString FieldMessage(const CString& label, const char* what)

@@ -242,17 +242,35 @@ TEST_F(CncToolStateTest, ToolCribAndToolEdits)
     frame.AfterToolCrib(IDOK);
     EXPECT_EQ(Reported(), std::vector<CString>{"view:No new tool selected."});
 
-    frame.TakeToolEdits("Typed", "abc", "50", "9000", "1.5", "0.5");
+    EXPECT_EQ(frame.TakeToolEdits("Typed", "abc", "50", "9000", "1.5", "0.5"), -1);
     EXPECT_EQ(frame.m_ToolName, "Crib");  // not in a milling mode: ignored
     frame.m_b4thAxisMode = 1;
-    frame.TakeToolEdits("Typed", "abc", "50", "9000", "1.5", "0.5");
+    const double feedBefore = frame.m_Feed;
+    EXPECT_EQ(frame.TakeToolEdits("Typed", "abc", "50", "9000", "1.5", "0.5"), 0);
     EXPECT_EQ(frame.m_ToolName, "Typed");
-    EXPECT_EQ(frame.m_Feed, 0.0);
+    EXPECT_EQ(frame.m_Feed, feedBefore);  // refused, not read as 0
     EXPECT_EQ(frame.m_Plunge, 50.0);
     EXPECT_EQ(frame.m_Spindle, 9000.0);
     EXPECT_EQ(frame.m_StepOver, 1.5);
     EXPECT_EQ(frame.m_DepthPerPass, 0.5);
     EXPECT_EQ(frame.m_CurrentTool.m_Name, "Crib-7");  // the record stays
+
+    // A number reads whole or keeps its value: "2,5" is not 2.
+    const struct {
+        const char* text;
+        double feed;
+        int refused;
+    } typed[] = {{" 7.25 ", 7.25, -1}, {"2,5", 7.25, 0},  {"12.5mm", 7.25, 0},
+                 {"", 7.25, 0},        {"1e3", 1000, -1}, {"-", 1000, 0}};
+    for (const auto& t : typed) {
+        EXPECT_EQ(frame.TakeToolEdits("Typed", t.text, "50", "9000", "1.5", "0.5"), t.refused)
+            << t.text;
+        EXPECT_EQ(frame.m_Feed, t.feed) << t.text;
+    }
+    EXPECT_EQ(frame.TakeToolEdits("Typed", "1", "2,5", "9000", "1.5", "0,25"), 1);
+    EXPECT_EQ(frame.m_Plunge, 50.0);
+    EXPECT_EQ(frame.m_DepthPerPass, 0.5);
+    EXPECT_EQ(frame.m_Feed, 1.0);
 }
 
 }  // namespace

@@ -103,8 +103,11 @@ TEST_F(MillingModes, ToolEditsShowTheConvertedToolAndTakeWhatIsTyped)
     EXPECT_EQ(Element<CMFCRibbonEdit>(f, 401, f.m_p3AxisCategory)->GetEditText(), "0.125");
     EXPECT_EQ(Element<CMFCRibbonEdit>(f, 422, f.m_p3AxisCategory)->GetEditText(), "4");
 
+    const double feed = f.m_Feed;
     c.feed->UserSetEditText("abc");
-    EXPECT_EQ(f.m_Feed, 0.0);
+    EXPECT_EQ(f.m_Feed, feed);
+    EXPECT_EQ(prompts.LastText(), "Feedrate: enter a number.");
+    EXPECT_EQ(c.feed->GetEditText(), "23.6");
     c.desc->UserSetEditText("Mine");
     EXPECT_EQ(f.m_ToolName, "Mine");
     EXPECT_EQ(f.m_CurrentTool.m_Name, "BallMill-3mm") << "the record is not changed";
@@ -121,6 +124,44 @@ TEST_F(MillingModes, ToolEditsShowTheConvertedToolAndTakeWhatIsTyped)
     Element<CMFCRibbonEdit>(f, 401, f.m_p4thAxisCategory)->UserSetEditText("0.75");
     EXPECT_EQ(tessarin::Benches().Bench4().faceWidth, 0.75);
     EXPECT_EQ(tessarin::Benches().Bench3().depth, 0.125);
+}
+
+TEST_F(MillingModes, NumberEditsReadTheWholeTextOrKeepTheirValue)
+{
+    CMainFrame& f = Frame();
+    tessarin::Bench3Fields& b = tessarin::Benches().Bench3();
+    b.depth = 0.125;
+    b.tabs = 4;
+    f.Enter3AxisMode();
+    const struct {
+        UINT id;
+        const char* text;
+        const char* message;  // empty when the text reads
+        std::function<double()> value;
+        double expected;
+        CString shown;  // the edit's text afterwards
+    } cases[] = {
+        {401, "2,5", "Depth: enter a number.", [&] { return b.depth; }, 0.125, "0.125"},
+        {401, " 0.25 ", "", [&] { return b.depth; }, 0.25, " 0.25 "},
+        {401, "0.5in", "Depth: enter a number.", [&] { return b.depth; }, 0.25, "0.250"},
+        {422, "2.5", "# Tabs: enter an integer.", [&] { return b.tabs; }, 4, "4"},
+        {422, "6", "", [&] { return b.tabs; }, 6, "6"},
+        {422, "99999999999", "# Tabs: enter an integer.", [&] { return b.tabs; }, 6, "6"},
+        {1126, "2,5", "Feedrate: enter a number.", [&] { return f.m_Feed; }, f.m_Feed, "23.6"},
+        {392, "", "Z-Dn/Pass: enter a number.", [&] { return f.m_DepthPerPass; }, f.m_DepthPerPass,
+         f.m_3Axis.depthPerPass->GetEditText()},
+        {1125, "9000", "", [&] { return f.m_Spindle; }, 9000, "9000"},
+    };
+    for (const auto& k : cases) {
+        prompts.Clear();
+        auto* e = Element<CMFCRibbonEdit>(f, k.id, f.m_p3AxisCategory);
+        ASSERT_NE(e, nullptr) << k.id;
+        e->UserSetEditText(k.text);
+        EXPECT_EQ(prompts.LastText(), k.message) << k.id << " " << k.text;
+        EXPECT_EQ(prompts.Messages().size(), *k.message ? 1u : 0u) << k.id << " " << k.text;
+        EXPECT_EQ(k.value(), k.expected) << k.id << " " << k.text;
+        EXPECT_EQ(e->GetEditText(), k.shown) << k.id << " " << k.text;
+    }
 }
 
 TEST_F(MillingModes, BenchButtonsFollowTheBenchFlags)

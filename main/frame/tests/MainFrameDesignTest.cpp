@@ -106,8 +106,18 @@ TEST_F(FrameCommands, SpokeComboShowsTheStoredShapeAndApplyingStoresWhatItShows)
     f.m_pShaftDia->UserSetEditText("-3");
     EXPECT_EQ(f.m_ShaftDiam, 0.0);
     EXPECT_EQ(Get("ShaftDiamIN"), "0.0000");
+    // Texts that do not read whole keep the value and name the field.
+    const CString spokes = Get("SpokeNum");
     f.m_pSpokeNum->UserSetEditText("six");
-    EXPECT_EQ(Get("SpokeNum"), "0");
+    EXPECT_EQ(Get("SpokeNum"), spokes);
+    EXPECT_EQ(f.m_pSpokeNum->GetEditText(), spokes);
+    EXPECT_EQ(prompts.LastText(), "Spoke #: enter an integer.");
+    f.m_pShaftDia->UserSetEditText("2,5");
+    EXPECT_EQ(f.m_ShaftDiam, 0.0);
+    EXPECT_EQ(f.m_pShaftDia->GetEditText(), "0.0000");
+    EXPECT_EQ(prompts.LastText(), "Shaft Dia: enter a number.");
+    f.m_pShaftDia->UserSetEditText("2.5");
+    EXPECT_EQ(Get("ShaftDiamIN"), "2.5000");
     f.m_pShaftType->UserSelect(3);
     EXPECT_EQ(Get("HoleType"), "3");
 }

@@ -12,6 +12,9 @@ const platform::DialogTemplate& LogTemplate()
     return t;
 }
 
+// The log is a page of the module pane, so the screen test shows it.
+const platform::TemplateRegistration kRegistration(LogTemplate(), platform::TemplateUse::Page);
+
 const platform::MenuTemplate& LogMenu()
 {
     static const platform::MenuTemplate m{IDR_LOG_POPUP,
@@ -47,6 +50,7 @@ END_MESSAGE_MAP()
 CLogListBox::CLogListBox()
 {
     platform::RegisterMenu(LogMenu());
+    platform::RegisterTemplate(LogTemplate(), platform::TemplateUse::Page);
 }
 
 BOOL CLogListBox::Create(CWnd* parent, UINT id)

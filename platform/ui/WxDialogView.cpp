@@ -306,8 +306,11 @@ wxWindow* WxDialogView::MakeWidget(const ControlState& s, wxWindow* parent)
 void WxDialogView::Build()
 {
     const std::vector<int> ids = m_wnd.ControlIds();
-    if (!m_dialog && ids.size() == 1 && m_wnd.Control(ids[0]).spec.kind == Ctl::Tree) {
-        // A pane that is one tree: the tree fills it inside a 1-pixel margin.
+    if (!m_dialog && ids.size() == 1 &&
+        (m_wnd.Control(ids[0]).spec.kind == Ctl::Tree ||
+         m_wnd.Control(ids[0]).spec.kind == Ctl::ListBox)) {
+        // A pane that is one tree or one list (the log): it fills the pane
+        // inside a 1-pixel margin, and long lines scroll sideways.
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         wxWindow* w = MakeWidget(m_wnd.Control(ids[0]), m_window);
         // Never squeezed below its scroll bars, even before the pane has its size.

@@ -2,6 +2,7 @@
 // right click on the log asks for menu 182 where the click was, R and F3 in the
 // view post the regenerate command, and the view's mouse reaches the modules
 // of types 1, 11, 27 and 31 in the order of their events.
+#include <gtk/gtk.h>
 #include <wx/notebook.h>
 
 #include <map>
@@ -93,6 +94,31 @@ TEST_F(ModulePaneGui, TheTabsFillThePaneAndARightClickOnTheLogAsksForMenu182)
     EXPECT_EQ(platform::PopupRequests()[0].at.x, at.x);
     EXPECT_EQ(platform::PopupRequests()[0].at.y, at.y);
     EXPECT_EQ(platform::PopupRequests()[0].chosen, 0u);
+}
+
+TEST_F(ModulePaneGui, TheLogShowsWholeLinesThatCameWhileItWasHidden)
+{
+    ASSERT_EQ(Pane().m_wndTabs.GetActiveTab(), 0);
+    std::string longLine = "Post:";
+    while (longLine.size() < 400) longLine += " G01 X12.3456 Y-7.8901 F600";
+    for (int i = 0; i < 40; ++i) Pane().LogLine(i == 20 ? CString(longLine.c_str()) : "short");
+    platform::testing::PumpWx(100);
+    Pane().m_wndTabs.SetActiveTab(1);
+    platform::testing::PumpWx(200);
+    auto* log = dynamic_cast<platform::WxDialogView*>(Pane().m_wndLog.View());
+    ASSERT_NE(log, nullptr);
+    wxWindow* list = log->Widget(CLogListBox::kList);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->IsShownOnScreen());
+    // The list fills the tab, and its horizontal range reaches the long line's end.
+    wxWindow* page = log->Window();
+    ASSERT_NE(page, nullptr);
+    EXPECT_GE(list->GetSize().x, page->GetClientSize().x * 3 / 4);
+    GtkAdjustment* h = gtk_scrolled_window_get_hadjustment(GTK_SCROLLED_WINDOW(list->GetHandle()));
+    ASSERT_NE(h, nullptr);
+    const int width = list->GetTextExtent(wxString::FromUTF8(longLine.c_str())).x;
+    EXPECT_GE(gtk_adjustment_get_upper(h), width);
+    EXPECT_LT(gtk_adjustment_get_page_size(h), gtk_adjustment_get_upper(h)) << "a scrollbar";
 }
 
 TEST_F(ModulePaneGui, RAndF3RegenerateOnlyWhileThePaletteShowsTheModule)

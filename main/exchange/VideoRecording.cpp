@@ -26,6 +26,7 @@ VideoFrameOutcome RecordVideoFrame(VideoFrameSink& sink, const platform::Image& 
         out.endRecording = true;
         out.clearOverlayHint = true;
         out.message = "Video Complete.";
+        out.movieComplete = true;
         out.simulationOn = false;
         out.progressPosition = 0;
         out.progressRange = -1;

@@ -1,14 +1,11 @@
 // The main program's window side: the wx application, the main frame with the
 // 3D view, dropped files, keys, the splash, the start-up tip and the self-test.
 #include <wx/app.h>
-#include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
-#include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include <cstdio>
@@ -22,7 +19,7 @@
 #include "main/app/TessarinMentriApp.h"
 #include "main/app/TessarinMentriDoc.h"
 #include "main/app/TipsClass.h"
-#include "main/frame/Accelerators.h"
+#include "main/frame/FrameKeys.h"
 #include "main/frame/MainFrame.h"
 #include "main/frame/RibbonIcons.h"
 #include "main/frame/TreeImages.h"
@@ -262,31 +259,7 @@ private:
             e.Skip();
             if (alive.lock() && frame->IsWindow()) frame->RefreshTitle();
         });
-        // Every key of the window passes the frame first, as the message loop's
-        // pre-translation does; keys typed into text fields are no shortcuts.
-        frame->m_keyInTextField = [] {
-            wxWindow* focus = wxWindow::FindFocus();
-            return dynamic_cast<wxTextCtrl*>(focus) || dynamic_cast<wxComboBox*>(focus) ||
-                   dynamic_cast<wxSpinCtrl*>(focus) || dynamic_cast<wxSpinCtrlDouble*>(focus);
-        };
-        m_wx->Bind(wxEVT_CHAR_HOOK, [alive, frame](wxKeyEvent& e) {
-            e.Skip();
-            if (!alive.lock() || !frame->IsWindow()) return;
-            int key = e.GetKeyCode();
-            // The accelerator table; in a text field its own undo and redo win.
-            const bool inField = frame->m_keyInTextField && frame->m_keyInTextField();
-            const UINT cmd =
-                AcceleratorCommand(key, e.ControlDown(), e.AltDown(), e.ShiftDown(), WXK_F1);
-            if (cmd && !(inField && (cmd == kCmdEditUndo || cmd == kCmdEditRedo))) {
-                e.Skip(false);
-                frame->SendMessage(WM_COMMAND, cmd);
-                return;
-            }
-            if (key == WXK_DELETE) key = VK_DELETE;
-            if (key <= 0 || key > 0xFF) return;
-            MSG msg{nullptr, WM_KEYDOWN, static_cast<WPARAM>(key), 0};
-            frame->PreTranslateMessage(&msg);
-        });
+        tessarin::BindFrameKeys(*m_wx, *frame, alive);
     }
 
     // The first frames: the splash.

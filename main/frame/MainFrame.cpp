@@ -255,6 +255,13 @@ void CMainFrame::OnClose()
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 {
+    // Escape stops a recording wherever the focus is (a ribbon button or a
+    // menu just used), not only in the view.
+    if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && g_pView &&
+        g_pView->IsRecording()) {
+        g_pView->OnKeyDown(VK_ESCAPE);
+        return TRUE;
+    }
     if (!m_b3AxisMode && !m_b4thAxisMode && pMsg &&
         (pMsg->message == WM_KEYDOWN || pMsg->message == kWmSysKeyDown) && !ToTextField(*pMsg) &&
         !(m_keyInTextField && m_keyInTextField())) {

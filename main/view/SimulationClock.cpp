@@ -36,11 +36,15 @@ TickActions SimulationClock::Tick(const TickInput& in, bool& mouseMoved)
         m_Previous = now;
         m_HavePrevious = true;
     }
-    m_Ring[m_Count % 16] = static_cast<double>(now - m_Previous) / 1000.0;
-    ++m_Count;
-    double sum = 0.0;
-    for (double r : m_Ring) sum += r;
-    m_Period = sum * 0.0625;
+    if (m_Resumed) {
+        m_Resumed = false;
+    } else {
+        m_Ring[m_Count % 16] = static_cast<double>(now - m_Previous) / 1000.0;
+        ++m_Count;
+        double sum = 0.0;
+        for (double r : m_Ring) sum += r;
+        m_Period = sum * 0.0625;
+    }
 
     if (in.fourthAxisSimulating || mouseMoved) {
         mouseMoved = false;

@@ -38,6 +38,9 @@ public:
     // After the framework's timer processing: the end of this tick.
     void EndTick();
 
+    // The timer starts again after a pause: the pause is no tick period.
+    void Resume() { m_Resumed = true; }
+
     void StartThrottle();
     void StopThrottle() { m_Throttled = false; }
     bool Throttled() const { return m_Throttled; }
@@ -55,6 +58,7 @@ private:
     bool m_Throttled = false;
     std::int64_t m_ThrottleStamp = 0;
     std::uint16_t m_TickCounter = 0;
+    bool m_Resumed = false;
 };
 
 // The hint of a simulation switched on: the step's size in degrees per second.

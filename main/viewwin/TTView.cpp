@@ -106,6 +106,12 @@ CTTView::~CTTView()
 void CTTView::BindEvents()
 {
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTimer(); });
+    // Whatever an event started (a simulation, a recording, a message) gets
+    // its ticks once the event is handled.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+        e.Skip();
+        WakeTimer();
+    });
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
         SetFocus();
         OnLButtonDown(e.GetX(), e.GetY(), e.ControlDown(), e.ShiftDown());
@@ -383,6 +389,20 @@ void CTTView::OnTimer()
     if (a.redraw) Redraw(false);
     if (a.ageMessages) m_InfoDisplay.AgeMessages();
     m_Clock.EndTick();
+    if (!NeedsTicks()) m_Timer.Stop();
+}
+
+bool CTTView::NeedsTicks() const
+{
+    return m_bSimulating || m_pRecording || m_bSnapshotPending || m_bDepthSnapshotPending ||
+           m_bMouseMoved || m_WorkBench4.m_bSimOn || m_InfoDisplay.m_Messages.GetSize() > 0;
+}
+
+void CTTView::WakeTimer()
+{
+    if (!m_bInitialUpdateDone || m_Timer.IsRunning() || !NeedsTicks()) return;
+    m_Clock.Resume();
+    m_Timer.Start(10);
 }
 
 void CTTView::ToggleSimulation(bool forceOff)

@@ -89,6 +89,9 @@ public:
     // Ends a running recording (the file keeps the frames so far); true when one ran.
     bool StopVideoRecording();
     bool IsRecording() const { return m_pRecording != nullptr; }
+    // The view's 10 ms timer runs only while something moves, records, fades
+    // or waits for a frame; idle, the program waits for events.
+    bool Ticking() const { return m_Timer.IsRunning(); }
 
     // The document's reset emptied both workbenches: the overlay's bench item goes with them.
     void ClearWorkbenches();
@@ -148,6 +151,11 @@ private:
     void DrawCornerInsets();
     void ServeOutputRequests();
     void AppendVideoFrame();
+    // Says in the view where the movie went.
+    void ReportMovie();
+    bool NeedsTicks() const;
+    // Starts the timer again when something needs its ticks.
+    void WakeTimer();
     void InstallOutputServices();
     void RemoveOutputServices();
     // The open module's type when it is one of kinds, else -1.
@@ -157,5 +165,6 @@ private:
 
     wxTimer m_Timer;
     std::unique_ptr<tessarin::VideoRecord> m_pRecording;
+    CString m_MoviePath;
     bool m_bInitialUpdateDone = false;
 };

@@ -63,6 +63,7 @@ bool CTTView::StartVideoRecording(const CString& aviPath)
 {
     if (m_pRecording) return false;
     m_pRecording = std::make_unique<tessarin::VideoRecord>(aviPath);
+    m_MoviePath = aviPath;
     auto& vs = tessarin::GetViewServices();
     if (vs.showProgress) vs.showProgress(0, tessarin::kVideoFrameCount);
     m_bSimulating = true;
@@ -74,6 +75,7 @@ bool CTTView::StopVideoRecording()
 {
     if (!m_pRecording) return false;
     m_pRecording.reset();
+    ReportMovie();
     m_InfoDisplay.ClearHint();
     m_Clock.StopThrottle();
     auto& vs = tessarin::GetViewServices();
@@ -97,7 +99,22 @@ void CTTView::AppendVideoFrame()
     m_bSimulating = out.simulationOn;
     if (out.clearOverlayHint) m_InfoDisplay.ClearHint();
     if (out.clearThrottle) m_Clock.StopThrottle();
-    if (out.endRecording) m_pRecording.reset();
+    if (out.endRecording) {
+        m_pRecording.reset();
+        if (out.movieComplete) ReportMovie();
+    }
+}
+
+void CTTView::ReportMovie()
+{
+    // After the line that said why the recording ended ("Video Complete.",
+    // "Video Canceled."), so the user reads where to find it last.
+    CString text;
+    text.Format("Video saved as %s.", m_MoviePath.GetString());
+    CallAfter([this, text] {
+        ShowMessage(text, 0);
+        Redraw(false);
+    });
 }
 
 void CTTView::ServeOutputRequests()

@@ -53,6 +53,8 @@ TEST(VideoRecording, HoldsThreeHundredAndOneFramesWithProgress)
     EXPECT_FALSE(last.simulationOn);
     EXPECT_EQ(last.progressRange, -1);
     EXPECT_TRUE(last.clearThrottle && last.clearOverlayHint);
+    EXPECT_TRUE(last.movieComplete);
+    EXPECT_FALSE(steps[299].movieComplete);
 }
 
 TEST(VideoRecording, FailedAppendEndsWithTheRecordersText)
@@ -66,6 +68,7 @@ TEST(VideoRecording, FailedAppendEndsWithTheRecordersText)
     EXPECT_EQ(steps.back().progressPosition, 0);
     EXPECT_EQ(steps.back().progressRange, -1);
     EXPECT_FALSE(steps.back().simulationOn);
+    EXPECT_FALSE(steps.back().movieComplete) << "a broken movie is not reported as saved";
 }
 
 TEST(VideoRecording, RealRecorderWritesTheWholeMovie)

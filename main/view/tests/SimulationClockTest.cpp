@@ -31,6 +31,29 @@ TEST(SimulationClock, MeanOverTheLastSixteenTicks)
     EXPECT_NEAR(c.Period(), 0.03, 1e-12);
 }
 
+TEST(SimulationClock, APauseOfTheTimerIsNoTickPeriod)
+{
+    FakeClock t;
+    SimulationClock c(t.Fn());
+    bool moved = false;
+    c.Tick(TickInput{}, moved);
+    for (int i = 0; i < 16; ++i) {
+        c.EndTick();
+        t.now += 20;
+        c.Tick(TickInput{}, moved);
+    }
+    ASSERT_NEAR(c.Period(), 0.02, 1e-12);
+    c.EndTick();
+    t.now += 5000;  // the timer was stopped while nothing ran
+    c.Resume();
+    c.Tick(TickInput{}, moved);
+    EXPECT_NEAR(c.Period(), 0.02, 1e-12);
+    c.EndTick();
+    t.now += 40;
+    c.Tick(TickInput{}, moved);
+    EXPECT_NEAR(c.Period(), (15 * 0.02 + 0.04) / 16, 1e-12);
+}
+
 TEST(SimulationClock, EverySecondTickAgesAndActionsFollowTheState)
 {
     FakeClock t;

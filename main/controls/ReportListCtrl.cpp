@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "main/controls/LineScrollTarget.h"
+
 namespace {
 COLORREF Or(COLORREF c, int sysColour)
 {
@@ -533,32 +535,7 @@ void CReportListCtrl::ScrollTo(int top)
 void CReportListCtrl::OnVScroll(UINT nSBCode, UINT nPos, CWnd*)
 {
     const int page = std::max(1, VisibleRows() - 1);
-    switch (nSBCode) {
-        case SB_LINEUP:
-            ScrollTo(m_nTop - 1);
-            break;
-        case SB_LINEDOWN:
-            ScrollTo(m_nTop + 1);
-            break;
-        case SB_PAGEUP:
-            ScrollTo(m_nTop - page);
-            break;
-        case SB_PAGEDOWN:
-            ScrollTo(m_nTop + page);
-            break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK:
-            ScrollTo(static_cast<int>(nPos));
-            break;
-        case SB_TOP:
-            ScrollTo(0);
-            break;
-        case SB_BOTTOM:
-            ScrollTo(GetItemCount());
-            break;
-        default:
-            break;
-    }
+    ScrollTo(tessarin::LineScrollTarget(nSBCode, nPos, m_nTop, page, GetItemCount()));
 }
 
 void CReportListCtrl::OnSetFocus(CWnd*)

@@ -11,6 +11,7 @@
 #include "main/cam/BenchItem.h"
 #include "main/cam/CamServices.h"
 #include "main/cam/ToolLibrary.h"
+#include "main/controls/CherryTree.h"
 #include "main/exchange/DXFImportAdapter.h"
 #include "main/frame/CamBenches.h"
 #include "main/frame/MainFrame.h"
@@ -428,6 +429,9 @@ void CMainFrame::InstallServices()
     tessarin::RuleServices().StopSimulation = [] {
         if (g_pView) g_pView->ToggleSimulation(true);
     };
+    CCherryTree::SetViewRedraw([] {
+        if (g_pView) g_pView->Redraw(true);
+    });
     InstallPropsServices(g_installed->decorator);
     auto& vs = tessarin::GetViewServices();
     vs.log = Log;
@@ -491,6 +495,7 @@ void CMainFrame::RemoveServices()
     tessarin::SetBridgeMetricFlag(nullptr);
     GetMechanismServices().DrawObjects = nullptr;
     tessarin::RuleServices().StopSimulation = nullptr;
+    CCherryTree::SetViewRedraw(nullptr);
     tessarin::GetPropsServices() = tessarin::PropsServices{};
     auto& vs = tessarin::GetViewServices();
     vs.log = nullptr;

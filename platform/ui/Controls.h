@@ -12,6 +12,7 @@ constexpr int LVNI_SELECTED = 2;
 constexpr UINT TVE_COLLAPSE = 1;
 constexpr UINT TVE_EXPAND = 2;
 constexpr UINT TVE_TOGGLE = 3;
+constexpr UINT TVE_COLLAPSERESET = 0x8000;
 constexpr int CB_ERR = -1;
 constexpr int LB_ERR = -1;
 constexpr int LVCFMT_LEFT = 0;
@@ -160,6 +161,18 @@ constexpr UINT TVHT_ONITEMBUTTON = 0x0010;
 constexpr UINT TVHT_ONITEMRIGHT = 0x0020;
 constexpr UINT TVHT_ONITEMSTATEICON = 0x0040;
 constexpr UINT TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON;
+constexpr UINT TVHT_ABOVE = 0x0100;
+constexpr UINT TVHT_BELOW = 0x0200;
+constexpr UINT TVHT_TORIGHT = 0x0400;
+constexpr UINT TVHT_TOLEFT = 0x0800;
+struct TVHITTESTINFO {
+    POINT pt;
+    UINT flags = 0;
+    HTREEITEM hItem = 0;
+};
+// The item fields a notification fills (NMTREEVIEW).
+constexpr UINT TVIF_PARAM = 0x0004;
+constexpr UINT TVIF_HANDLE = 0x0010;
 // How a selection changed.
 constexpr UINT TVC_UNKNOWN = 0;
 constexpr UINT TVC_BYMOUSE = 1;
@@ -172,6 +185,8 @@ constexpr DWORD TVS_LINESATROOT = 0x0004;
 constexpr DWORD TVS_EDITLABELS = 0x0008;
 constexpr DWORD TVS_DISABLEDRAGDROP = 0x0010;
 constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
+constexpr DWORD TVS_CHECKBOXES = 0x0100;
+constexpr DWORD TVS_TRACKSELECT = 0x0200;
 
 // Custom draw (NM_CUSTOMDRAW): the stages and what the answer asks for.
 constexpr DWORD CDDS_PREPAINT = 0x00000001;

@@ -6,11 +6,25 @@ namespace platform {
 
 namespace {
 SysColorFn g_sysColors = nullptr;
-}
+TextMeasureFn g_measure = nullptr;
+}  // namespace
 
 SysColorFn SetSysColors(SysColorFn fn)
 {
     return std::exchange(g_sysColors, fn);
+}
+
+TextMeasureFn SetTextMeasure(TextMeasureFn fn)
+{
+    return std::exchange(g_measure, fn);
+}
+
+CSize MeasureText(const CString& face, int height, int weight, bool italic, const CString& text)
+{
+    if (g_measure) return g_measure(face, height, weight, italic, text);
+    const int em = height < 0 ? -height : height > 0 ? height * 4 / 5 : 12;
+    const int cw = std::max(1, (em * 11 + 10) / 20) + (weight >= 700 ? 1 : 0);
+    return CSize(text.GetLength() * cw, (em * 5 + 3) / 4);
 }
 
 CString DisplayedText(const CString& text, UINT format)
@@ -52,6 +66,9 @@ COLORREF GetSysColor(int index)
         case COLOR_GRAYTEXT:
             c = RGB(109, 109, 109);
             break;
+        case COLOR_INACTIVECAPTIONTEXT:
+            c = RGB(212, 208, 200);
+            break;
         case COLOR_3DDKSHADOW:
             c = RGB(105, 105, 105);
             break;
@@ -70,7 +87,19 @@ COLORREF GetSysColor(int index)
 
 int GetSystemMetrics(int index)
 {
-    return index == SM_CXBORDER || index == SM_CYBORDER ? 1 : 0;
+    switch (index) {
+        case SM_CXBORDER:
+        case SM_CYBORDER:
+            return 1;
+        case SM_CXICON:
+        case SM_CYICON:
+            return 32;
+        case SM_CXDRAG:
+        case SM_CYDRAG:
+            return 4;
+        default:
+            return 0;
+    }
 }
 
 using platform::DrawOp;
@@ -115,11 +144,33 @@ int CDC::DrawText(const CString& text, const CRect& r, UINT format)
     op.opaque = m_bkMode == OPAQUE;
     op.weight = m_weight;
     op.italic = m_italic;
+    if (m_font) {
+        op.hasFont = true;
+        op.face = m_logFont.lfFaceName;
+        op.fontHeight = m_logFont.lfHeight;
+    }
     m_ops.push_back(op);
     int lines = 1;
     if (!(format & DT_SINGLELINE))
         for (int i = 0; i < text.GetLength(); ++i) lines += text[i] == '\n';
-    return lines * m_textHeight;
+    return lines * (m_font ? GetTextExtent("Ag").cy : m_textHeight);
+}
+
+const CFont* CDC::SelectObject(const CFont* font)
+{
+    const CFont* old = m_font;
+    LOGFONT lf;
+    if (font && font->GetLogFont(&lf)) {
+        m_font = font;
+        m_logFont = lf;
+        m_weight = lf.lfWeight;
+        m_italic = lf.lfItalic != 0;
+    } else {
+        m_font = nullptr;
+        m_weight = FW_NORMAL;
+        m_italic = false;
+    }
+    return old;
 }
 
 void CDC::DrawFocusRect(const CRect& r)
@@ -199,6 +250,9 @@ void CDC::DrawGraphics(std::shared_ptr<const platform::Graphics> graphics)
 
 CSize CDC::GetTextExtent(const CString& text) const
 {
+    if (m_font)
+        return platform::MeasureText(m_logFont.lfFaceName, m_logFont.lfHeight, m_weight, m_italic,
+                                     text);
     return CSize(text.GetLength() * m_charWidth, m_textHeight);
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/core/String.h"
 #include "platform/ui/ControlMessages.h"
+#include "platform/ui/Font.h"
 
 // DrawText formats.
 constexpr UINT DT_TOP = 0x0000;
@@ -48,6 +49,7 @@ constexpr int COLOR_HIGHLIGHTTEXT = 14;
 constexpr int COLOR_BTNFACE = 15;
 constexpr int COLOR_BTNSHADOW = 16;
 constexpr int COLOR_GRAYTEXT = 17;
+constexpr int COLOR_INACTIVECAPTIONTEXT = 19;
 constexpr int COLOR_BTNTEXT = 18;
 constexpr int COLOR_BTNHIGHLIGHT = 20;
 constexpr int COLOR_3DDKSHADOW = 21;
@@ -56,9 +58,14 @@ constexpr int COLOR_HOTLIGHT = 26;
 // The toolkit's colour for an index, or the classic defaults headless.
 COLORREF GetSysColor(int index);
 
-// Metrics: the thin border is one pixel.
+// Metrics: the thin border is one pixel, icons are 32 pixels, a drag starts
+// beyond 4 pixels.
 constexpr int SM_CXBORDER = 5;
 constexpr int SM_CYBORDER = 6;
+constexpr int SM_CXICON = 11;
+constexpr int SM_CYICON = 12;
+constexpr int SM_CXDRAG = 68;
+constexpr int SM_CYDRAG = 69;
 int GetSystemMetrics(int index);
 
 namespace platform {
@@ -92,6 +99,14 @@ using SysColorFn = COLORREF (*)(int index, COLORREF fallback);
 // Installed by the toolkit's layer; null restores the defaults.
 SysColorFn SetSysColors(SysColorFn fn);
 
+// The extent of one line of text in a logical font (face, LOGFONT height,
+// weight, slant). The toolkit installs its measurer; headless the metrics are
+// fixed: a character 0.55 and a line 1.25 of the character height.
+using TextMeasureFn = CSize (*)(const CString& face, int height, int weight, bool italic,
+                                const CString& text);
+TextMeasureFn SetTextMeasure(TextMeasureFn fn);
+CSize MeasureText(const CString& face, int height, int weight, bool italic, const CString& text);
+
 struct DrawOp {
     enum Kind {
         Line,       // from rect's top-left to its bottom-right, the end point not drawn
@@ -122,6 +137,10 @@ struct DrawOp {
     CRect source;
     std::shared_ptr<const Pixels> bitmap;
     std::shared_ptr<const platform::Graphics> graphics;
+    // Text in a selected font: its face and LOGFONT height; none: the window's font.
+    CString face;
+    int fontHeight = 0;
+    bool hasFont = false;
     static constexpr UINT kSmooth = 1;  // filtered scaling, as a photograph wants
 };
 
@@ -154,6 +173,10 @@ public:
     }
     int GetFontWeight() const { return m_weight; }
     bool GetFontItalic() const { return m_italic; }
+    // Text is measured and drawn in the font (its weight and slant too) until
+    // another is selected; null goes back to the window's font. Returns the
+    // previous one.
+    const CFont* SelectObject(const CFont* font);
     // The pen of MoveTo/LineTo: solid, one pixel; returns the previous colour.
     COLORREF SelectPenColor(COLORREF c) { return std::exchange(m_penColour, c); }
 
@@ -183,6 +206,8 @@ private:
     COLORREF m_textColour = 0;
     COLORREF m_backColour = 0xFFFFFF;
     COLORREF m_penColour = 0;
+    const CFont* m_font = nullptr;
+    LOGFONT m_logFont;
     int m_bkMode = OPAQUE;
     int m_weight = 400;
     bool m_italic = false;

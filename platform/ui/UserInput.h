@@ -21,6 +21,10 @@ public:
     // all and those a page shows; false without a scroll bar. The view sends
     // the bar's requests as WM_VSCROLL.
     virtual bool VerticalScroll(int& /*pos*/, int& /*range*/, int& /*page*/) { return false; }
+    // The same across, in pixels; the bar's requests come as WM_HSCROLL.
+    virtual bool HorizontalScroll(int& /*pos*/, int& /*range*/, int& /*page*/) { return false; }
+    // Whether the pointer shows the hand over the control (after its last move).
+    virtual bool HandCursor() const { return false; }
     // The size the control's window wants (zero: the view's default).
     virtual CSize PreferredSize() const { return CSize(); }
     // The client size the view reported last (WM_SIZE).

@@ -54,6 +54,7 @@ constexpr UINT TVN_SELCHANGING = static_cast<UINT>(-450);
 constexpr UINT TVN_SELCHANGED = static_cast<UINT>(-451);
 constexpr UINT TVN_ITEMEXPANDING = static_cast<UINT>(-454);
 constexpr UINT TVN_BEGINDRAG = static_cast<UINT>(-456);
+constexpr UINT TVN_BEGINRDRAG = static_cast<UINT>(-457);
 constexpr UINT TVN_KEYDOWN = static_cast<UINT>(-412);
 constexpr UINT UDN_DELTAPOS = static_cast<UINT>(-722);
 // Slider notifications (sent as WM_HSCROLL/WM_VSCROLL codes and as WM_NOTIFY codes).
@@ -183,6 +184,8 @@ struct NMTREEVIEW {
     HTREEITEM itemNew = 0;
     UINT stateNew = 0;
     LPARAM lParamNew = 0;
+    LPARAM lParamOld = 0;
+    UINT mask = 0;  // TVIF_HANDLE, TVIF_PARAM: the fields the sender filled
     POINT ptDrag;
 };
 

@@ -500,6 +500,8 @@ void WxDialogView::BindEvents(int id, wxWindow* w)
             });
             break;
         case Ctl::Tree: {
+            // A tree its control object draws takes its mouse and keys as messages.
+            if (IsOwnerDrawnWindow(w)) break;
             // The mouse and the keys go into the layer with the item and zone
             // the control's own hit test finds; the layer's state comes back
             // as the items' selection, images and colours.
@@ -590,7 +592,8 @@ void WxDialogView::BindEvents(int id, wxWindow* w)
     }
     // Lists and trees hand right clicks to their window as WM_CONTEXTMENU; edits
     // keep the toolkit's own menu.
-    if (kind == Ctl::ListBox || kind == Ctl::ListCtrl || kind == Ctl::Tree)
+    if ((kind == Ctl::ListBox || kind == Ctl::ListCtrl || kind == Ctl::Tree) &&
+        !(kind == Ctl::Tree && IsOwnerDrawnWindow(w)))
         w->Bind(wxEVT_CONTEXT_MENU, [live, wnd, id, w](wxContextMenuEvent& e) {
             if (!live()) return;
             wxPoint at = e.GetPosition();
@@ -607,7 +610,7 @@ void WxDialogView::Refresh(int controlId)
     }
     // A tree is rebuilt once after a run of changes, not at every item.
     if (m_wnd.HasControl(controlId) && m_wnd.Control(controlId).spec.kind == Ctl::Tree &&
-        m_window) {
+        m_window && !IsOwnerDrawnWindow(Widget(controlId))) {
         if (m_treesPending.insert(controlId).second && m_treesPending.size() == 1)
             m_window->CallAfter([this, alive = std::weak_ptr<bool>(m_alive)] {
                 if (!alive.lock()) return;
@@ -761,7 +764,10 @@ void WxDialogView::Push(int id)
             break;
         }
         case Ctl::Tree:
-            PushTree(static_cast<wxTreeCtrl*>(w), id);
+            if (IsOwnerDrawnWindow(w))
+                SyncOwnerDrawnWindow(w, m_wnd, id);
+            else
+                PushTree(static_cast<wxTreeCtrl*>(w), id);
             break;
         case Ctl::Custom:
             SyncOwnerDrawnWindow(w, m_wnd, id);
@@ -910,8 +916,12 @@ wxWindow* WxDialogView::AdoptOwnerDrawn(int id, wxWindow* w)
     if (!IsOwnerDrawnWindow(w)) {
         // A control object took the control over: its window replaces the widget.
         m_adopting.insert(id);
+        // A tree keeps its frame and both scroll bars.
+        const long style = m_wnd.Control(id).spec.kind == Ctl::Tree
+                               ? wxBORDER_THEME | wxVSCROLL | wxHSCROLL
+                               : wxBORDER_NONE;
         wxWindow* drawn =
-            MakeOwnerDrawnWindow(w->GetParent(), m_wnd, id, w->GetSize(), wxBORDER_NONE, nullptr);
+            MakeOwnerDrawnWindow(w->GetParent(), m_wnd, id, w->GetSize(), style, nullptr);
         m_adopting.erase(id);
         if (wxSizer* sizer = w->GetContainingSizer()) sizer->Replace(w, drawn);
         w->Destroy();

@@ -3,10 +3,14 @@
 #include <wx/control.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
+
+#include <map>
+#include <tuple>
 
 #include "platform/ui/UserInput.h"
 #include "platform/ui/WxGraphics.h"
@@ -25,11 +29,33 @@ wxRect Rect(const CRect& r)
     return wxRect(r.left, r.top, r.Width(), r.Height());
 }
 
+// A logical font as wx makes it: the LOGFONT height as a pixel size, the
+// face through fontconfig (a missing face falls back to a near one).
+const wxFont& FontFor(const CString& face, int height, int weight, bool italic)
+{
+    static std::map<std::tuple<std::string, int, int, bool>, wxFont> made;
+    const int px = height < 0 ? -height : height > 0 ? std::max(1, height * 4 / 5) : 12;
+    const auto key = std::make_tuple(std::string(face.GetString()), px, weight, italic);
+    auto it = made.find(key);
+    if (it != made.end()) return it->second;
+    wxFontInfo info{wxSize(0, px)};
+    if (!face.IsEmpty()) info.FaceName(wxString::FromUTF8(face.GetString()));
+    info.Weight(weight >= 850   ? wxFONTWEIGHT_HEAVY
+                : weight >= 700 ? wxFONTWEIGHT_BOLD
+                                : wxFONTWEIGHT_NORMAL);
+    info.Italic(italic);
+    wxFont font(info);
+    if (!font.IsOk()) font = *wxNORMAL_FONT;
+    return made.emplace(key, font).first->second;
+}
+
 void DrawText(wxDC& dc, const DrawOp& op)
 {
     wxFont font = dc.GetFont();
     wxFont used = font;
-    if (used.IsOk()) {
+    if (op.hasFont) {
+        dc.SetFont(FontFor(op.face, op.fontHeight, op.weight, op.italic));
+    } else if (used.IsOk()) {
         used.SetWeight(op.weight >= 700 ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
         used.SetStyle(op.italic ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL);
         dc.SetFont(used);
@@ -175,6 +201,17 @@ COLORREF WxSysColor(int index, COLORREF fallback)
     return c.IsOk() ? RGB(c.Red(), c.Green(), c.Blue()) : fallback;
 }
 
+CSize WxMeasureText(const CString& face, int height, int weight, bool italic, const CString& text)
+{
+    static wxBitmap canvas(8, 8);
+    wxMemoryDC dc(canvas);
+    dc.SetFont(FontFor(face, height, weight, italic));
+    wxCoord w = 0, h = 0;
+    dc.GetTextExtent(wxString::FromUTF8(text.GetString()), &w, &h);
+    if (text.IsEmpty()) h = dc.GetCharHeight();
+    return CSize(w, h);
+}
+
 void MeasureInto(wxDC& dc, CDC& cdc)
 {
     cdc.m_textHeight = dc.GetCharHeight();
@@ -287,7 +324,10 @@ public:
                 e.Skip();
                 if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) SetFocus();
                 Send(msg, KeysOf(e), PointOf(e));
-                if (msg == WM_MOUSEMOVE) ShowToolTip(e.GetPosition());
+                if (msg == WM_MOUSEMOVE) {
+                    ShowToolTip(e.GetPosition());
+                    ShowCursor();
+                }
             });
         }
         Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
@@ -306,6 +346,16 @@ public:
             Send(WM_SIZE, 0, MAKELPARAM(s.GetWidth(), s.GetHeight()));
             SyncScrollBar();
             Refresh();
+        });
+        // Escape reaches the dialog before the window's own key event; a control
+        // busy with it (a drag under way) takes it first.
+        Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+            if (e.GetKeyCode() == WXK_ESCAPE && Alive()) {
+                CWnd* ctl = m_wnd.GetDlgItem(m_id);
+                MSG msg{ctl, WM_KEYDOWN, VK_ESCAPE, 0};
+                if (ctl->PreTranslateMessage(&msg)) return;
+            }
+            e.Skip();
         });
         Bind(wxEVT_KEY_DOWN, &OwnerDrawnWindow::OnKey, this);
         Bind(wxEVT_KEY_UP, &OwnerDrawnWindow::OnKey, this);
@@ -346,7 +396,6 @@ private:
 
     void OnScroll(wxScrollWinEvent& e)
     {
-        if (e.GetOrientation() != wxVERTICAL) return e.Skip();
         const wxEventType t = e.GetEventType();
         UINT code = SB_THUMBTRACK;
         if (t == wxEVT_SCROLLWIN_TOP) code = SB_TOP;
@@ -356,8 +405,8 @@ private:
         if (t == wxEVT_SCROLLWIN_PAGEUP) code = SB_PAGEUP;
         if (t == wxEVT_SCROLLWIN_PAGEDOWN) code = SB_PAGEDOWN;
         if (t == wxEVT_SCROLLWIN_THUMBRELEASE) code = SB_THUMBPOSITION;
-        Send(WM_VSCROLL, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(e.GetPosition())),
-             0);
+        Send(e.GetOrientation() == wxVERTICAL ? WM_VSCROLL : WM_HSCROLL,
+             MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(e.GetPosition())), 0);
         SyncScrollBar();
     }
 
@@ -366,11 +415,20 @@ public:
     void SyncScrollBar()
     {
         auto* drawn = Alive() ? dynamic_cast<OwnerDrawn*>(m_wnd.GetDlgItem(m_id)) : nullptr;
+        if (!drawn) return;
+        auto sync = [this](int orientation, int pos, int range, int page) {
+            if (GetScrollPos(orientation) != pos || GetScrollRange(orientation) != range ||
+                GetScrollThumb(orientation) != page)
+                SetScrollbar(orientation, pos, page, range);
+        };
         int pos = 0, range = 0, page = 0;
-        if (!drawn || !drawn->VerticalScroll(pos, range, page)) return;
-        if (GetScrollPos(wxVERTICAL) != pos || GetScrollRange(wxVERTICAL) != range ||
-            GetScrollThumb(wxVERTICAL) != page)
-            SetScrollbar(wxVERTICAL, pos, page, range);
+        if (drawn->VerticalScroll(pos, range, page)) sync(wxVERTICAL, pos, range, page);
+        if (HasFlag(wxHSCROLL)) {
+            // A hidden bar is one without a range.
+            pos = range = page = 0;
+            drawn->HorizontalScroll(pos, range, page);
+            sync(wxHORIZONTAL, pos, range, page);
+        }
     }
 
 private:
@@ -384,6 +442,15 @@ private:
             UnsetToolTip();
         else
             SetToolTip(wxString::FromUTF8(tip.GetString()));
+    }
+
+    void ShowCursor()
+    {
+        auto* drawn = Alive() ? dynamic_cast<OwnerDrawn*>(m_wnd.GetDlgItem(m_id)) : nullptr;
+        const bool hand = drawn && drawn->HandCursor();
+        if (hand == m_hand) return;
+        m_hand = hand;
+        SetCursor(hand ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
     }
 
     void OnKey(wxKeyEvent& e)
@@ -422,12 +489,15 @@ private:
         MeasureInto(dc, cdc);
         drawn->PaintClient(cdc, CRect(0, 0, size.GetWidth(), size.GetHeight()));
         RenderDrawOps(dc, cdc.m_ops, this);
+        // What the painting learnt (a row wider than the window) may change a bar.
+        CallAfter([this] { SyncScrollBar(); });
     }
 
     CWnd& m_wnd;
     int m_id;
     AreaPainter m_painter;
     CString m_tip;
+    bool m_hand = false;
 };
 
 }  // namespace

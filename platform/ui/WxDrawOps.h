@@ -17,6 +17,8 @@ namespace platform {
 
 // The toolkit's system colours, for SetSysColors.
 COLORREF WxSysColor(int index, COLORREF fallback);
+// A line of text in a logical font, as wx draws it (for SetTextMeasure).
+CSize WxMeasureText(const CString& face, int height, int weight, bool italic, const CString& text);
 // The context's text metrics from the wx DC's current font.
 void MeasureInto(wxDC& dc, CDC& cdc);
 // win (may be null) lends the native look to check boxes and focus outlines.

@@ -83,6 +83,7 @@ void InstallWxLayer()
     SetViewFactory(g_factory.get());
     SetSystemBeep(&Bell);
     SetSysColors(&WxSysColor);
+    SetTextMeasure(&WxMeasureText);
     // A clipboard a test scripted already stays.
     if (!g_clipboard) g_clipboard = std::make_unique<WxClipboard>();
     ClipboardService* old = SetClipboardService(g_clipboard.get());
@@ -98,6 +99,7 @@ void UninstallWxLayer()
     SetViewFactory(nullptr);
     SetSystemBeep(nullptr);
     SetSysColors(nullptr);
+    SetTextMeasure(nullptr);
     if (&Clipboard() == g_clipboard.get()) SetClipboardService(nullptr);
     SetPopupMenuRunner(nullptr);
     SetPrinterChooser(nullptr);

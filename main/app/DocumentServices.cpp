@@ -1,5 +1,7 @@
 #include "main/app/DocumentServices.h"
 
+#include "main/cam/WorkBench.h"
+
 namespace tessarin {
 
 namespace {
@@ -17,6 +19,17 @@ DocumentServices* SetDocumentServices(DocumentServices* services)
     DocumentServices* old = g_services;
     g_services = services;
     return old;
+}
+
+void DocumentServices::ClearWorkbenches()
+{
+    Workbench().Clear();
+}
+
+CWorkBench& DocumentServices::Workbench()
+{
+    static CWorkBench bench;
+    return bench;
 }
 
 }  // namespace tessarin

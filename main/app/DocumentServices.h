@@ -5,6 +5,7 @@
 #include "platform/core/String.h"
 
 class CPolylineList;
+class CWorkBench;
 
 namespace tessarin {
 
@@ -28,9 +29,12 @@ public:
     virtual void RefreshTitle() {}
 
     // Workbenches (both) and the tool table.
-    virtual void ClearWorkbenches() {}
+    // Without a view: the document's own bench.
+    virtual void ClearWorkbenches();
     virtual void LoadToolTable() {}
     virtual void RemoveMissingBenchObjects() {}
+    // The 3-axis bench the project stores; without a view one of the document's own.
+    virtual CWorkBench& Workbench();
 
     // 3D view.
     virtual void ClearInfoDisplay() {}

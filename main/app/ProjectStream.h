@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "main/cam/BenchItem.h"
 #include "main/mechanism/3DObject.h"
 #include "platform/core/String.h"
 
@@ -18,9 +19,8 @@ struct LoadedProject {
     int version = 0;
     std::vector<std::unique_ptr<C3DObject>> objects;
     int selected = -1;
-    // The workbench block from its item count on, when it holds items.
-    std::vector<BYTE> bench;
-    bool benchOlder = false;
+    // The workbench block's items, linked to their objects when taken.
+    std::vector<std::unique_ptr<CBenchItem>> bench;
     bool unitsMismatch = false;
 };
 

@@ -158,8 +158,6 @@ BOOL CTessarinMentriDoc::OnNewDocument()
     // Straight into the field: the frame is not told.
     m_strTitle = UntitledTitle();
     m_Database.RemoveAllObjects();
-    m_UnreadBench.clear();
-    m_bUnreadBenchOlder = false;
     sv.FillTree(0);
     m_SceneMin = GLPoint(-1.0, -1.0, -1.0, 0.0);
     m_SceneMax = GLPoint(1.0, 1.0, 1.0, 0.0);

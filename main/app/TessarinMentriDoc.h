@@ -102,10 +102,6 @@ public:
     GLPoint m_SceneMax{1.0, 1.0, 1.0, 0.0};
     CSharedMem m_SharedMem;
     int m_UndoIndex = 0;
-    // A workbench block this program cannot edit yet: kept as read (from its
-    // item count on) and written back unchanged; empty when the bench is empty.
-    std::vector<BYTE> m_UnreadBench;
-    bool m_bUnreadBenchOlder = false;
 
 protected:
     CString m_strTitle;

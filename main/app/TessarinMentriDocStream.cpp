@@ -9,6 +9,7 @@
 #include "main/app/PitchCurveStore.h"
 #include "main/app/ProjectStream.h"
 #include "main/app/TessarinMentriDoc.h"
+#include "main/cam/WorkBench.h"
 #include "main/mechanism/DatabaseServices.h"
 #include "main/mechanism/MechanismServices.h"
 #include "platform/core/Archive.h"
@@ -20,9 +21,6 @@ constexpr double kTwoPi = 6.2831853076;
 constexpr int kVersion = 2001;
 // The raw blocks and the bounding box alone; every record is longer.
 constexpr ULONGLONG kMinRecordBytes = (5704 - 392) + 48 + (8512 - 5816);
-// Smallest bench item: the points, angle, an empty name, two flags and two counts.
-constexpr ULONGLONG kMinBenchItemBytes = 7 * 32 + 8 + 1 + 1 + 1 + 4 + 4;
-constexpr ULONGLONG kOlderItemBytes = 880;
 const COLORREF kWarning = 0x8F;
 
 // The loading flag and the "AutoInc" option while objects are added: put back
@@ -83,17 +81,9 @@ tessarin::ProjectReadStatus ReadBody(CTessarinMentriDoc& doc, CArchive& ar,
     }
     ar >> out.selected;
     if (full || older) {
-        int items = 0;
-        ar >> items;
-        if (items > 0) {
-            const ULONGLONG each = kMinBenchItemBytes + (older ? 0 : kOlderItemBytes);
-            const ULONGLONG left = ar.BytesLeft();
-            if (static_cast<ULONGLONG>(items) * each > left) return ProjectReadStatus::Damaged;
-            out.bench.resize(4 + static_cast<size_t>(left));
-            std::memcpy(out.bench.data(), &items, 4);
-            if (left) ar.ReadExact(out.bench.data() + 4, static_cast<UINT>(left));
-            out.benchOlder = older;
-        }
+        CArray<CBenchItem*> items;
+        CWorkBench::ReadItems(ar, older, items);
+        for (int i = 0; i < items.GetSize(); ++i) out.bench.emplace_back(items[i]);
     }
     return ProjectReadStatus::Ok;
 }
@@ -135,21 +125,15 @@ void WriteProjectStream(CTessarinMentriDoc& doc, CArchive& ar)
     auto& sv = DocServices();
     sv.ShowProjectTab();
     CArray<C3DObject*>& objs = doc.m_Database.m_Objects;
-    // Bench bytes kept in the older item layout stay under the signature that
-    // says so; the full layout is only written by the workbench itself.
-    const bool olderBench = doc.m_bUnreadBenchOlder && !doc.m_UnreadBench.empty();
-    ar << CString(olderBench ? "Tessarin2" : "Tessarin2.1") << kVersion
-       << ProjectNameOfPath(ArchivePath(ar)) << objs.GetSize();
+    ar << CString("Tessarin2.1") << kVersion << ProjectNameOfPath(ArchivePath(ar))
+       << objs.GetSize();
     sv.ShowProgress(0, objs.GetSize());
     for (int i = 0; i < objs.GetSize(); ++i) {
         doc.WriteObjectRecord(objs[i], ar);
         sv.ShowProgress(i, -1);
     }
     ar << doc.m_Database.SelectedIndexForSave();
-    if (doc.m_UnreadBench.empty())
-        ar << 0;
-    else
-        ar.Write(doc.m_UnreadBench.data(), static_cast<UINT>(doc.m_UnreadBench.size()));
+    sv.Workbench().Write(ar);
     sv.ShowProgress(0, 0);
 }
 
@@ -166,16 +150,13 @@ void TakeLoadedProject(CTessarinMentriDoc& doc, LoadedProject& project)
         db.m_pSelected = db.m_Objects[project.selected];
         db.m_pSelected->m_PeriodRatio = 1.0;
     }
-    doc.m_UnreadBench = std::move(project.bench);
-    doc.m_bUnreadBenchOlder = project.benchOlder;
+    CArray<CBenchItem*> items;
+    for (auto& item : project.bench) items.Add(item.release());
+    project.bench.clear();
+    DocServices().Workbench().TakeItems(items, &db);
     DocServices().FillTree(0);
     if (project.unitsMismatch)
         AfxMessageBox("Warning.. Some objects do not match current units setting.", MB_OK);
-    if (!doc.m_UnreadBench.empty())
-        ShowViewMessage(
-            "The workbench of this project is not yet editable: its items are kept "
-            "and saved with the project unchanged.",
-            kWarning);
 }
 
 }  // namespace tessarin

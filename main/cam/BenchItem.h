@@ -40,6 +40,22 @@ struct BenchServices {
     C3DObject* (*ToolObject)() = nullptr;
     // The view's visible width and height in model units and its zoom.
     void (*ViewExtent)(double& width, double& height, double& zoom) = nullptr;
+    // The 3-axis bench: its size in the program's unit (g_WorkBenchX, Y) and
+    // the origin corner ("Origin"); without them 400 mm (16 in) and 3.
+    void (*BenchSize)(double& x, double& y) = nullptr;
+    int (*OriginMode)() = nullptr;
+    // CTTView::OnViewDefault and CTTView::ResetPan.
+    void (*ResetView)() = nullptr;
+    void (*ResetPan)() = nullptr;
+    // The view's left-button-down flag cleared: the bench drags, not the view.
+    void (*ClearViewDrag)() = nullptr;
+    // The rotate cursor (resource 375) shown over a corner handle.
+    void (*ShowRotateCursor)() = nullptr;
+    // The frame is in 3-axis or 4th-axis mode; without it the bench counts as shown.
+    bool (*InMillingMode)() = nullptr;
+    // The GLUT stroke font's characters at the origin of the current matrix,
+    // 100 units high; without it the grid's axis letters are left off.
+    void (*StrokeText)(const char* text) = nullptr;
 };
 BenchServices& GetBenchServices();
 double BenchClearance();
@@ -66,9 +82,35 @@ public:
     void UpdateExtents();
     // Whether the document's database still holds an object of the item's name.
     bool ObjectExists() const;
+    // p inside the extents after turning it back into the item's frame (strict).
+    bool HitTest(const GLPoint& p) const;
+    // The profile under p: the shaft hole, an inner contour, the outline, or -1.
+    int PickProfile(const GLPoint& p) const;
+    // Even-odd crossing test of (x, y) against a closed outline.
+    static bool PointInOutline(const CArray<GLPoint>& outline, double x, double y);
+    // The outline a profile id names (101 shaft hole, 102 outline, n contour n);
+    // null without an object or for an id that names nothing.
+    CArray<GLPoint>* ProfileOutline(int profile) const;
+    // Object frame to bench: position + R(angle) q.
+    GLPoint ToWorld(const GLPoint& q) const;
+    // The paths of one profile go, the others keep their order.
+    void DeletePathsOfProfile(int profile);
+    // -min(999, the smallest path depth as a magnitude); -999 without paths.
+    double ShallowestPathDepth() const;
+    // The item on the 3-axis bench; handles of every id when allHandles.
+    void Draw(const GLPoint& offset, bool allHandles);
+    void DrawPaths(double x, double y, double z);
+    void DrawProfile(const CArray<GLPoint>& outline) const;
+    void DrawHandle(double x, double y, double e) const;
+    // The first path start and last path end from the paths that have points.
+    void UpdatePathEnds();
+    // One item record of the bench block; reading leaves the object unset.
+    void WriteRecord(CArchive& ar) const;
+    void ReadRecord(CArchive& ar, bool olderLayout);
     // Deletes every path (and the cached drawing of them).
     void DeleteAllPaths(bool quiet);
-    // Drops the cached drawing of the paths; the next draw builds it again.
+    // Drops the cached drawing of the paths; the next draw builds it again. The
+    // path ends follow the paths.
     void InvalidatePathList();
     // The object's outline turned about the rotary axis by a (radians), upright
     // or lying; the object's placement is restored afterwards. draw stands in

@@ -5,6 +5,7 @@
 // the operations do nothing.
 #include <vector>
 
+#include "main/cam/Bench3Fields.h"
 #include "main/cam/Bench4Fields.h"
 #include "platform/core/Types.h"
 
@@ -35,22 +36,6 @@ enum class BenchOp {
     ToggleSimulation4,
     TogglePause4,
     UpdatePaths4,  // command 426
-};
-
-// What the frame touches of the 3-axis bench.
-struct Bench3Fields {
-    // Operation available: inside, outside, engrave, pocket, auto cut, centre
-    // line.
-    BYTE allow[6] = {};
-    double depth = 0, finalPass = 0, safeZ = 0, tabWidth = 0, tabHeight = 0;
-    int tabs = 0;
-    BYTE climb = 0;
-    int resolution = 1;  // 0 Low ... 3 Extreme
-    BYTE hidePaths = 0;
-    BYTE canUndo = 0, canRedo = 0;
-    BYTE simReverse = 0, simPause = 0, simRunning = 0;
-    double simSpeed = 10;
-    BYTE rebuild = 0;  // the drawing is made again at the next frame
 };
 
 class WorkbenchCommands {

@@ -5,6 +5,7 @@
 #include "main/app/AppGlobals.h"
 #include "main/app/FrameSettings.h"
 #include "main/app/TessarinMentriDoc.h"
+#include "main/cam/BenchItem.h"
 #include "main/cam/CamServices.h"
 #include "main/exchange/ZMapper.h"
 #include "main/frame/GCodeTexts.h"
@@ -13,6 +14,59 @@
 #include "main/frame/PostDialog.h"
 #include "main/frame/ToolBox.h"
 #include "main/viewwin/TTView.h"
+
+bool CCamBenches::Run3(tessarin::BenchOp op)
+{
+    using tessarin::BenchOp;
+    CWorkBench& b = g_pView->m_WorkBench;
+    switch (op) {
+        case BenchOp::AddOutsidePath:
+            b.AddOutsidePath();
+            break;
+        case BenchOp::AddInsidePath:
+            b.AddInsidePath();
+            break;
+        case BenchOp::AddCenterlinePath:
+            b.AddCenterlinePath();
+            break;
+        case BenchOp::Pocket:
+            b.OnPocket();
+            break;
+        case BenchOp::Engrave:
+            b.OnEngrave();
+            break;
+        case BenchOp::AutoPath:
+            b.AutoPath();
+            break;
+        case BenchOp::DeletePaths:
+            b.DeletePaths();
+            break;
+        case BenchOp::ZoomToSelection:
+            b.ZoomToSelection();
+            break;
+        case BenchOp::ZoomToAll:
+            b.ZoomToAll();
+            break;
+        case BenchOp::ZoomToEnvelope:
+            b.ZoomToEnvelope();
+            break;
+        case BenchOp::Undo:
+            b.Undo();
+            break;
+        case BenchOp::Redo:
+            b.Redo();
+            break;
+        case BenchOp::ToggleSimulation:
+            b.ToggleSimulation(false);
+            break;
+        case BenchOp::TogglePause:
+            b.TogglePause();
+            break;
+        default:
+            return false;
+    }
+    return true;
+}
 
 INT_PTR CCamBenches::RunToolCrib()
 {
@@ -37,10 +91,38 @@ tessarin::Bench4Fields& CCamBenches::Bench4()
     return g_pView ? g_pView->m_WorkBench4.m_Fields : WorkbenchCommands::Bench4();
 }
 
+tessarin::Bench3Fields& CCamBenches::Bench3()
+{
+    return g_pView ? g_pView->m_WorkBench.m_Fields : WorkbenchCommands::Bench3();
+}
+
+void CCamBenches::Stop3AxisSimulation()
+{
+    if (g_pView) g_pView->m_WorkBench.ToggleSimulation(true);
+}
+
+void CCamBenches::ShowBench()
+{
+    if (g_pView) g_pView->m_WorkBench.ShowBench(true);
+}
+
+void CCamBenches::SendToBench(const std::vector<C3DObject*>& objects)
+{
+    if (!g_pView) return;
+    CWorkBench& bench = g_pView->m_WorkBench;
+    for (C3DObject* o : objects) bench.AddObject(*o);
+    // A lone item on a centred bench sits on the origin.
+    if (bench.m_Items.GetSize() == 1 && g_Origin == 0) {
+        bench.m_Items[0]->m_Position = GLPoint(0, 0, 0, 0);
+        bench.m_Items[0]->UpdateExtents();
+    }
+}
+
 void CCamBenches::Run(tessarin::BenchOp op)
 {
     if (!g_pView) return;
     using tessarin::BenchOp;
+    if (Run3(op)) return;
     CWorkBench4& b = g_pView->m_WorkBench4;
     switch (op) {
         case BenchOp::TangentialPaths:
@@ -65,7 +147,6 @@ void CCamBenches::Run(tessarin::BenchOp op)
             b.UpdatePaths();
             break;
         default:
-            // The 3-axis bench's operations: not installed yet.
             break;
     }
     b.RefreshPassFlags();

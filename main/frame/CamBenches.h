@@ -7,10 +7,18 @@ class CCamBenches : public tessarin::WorkbenchCommands {
 public:
     // The rotary bench's own record once the view exists.
     tessarin::Bench4Fields& Bench4() override;
+    tessarin::Bench3Fields& Bench3() override;
     void Run(tessarin::BenchOp op) override;
+    void Stop3AxisSimulation() override;
+    void ShowBench() override;
+    void SendToBench(const std::vector<C3DObject*>& objects) override;
     INT_PTR RunToolCrib() override;
     void RunPost(bool fourth) override;
     void RemoveMissingObjects() override;
+
+private:
+    // The 3-axis bench's operations; false for the rotary bench's.
+    bool Run3(tessarin::BenchOp op);
 };
 
 namespace tessarin {

@@ -61,6 +61,18 @@ void Progress(int pos, int range)
 class FrameDocServices : public tessarin::DocumentServices {
 public:
     void RemoveMissingBenchObjects() override { tessarin::Benches().RemoveMissingObjects(); }
+    CWorkBench& Workbench() override
+    {
+        return g_pView ? g_pView->m_WorkBench : DocumentServices::Workbench();
+    }
+    void ClearWorkbenches() override
+    {
+        if (!g_pView) return DocumentServices::ClearWorkbenches();
+        g_pView->m_WorkBench.ToggleSimulation(true);
+        g_pView->m_WorkBench.Clear();
+        g_pView->m_WorkBench4.ToggleSimulation(true);
+        g_pView->m_WorkBench4.Clear();
+    }
     void LoadToolTable() override { CToolLibrary::LoadToolTable(); }
     bool InMillingMode() override
     {
@@ -456,7 +468,14 @@ void CMainFrame::InstallServices()
     vs.findMatchingTool = [](int number, int type, double taper, double diameter) {
         return Frame() ? Frame()->FindMatchingTool(number, type, taper, diameter) : -1;
     };
-    tessarin::GetBenchServices().ClampDist = [] { return g_ClampDist; };
+    auto& bs = tessarin::GetBenchServices();
+    bs.ClampDist = [] { return g_ClampDist; };
+    bs.BenchSize = [](double& x, double& y) {
+        x = g_WorkBenchX;
+        y = g_WorkBenchY;
+    };
+    bs.OriginMode = [] { return g_Origin; };
+    bs.InMillingMode = [] { return Frame() && (Frame()->m_b3AxisMode || Frame()->m_b4thAxisMode); };
     vs.database = Database;
     vs.loadCompass = []() -> C3DObject* {
         CTessarinMentriDoc* d = Doc();
@@ -510,7 +529,11 @@ void CMainFrame::RemoveServices()
     vs.is4thAxisMode = nullptr;
     vs.currentTool = nullptr;
     vs.findMatchingTool = nullptr;
-    tessarin::GetBenchServices().ClampDist = nullptr;
+    auto& bs = tessarin::GetBenchServices();
+    bs.ClampDist = nullptr;
+    bs.BenchSize = nullptr;
+    bs.OriginMode = nullptr;
+    bs.InMillingMode = nullptr;
     vs.database = nullptr;
     vs.loadCompass = nullptr;
     vs.loadToolShape = nullptr;

@@ -225,13 +225,44 @@ void CTTView::InstallBenchServices()
         height = g_pView->m_Camera.m_ViewHeight;
         zoom = g_pView->m_Camera.m_Scale;
     };
+    bs.ResetView = [] {
+        if (g_pView) g_pView->OnViewDefault();
+    };
+    bs.ResetPan = [] {
+        if (g_pView) g_pView->ResetPan();
+    };
+    bs.ClearViewDrag = [] {
+        if (g_pView) g_pView->m_bButtonDown = g_pView->m_bPanning = false;
+    };
+    bs.ShowRotateCursor = [] {
+        if (g_pView) g_pView->SetCursor(wxCursor(wxCURSOR_POINT_RIGHT));
+    };
+    bs.StrokeText = [](const char* text) {
+        platform::InitGlutOnce(nullptr, nullptr);
+        for (const char* c = text; *c; ++c)
+            glutStrokeCharacter(GLUT_STROKE_ROMAN, static_cast<unsigned char>(*c));
+    };
     auto& vs = tessarin::GetViewServices();
-    // The milling benches' seams; the 3-axis bench's halves come with that bench.
+    // The milling benches' seams, each dispatched on its fourth flag.
     vs.drawWorkbench = [](bool fourth) {
-        if (g_pView && fourth) g_pView->m_WorkBench4.Draw();
+        if (!g_pView) return;
+        if (fourth)
+            g_pView->m_WorkBench4.Draw();
+        else
+            g_pView->m_WorkBench.Draw();
     };
     vs.benchMouse = [](bool fourth, tessarin::ViewMouse event, const GLPoint& p) {
-        if (!g_pView || !fourth) return;
+        if (!g_pView) return;
+        if (!fourth) {
+            CWorkBench& b = g_pView->m_WorkBench;
+            if (event == tessarin::ViewMouse::LButtonDown)
+                b.OnViewLButtonDown(p, g_pView->m_bPressCtrl);
+            else if (event == tessarin::ViewMouse::LButtonUp)
+                b.OnViewLButtonUp(p);
+            else
+                b.OnViewMouseMove(p);
+            return;
+        }
         CWorkBench4& b = g_pView->m_WorkBench4;
         if (event == tessarin::ViewMouse::LButtonDown)
             b.OnViewLButtonDown(p);
@@ -241,15 +272,29 @@ void CTTView::InstallBenchServices()
             b.OnViewMouseMove(p);
     };
     vs.benchKey = [](bool fourth, int key) {
-        if (!g_pView || !fourth) return;
-        g_pView->m_WorkBench4.PreTranslateKey(key == WXK_NUMPAD_DELETE ? WXK_DELETE : key);
+        if (!g_pView) return;
+        const int k = key == WXK_NUMPAD_DELETE ? WXK_DELETE : key;
+        if (fourth)
+            g_pView->m_WorkBench4.PreTranslateKey(k);
+        else
+            g_pView->m_WorkBench.PreTranslateKey(k);
     };
     vs.benchBox = [](bool fourth, GLPoint& min, GLPoint& max) {
-        if (g_pView && fourth) g_pView->m_WorkBench4.GetBox(min, max);
+        if (!g_pView) return;
+        if (fourth) {
+            g_pView->m_WorkBench4.GetBox(min, max);
+        } else {
+            min = g_pView->m_WorkBench.m_ViewMin;
+            max = g_pView->m_WorkBench.m_ViewMax;
+        }
     };
-    vs.workbenchEndOfFrame = [] {};
+    vs.workbenchEndOfFrame = [] {
+        if (g_pView) g_pView->m_WorkBench.DrawSimTrail();
+    };
     vs.loadWorkbenchSettings = [] {
-        if (g_pView) g_pView->m_WorkBench4.LoadSettings();
+        if (!g_pView) return;
+        g_pView->m_WorkBench.LoadSettings();
+        g_pView->m_WorkBench4.LoadSettings();
     };
     vs.workBench3 = []() -> CWorkBench* { return g_pView ? &g_pView->m_WorkBench : nullptr; };
     vs.workBench4 = []() -> CWorkBench4* { return g_pView ? &g_pView->m_WorkBench4 : nullptr; };
@@ -272,6 +317,11 @@ void CTTView::RemoveBenchServices()
     bs.PropertyEditHasFocus = nullptr;
     bs.ToolObject = nullptr;
     bs.ViewExtent = nullptr;
+    bs.ResetView = nullptr;
+    bs.ResetPan = nullptr;
+    bs.ClearViewDrag = nullptr;
+    bs.ShowRotateCursor = nullptr;
+    bs.StrokeText = nullptr;
     auto& vs = tessarin::GetViewServices();
     vs.drawWorkbench = nullptr;
     vs.benchMouse = nullptr;
@@ -465,6 +515,7 @@ void CTTView::OnLButtonDown(int x, int y, bool ctrl, bool shift)
     const bool threeAxis = tessarin::View3AxisMode(), fourthAxis = tessarin::View4thAxisMode();
     if (threeAxis || fourthAxis) {
         // The bench takes the click; it never reaches the tree or the placement.
+        m_bPressCtrl = ctrl;
         if (vs.benchMouse) vs.benchMouse(fourthAxis && !threeAxis, ViewMouse::LButtonDown, p);
         return;
     }

@@ -113,6 +113,7 @@ public:
     tessarin::SimulationClock m_Clock;
 
     bool m_bButtonDown = false, m_bRotating = false, m_bPanning = false, m_bZoomDrag = false;
+    bool m_bPressCtrl = false;  // Ctrl held at the last left press (the bench selects with it)
     // The box designer's plate drag, with its start and current model points.
     bool m_bBoxDrag = false;
     GLPoint m_BoxDragStart, m_BoxDragCurrent;

@@ -7,6 +7,8 @@
 
 #include "main/app/ProjectStream.h"
 #include "main/app/tests/ProjectFileFixture.h"
+#include "main/cam/BenchItem.h"
+#include "main/cam/WorkBench.h"
 #include "platform/core/Paths.h"
 
 namespace {
@@ -339,37 +341,75 @@ TEST_F(ProjectFile, DamagedFilesAreRefusedWithoutTouchingTheOpenProject)
     }
 }
 
-TEST_F(ProjectFile, WorkbenchItemsAreKeptAndWrittenBackUnchanged)
+TEST_F(ProjectFile, AnOlderBenchIsReadAndSavedInTheFullLayout)
 {
     C3DObject gear;
     gear.m_Name = "Gear";
     std::vector<BYTE> rec = RecordOf(gear);
-    std::vector<BYTE> items(3000);
-    for (size_t i = 0; i < items.size(); ++i) items[i] = static_cast<BYTE>(i * 7);
-    for (const char* signature : {"Tessarin2.1", "Tessarin2"}) {
-        Bytes s = Stream(signature, 2001, {rec}, 0);
-        s.Int(2).Raw(items);
-        CString path = Path("Bench/Bench.tth");
-        PutFile(path, s.b);
-        Overlay().clear();
-        ASSERT_TRUE(doc.OnOpenDocument(path)) << signature;
-        EXPECT_EQ(doc.m_Database.m_Objects.GetSize(), 1);
-        bool told = false;
-        for (const CString& line : Overlay()) told |= line.Find("not yet editable") >= 0;
-        EXPECT_TRUE(told) << signature;
-
-        std::vector<BYTE> saved = FileBytes(Save("Bench/Again.tth"));
-        Bytes head;
-        head.Str(signature);
-        EXPECT_TRUE(std::equal(head.b.begin(), head.b.end(), saved.begin())) << signature;
-        Bytes tail;
-        tail.Int(2).Raw(items);
-        ASSERT_GE(saved.size(), tail.b.size());
-        EXPECT_TRUE(std::equal(tail.b.begin(), tail.b.end(), saved.end() - tail.b.size()))
-            << signature;
+    // The block of one item on "Gear" with one path, as the bench writes it.
+    std::vector<BYTE> full;
+    {
+        CWorkBench bench;
+        auto* item = new CBenchItem;
+        item->m_ObjectName = "Gear";
+        item->m_Position = GLPoint(30, 40, 0, 0);
+        item->m_Angle = 0.25;
+        auto* path = new CCutPath;
+        path->m_Points.Add({1, GLPoint(1, 2, 3, 0), GLPoint()});
+        item->m_Paths.Add(path);
+        bench.m_Items.Add(item);
+        CMemFile mf;
+        CArchive ar(&mf, CArchive::store);
+        bench.Write(ar);
+        ar.Close();
+        full = mf.Bytes();
     }
+    // The older record lacks the 880 reserved bytes after its seven points.
+    std::vector<BYTE> older = full;
+    older.erase(older.begin() + 4 + 224, older.begin() + 4 + 224 + 880);
+
+    Bytes s = Stream("Tessarin2", 2001, {rec}, 0);
+    s.Raw(older);
+    CString path = Path("Bench/Bench.tth");
+    PutFile(path, s.b);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    CWorkBench& bench = tessarin::DocServices().Workbench();
+    ASSERT_EQ(bench.m_Items.GetSize(), 1);
+    const CBenchItem& item = *bench.m_Items[0];
+    EXPECT_EQ(item.m_pObject, doc.m_Database.m_Objects[0]);
+    EXPECT_DOUBLE_EQ(item.m_Angle, 0.25);
+    EXPECT_DOUBLE_EQ(item.m_Position.y, 40);
+    ASSERT_EQ(item.m_Paths.GetSize(), 1);
+    EXPECT_EQ(item.m_Paths[0]->m_Points.GetSize(), 1);
+
+    std::vector<BYTE> saved = FileBytes(Save("Bench/Again.tth"));
+    Bytes head;
+    head.Str("Tessarin2.1");
+    EXPECT_TRUE(std::equal(head.b.begin(), head.b.end(), saved.begin()));
+    // The bench as it now is (extents from the object), in records of full length.
+    CMemFile now;
+    {
+        CArchive ar(&now, CArchive::store);
+        bench.Write(ar);
+        ar.Close();
+    }
+    EXPECT_EQ(now.Bytes().size(), full.size());
+    ASSERT_GE(saved.size(), full.size());
+    EXPECT_TRUE(std::equal(now.Bytes().begin(), now.Bytes().end(), saved.end() - full.size()));
+
+    // A damaged bench block is the loader's read error: project and bench stay.
+    Bytes broken = Stream("Tessarin2.1", 2001, {rec, rec}, 0);
+    broken.Raw(std::vector<BYTE>(full.begin(), full.end() - 10));
+    PutFile(Path("Bench/Broken.tth"), broken.b);
+    prompts.Clear();
+    EXPECT_FALSE(doc.OnOpenDocument(Path("Bench/Broken.tth")));
+    EXPECT_EQ(doc.m_Database.m_Objects.GetSize(), 1);
+    EXPECT_EQ(bench.m_Items.GetSize(), 1);
+    EXPECT_FALSE(prompts.Texts().empty());
+
     // A new project has an empty bench again.
     doc.OnNewDocument();
+    EXPECT_EQ(bench.m_Items.GetSize(), 0);
     std::vector<BYTE> fresh = FileBytes(Save("Bench/Fresh.tth"));
     std::int32_t count;
     std::memcpy(&count, fresh.data() + fresh.size() - 4, 4);

@@ -294,12 +294,16 @@ TEST_F(BenchTest, ItemsOfObjectsThatAreGoneLeaveTheBench)
     bench.m_CurrentItem = 2;
     bench.m_Items[0]->m_Paths.Add(new CCutPath);
     g_infoItem = bench.m_Items[0];
+    bench.m_Items[1]->m_Paths.Add(new CCutPath);
     db.DeleteObject(gear);
+    // A renamed object keeps its item, its paths and takes the new name.
     plate->m_Name = "Renamed";
     bench.RemoveMissingObjects();
-    ASSERT_EQ(bench.m_Items.GetSize(), 1);
-    EXPECT_EQ(std::string(bench.m_Items[0]->m_ObjectName.GetString()), "Disc");
-    EXPECT_EQ(bench.m_Items[0]->m_SelectedProfile, -1);
+    ASSERT_EQ(bench.m_Items.GetSize(), 2);
+    EXPECT_EQ(std::string(bench.m_Items[0]->m_ObjectName.GetString()), "Renamed");
+    EXPECT_EQ(bench.m_Items[0]->m_Paths.GetSize(), 1);
+    EXPECT_EQ(std::string(bench.m_Items[1]->m_ObjectName.GetString()), "Disc");
+    EXPECT_EQ(bench.m_Items[1]->m_SelectedProfile, -1);
     EXPECT_EQ(bench.m_CurrentItem, -1);
     EXPECT_EQ(g_infoItem, nullptr);
 }

@@ -108,6 +108,19 @@ void C3DObject::DrawSolid(bool immediate)
     if (m_Type == 15) t = m_NewTransparency;
     if (m_Hidden) return;
     if (m_Opaque) t = 0.0;
+    // The view tracks the current colour for its lines and guides; a solid
+    // takes its look and its alpha from the material table instead.
+    struct MaterialOnly {
+        const GLboolean tracked = glIsEnabled(GL_COLOR_MATERIAL);
+        MaterialOnly()
+        {
+            if (tracked) glDisable(GL_COLOR_MATERIAL);
+        }
+        ~MaterialOnly()
+        {
+            if (tracked) glEnable(GL_COLOR_MATERIAL);
+        }
+    } materialOnly;
 
     int row = m_Material;
     if (m_Selected) {

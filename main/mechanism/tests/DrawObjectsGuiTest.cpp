@@ -50,6 +50,7 @@ class SceneCanvas : public platform::GLCanvasBase {
 public:
     SceneCanvas(wxWindow* parent, C3DDatabase& db) : GLCanvasBase(parent), m_db(db) {}
     platform::Image shot;
+    bool colourTracked = false;
 
 protected:
     void OnDrawGL() override
@@ -74,7 +75,12 @@ protected:
         glLightfv(GL_LIGHT0, GL_SPECULAR, none);
         glLightfv(GL_LIGHT0, GL_AMBIENT, none);
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, none);
+        // As the view leaves it: the colour tracked, a half-transparent white.
+        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+        glEnable(GL_COLOR_MATERIAL);
+        glColor4f(1, 1, 1, 0.5f);
         m_db.DrawObjects();
+        colourTracked = glIsEnabled(GL_COLOR_MATERIAL) == GL_TRUE;
         glFinish();
         glReadBuffer(GL_BACK);
         shot = platform::ReadFramebuffer(0, 0, kSize, kSize, 3);
@@ -167,6 +173,7 @@ TEST(DrawObjectsGui, SmallTrainInTheCanvasShowsOpaqueTransparentAndPlateAlpha)
     ASSERT_GE(canvas->FrameCount(), 2);
     const platform::Image img = canvas->shot;
     ASSERT_EQ(img.width, kSize);
+    EXPECT_TRUE(canvas->colourTracked) << "the view's colour tracking is back after the solids";
 
     if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
         platform::SaveImage(platform::JoinPath(bin, "../mechanism-draw.png"), img);

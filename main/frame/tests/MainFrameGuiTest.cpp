@@ -112,7 +112,8 @@ TEST_F(MainFrameGui, ShowsRibbonPanesAndViewAndSwitchesTheMillingCategory)
     ASSERT_TRUE(milling.IsOk());
     const int changed = Differing(milling, shot, ribbonRect);
     EXPECT_GT(changed, ribbonRect.width * ribbonRect.height / 20) << "the 3-axis page shows";
-    const int mx = shot.GetWidth() / 2, my = shot.GetHeight() * 3 / 4;
+    // Beside the bench's table, which stands in the middle.
+    const int mx = viewRect.x + 8, my = viewRect.y + viewRect.height * 3 / 4;
     EXPECT_GT(milling.GetRed(mx, my) + milling.GetGreen(mx, my) + milling.GetBlue(mx, my), 720)
         << "the view is white in a milling mode";
     frame->ReturnToDesign();

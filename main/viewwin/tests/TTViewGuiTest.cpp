@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "main/viewwin/TTView.h"
 #include "main/viewwin/tests/ViewGuiFixture.h"
@@ -121,17 +122,20 @@ TEST_F(TTViewGui, InitialUpdateReadsSettingsAndTellsAboutTheToolShape)
     EXPECT_STREQ(m[1].m_Text, "Tool shape load failed.");
 }
 
-TEST_F(TTViewGui, MillingModeIsWhite)
+TEST_F(TTViewGui, MillingModeIsWhiteAroundTheBenchTable)
 {
     tessarin::GetViewServices().is3AxisMode = [] { return true; };
     Open();
     const platform::Image img = Shoot("view-milling.png");
-    // Left of the right column, where the tool-table read-out stands.
-    for (int y : {0, kH / 2, kH - 1})
-        for (int x : {0, kW / 2, kW / 2 + 60}) {
-            const BYTE* p = img.Pixel(x, y);
-            EXPECT_GE(p[0] + p[1] + p[2], 3 * 250) << x << "," << y;
-        }
+    // Around the bench's table, left of the right column's read-outs.
+    const std::pair<int, int> around[] = {
+        {0, 0}, {0, kH / 2}, {0, kH - 1}, {kW / 2, 0}, {kW / 2, kH - 1}};
+    for (auto [x, y] : around) {
+        const BYTE* p = img.Pixel(x, y);
+        EXPECT_GE(p[0] + p[1] + p[2], 3 * 250) << x << "," << y;
+    }
+    const BYTE* table = img.Pixel(kW / 2, kH / 2);
+    EXPECT_LT(table[0] + table[1] + table[2], 3 * 250) << "the table is drawn in the middle";
     int dark = 0;  // "Current Tool Table Info" on line 2 of the right column
     for (int y = 18; y < 40; ++y)
         for (int x = kW - kW / 3; x < kW; ++x) dark += img.Pixel(x, y)[0] < 60;

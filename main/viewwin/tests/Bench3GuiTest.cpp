@@ -1,0 +1,242 @@
+// The 3-axis bench in the view: two gears laid out on the grid with the origin
+// marker, a click selecting, a second showing the corner handles, a band drawn
+// while the pointer drags over the table, Auto Cut's paths with their rapids
+// in the rapid colour, and a drag moving a gear between two screenshots.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "main/cam/BenchItem.h"
+#include "main/cam/CamServices.h"
+#include "main/cam/CncToolState.h"
+#include "main/cam/CutPath.h"
+#include "main/cam/WorkBench.h"
+#include "main/viewwin/tests/ViewGuiFixture.h"
+#include "platform/core/Paths.h"
+#include "platform/gl/Glew.h"
+
+#include <GL/glu.h>
+
+namespace {
+
+using viewtest::kH;
+using viewtest::kW;
+
+constexpr double kPi = 3.141592653589793;
+
+// A rapid colour no other part of the bench scene uses.
+constexpr COLORREF kRapid = RGB(255, 0, 255);
+
+// A 24-tooth gear of 42 mm around its shaft hole, 6 mm across. Its box with the
+// clearance stays off the 5 mm grid lines, which would hide the handles' box.
+C3DObject* Gear(const char* name)
+{
+    auto* g = new C3DObject;
+    g->m_Name = name;
+    g->m_Type = 0;
+    g->m_Teeth = 24;
+    g->m_TipRadius = 21;
+    g->m_PitchRadius = 18;
+    g->m_Thickness = 5;
+    for (int i = 0; i < 48; ++i) {
+        const double r = i % 2 ? 17.5 : 21, a = i * kPi / 24;
+        g->m_Outline.Add(GLPoint(r * std::cos(a), r * std::sin(a), 0, 0));
+    }
+    for (GLPoint p :
+         {GLPoint(-3, -3, 0, 0), GLPoint(3, -3, 0, 0), GLPoint(3, 3, 0, 0), GLPoint(-3, 3, 0, 0)})
+        g->m_Outline2.Add(p);
+    g->m_BoundsMin = GLPoint(-21, -21, 0, 0);
+    g->m_BoundsMax = GLPoint(21, 21, 5, 0);
+    return g;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+bool Near(const BYTE* p, Rgb c, int tolerance = 25)
+{
+    return std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance &&
+           std::abs(p[2] - c.b) <= tolerance;
+}
+
+int CountColour(const platform::Image& img, Rgb c, int tolerance = 25)
+{
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) n += Near(img.Pixel(x, y), c, tolerance);
+    return n;
+}
+
+// The bench's colours: the fine and coarse grid, the origin disk and its yellow
+// quarters, a selected and an unselected outline, the handles and their box,
+// the band, and the feed lines.
+constexpr Rgb kFineGrid{191, 191, 191}, kCoarseGrid{115, 115, 115}, kMarkerYellow{178, 178, 0},
+    kSelected{175, 175, 0}, kUnselected{85, 85, 85}, kHandle{77, 77, 0}, kHandleBox{0, 191, 0},
+    kBand{51, 51, 51}, kFeed{0, 255, 0}, kRapidRgb{255, 0, 255};
+
+class Bench3Gui : public viewtest::ViewGuiFixture {
+protected:
+    void SetUp() override
+    {
+        ViewGuiFixture::SetUp();
+        m_metric = g_bMetric;
+        g_bMetric = 1;
+        tessarin::GetViewServices().is3AxisMode = [] { return true; };
+        CTool mill;
+        mill.m_Name = "Em3";
+        mill.m_ToolNumber = 2;
+        mill.m_Diameter = 3;
+        mill.m_BottomFlat = 3;
+        mill.m_bMetric = true;
+        s_tools.m_CurrentTool = mill;
+        s_tools.m_Feed = 600;
+        s_tools.m_Plunge = 120;
+        s_tools.m_Spindle = 12000;
+        s_tools.m_DepthPerPass = 1;
+        s_tools.m_StepOver = 1;
+        GetCamServices().ToolState = [] { return &s_tools; };
+        GetCamServices().PathColors = [](COLORREF& plunge, COLORREF& rapid, COLORREF& feed) {
+            plunge = RGB(255, 255, 0);
+            rapid = kRapid;
+            feed = RGB(0, 255, 0);
+        };
+        db.m_Objects.Add(Gear("Left"));  // as drawn, without a mesh to bound
+        db.m_Objects.Add(Gear("Right"));
+        Open();
+        bench = &view->m_WorkBench;
+        bench->m_Depth = 3;
+        for (C3DObject* o : db.m_Objects) bench->AddObject(*o);
+        ASSERT_EQ(bench->m_Items.GetSize(), 2);
+        bench->ZoomToAll();
+        WaitFrames(2);
+    }
+    void TearDown() override
+    {
+        bench->Clear();
+        GetCamServices().ToolState = nullptr;
+        GetCamServices().PathColors = nullptr;
+        g_bMetric = m_metric;
+        ViewGuiFixture::TearDown();
+    }
+    platform::Image Shoot(const char* name)
+    {
+        platform::Image img = WaitFrames(2);
+        if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
+            platform::SaveImage(platform::JoinPath(bin, CString("../") + name), img);
+        return img;
+    }
+    // The client pixel of a bench point in the last frame.
+    wxPoint Pixel(const GLPoint& p) const
+    {
+        const auto& c = view->m_Camera;
+        double x = 0, y = 0, z = 0;
+        gluProject(p.x, p.y, p.z, c.m_ModelView, c.m_Projection, c.m_Viewport, &x, &y, &z);
+        return wxPoint(static_cast<int>(std::lround(x)),
+                       static_cast<int>(std::lround(c.m_Viewport[3] - y)));
+    }
+    // A point on an item's body, between its shaft hole and its teeth.
+    wxPoint OnBody(int item) const
+    {
+        return Pixel(bench->m_Items[item]->m_Position + GLPoint(0, 10, 0, 0));
+    }
+    void Click(wxPoint at, bool ctrl = false)
+    {
+        view->OnLButtonDown(at.x, at.y, ctrl, false);
+        view->OnLButtonUp(at.x, at.y);
+    }
+    void Drag(wxPoint from, wxPoint to, bool release = true)
+    {
+        view->OnLButtonDown(from.x, from.y, false, false);
+        for (int i = 1; i <= 8; ++i)
+            view->OnMouseMove(from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8);
+        if (release) view->OnLButtonUp(to.x, to.y);
+    }
+
+    static inline tessarin::CncToolState s_tools;
+    CWorkBench* bench = nullptr;
+    BYTE m_metric = 1;
+};
+
+TEST_F(Bench3Gui, GearsOnTheGridWithMarkerHandlesBandAndAutoCutPaths)
+{
+    const platform::Image laid = Shoot("bench3.png");
+    EXPECT_GT(CountColour(laid, kFineGrid, 12), 500) << "the fine grid";
+    EXPECT_GT(CountColour(laid, kCoarseGrid, 12), 100) << "the coarse grid";
+    EXPECT_GT(CountColour(laid, kMarkerYellow, 1), 10) << "the origin marker";
+    EXPECT_GT(CountColour(laid, kUnselected, 1), 200) << "both outlines, none selected";
+    EXPECT_EQ(CountColour(laid, kSelected, 1), 0);
+
+    // A click selects the left gear; a second click on it shows its handles.
+    Click(OnBody(0));
+    ASSERT_TRUE(bench->m_Items[0]->m_bSelected);
+    EXPECT_FALSE(bench->m_Items[1]->m_bSelected);
+    Click(OnBody(0));
+    ASSERT_TRUE(bench->m_Items[0]->m_bShowHandles);
+    const platform::Image handles = Shoot("bench3-handles.png");
+    EXPECT_GT(CountColour(handles, kSelected, 1), 50) << "the selected outline";
+    EXPECT_GT(CountColour(handles, kHandle, 12), 4 * 16) << "four corner handles";
+    EXPECT_GT(CountColour(handles, kHandleBox, 30), 50) << "the dashed box";
+
+    // A drag from an empty place of the table draws the band and selects nothing yet.
+    const wxPoint corner = Pixel(bench->m_Items[0]->m_ExtentsMin - GLPoint(8, 8, 0, 0));
+    Drag(corner, corner + wxPoint(60, -40), false);
+    ASSERT_TRUE(bench->m_bRubberBand);
+    const platform::Image band = Shoot("bench3-band.png");
+    const int bandPixels = CountColour(band, kBand, 12);
+    EXPECT_GT(bandPixels, 60) << "the band's dashes";
+    EXPECT_LT(bandPixels, 2 * (60 + 40)) << "stippled, not solid";
+    view->OnLButtonUp(corner.x + 60, corner.y - 40);
+    EXPECT_FALSE(bench->m_bRubberBand);
+
+    // Both gears selected, Auto Cut: shaft holes and outlines with a rapid between them.
+    Click(OnBody(0));
+    Click(OnBody(1), true);
+    ASSERT_EQ(bench->m_SelectedCount, 2);
+    bench->AutoPath();
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(bench->m_Items[i]->m_Paths.GetSize(), 2) << i;
+        EXPECT_GT(bench->m_Items[i]->m_Paths[1]->m_Points.GetSize(), 48) << i;
+    }
+    const platform::Image cut = Shoot("bench3-paths.png");
+    EXPECT_GT(CountColour(cut, kFeed, 40), 300) << "the feed moves around both gears";
+    EXPECT_GT(CountColour(cut, kRapidRgb, 40), 60) << "rapids from the origin and between";
+    EXPECT_EQ(CountColour(laid, kRapidRgb, 40), 0);
+
+    // Hiding the paths leaves the gears alone on the table.
+    bench->m_bHidePaths = true;
+    const platform::Image hidden = WaitFrames(2);
+    EXPECT_LT(CountColour(hidden, kFeed, 40), 10);
+    EXPECT_EQ(CountColour(hidden, kRapidRgb, 40), 0);
+}
+
+TEST_F(Bench3Gui, ADragMovesTheGearBetweenTwoScreenshots)
+{
+    Click(OnBody(1));
+    ASSERT_TRUE(bench->m_Items[1]->m_bSelected);
+    const platform::Image before = Shoot("bench3-before-drag.png");
+    const GLPoint was = bench->m_Items[1]->m_Position;
+    const wxPoint from = OnBody(1);
+    Drag(from, from + wxPoint(50, 30));
+    const GLPoint moved = bench->m_Items[1]->m_Position - was;
+    EXPECT_GT(moved.x, 1.0);
+    EXPECT_LT(moved.y, -1.0) << "down the screen is down the bench";
+    const platform::Image after = Shoot("bench3-after-drag.png");
+
+    // Selected-outline pixels went from around the old place to around the new one.
+    auto selectedNear = [](const platform::Image& img, wxPoint c) {
+        int n = 0;
+        for (int y = std::max(0, c.y - 25); y < std::min(img.height, c.y + 25); ++y)
+            for (int x = std::max(0, c.x - 25); x < std::min(img.width, c.x + 25); ++x)
+                n += Near(img.Pixel(x, y), kSelected, 1);
+        return n;
+    };
+    const wxPoint oldCentre = Pixel(was), newCentre = Pixel(bench->m_Items[1]->m_Position);
+    EXPECT_GT(selectedNear(before, oldCentre), 20);
+    EXPECT_GT(selectedNear(after, newCentre), 20);
+    EXPECT_GT(selectedNear(before, oldCentre), 3 * selectedNear(after, oldCentre) + 5)
+        << "the old place is empty after the drag";
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "companion/document/CadObject.h"
+#include "companion/document/TrimRecord.h"
 #include "companion/kernel/IndexEntry.h"
 #include "platform/core/Array.h"
 
@@ -76,6 +77,21 @@ public:
     // Splits the chain at its gaps: the connected run from the last gap stays,
     // the rest goes into a new contour (null when nothing is left over).
     VCadContour* SplitAtGap();
+    // Carries out one cut of the Trim tool on its element: first is that
+    // element (null once removed), second the new piece of a split (or null).
+    // Both are rebuilt and filed again in the intersection database.
+    void ApplyTrim(TrimRecord r, VCadObject*& first, VCadObject*& second);
+    // The part between points[0] and points[1] goes, by the element's kind.
+    void SplitAt(const TrimRecord& r);
+    void SplitLine(const TrimRecord& r);
+    void SplitBezier(const TrimRecord& r);
+    // The circle becomes the arc that is left.
+    void SplitCircle(const TrimRecord& r);
+    void SplitArc(const TrimRecord& r);
+    // The start (or end, atEnd) moves to points[1].
+    void CutSpan(const TrimRecord& r, bool atEnd);
+    void MoveLineEnd(const TrimRecord& r, bool atEnd);
+    void MoveArcEnd(const TrimRecord& r, bool atEnd);
     // Moves the neighbour's joint to e's moved end (start when endMoved is false).
     void MatchNeighbourEnd(VCadObject* e, bool endMoved);
     void Rotate(double angle, const GLPoint& centre);
@@ -97,6 +113,7 @@ public:
     std::vector<ElementPoint> pointCache;
     GLBounds box;
     bool drawnMark = false;
+    // The second piece of the last trim split, not owned.
     VCadObject* splitPiece = nullptr;
     int selection = 0;
     int layer = 0;

@@ -132,6 +132,13 @@ public:
     void SplitArcAt(const GLPoint& p);
     void SplitBezierAt(const GLPoint& p);
     void SplitLineAt(const GLPoint& p);
+    // Trim cuts of a Bezier. Each keeps the part before (End) or after
+    // (Start) the curve point nearest p; a curve of fewer than four points
+    // stays as it is.
+    void TrimBezierEnd(const GLPoint& p);
+    void TrimBezierStart(const GLPoint& p);
+    // A new Bezier for the part after q; this one keeps the part before p.
+    VCadObject* SplitBezierCopy(const GLPoint& p, const GLPoint& q);
     // Takes other's points after the shared joint (at the end) or before it.
     void AppendBezier(const VCadObject& other, bool atEnd);
 

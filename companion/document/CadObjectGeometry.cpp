@@ -1,6 +1,7 @@
 // What the rest of the companion asks of one element: distances, lengths,
 // points along it, splits and conversion to Bezier curves.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "companion/document/CadContour.h"
@@ -8,6 +9,7 @@
 #include "companion/document/PlumoServices.h"
 #include "companion/document/PositionAlongObject.h"
 #include "companion/kernel/BezierNearest.h"
+#include "companion/kernel/SplitCubicAt.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -281,17 +283,9 @@ void VCadObject::SplitBezierAt(const GLPoint& p)
     const int i0 = 3 * s;
     GLPoint c[4];
     Controls(*this, i0, c);
-    auto lerp = [t](const GLPoint& a, const GLPoint& b) {
-        return GLPoint(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, 0.0, 0.0);
-    };
-    const GLPoint p01 = lerp(c[0], c[1]), p12 = lerp(c[1], c[2]), p23 = lerp(c[2], c[3]);
-    const GLPoint p012 = lerp(p01, p12), p123 = lerp(p12, p23);
-    const GLPoint mid = lerp(p012, p123);
-    const GLPoint first[4] = {GLPoint(c[0].x, c[0].y, 0.0, 0.0), p01, p012, mid};
-    for (int i = 0; i < 4; ++i) SetPoint(i0 + i, first[i]);
-    InsertPoint(i0 + 4, p123);
-    InsertPoint(i0 + 5, p23);
-    InsertPoint(i0 + 6, GLPoint(c[3].x, c[3].y, 0.0, 0.0));
+    const std::array<GLPoint, 8> halves = SplitCubicAt(c, t);
+    for (int i = 0; i < 4; ++i) SetPoint(i0 + i, halves[static_cast<size_t>(i)]);
+    for (int i = 1; i < 4; ++i) InsertPoint(i0 + 3 + i, halves[static_cast<size_t>(4 + i)]);
     SyncSpline();
 }
 

@@ -334,6 +334,15 @@ void CDrawing::SplitObjectAt(const RefNode& node)
     }
 }
 
+void CDrawing::SplitContourAtTrimPoint(TrimRecord record)
+{
+    if (!record.object || !record.object->owner) return;
+    VCadObject* first = nullptr;
+    VCadObject* second = nullptr;
+    record.object->owner->ApplyTrim(record, first, second);
+    if (second) second->Rebuild();
+}
+
 bool CDrawing::OffsetSelection()
 {
     m_OffsetSources.clear();

@@ -11,6 +11,7 @@
 #include "companion/document/ContourNode.h"
 #include "companion/document/Intersector.h"
 #include "companion/document/Layer.h"
+#include "companion/document/TrimRecord.h"
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 
@@ -139,6 +140,8 @@ public:
     void Render() {}
 
     void SplitObjectAt(const RefNode& node);
+    // One cut of the Trim tool, carried out by the element's contour.
+    void SplitContourAtTrimPoint(TrimRecord record);
     void DeleteElement(VCadObject* element) { delete element; }
 
     bool m_bSerializing = false;

@@ -558,6 +558,7 @@ void CCherryTree::DrawItem(HTREEITEM item, CDC& dc, const CRect& rect)
 
 void CCherryTree::PaintClient(CDC& dc, const CRect& client)
 {
+    m_bPainted = true;
     const COLORREF back = GetBkColor();
     dc.FillSolidRect(client, back);
     const std::vector<HTREEITEM> rows = Visible();
@@ -664,6 +665,7 @@ void CCherryTree::OnVScroll(UINT nSBCode, UINT nPos, CWnd*)
 BOOL CCherryTree::EnsureVisible(HTREEITEM item)
 {
     if (!CTreeCtrl::EnsureVisible(item)) return FALSE;
+    if (!m_bPainted) m_hVisibleOnSize = item;
     const std::vector<HTREEITEM> rows = Visible();
     const int index = static_cast<int>(std::find(rows.begin(), rows.end(), item) - rows.begin());
     if (index < m_nTop)

@@ -232,6 +232,8 @@ private:
     int m_nScrollX = 0;
     int m_nTop = 0;
     int m_nItemHeight = 18;
+    bool m_bPainted = false;
+    HTREEITEM m_hVisibleOnSize = 0;
     std::optional<ClickTrack> m_click;
     std::optional<BandTrack> m_band;
 };

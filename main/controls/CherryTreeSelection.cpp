@@ -586,6 +586,14 @@ LRESULT CCherryTree::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_KEYDOWN:
             OnKeyDown(static_cast<UINT>(wParam));
             return 0;
+        case WM_SIZE:
+            // Nobody has seen the rows before the first paint: an item scrolled into view
+            // while the window was not laid out yet is placed again for its real size.
+            if (!m_bPainted && ItemExists(m_hVisibleOnSize)) {
+                m_nTop = 0;
+                EnsureVisible(m_hVisibleOnSize);
+            }
+            return CTreeCtrl::DefWindowProc(message, wParam, lParam);
         default:
             return CTreeCtrl::DefWindowProc(message, wParam, lParam);
     }

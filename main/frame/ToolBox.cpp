@@ -1,7 +1,7 @@
 #include "main/frame/ToolBox.h"
 
+#include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "main/app/AppGlobals.h"
 #include "main/app/TessarinMentriDoc.h"
@@ -52,14 +52,9 @@ const char* const kTypeNames[] = {"EndMill", "BallMill", "VBit", "SlitSaw"};
 const char* const kGroupNames[] = {"EndMills", "BallMills", "VBits", "SlitSaws"};
 const char* const kUnitNames[] = {"mm/sec", "mm/min", "in/min"};
 
-// Depth first, every row of the tree.
-void ForEachItem(const CTreeCtrl& tree, HTREEITEM first, const std::function<void(HTREEITEM)>& f)
-{
-    for (HTREEITEM h = first; h; h = tree.GetNextSiblingItem(h)) {
-        f(h);
-        ForEachItem(tree, tree.GetChildItem(h), f);
-    }
-}
+// The tools' pictures in the tree, by tool type; the list's transparent colour is red.
+const UINT kToolImageIds[] = {360, 361, 362};
+constexpr int kToolImageSize = 32;
 
 }  // namespace
 
@@ -204,6 +199,21 @@ BOOL CToolBox::OnInitDialog()
     m_ToolNumber = 0;
     m_Name = "UnNamed";
 
+    m_TreeFont.CreatePointFont(90, "Book Antiqua");
+    m_Tree.SetTreeFont(&m_TreeFont);
+    m_Tree.SetIndent(20);
+    // Lines, buttons, lines at the root, the selection always shown, hot tracking over groups.
+    m_Tree.ModifyStyle(0, TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS |
+                              CCherryTree::kHotParentsOnly | CCherryTree::kClickToggles);
+    m_Tree.SetBkColor(RGB(160, 160, 160));
+    m_ToolImages.Create(kToolImageSize, kToolImageSize, 0, 3, 1);
+    for (UINT id : kToolImageIds) m_ToolImages.Add(id, RGB(255, 0, 0));
+    // Rows as tall as the pictures, as a tree with an image list has them.
+    m_Tree.SetItemHeight(
+        static_cast<SHORT>(std::max(m_Tree.GetItemHeight(), m_ToolImages.Height())));
+    m_Tree.LoadStateBitmaps(374, 373);
+    m_Tree.EnableMultiSelect(false);
+
     FillTree();
     InitFields();
     GetDlgItem(kDiameter)->SetFocus();
@@ -224,16 +234,16 @@ BOOL CToolBox::OnInitDialog()
 HTREEITEM CToolBox::ItemOfTool(int index) const
 {
     if (index < 0 || index >= g_ToolTable.GetSize()) return 0;
-    HTREEITEM found = 0;
-    ForEachItem(m_Tree, m_Tree.GetRootItem(), [&](HTREEITEM h) {
-        if (!found && m_Tree.GetItemData(h) == static_cast<DWORD_PTR>(index)) found = h;
-    });
-    return found;
+    for (HTREEITEM h = m_Tree.GetRootItem(); h; h = m_Tree.GetNextItemInOrder(h))
+        if (m_Tree.GetItemData(h) == static_cast<DWORD_PTR>(index)) return h;
+    return 0;
 }
 
 void CToolBox::FillTree()
 {
     m_Tree.DeleteAllItems();
+    m_Tree.SetDefaultIndent(20);
+    m_Tree.SetImageList(&m_ToolImages, TVSIL_NORMAL);
     auto group = [this](const char* text, HTREEITEM parent) {
         HTREEITEM h = m_Tree.InsertItem(text, parent);
         m_Tree.SetItemData(h, kGroupRow);
@@ -246,6 +256,7 @@ void CToolBox::FillTree()
     m_hGroups[kStandardRow] = group("Standard", m_hRoot);
     for (int t = 0; t < 4; ++t)
         m_hGroups[kStandardRow + 1 + t] = group(kGroupNames[t], m_hGroups[kStandardRow]);
+    m_Tree.SetItemColor(m_hRoot, RGB(0, 0, 0));
     m_Tree.EnsureVisible(m_hRoot);
 
     HTREEITEM current = 0;
@@ -254,15 +265,15 @@ void CToolBox::FillTree()
         const int unit = tool.m_bMetric ? kMetricRow : kStandardRow;
         const int type = tool.m_ToolType;
         HTREEITEM parent = type >= 0 && type < 4 ? m_hGroups[unit + 1 + type] : m_hGroups[unit];
-        HTREEITEM h = m_Tree.InsertItem(tool.m_Name, type >= 0 && type < 4 ? type : 0,
-                                        type >= 0 && type < 4 ? type : 0, parent);
+        HTREEITEM h = m_Tree.InsertItem(tool.m_Name, parent);
         m_Tree.SetItemData(h, static_cast<DWORD_PTR>(i));
+        // A type the list has no picture for gets an empty one.
+        m_Tree.AddItemImage(h, type, CCherryTree::kLeadingHead);
         if (i == m_CurrentIndex) current = h;
     }
     if (current) m_Tree.SelectItem(current);
-    ForEachItem(m_Tree, m_Tree.GetRootItem(), [this](HTREEITEM h) {
+    for (HTREEITEM h = m_Tree.GetRootItem(); h; h = m_Tree.GetNextItemInOrder(h))
         if (m_Tree.ItemHasChildren(h)) m_Tree.Expand(h, TVE_EXPAND);
-    });
 }
 
 void CToolBox::SetUnitLabels()

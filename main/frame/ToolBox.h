@@ -6,6 +6,7 @@
 
 #include "main/cam/Tool.h"
 #include "main/cam/ToolLibrary.h"
+#include "main/controls/CherryTree.h"
 #include "main/controls/NumericEdit.h"
 #include "main/frame/ToolPreview.h"
 #include "main/mechanism/3DObject.h"
@@ -70,7 +71,7 @@ public:
     // The tree row of a table index, or 0.
     HTREEITEM ItemOfTool(int index) const;
 
-    CTreeCtrl m_Tree;
+    CCherryTree m_Tree;
     CTool m_Tool;
     int m_CurrentIndex = -1;
 
@@ -129,6 +130,9 @@ private:
         m_FluteLengthEdit, m_BottomFlatEdit, m_CornerRadiusEdit, m_SpindleEdit, m_FeedRateEdit,
         m_PlungeRateEdit, m_ToolNumberEdit;
     CSpinButtonCtrl m_ToolSpin;
+    CFont m_TreeFont;
+    // The tools' pictures by type: end mill, ball mill, V bit.
+    CImageList m_ToolImages;
     // Set while one step-over edit writes the other, so the other does not answer.
     bool m_bStepOverBusy = false;
 };

@@ -451,6 +451,23 @@ TEST_F(CherryTreeTest, HorizontalScrollingWaitsForItsBar)
     EXPECT_EQ(tree.GetItemLayout(wide)->m_rcLabel.left, 0);
 }
 
+TEST_F(CherryTreeTest, ACaretSelectedBeforeTheWindowIsLaidOutIsPlacedForItsSize)
+{
+    // A dialog selects its item before its layout has given the tree a height.
+    Size(200, 0);
+    std::vector<HTREEITEM> rows;
+    for (int i = 0; i < 10; ++i) rows.push_back(tree.InsertItem("Row"));
+    ASSERT_TRUE(tree.SelectItem(rows[3]));
+    Size(200, 120);
+    EXPECT_EQ(tree.GetTopIndex(), 0) << "six rows fit: nothing to scroll";
+    ASSERT_TRUE(tree.SelectItem(rows[9]));
+    EXPECT_EQ(tree.GetTopIndex(), 4);
+    Paint();
+    // Once the rows were shown, a resize keeps where they stand.
+    Size(200, 40);
+    EXPECT_EQ(tree.GetTopIndex(), 4);
+}
+
 TEST_F(CherryTreeTest, DeletingForgetsRecordsAndTheWalkGoesDepthFirst)
 {
     const HTREEITEM a = tree.InsertItem("A");

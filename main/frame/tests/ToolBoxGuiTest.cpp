@@ -80,6 +80,38 @@ TEST(ToolCribGui, TreeAndFieldsOnScreen)
         const wxImage img = GrabScreen(tree);
         EXPECT_GT(img.GetHeight(), 150);
         EXPECT_GT(TextRows(img), 60) << "the rows' text is drawn";
+        // The tree draws itself: grey, the root's text black, the groups' fold bitmaps and
+        // each tool's picture before its name.
+        const wxPoint client = tree->ClientToScreen(wxPoint(0, 0)) - tree->GetScreenPosition();
+        auto count = [&](const CRect& r, COLORREF c, int tolerance) {
+            int n = 0;
+            for (int y = r.top + client.y; y < r.bottom + client.y; ++y)
+                for (int x = r.left + client.x; x < r.right + client.x; ++x)
+                    if (x >= 0 && y >= 0 && x < img.GetWidth() && y < img.GetHeight() &&
+                        std::abs(img.GetRed(x, y) - GetRValue(c)) +
+                                std::abs(img.GetGreen(x, y) - GetGValue(c)) +
+                                std::abs(img.GetBlue(x, y) - GetBValue(c)) <=
+                            tolerance)
+                        ++n;
+            return n;
+        };
+        CCherryTree& t = dlg.m_Tree;
+        const CRect all(0, 0, t.ClientSize().cx, t.ClientSize().cy);
+        EXPECT_GT(count(all, RGB(160, 160, 160), 6), all.Width() * all.Height() / 3);
+        ASSERT_NE(t.GetItemLayout(t.GetRootItem()), nullptr);
+        EXPECT_GT(count(t.GetItemLayout(t.GetRootItem())->m_rcLabel, 0, 90), 5);
+        HTREEITEM metric = t.GetChildItem(t.GetRootItem());
+        ASSERT_NE(t.GetItemLayout(metric), nullptr);
+        const CRect fold = t.GetItemLayout(metric)->m_rcButton;
+        EXPECT_GT(count(CRect(fold.left, fold.top, fold.right, fold.top + 11), RGB(60, 60, 90), 12),
+                  30);
+        HTREEITEM endMill = t.GetChildItem(t.GetChildItem(metric));
+        ASSERT_EQ(t.GetItemText(endMill), CString("Em6-2F"));
+        ASSERT_NE(t.GetItemLayout(endMill), nullptr);
+        const CRect picture = t.GetItemLayout(endMill)->m_rcLeading;
+        EXPECT_EQ(picture.Width(), 32);
+        EXPECT_GT(count(picture, RGB(60, 90, 150), 12), 60) << "the end mill's blue cutter";
+        EXPECT_EQ(count(picture, RGB(255, 0, 0), 30), 0) << "its red is transparent";
         wxWindow* diam = view->Widget(CToolBox::kDiameter);
         ASSERT_NE(diam, nullptr);
         EXPECT_GT(TextRows(GrabScreen(diam)), 3) << "the diameter is shown";

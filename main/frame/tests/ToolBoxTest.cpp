@@ -20,6 +20,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/testing/TempDir.h"
 #include "platform/ui/UiLoop.h"
+#include "platform/ui/UserInput.h"
 
 namespace {
 
@@ -181,6 +182,92 @@ TEST_F(ToolCrib, TreeGroupsToolsByUnitAndType)
     EXPECT_EQ(t.GetItemData(Row("Odd")), 3u);
     EXPECT_TRUE(t.GetItemState(Row("VBits", standard), TVIS_EXPANDED) & TVIS_EXPANDED);
     EXPECT_EQ(RecordingPreview::created, 1);
+}
+
+TEST_F(ToolCrib, TreeHasTheLibrarysLookAndEachToolItsTypesPicture)
+{
+    Open();
+    CCherryTree& t = m_dlg.m_Tree;
+    const DWORD style = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS |
+                        CCherryTree::kHotParentsOnly | CCherryTree::kClickToggles;
+    EXPECT_EQ(t.GetStyle() & style, style);
+    EXPECT_EQ(t.GetBkColor(), RGB(160, 160, 160));
+    EXPECT_EQ(t.GetIndent(), 20u);
+    EXPECT_EQ(t.GetDefaultIndent(), 20);
+    EXPECT_FALSE(t.IsMultiSelect());
+    EXPECT_EQ(t.GetItemColor(t.GetRootItem()), RGB(0, 0, 0));
+    EXPECT_EQ(t.GetItemHeight(), 32) << "rows hold the 32-pixel pictures";
+
+    platform::UserMessage(m_dlg, CToolBox::kTree, WM_SIZE, 0, MAKELPARAM(300, 600));
+    CDC dc;
+    t.PaintClient(dc, CRect(0, 0, 300, 600));
+    const platform::DrawOp* text = nullptr;
+    for (const platform::DrawOp& op : dc.m_ops)
+        if (op.kind == platform::DrawOp::Text && op.text == "V60") text = &op;
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->face, "Book Antiqua");
+    EXPECT_EQ(text->fontHeight, -12);
+    // Group rows fold with the tree's own bitmaps; tools have none.
+    for (const char* group : {"Metric", "Standard", "VBits"})
+        EXPECT_FALSE(t.GetItemLayout(Row(group))->m_rcButton.IsRectEmpty()) << group;
+    EXPECT_TRUE(t.GetItemLayout(Row("V60"))->m_rcButton.IsRectEmpty());
+
+    // One picture before the text, the list's image of the tool's type; the list has none
+    // for slit saws or unknown types.
+    struct Case {
+        const char* row;
+        int index;
+        int size;
+    } cases[] = {{"Em6-2F", 0, 32}, {"V60", 2, 32}, {"Saw40", 3, 0}, {"Odd", 7, 0}};
+    for (const Case& c : cases) {
+        const TreeItemInfo* info = t.GetItemInfo(Row(c.row));
+        ASSERT_NE(info, nullptr) << c.row;
+        ASSERT_EQ(info->m_Leading.size(), 1u) << c.row;
+        EXPECT_TRUE(info->m_Trailing.empty()) << c.row;
+        const auto* image = dynamic_cast<const CTreeListImage*>(info->m_Leading[0].get());
+        ASSERT_NE(image, nullptr) << c.row;
+        EXPECT_EQ(image->GetIndex(), c.index) << c.row;
+        EXPECT_EQ(image->GetSize(), CSize(c.size, c.size)) << c.row;
+        EXPECT_EQ(t.GetItemLayout(Row(c.row))->m_rcLeading.Width(), c.size) << c.row;
+    }
+    EXPECT_EQ(t.GetItemInfo(Row("Metric")), nullptr) << "groups have no picture";
+    // A refill gives the pictures again, not twice.
+    m_dlg.FillTree();
+    EXPECT_EQ(t.GetItemInfo(Row("V60"))->m_Leading.size(), 1u);
+}
+
+TEST_F(ToolCrib, ClicksTakeOnlyToolRowsAndTheKeysReachGroups)
+{
+    Open();
+    CCherryTree& t = m_dlg.m_Tree;
+    platform::UserMessage(m_dlg, CToolBox::kTree, WM_SIZE, 0, MAKELPARAM(300, 600));
+    CDC dc;
+    t.PaintClient(dc, CRect(0, 0, 300, 600));
+    auto click = [&](const char* row) {
+        CRect label;
+        ASSERT_TRUE(t.GetItemDrawRect(Row(row), label, true)) << row;
+        const CPoint p = label.CenterPoint();
+        platform::UserMessage(m_dlg, CToolBox::kTree, WM_LBUTTONDOWN, MK_LBUTTON,
+                              MAKELPARAM(p.x, p.y));
+        platform::UserMessage(m_dlg, CToolBox::kTree, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    };
+    click("V60");
+    EXPECT_EQ(t.GetSelectedItem(), Row("V60"));
+    EXPECT_EQ(m_dlg.m_CurrentIndex, 1);
+    EXPECT_EQ(Text(CToolBox::kName), CString("V60"));
+    for (const char* group : {"Standard", " ", "Tools"}) {
+        click(group);
+        EXPECT_EQ(t.GetSelectedItem(), Row("V60")) << group;
+        EXPECT_TRUE(TypeEnabled()) << group;
+    }
+    // Up from "V60" is its group: no tool, the type list off, the fields kept.
+    platform::UserKey(m_dlg, CToolBox::kTree, VK_UP);
+    EXPECT_EQ(t.GetSelectedItem(), Row("VBits", Row("Standard")));
+    EXPECT_FALSE(TypeEnabled());
+    EXPECT_EQ(Text(CToolBox::kName), CString("V60"));
+    platform::UserKey(m_dlg, CToolBox::kTree, VK_DOWN);
+    EXPECT_TRUE(TypeEnabled());
+    EXPECT_EQ(m_dlg.m_CurrentIndex, 1);
 }
 
 TEST_F(ToolCrib, ToolRowShowsItsToolGroupRowsShowNone)

@@ -206,6 +206,17 @@ TEST_F(TTViewGui, ShaderRunsOnMesaAndTheViewRunsWithoutIt)
     frame = nullptr;
     wxTheApp->Yield(true);
 
+    // The options dialog's "Toggle" writes 1; the next start paints the plain bands.
+    WriteProfileInt("Settings", "ShaderTestNew", 1);
+    Open();
+    EXPECT_FALSE(view->m_bShadersActive);
+    const platform::Image plain = Shoot("view-shader-off.png");
+    ExpectBand(plain, kH - 1, 0, "bands with the shaders switched off");
+    EXPECT_GT(Changed(shaded, plain), kW * kH / 10) << "the switch changes the picture";
+    frame->Destroy();
+    frame = nullptr;
+    wxTheApp->Yield(true);
+
     platform::testing::TempDir empty;
     platform::testing::ScopedEnv noResources("TESSARIN_RESOURCE_DIR", empty.path());
     WriteProfileInt("Settings", "ShaderTestNew", 0);

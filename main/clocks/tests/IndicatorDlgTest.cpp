@@ -19,6 +19,7 @@
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"
 #include "main/mechanism/Simulation.h"
+#include "main/mechanism/tests/RecordingModuleHost.h"
 #include "main/view/PolyTessellator.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Paths.h"
@@ -57,18 +58,7 @@ std::vector<CString>& Said()
     return lines;
 }
 
-struct Host : tessarin::ModuleHost {
-    C3DDatabase db;
-    int snapshots = 0;
-    GLPoint boxMin, boxMax;
-    C3DDatabase* Database() override { return &db; }
-    void SaveUndoSnapshot() override { ++snapshots; }
-    void SetModuleBox(const GLPoint& mn, const GLPoint& mx) override
-    {
-        boxMin = mn;
-        boxMax = mx;
-    }
-};
+using Host = tessarin::testing::RecordingModuleHost;
 
 // With the default decoration (boss 10 %, shaft 5) the hub's radius is 3.5:
 // a length of 103.5 draws at scale 1.
@@ -348,7 +338,7 @@ TEST_F(IndicatorDlgTest, AddButtonsHandTheRecordOverAfterASnapshotOrRefuseAnEmpt
     C3DObject* hand = m.m_pHands[0];
     m.UserClick(1108);
     EXPECT_EQ(host.db.m_pPending, hand);
-    EXPECT_EQ(host.snapshots, 1);
+    EXPECT_EQ(host.undoSnapshots, 1);
     ASSERT_NE(m.m_pHands[0], hand);
     EXPECT_EQ(m.m_pHands[0]->m_Type, 7);
     EXPECT_EQ(m.m_pHands[0]->m_Name, CString("Indicator"));
@@ -359,7 +349,7 @@ TEST_F(IndicatorDlgTest, AddButtonsHandTheRecordOverAfterASnapshotOrRefuseAnEmpt
         m.UserClick(id);
         EXPECT_EQ(host.db.m_pPending, hand) << id;
     }
-    EXPECT_EQ(host.snapshots, 1);
+    EXPECT_EQ(host.undoSnapshots, 1);
     EXPECT_EQ(Count(tessarin::kNoIndicatorShape), 2);
 }
 

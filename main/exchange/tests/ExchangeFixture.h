@@ -11,6 +11,7 @@
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"
+#include "main/mechanism/tests/RecordingModuleHost.h"
 #include "platform/core/File.h"
 #include "platform/testing/TempDir.h"
 
@@ -27,37 +28,7 @@ inline std::vector<Shown>& Overlay()
     return lines;
 }
 
-// Records what a module asks of frame, view and document.
-struct RecordingHost : tessarin::ModuleHost {
-    C3DDatabase db;
-    CString folder;
-    int projectTabs = 0;
-    int defaultViews = 0;
-    int redraws = 0;
-    int repaints = 0;
-    int reports = 0;
-    GLPoint boxMin{-1, -1, -1, 0}, boxMax{-1, -1, -1, 0};
-    C3DObject* infoPrimary = nullptr;
-    C3DObject* infoSecondary = nullptr;
-
-    C3DDatabase* Database() override { return &db; }
-    CString ProjectFolder() override { return folder; }
-    void ShowProjectTab() override { ++projectTabs; }
-    void DefaultView() override { ++defaultViews; }
-    void Redraw(bool) override { ++redraws; }
-    void RepaintNow() override { ++repaints; }
-    bool WriteSummaryReport() override { return ++reports > 0; }
-    void SetInfoObjects(C3DObject* a, C3DObject* b) override
-    {
-        infoPrimary = a;
-        infoSecondary = b;
-    }
-    void SetModuleBox(const GLPoint& mn, const GLPoint& mx) override
-    {
-        boxMin = mn;
-        boxMax = mx;
-    }
-};
+using RecordingHost = tessarin::testing::RecordingModuleHost;
 
 class ExchangeTest : public ::testing::Test {
 protected:

@@ -13,6 +13,7 @@
 #include "main/frame/ModulePane.h"
 #include "main/frame/ModuleTable.h"
 #include "main/mechanism/ModuleHost.h"
+#include "main/mechanism/tests/RecordingModuleHost.h"
 #include "main/view/CrashFilter.h"
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
@@ -31,21 +32,7 @@ inline void Note(const std::string& s)
     Journal().push_back(s);
 }
 
-struct RecordingHost : tessarin::ModuleHost {
-    int designMode = 0;
-    bool outputShown = false;
-    bool rotationAllowed = false;
-    bool simulating = false;
-    int infoCleared = 0;
-    int DesignMode() override { return designMode; }
-    void SetDesignMode(int m) override { designMode = m; }
-    bool OutputModuleShown() override { return outputShown; }
-    void SetOutputModuleShown(bool s) override { outputShown = s; }
-    bool RotationAllowed() override { return rotationAllowed; }
-    void SetRotationAllowed(bool a) override { rotationAllowed = a; }
-    bool SimulationRunning() override { return simulating; }
-    void SetSimulationRunning(bool r) override { simulating = r; }
-    void ClearInfoDisplay() override { ++infoCleared; }
+struct RecordingHost : tessarin::testing::RecordingModuleHost {
     void DrawGrid() override { Note("grid " + std::to_string(g_TraceCode)); }
 };
 

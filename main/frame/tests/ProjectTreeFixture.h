@@ -10,32 +10,14 @@
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/DatabaseServices.h"
 #include "main/mechanism/ModuleHost.h"
+#include "main/mechanism/tests/RecordingModuleHost.h"
 #include "main/panes/PropsServices.h"
 #include "platform/ui/UiLoop.h"
 #include "platform/ui/UserInput.h"
 
 namespace treetest {
 
-struct RecordingHost : tessarin::ModuleHost {
-    C3DDatabase* db = nullptr;
-    C3DObject* info[2] = {nullptr, nullptr};
-    int infoCleared = 0;
-    int redraws = 0;
-    int designMode = 0;
-    bool outputShown = false;
-    C3DDatabase* Database() override { return db; }
-    void SetInfoObjects(C3DObject* a, C3DObject* b) override
-    {
-        info[0] = a;
-        info[1] = b;
-    }
-    void ClearInfoDisplay() override { ++infoCleared; }
-    void Redraw(bool) override { ++redraws; }
-    int DesignMode() override { return designMode; }
-    void SetDesignMode(int m) override { designMode = m; }
-    bool OutputModuleShown() override { return outputShown; }
-    void SetOutputModuleShown(bool s) override { outputShown = s; }
-};
+using RecordingHost = tessarin::testing::RecordingModuleHost;
 
 class ProjectTree : public frametest::FrameCommands {
 protected:
@@ -44,7 +26,7 @@ protected:
         FrameCommands::SetUp();
         Frame();
         doc->OnNewDocument();
-        host.db = &doc->m_Database;
+        host.database = &doc->m_Database;
         oldHost = tessarin::SetModuleHost(&host);
         auto& p = tessarin::GetPropsServices();
         savedMessage = p.showMessage;

@@ -28,7 +28,7 @@ TEST_F(TreeSelection, ClicksSelectWithCtrlTogglingAndShiftSpanningTreeOrder)
     Click(Find("Wheel"));
     EXPECT_EQ(Selected(), (Lines{"Wheel"}));
     EXPECT_EQ(wheel->m_Selected, 1);
-    EXPECT_EQ(host.info[0], wheel);
+    EXPECT_EQ(host.infoPrimary, wheel);
     EXPECT_EQ(frame->m_wndModulePane.m_pPropObject, wheel);
     // A plain click on the only selected item leaves nothing selected.
     Click(Find("Wheel"));
@@ -40,8 +40,8 @@ TEST_F(TreeSelection, ClicksSelectWithCtrlTogglingAndShiftSpanningTreeOrder)
     Click(Find("Loose"), MK_CONTROL);
     Click(Find("Shaft"), MK_CONTROL);
     EXPECT_EQ(Selected(), (Lines{"Shaft", "Pinion", "Loose"}));
-    EXPECT_EQ(host.info[0], shaft);
-    EXPECT_EQ(host.info[1], pinion);
+    EXPECT_EQ(host.infoPrimary, shaft);
+    EXPECT_EQ(host.infoSecondary, pinion);
     Click(Find("Pinion"), MK_CONTROL);
     EXPECT_EQ(Selected(), (Lines{"Shaft", "Loose"}));
     EXPECT_EQ(pinion->m_Selected, 0);

@@ -12,6 +12,7 @@
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"
+#include "main/mechanism/tests/RecordingModuleHost.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
@@ -26,34 +27,7 @@ inline std::vector<CString>& Overlay()
     return lines;
 }
 
-struct Host : tessarin::ModuleHost {
-    C3DDatabase db;
-    CString folder;
-    int projectTabs = 0;
-    int presets = 0;
-    int infoClears = 0;
-    bool moduleShown = false;
-    C3DObject* info = nullptr;
-    GLPoint boxMin, boxMax;
-
-    C3DDatabase* Database() override { return &db; }
-    CString ProjectFolder() override { return folder; }
-    void ShowProjectTab() override { ++projectTabs; }
-    void ViewPreset1() override { ++presets; }
-    void ClearInfoDisplay() override
-    {
-        ++infoClears;
-        info = nullptr;
-    }
-    void SetInfoObjects(C3DObject* a, C3DObject*) override { info = a; }
-    bool OutputModuleShown() override { return moduleShown; }
-    void SetOutputModuleShown(bool shown) override { moduleShown = shown; }
-    void SetModuleBox(const GLPoint& mn, const GLPoint& mx) override
-    {
-        boxMin = mn;
-        boxMax = mx;
-    }
-};
+using Host = tessarin::testing::RecordingModuleHost;
 
 class GCodeModuleTest : public ::testing::Test {
 protected:

@@ -166,7 +166,7 @@ TEST_F(GCodeModuleTest, FocusShowsTheProjectAndChecksTheObject)
     platform::MoveFocus(&m, 1121);
     EXPECT_EQ(Said("Select Item for GCode creation"), 1);
     EXPECT_EQ(host.projectTabs, 1);
-    EXPECT_TRUE(host.moduleShown);
+    EXPECT_TRUE(host.outputShown);
     EXPECT_EQ(host.presets, 1);
     C3DObject* plate = Plate(10, 5);
     Select(plate);

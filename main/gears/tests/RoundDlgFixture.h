@@ -12,6 +12,7 @@
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"
+#include "main/mechanism/tests/RecordingModuleHost.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
@@ -26,37 +27,7 @@ inline std::vector<CString>& Overlay()
     return lines;
 }
 
-struct RecordingHost : tessarin::ModuleHost {
-    C3DDatabase db;
-    int undoSnapshots = 0;
-    int projectTabs = 0;
-    int toolsTabs = 0;
-    std::vector<bool> propertiesTabs;
-    std::vector<std::pair<int, int>> progress;
-    std::vector<double> frameShaftDiameters;
-    GLPoint boxMin{-1, -1, -1, 0}, boxMax{-1, -1, -1, 0};
-    C3DObject* infoPrimary = nullptr;
-    C3DObject* infoSecondary = nullptr;
-
-    C3DDatabase* Database() override { return &db; }
-    void SaveUndoSnapshot() override { ++undoSnapshots; }
-    void SetInfoObjects(C3DObject* a, C3DObject* b) override
-    {
-        infoPrimary = a;
-        infoSecondary = b;
-    }
-    void ClearInfoDisplay() override {}
-    void ShowToolsTab() override { ++toolsTabs; }
-    void ShowProjectTab() override { ++projectTabs; }
-    void ShowProgress(int pos, int range) override { progress.emplace_back(pos, range); }
-    void SetFrameShaftDiameter(double d) override { frameShaftDiameters.push_back(d); }
-    void ShowPropertiesTab(bool module) override { propertiesTabs.push_back(module); }
-    void SetModuleBox(const GLPoint& mn, const GLPoint& mx) override
-    {
-        boxMin = mn;
-        boxMax = mx;
-    }
-};
+using RecordingHost = tessarin::testing::RecordingModuleHost;
 
 class RoundDlgTest : public ::testing::Test {
 protected:

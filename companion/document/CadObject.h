@@ -142,6 +142,21 @@ public:
     // Takes other's points after the shared joint (at the end) or before it.
     void AppendBezier(const VCadObject& other, bool atEnd);
 
+    // Dragging a grabbed key point (node.point is where it was grabbed) to d.
+    // Line and arc ends keep five pixels from the other end and take the
+    // contour's neighbour along; an arc keeps its sweep and refits its centre.
+    void DragLineNode(GLPoint d, RefNode node);
+    void DragArcNode(GLPoint d, RefNode node);
+    // Bezier grips by node type: a handle, an on-curve joint with both its
+    // handles, or a spline node turning its two handles (all nodes with Ctrl).
+    void DragHandle(GLPoint d, RefNode node);
+    void MoveBezierHandle(const RefNode& node, const GLPoint& d);
+    void MoveBezierJoint(const RefNode& node, const GLPoint& d);
+    void TurnBezierNode(const RefNode& node, const GLPoint& d);
+    // Every spline node but skip: handles turned by da about the node's
+    // marker and lengthened by dl, from the nodes saved when the drag began.
+    void RotateHandles(int skip, double dl, double da);
+
     // Transforms: circles and arcs stay circular.
     void Rotate(double angle, const GLPoint& centre, bool rebuild);
     void Scale(const GLPoint& from, const GLPoint& to, const GLPoint& factors);

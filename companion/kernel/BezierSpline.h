@@ -49,6 +49,9 @@ public:
     int GetNodeCount() const { return static_cast<int>(m_Nodes.size()); }
     BezierNode GetNode(int i) const { return m_Nodes.at(i); }
     BezierNode GetSavedNode(int i) const { return m_SavedNodes.at(i); }
+    int GetSavedNodeCount() const { return static_cast<int>(m_SavedNodes.size()); }
+    // A turned node's grip stays under the cursor, wherever the handles put it.
+    void SetNodeMarker(int i, const GLPoint& p) { m_Nodes.at(i).m_Marker = p; }
     // The view keeps the nodes as they were when a drag starts.
     void SaveNodes() { m_SavedNodes = m_Nodes; }
 

@@ -9,6 +9,7 @@
 
 #include "main/clocks/EscapementFields.h"
 #include "main/clocks/EscapementMath.h"
+#include "main/clocks/GeometryChecks.h"
 #include "main/gears/DecorateFields.h"
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/MechanismServices.h"
@@ -209,58 +210,6 @@ void EscapementGeometry::BuildAnchor(const AnchorCorners& c)
 // ---------------------------------------------------------------------------
 // The finished design.
 
-namespace {
-
-bool Finite(const GLPoint& p)
-{
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.w);
-}
-
-bool Finite(const CArray<GLPoint>& a)
-{
-    for (const GLPoint& p : a)
-        if (!Finite(p)) return false;
-    return true;
-}
-
-bool Finite(C3DObject* o)
-{
-    if (!Finite(o->m_Outline) || !Finite(o->m_Outline2) || !Finite(ef::ConstructionPoints(o)))
-        return false;
-    for (int i = 0; i < o->m_Contours.GetSize(); ++i)
-        if (!Finite(*o->m_Contours.GetPolyline(i))) return false;
-    for (double v : o->m_MotionParams)
-        if (!std::isfinite(v)) return false;
-    return Finite(o->m_Position) && std::isfinite(ef::OutsideRadius(o)) &&
-           std::isfinite(ef::RootRadius(o)) && std::isfinite(ef::PitchRadius(o)) &&
-           std::isfinite(ef::CarriedRollerRadius(o));
-}
-
-void Scrub(double& v)
-{
-    if (!std::isfinite(v)) v = 0.0;
-}
-
-// Emptied, and every value the failed design left as no number back to 0, so
-// that the next design starts from numbers.
-void Clear(C3DObject* o)
-{
-    for (double& v : o->m_MotionParams) Scrub(v);
-    for (double* v : {&o->m_Position.x, &o->m_Position.y, &o->m_Position.z, &o->m_Position.w,
-                      &ef::OutsideRadius(o), &ef::RootRadius(o), &ef::PitchRadius(o)})
-        Scrub(*v);
-    double roller = ef::CarriedRollerRadius(o);
-    Scrub(roller);
-    ef::SetCarriedRollerRadius(o, roller);
-    o->m_Outline.RemoveAll();
-    o->m_Outline2.RemoveAll();
-    o->m_Outline3.RemoveAll();
-    o->m_Contours.RemoveAll();
-    ef::ConstructionPoints(o).RemoveAll();
-}
-
-}  // namespace
-
 bool EscapementGeometry::Rebuild()
 {
     C3DObject* w = m_pWheel;
@@ -310,12 +259,13 @@ bool EscapementGeometry::WithinReach() const
 
 bool EscapementGeometry::GeometryFinite() const
 {
-    return Finite(m_pWheel) && Finite(m_pPallet) && Finite(m_pThird);
+    return ObjectGeometryFinite(m_pWheel) && ObjectGeometryFinite(m_pPallet) &&
+           ObjectGeometryFinite(m_pThird);
 }
 
 void EscapementGeometry::ClearGeometry()
 {
-    for (C3DObject* o : {m_pWheel, m_pPallet, m_pThird}) Clear(o);
+    for (C3DObject* o : {m_pWheel, m_pPallet, m_pThird}) ClearObjectGeometry(o);
 }
 
 }  // namespace tessarin

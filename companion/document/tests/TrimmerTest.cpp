@@ -13,6 +13,7 @@
 #include "companion/document/PlumoServices.h"
 #include "companion/document/PositionAlongObject.h"
 #include "companion/document/tests/DocumentFixture.h"
+#include "platform/testing/TempDir.h"
 
 namespace {
 
@@ -358,6 +359,27 @@ TEST_F(ZarnTrimmer, ExplicitStartOverridesThePickAndTheNearestWins)
     ExpectPoint(Find(a, hits, false, 1.0, found, -1, GLPoint(5, 0)), 7, 0, "behind 1");
     EXPECT_EQ(Find(a, {}, true, 0, found), a->GetLastPoint());
     EXPECT_FALSE(found);
+}
+
+// Until the view owns the trim object the seam holds it: a load replaces the
+// elements its cuts name, so they must go.
+TEST_F(ZarnTrimmer, LoadingADocumentDropsTheSeamsPendingCuts)
+{
+    platform::testing::TempDir dir;
+    CString message;
+    const CString path = dir.File("empty.zarn");
+    ASSERT_TRUE(m_doc.WriteStreamFile(path, true, message)) << message.GetString();
+    VCadObject* e = MakeLine({0, 0}, {1, 0});
+    Contour({e});
+    TrimRecord cut;
+    cut.object = e;
+    cut.mode = TrimRecord::remove;
+    ViewTrimmer().records.push_back(cut);
+    CPlumoDoc::LoadedStream loaded;
+    ASSERT_TRUE(CPlumoDoc::ReadStreamFile(path, loaded, message)) << message.GetString();
+    m_doc.TakeLoaded(loaded, true);
+    EXPECT_TRUE(ViewTrimmer().records.empty());
+    EXPECT_EQ(d.GetContourCount(), 0);
 }
 
 TEST(ZarnCircleCircle, MeetTouchOrMiss)

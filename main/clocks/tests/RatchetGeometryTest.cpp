@@ -293,6 +293,33 @@ TEST_F(RatchetGeometryTest, PawlNoseSitsOnTheWheelsAxisBetweenRootAndTip)
     }
 }
 
+TEST_F(RatchetGeometryTest, RatchetRuleLiftsThePawlOverEachToothAndDropsItBack)
+{
+    for (bool cw : {false, true}) {
+        geo.m_In.clockwise = cw;
+        geo.m_In.teeth = 10;
+        ASSERT_TRUE(Build(1));
+        CMotionRules rules;
+        g_RatchetLastB = 0.0;
+        // The free direction of each hand: the pawl slides over the backs.
+        const double pitch = (cw ? -1.0 : 1.0) * 2.0 * kPiR / 10.0;
+        const int steps = 200;
+        double first = 0.0, lowest = 1e300, highest = -1e300;
+        for (int i = 0; i <= steps; ++i) {
+            wheel.m_Angle = 1e-6 * pitch + pitch * i / steps;
+            pinion.m_Angle = rules.GravityRatchetStep(&wheel, &pinion);
+            ASSERT_TRUE(std::isfinite(pinion.m_Angle)) << cw << " " << i;
+            if (i == 0) first = pinion.m_Angle;
+            lowest = std::min(lowest, pinion.m_Angle);
+            highest = std::max(highest, pinion.m_Angle);
+        }
+        EXPECT_NEAR(pinion.m_Angle, first, 1e-3) << cw;
+        EXPECT_GT(highest - lowest, 0.01) << cw;
+        EXPECT_EQ(pinion.m_OutputAngle, 0.0) << cw;
+        EXPECT_LT(Distance(pinion.m_Position, XY(cw ? -43.125 : 43.125, 43.125)), 1e-9) << cw;
+    }
+}
+
 TEST_F(RatchetGeometryTest, ZeroToothDepthGivesAScallopedWheel)
 {
     geo.m_In.toothDepth = 0;

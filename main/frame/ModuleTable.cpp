@@ -4,6 +4,8 @@
 
 #include "main/clocks/EscDlg.h"
 #include "main/clocks/IndicatorDlg.h"
+#include "main/drives/PulleyDlg.h"
+#include "main/drives/SprocketDlg.h"
 #include "main/exchange/DXFModule.h"
 #include "main/exchange/PaperOutDlg.h"
 #include "main/exchange/StlModule.h"
@@ -72,6 +74,8 @@ std::map<int, ModuleFactory> DefaultFactories()
     f[2] = FactoryOf<CNonCirc>(&CNonCirc::LoadSettings, &CNonCirc::DrawPreview);
     f[7] = FactoryOf<CIndicatorDlg>(&CIndicatorDlg::LoadSettings, &CIndicatorDlg::DrawPreview);
     f[9] = FactoryOf<CEscDlg>(&CEscDlg::LoadSettings, &CEscDlg::DrawPreview);
+    f[13] = FactoryOf<CPulleyDlg>(&CPulleyDlg::LoadSettings, &CPulleyDlg::DrawPreview);
+    f[14] = FactoryOf<CSprocketDlg>(&CSprocketDlg::LoadSettings, &CSprocketDlg::DrawPreview);
     f[1] = [] {
         ModuleInstance m = FactoryOf<CHypoDlg>(&CHypoDlg::LoadSettings, &CHypoDlg::DrawPreview)();
         auto* d = static_cast<CHypoDlg*>(m.dialog.get());

@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "main/gears/tests/GearPairTestFixture.h"
 #include "main/gears/tests/PlainResample.h"
@@ -58,14 +61,20 @@ GearSpec Spec(double teeth, double module)
 
 }  // namespace
 
-TEST(GearPairResample, WholeGearOutlinesMatchTheInPlaceWalk)
+struct WholeGearCase {
+    const char* name;
+    GearSpec gear, partner;
+    bool swap;
+    double fillet;
+};
+
+void PrintTo(const WholeGearCase& c, std::ostream* os)
 {
-    struct Case {
-        const char* name;
-        GearSpec gear, partner;
-        bool swap;
-        double fillet;
-    };
+    *os << c.name;
+}
+
+std::vector<WholeGearCase> WholeGearCases()
+{
     GearSpec ring = Spec(120, 1);
     ring.planetary = true;
     GearSpec helical = Spec(100, 1.5);
@@ -77,34 +86,45 @@ TEST(GearPairResample, WholeGearOutlinesMatchTheInPlaceWalk)
     cycloidPinion.form = 1;
     GearSpec bigCycloid = Spec(1000, 0.5);
     bigCycloid.form = 1;
-    const Case cases[] = {
-        {"spur 20", Spec(20, 2), Spec(100, 2), true, 0.0},
-        {"spur 20 fillet", Spec(20, 2), Spec(100, 2), true, 0.76},
-        {"spur 100", Spec(100, 2), Spec(20, 2), false, 0.0},
-        {"spur 1000", Spec(1000, 0.5), Spec(20, 0.5), false, 0.0},
-        {"internal 120", ring, Spec(30, 1), false, 0.0},
-        {"helical 100", helical, Spec(25, 1.5), false, 0.0},
-        {"cycloid wheel 96", cycloidWheel, cycloidPinion, false, 0.0},
-        {"cycloid pinion 8", cycloidPinion, cycloidWheel, true, 0.0},
-        {"cycloid wheel 1000", bigCycloid, cycloidPinion, false, 0.0},
+    return {
+        {"Spur20", Spec(20, 2), Spec(100, 2), true, 0.0},
+        {"Spur20Fillet", Spec(20, 2), Spec(100, 2), true, 0.76},
+        {"Spur100", Spec(100, 2), Spec(20, 2), false, 0.0},
+        {"Spur1000", Spec(1000, 0.5), Spec(20, 0.5), false, 0.0},
+        {"Internal120", ring, Spec(30, 1), false, 0.0},
+        {"Helical100", helical, Spec(25, 1.5), false, 0.0},
+        {"CycloidWheel96", cycloidWheel, cycloidPinion, false, 0.0},
+        {"CycloidPinion8", cycloidPinion, cycloidWheel, true, 0.0},
+        {"CycloidWheel1000", bigCycloid, cycloidPinion, false, 0.0},
     };
-    MetricScope metric(1);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto gear = MakeGear(c.gear);
-        auto partner = MakeGear(c.partner);
-        CGearPair gen;
-        gen.m_FilletRadius = c.fillet;
-        gen.m_bSwap = c.swap;
-        gen.GenerateGear(gear.get(), partner.get());
-        gen.BuildToothProfile();
-        CArray<GLPoint> want = Replicated(f::Outline(gear.get()), static_cast<int>(c.gear.teeth));
-        ResampleInPlace(want, c.gear.teeth * 50.0);
-
-        gen.ReplicateTeeth();
-        ExpectSameOutline(f::Outline(gear.get()), want);
-    }
 }
+
+// One test per gear: the in-place reference walk is slow on the 1000-tooth
+// outlines, and separate tests run side by side.
+class WholeGearResample : public ::testing::TestWithParam<WholeGearCase> {};
+
+TEST_P(WholeGearResample, OutlineMatchesTheInPlaceWalk)
+{
+    const WholeGearCase& c = GetParam();
+    MetricScope metric(1);
+    auto gear = MakeGear(c.gear);
+    auto partner = MakeGear(c.partner);
+    CGearPair gen;
+    gen.m_FilletRadius = c.fillet;
+    gen.m_bSwap = c.swap;
+    gen.GenerateGear(gear.get(), partner.get());
+    gen.BuildToothProfile();
+    CArray<GLPoint> want = Replicated(f::Outline(gear.get()), static_cast<int>(c.gear.teeth));
+    ResampleInPlace(want, c.gear.teeth * 50.0);
+
+    gen.ReplicateTeeth();
+    ExpectSameOutline(f::Outline(gear.get()), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(GearPairResample, WholeGearResample, ::testing::ValuesIn(WholeGearCases()),
+                         [](const ::testing::TestParamInfo<WholeGearCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(GearPairResample, EdgeCasesOfTheWalkMatchTheInPlaceWalk)
 {

@@ -61,9 +61,7 @@ VCadObject* StraightBezier(int segments)
 {
     std::vector<GLPoint> controls;
     for (int i = 0; i <= 3 * segments; ++i) controls.emplace_back(i, 0);
-    auto* e = new VCadObject;
-    e->SetBezier(controls);
-    return e;
+    return zarn_test::NewBezier(controls);
 }
 
 std::vector<GLPoint> Xs(std::initializer_list<double> xs)
@@ -229,8 +227,7 @@ TEST_F(ZarnContourTrim, BezierCutAtItsEndStaysOnTheLastSegment)
         for (const GLPoint& p : Points(e)) ExpectPoint(p, 9, 0, "all at the end");
         d.DeleteAll();
     }
-    VCadObject* shortCurve = new VCadObject;
-    shortCurve->SetBezier({{0, 0}, {1, 1}, {2, 0}});
+    VCadObject* shortCurve = zarn_test::NewBezier({{0, 0}, {1, 1}, {2, 0}});
     Own(shortCurve);
     const std::vector<GLPoint> before = Points(shortCurve);
     shortCurve->TrimBezierEnd(GLPoint(1, 0));
@@ -240,8 +237,7 @@ TEST_F(ZarnContourTrim, BezierCutAtItsEndStaysOnTheLastSegment)
 
 TEST_F(ZarnContourTrim, PiecesAreFiledAgainInTheIntersectionDatabase)
 {
-    auto* e = new VCadObject;
-    e->SetLine({0, 0}, {10, 0});
+    VCadObject* e = zarn_test::NewLine({0, 0}, {10, 0});
     VCadContour* c = Own(e);
     EXPECT_EQ(FiledAt({4, 0}), std::set<VCadObject*>{e});
     TrimRecord rec;

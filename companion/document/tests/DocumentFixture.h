@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 
 #include "companion/document/CadContour.h"
 #include "companion/document/Drawing.h"
@@ -15,6 +16,21 @@ inline void ExpectPoint(const GLPoint& got, double x, double y, const char* what
 {
     EXPECT_NEAR(got.x, x, tol) << what;
     EXPECT_NEAR(got.y, y, tol) << what;
+}
+
+// Loose elements, for a test to chain into contours itself.
+inline VCadObject* NewLine(const GLPoint& a, const GLPoint& b)
+{
+    auto* e = new VCadObject;
+    e->SetLine(a, b);
+    return e;
+}
+
+inline VCadObject* NewBezier(const std::vector<GLPoint>& controls)
+{
+    auto* e = new VCadObject;
+    e->SetBezier(controls);
+    return e;
 }
 
 // A chain of lines through the points (closed when the last equals the first).

@@ -12,6 +12,8 @@ namespace {
 
 using zarn_test::ExpectPoint;
 using zarn_test::kPi;
+using zarn_test::NewBezier;
+using zarn_test::NewLine;
 
 bool g_ctrl = false;
 
@@ -39,27 +41,14 @@ protected:
         d.AddContour(c, false);
         return c;
     }
-    static VCadObject* Line(GLPoint a, GLPoint b)
-    {
-        auto* e = new VCadObject;
-        e->SetLine(a, b);
-        return e;
-    }
-    static VCadObject* Bezier(std::vector<GLPoint> controls)
-    {
-        auto* e = new VCadObject;
-        e->SetBezier(controls);
-        return e;
-    }
-
     CPlumoDoc m_doc;
     CDrawing& d = m_doc.m_Drawing;
 };
 
 TEST_F(ZarnNodeDrag, LineEndStaysOutOfFivePixelsOfTheOtherEndButTheNeighbourFollows)
 {
-    VCadObject* before = Line({0, 0}, {9.9, 0});  // a gap the matching closes
-    VCadObject* dragged = Line({10, 0}, {10, 5});
+    VCadObject* before = NewLine({0, 0}, {9.9, 0});  // a gap the matching closes
+    VCadObject* dragged = NewLine({10, 0}, {10, 5});
     Chain({before, dragged});
     struct Step {
         const char* what;
@@ -87,7 +76,7 @@ TEST_F(ZarnNodeDrag, ArcEndKeepsItsSweepAndRefitsItsCentre)
 {
     auto* arc = new VCadObject;
     arc->SetArc({2, 0}, {0, 0}, {-2, 0}, kPi, true);
-    VCadObject* after = Line({-2.1, 0}, {-2, -5});  // a gap, closed only by a move
+    VCadObject* after = NewLine({-2.1, 0}, {-2, -5});  // a gap, closed only by a move
     Chain({arc, after});
 
     // Within half a unit of the start: refused, and the neighbour is not matched.
@@ -111,9 +100,9 @@ TEST_F(ZarnNodeDrag, ArcEndKeepsItsSweepAndRefitsItsCentre)
 
 TEST_F(ZarnNodeDrag, BezierEndJointsPullTheirHandleAndTheNeighbours)
 {
-    VCadObject* before = Line({-5, 0}, {0, 0});
-    VCadObject* curve = Bezier({{0, 0}, {1, 1}, {2, 1}, {3, 0}});
-    VCadObject* after = Line({3, 0}, {8, 0});
+    VCadObject* before = NewLine({-5, 0}, {0, 0});
+    VCadObject* curve = NewBezier({{0, 0}, {1, 1}, {2, 1}, {3, 0}});
+    VCadObject* after = NewLine({3, 0}, {8, 0});
     Chain({before, curve, after});
 
     curve->DragHandle({0.5, -0.5}, RefNode(GLPoint(0, 0), nodeJoint));
@@ -131,7 +120,7 @@ TEST_F(ZarnNodeDrag, BezierEndJointsPullTheirHandleAndTheNeighbours)
 
 TEST_F(ZarnNodeDrag, HandleSearchStartsAfterTheFirstPoint)
 {
-    VCadObject* curve = Bezier({{0, 0}, {1, 1}, {2, 1}, {3, 0}});
+    VCadObject* curve = NewBezier({{0, 0}, {1, 1}, {2, 1}, {3, 0}});
     Chain({curve});
     curve->DragHandle({5, 5}, RefNode(GLPoint(0, 0), nodeHandle));
     ExpectPoint(curve->GetPoint(0), 0, 0, "index 0 is no handle");
@@ -150,7 +139,7 @@ TEST_F(ZarnNodeDrag, SplineNodeTurnsAloneOrWithCtrlAllTogether)
         SCOPED_TRACE(ctrl ? "Ctrl held" : "alone");
         std::vector<GLPoint> straight;
         for (int i = 0; i < 10; ++i) straight.emplace_back(i, 0);
-        VCadObject* curve = Bezier(straight);
+        VCadObject* curve = NewBezier(straight);
         Chain({curve});
         ASSERT_EQ(curve->spline.GetNodeCount(), 2);
         ExpectPoint(curve->spline.GetNode(0).m_Marker, 3, 1, "marker", 1e-6);
@@ -187,7 +176,7 @@ TEST_F(ZarnNodeDrag, SplineNodeWithoutSavedNodesStaysPut)
 {
     std::vector<GLPoint> straight;
     for (int i = 0; i < 7; ++i) straight.emplace_back(i, 0);
-    VCadObject* curve = Bezier(straight);
+    VCadObject* curve = NewBezier(straight);
     Chain({curve});
     curve->DragHandle({5, 0}, RefNode(GLPoint(3, 1), nodeSplineNode));
     ExpectPoint(curve->GetPoint(2), 2, 0, "no drag was begun");

@@ -19,20 +19,8 @@ namespace {
 
 using zarn_test::ExpectPoint;
 using zarn_test::kPi;
-
-VCadObject* MakeLine(GLPoint a, GLPoint b)
-{
-    auto* e = new VCadObject;
-    e->SetLine(a, b);
-    return e;
-}
-
-VCadObject* MakeBezier(std::vector<GLPoint> controls)
-{
-    auto* e = new VCadObject;
-    e->SetBezier(controls);
-    return e;
-}
+using zarn_test::NewBezier;
+using zarn_test::NewLine;
 
 VCadObject* MakeCircle(GLPoint c, double r)
 {
@@ -52,7 +40,7 @@ VCadObject* MakeArc(GLPoint s, GLPoint c, GLPoint e, double sweep, bool ccw)
 VCadObject* StraightBezier(GLPoint a, GLPoint b)
 {
     const GLPoint d = b - a;
-    return MakeBezier({a, a + (1.0 / 3.0) * d, a + (2.0 / 3.0) * d, b});
+    return NewBezier({a, a + (1.0 / 3.0) * d, a + (2.0 / 3.0) * d, b});
 }
 
 class ZarnTrimmer : public testing::Test {
@@ -109,13 +97,13 @@ TEST_F(ZarnTrimmer, SixteenPairsFindTheirCrossingBothWaysAndKeepTheirJointRule)
 {
     using Make = std::function<VCadObject*()>;
     const GLPoint x(4, 0);
-    const Make lineA = [] { return MakeLine({0, 0}, {10, 0}); };
+    const Make lineA = [] { return NewLine({0, 0}, {10, 0}); };
     const Make bezierA = [] { return StraightBezier({0, 0}, {10, 0}); };
     // Starts at X, so that its A-ends rule can be seen there.
     const Make bezierFromX = [] { return StraightBezier({4, 0}, {14, 0}); };
     const Make circleA = [] { return MakeCircle({9, 0}, 5); };
     const Make arcA = [] { return MakeArc({9, 5}, {9, 0}, {9, -5}, kPi, true); };
-    const Make lineB = [] { return MakeLine({4, 0}, {5, 2}); };
+    const Make lineB = [] { return NewLine({4, 0}, {5, 2}); };
     const Make bezierB = [] { return StraightBezier({4, 0}, {5, 2}); };
     const Make bezierThroughB = [] { return StraightBezier({4, -1}, {4, 1}); };
     const Make circleB = [] { return MakeCircle({1, 0}, 3); };
@@ -207,8 +195,8 @@ TEST_F(ZarnTrimmer, ClosedSquareFindsNothingOnItselfButAForeignLineThroughACorne
     Find(side, query(), false, -1, found, -1, pick);
     EXPECT_FALSE(found);
 
-    Contour({MakeLine({9, -1}, {11, 1})});
-    Contour({MakeLine({-1, 1}, {1, -1})});
+    Contour({NewLine({9, -1}, {11, 1})});
+    Contour({NewLine({-1, 1}, {1, -1})});
     GLPoint p = Find(side, query(), true, -1, found, -1, pick);
     EXPECT_TRUE(found);
     ExpectPoint(p, 10, 0, "forward at 1");
@@ -219,7 +207,7 @@ TEST_F(ZarnTrimmer, ClosedSquareFindsNothingOnItselfButAForeignLineThroughACorne
 
 TEST_F(ZarnTrimmer, LinesMeetingEndToStartNeverIntersect)
 {
-    VCadObject* a = MakeLine({0, 0}, {10, 0});
+    VCadObject* a = NewLine({0, 0}, {10, 0});
     Contour({a});
     struct Case {
         const char* what;
@@ -233,7 +221,7 @@ TEST_F(ZarnTrimmer, LinesMeetingEndToStartNeverIntersect)
         {"collinear", {2, 0}, {8, 0}, false},
     };
     for (const Case& c : cases) {
-        VCadObject* b = MakeLine(c.b0, c.b1);
+        VCadObject* b = NewLine(c.b0, c.b1);
         VCadContour* own = Contour({b});
         GLPoint p;
         double t = 0;
@@ -247,8 +235,8 @@ TEST_F(ZarnTrimmer, LinesMeetingEndToStartNeverIntersect)
         d.RemoveContour(own, false, false);
     }
     // The two answers of no crossing.
-    VCadObject* parallel = MakeLine({0, 1}, {10, 1});
-    VCadObject* collinear = MakeLine({2, 0}, {8, 0});
+    VCadObject* parallel = NewLine({0, 1}, {10, 1});
+    VCadObject* collinear = NewLine({2, 0}, {8, 0});
     Contour({parallel});
     Contour({collinear});
     GLPoint p;
@@ -259,8 +247,8 @@ TEST_F(ZarnTrimmer, LinesMeetingEndToStartNeverIntersect)
 
 TEST_F(ZarnTrimmer, LineLineToleranceFollowsTheUnit)
 {
-    VCadObject* a = MakeLine({0, 0}, {10, 0});
-    VCadObject* b = MakeLine({10.005, -1}, {10.005, 1});  // ua = 1.0005
+    VCadObject* a = NewLine({0, 0}, {10, 0});
+    VCadObject* b = NewLine({10.005, -1}, {10.005, 1});  // ua = 1.0005
     Contour({a});
     Contour({b});
     GLPoint p;
@@ -275,8 +263,8 @@ TEST_F(ZarnTrimmer, CirclePositionsDoNotWrapPastTheStart)
 {
     VCadObject* a = MakeCircle({0, 0}, 1);
     const double angle = 0.1 * 2 * kPi;
-    VCadObject* b = MakeLine({0.5 * std::cos(angle), 0.5 * std::sin(angle)},
-                             {2 * std::cos(angle), 2 * std::sin(angle)});
+    VCadObject* b = NewLine({0.5 * std::cos(angle), 0.5 * std::sin(angle)},
+                            {2 * std::cos(angle), 2 * std::sin(angle)});
     Contour({a});
     Contour({b});
     bool found = true;
@@ -292,8 +280,8 @@ TEST_F(ZarnTrimmer, CirclePositionsDoNotWrapPastTheStart)
 TEST_F(ZarnTrimmer, BezierPartIndexNamesOneSegmentOnlyWhenInRange)
 {
     // Two segments along y = 0 from x = 0 to 6; the line crosses segment 1 only.
-    VCadObject* b = MakeBezier({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}});
-    VCadObject* a = MakeLine({4.5, -1}, {4.5, 1});
+    VCadObject* b = NewBezier({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}});
+    VCadObject* a = NewLine({4.5, -1}, {4.5, 1});
     Contour({a});
     Contour({b});
     for (int part : {-1, 1, 2, 7, -3}) {
@@ -309,9 +297,9 @@ TEST_F(ZarnTrimmer, BezierPartIndexNamesOneSegmentOnlyWhenInRange)
 
 TEST_F(ZarnTrimmer, SkipsDisabledLayersGroupsOrphansAndItself)
 {
-    VCadObject* a = MakeLine({0, 0}, {10, 0});
+    VCadObject* a = NewLine({0, 0}, {10, 0});
     Contour({a});
-    auto crossing = [] { return MakeLine({5, -1}, {5, 1}); };
+    auto crossing = [] { return NewLine({5, -1}, {5, 1}); };
     d.m_Layers.push_back(new CLayer("Hidden"));
     d.m_Layers.back()->m_bEnabled = false;
 
@@ -345,9 +333,9 @@ TEST_F(ZarnTrimmer, SkipsDisabledLayersGroupsOrphansAndItself)
 
 TEST_F(ZarnTrimmer, ExplicitStartOverridesThePickAndTheNearestWins)
 {
-    VCadObject* a = MakeLine({0, 0}, {10, 0});
-    VCadObject* near = MakeLine({3, -1}, {3, 1});
-    VCadObject* far = MakeLine({7, -1}, {7, 1});
+    VCadObject* a = NewLine({0, 0}, {10, 0});
+    VCadObject* near = NewLine({3, -1}, {3, 1});
+    VCadObject* far = NewLine({7, -1}, {7, 1});
     Contour({a});
     Contour({near});
     Contour({far});
@@ -369,7 +357,7 @@ TEST_F(ZarnTrimmer, LoadingADocumentDropsTheSeamsPendingCuts)
     CString message;
     const CString path = dir.File("empty.zarn");
     ASSERT_TRUE(m_doc.WriteStreamFile(path, true, message)) << message.GetString();
-    VCadObject* e = MakeLine({0, 0}, {1, 0});
+    VCadObject* e = NewLine({0, 0}, {1, 0});
     Contour({e});
     TrimRecord cut;
     cut.object = e;

@@ -9,8 +9,11 @@
 #include <wx/image.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
+#include "platform/core/Types.h"
 #include "platform/gl/GLCanvasBase.h"
 #include "platform/testing/ToolkitWarnings.h"
 #include "platform/ui/WxUiLoop.h"
@@ -70,6 +73,23 @@ inline wxImage GrabScreen(wxWindow* w)
         mem.Blit(0, 0, r.GetWidth(), r.GetHeight(), &screen, r.GetX(), r.GetY());
     }
     return bmp.ConvertToImage();
+}
+
+// The pixels of r within tolerance of a colour (the three channels' differences summed);
+// what lies outside the image counts as none.
+inline int CountNear(const wxImage& img, const CRect& r, COLORREF c, int tolerance)
+{
+    const int x0 = std::max(0, static_cast<int>(r.left)), y0 = std::max(0, static_cast<int>(r.top));
+    const int x1 = std::min(img.GetWidth(), static_cast<int>(r.right));
+    const int y1 = std::min(img.GetHeight(), static_cast<int>(r.bottom));
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += std::abs(img.GetRed(x, y) - GetRValue(c)) +
+                     std::abs(img.GetGreen(x, y) - GetGValue(c)) +
+                     std::abs(img.GetBlue(x, y) - GetBValue(c)) <=
+                 tolerance;
+    return n;
 }
 
 }  // namespace platform::testing

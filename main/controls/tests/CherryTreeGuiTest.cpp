@@ -7,7 +7,6 @@
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/uiaction.h>
 
 #include "main/controls/tests/CherryTreeFixture.h"
@@ -19,34 +18,8 @@ namespace {
 
 using cherrytest::kTree;
 using cherrytest::Solid;
-
-wxImage Grab(wxWindow* w)
-{
-    const wxRect r = w->GetScreenRect();
-    wxBitmap bmp(r.GetWidth(), r.GetHeight(), 24);
-    {
-        wxScreenDC screen;
-        wxMemoryDC mem(bmp);
-        mem.Blit(0, 0, r.GetWidth(), r.GetHeight(), &screen, r.GetX(), r.GetY());
-    }
-    return bmp.ConvertToImage();
-}
-
-bool Near(const wxImage& img, int x, int y, COLORREF c, int tolerance = 24)
-{
-    if (x < 0 || y < 0 || x >= img.GetWidth() || y >= img.GetHeight()) return false;
-    return std::abs(img.GetRed(x, y) - GetRValue(c)) + std::abs(img.GetGreen(x, y) - GetGValue(c)) +
-               std::abs(img.GetBlue(x, y) - GetBValue(c)) <=
-           tolerance;
-}
-
-int CountIn(const wxImage& img, const CRect& r, COLORREF c, int tolerance = 24)
-{
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) n += Near(img, x, y, c, tolerance);
-    return n;
-}
+using platform::testing::CountNear;
+using platform::testing::GrabScreen;
 
 void PumpUntil(const std::function<bool()>& done)
 {
@@ -78,7 +51,7 @@ TEST(CherryTreeGui, DrawsTheToolTreeAndARubberBand)
     platform::testing::PumpWx(200);
     ASSERT_TRUE(w->IsShownOnScreen());
 
-    wxImage shot = Grab(w);
+    wxImage shot = GrabScreen(w);
     const wxPoint origin = w->GetScreenPosition();
     const wxPoint client = w->ClientToScreen(wxPoint(0, 0)) - origin;
     auto at = [&](const CRect& r) {
@@ -89,7 +62,7 @@ TEST(CherryTreeGui, DrawsTheToolTreeAndARubberBand)
     if (const char* out = std::getenv("TESSARIN_TREE_SHOT"))
         shot.SaveFile(wxString::FromUTF8(out), wxBITMAP_TYPE_PNG);
     const CRect whole = at(CRect(0, 0, tree.ClientSize().cx, tree.ClientSize().cy));
-    EXPECT_GT(CountIn(shot, whole, 0xA0A0A0, 6), whole.Width() * whole.Height() / 2)
+    EXPECT_GT(CountNear(shot, whole, 0xA0A0A0, 6), whole.Width() * whole.Height() / 2)
         << "the grey background";
     // Each category row below the top shows its fold bitmap (expanded: a
     // minus), framed in its own dark blue-grey; a tool row shows none. "Tools"
@@ -100,21 +73,21 @@ TEST(CherryTreeGui, DrawsTheToolTreeAndARubberBand)
         const CRect button = tree.GetItemLayout(h)->m_rcButton;
         ASSERT_FALSE(button.IsRectEmpty());
         const CRect box = at(CRect(button.left, button.top, button.right, button.top + 11));
-        EXPECT_GT(CountIn(shot, box, RGB(60, 60, 90), 12), 30);
-        EXPECT_GT(CountIn(shot, box, RGB(255, 255, 255), 12), 30);
+        EXPECT_GT(CountNear(shot, box, RGB(60, 60, 90), 12), 30);
+        EXPECT_GT(CountNear(shot, box, RGB(255, 255, 255), 12), 30);
     }
     EXPECT_TRUE(tree.GetItemLayout(t.mill3)->m_rcButton.IsRectEmpty());
     // The coloured tool's text in its blue, the others' in black.
     const CRect blue = at(tree.GetItemLayout(t.mill6)->m_rcLabel);
-    EXPECT_GT(CountIn(shot, blue, RGB(0, 0, 230), 90), 5);
+    EXPECT_GT(CountNear(shot, blue, RGB(0, 0, 230), 90), 5);
     const CRect black = at(tree.GetItemLayout(t.mill3)->m_rcLabel);
-    EXPECT_GT(CountIn(shot, black, 0, 90), 5);
-    EXPECT_EQ(CountIn(shot, black, RGB(0, 0, 230), 90), 0);
+    EXPECT_GT(CountNear(shot, black, 0, 90), 5);
+    EXPECT_EQ(CountNear(shot, black, RGB(0, 0, 230), 90), 0);
     // The image after the text: red, right of the label.
     const TreeItemLayout* ball = tree.GetItemLayout(t.ball4);
     EXPECT_GE(ball->m_rcTrailing.left, ball->m_rcLabel.right);
-    EXPECT_GT(CountIn(shot, at(ball->m_rcTrailing), RGB(230, 0, 0), 12), 100);
-    EXPECT_EQ(CountIn(shot, at(ball->m_rcLabel), RGB(230, 0, 0), 12), 0);
+    EXPECT_GT(CountNear(shot, at(ball->m_rcTrailing), RGB(230, 0, 0), 12), 100);
+    EXPECT_EQ(CountNear(shot, at(ball->m_rcLabel), RGB(230, 0, 0), 12), 0);
 
     // A rubber band from the empty space right of the rows, down over three of them.
     tree.EnableMultiSelect(true);
@@ -154,13 +127,12 @@ TEST(CherryTreeGui, DrawsTheToolTreeAndARubberBand)
         shot.SaveFile(wxString::FromUTF8(out) + ".band.png", wxBITMAP_TYPE_PNG);
     // The band: a frame in the background's inverse along its left and top edges.
     const CPoint a = CPoint(40, first.top + 3), b = CPoint(300, third.top + 4);
-    int frame = 0;
-    for (int x = a.x + 2; x < b.x - 2; ++x) frame += Near(shot, x, a.y, 0x5F5F5F, 12) ? 1 : 0;
+    const int frame = CountNear(shot, CRect(a.x + 2, a.y, b.x - 2, a.y + 1), 0x5F5F5F, 12);
     EXPECT_GT(frame, (b.x - a.x) * 2 / 3) << "the band's top edge";
     // The covered rows' labels in the selection colour (the tree has the focus).
     const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
-    EXPECT_GT(CountIn(shot, tree.GetItemLayout(t.mill6)->m_rcLabel, highlight, 30), 20);
-    EXPECT_EQ(CountIn(shot, tree.GetItemLayout(t.ball4)->m_rcLabel, highlight, 30), 0);
+    EXPECT_GT(CountNear(shot, tree.GetItemLayout(t.mill6)->m_rcLabel, highlight, 30), 20);
+    EXPECT_EQ(CountNear(shot, tree.GetItemLayout(t.ball4)->m_rcLabel, highlight, 30), 0);
     sim.MouseUp();
     PumpUntil([&] { return !tree.IsTracking(); });
     EXPECT_FALSE(tree.IsTracking());

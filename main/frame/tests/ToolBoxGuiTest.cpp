@@ -18,6 +18,7 @@
 
 namespace {
 
+using platform::testing::CountNear;
 using platform::testing::GrabScreen;
 
 // Rows of the image holding text: pixels much darker than the widget's background.
@@ -83,17 +84,9 @@ TEST(ToolCribGui, TreeAndFieldsOnScreen)
         // The tree draws itself: grey, the root's text black, the groups' fold bitmaps and
         // each tool's picture before its name.
         const wxPoint client = tree->ClientToScreen(wxPoint(0, 0)) - tree->GetScreenPosition();
-        auto count = [&](const CRect& r, COLORREF c, int tolerance) {
-            int n = 0;
-            for (int y = r.top + client.y; y < r.bottom + client.y; ++y)
-                for (int x = r.left + client.x; x < r.right + client.x; ++x)
-                    if (x >= 0 && y >= 0 && x < img.GetWidth() && y < img.GetHeight() &&
-                        std::abs(img.GetRed(x, y) - GetRValue(c)) +
-                                std::abs(img.GetGreen(x, y) - GetGValue(c)) +
-                                std::abs(img.GetBlue(x, y) - GetBValue(c)) <=
-                            tolerance)
-                        ++n;
-            return n;
+        auto count = [&](CRect r, COLORREF c, int tolerance) {
+            r.OffsetRect(client.x, client.y);
+            return CountNear(img, r, c, tolerance);
         };
         CCherryTree& t = dlg.m_Tree;
         const CRect all(0, 0, t.ClientSize().cx, t.ClientSize().cy);

@@ -100,14 +100,4 @@ int WheelTableIndex(const C3DObject& obj)
     return obj.GetRecordValue<int>(summaryfields::kChainType);
 }
 
-void TakeViewFor(C3DObject* obj)
-{
-    auto& host = Host();
-    host.ShowToolsTab();
-    host.SetRotationAllowed(false);
-    host.DefaultView();
-    host.ClearInfoDisplay();
-    host.SetInfoObjects(obj, nullptr);
-}
-
 }  // namespace tessarin

@@ -1,8 +1,8 @@
 #pragma once
-// What the pulley and sprocket modules share: the tooth count and face width
+// Helpers of the pulley and sprocket modules: the tooth count and face width
 // as their edits hold them, the tooth space drawn beside the wheel, the
-// pull-in of an outline to its outside radius and the hand-over of a finished
-// wheel to the project.
+// pull-in of an outline to its outside radius, the hand-over of a finished
+// wheel to the project and where its table row is kept.
 #include "main/mechanism/3DObject.h"
 #include "main/view/MeshBuilder.h"
 #include "platform/ui/Wnd.h"
@@ -31,13 +31,6 @@ void DrawWheelPreview(C3DObject& obj);
 // record takes its place. False, keeping the wheel, without a database.
 bool HandWheelToProject(C3DObject*& wheel, CMeshBuilder& mesh);
 
-// The module takes the view: tools tab, the properties off (no free
-// rotation), the default view, its record in the info display.
-void TakeViewFor(C3DObject* obj);
-
-}  // namespace tessarin
-
-namespace tessarin {
 // The belt type or chain row, where the object summary reads it.
 void SetWheelTableIndex(C3DObject& obj, int index);
 int WheelTableIndex(const C3DObject& obj);

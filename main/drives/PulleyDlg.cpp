@@ -48,7 +48,7 @@ void GiveBeltNamesToSummary()
 
 }  // namespace tessarin
 
-BEGIN_MESSAGE_MAP(CPulleyDlg, CPaneDialog)
+BEGIN_MESSAGE_MAP(CPulleyDlg, CDriveWheelDlg)
 ON_BN_CLICKED(1021, &CPulleyDlg::OnAddToProject)
 ON_BN_CLICKED(1023, &CPulleyDlg::OnReGen)
 ON_CBN_SELCHANGE(1018, &CPulleyDlg::OnSelChangeType)
@@ -62,29 +62,21 @@ ON_UPDATE_COMMAND_UI(1023, &CPulleyDlg::OnUpdateButton)
 ON_UPDATE_COMMAND_UI(1289, &CPulleyDlg::OnUpdateButton)
 END_MESSAGE_MAP()
 
-CPulleyDlg::CPulleyDlg()
+CPulleyDlg::CPulleyDlg() : CDriveWheelDlg({1020, 1027, "LastPulleyWidth", "LastPulleyWidthI"})
 {
     platform::RegisterTemplate(tessarin::PulleyDlgTemplate(), platform::TemplateUse::Page);
     tessarin::GiveBeltNamesToSummary();
 }
 
-CPulleyDlg::~CPulleyDlg()
-{
-    delete m_pObject;
-}
-
 void CPulleyDlg::DoDataExchange(CDataExchange* pDX)
 {
+    CDriveWheelDlg::DoDataExchange(pDX);
     DDX_Control(pDX, 1018, m_TypeList);
-    DDX_Control(pDX, 1020, m_TeethEdit);
-    DDX_Control(pDX, 1027, m_WidthEdit);
 }
 
 void CPulleyDlg::LoadSettings()
 {
-    delete m_pObject;
-    m_pObject = new C3DObject;
-    UpdateData(FALSE);  // binds the controls
+    StartLoading();
     m_TypeList.ResetContent();
     for (int i = 0; i < tessarin::kBeltTypeCount; ++i)
         m_TypeList.AddString(tessarin::BeltTypeNames()[i]);
@@ -94,40 +86,26 @@ void CPulleyDlg::LoadSettings()
     m_Teeth = static_cast<int>(GetProfileInt(tessarin::kSection, "LastPulleyTeeth", 10));
     m_BeltType = type;
     m_pObject->m_SubType = type;
-    m_TeethEdit.m_nDecimalLimit = 0;
-    m_WidthEdit.m_nDecimalLimit = 3;
-    m_bFilling = true;
-    SetDlgItemText(1027, tessarin::StoredFaceWidth("LastPulleyWidth", "LastPulleyWidthI"));
-    m_bFilling = false;
     FillControls();
     Regenerate();
 }
 
 void CPulleyDlg::ReadControls()
 {
-    m_Teeth = tessarin::TeethInEdit(*this, 1020);
+    CDriveWheelDlg::ReadControls();
     if (m_TypeList.GetCurSel() >= 0) m_BeltType = m_TypeList.GetCurSel();
 }
 
 void CPulleyDlg::FillControls()
 {
-    // The dialog's own writes are no keystrokes: the caller regenerates once.
-    m_bFilling = true;
-    SetDlgItemInt(1020, static_cast<UINT>(m_Teeth), TRUE);
+    CDriveWheelDlg::FillControls();
     m_TypeList.SetCurSel(m_BeltType);
-    m_bFilling = false;
 }
 
 void CPulleyDlg::Regenerate()
 {
-    C3DObject* o = m_pObject;
+    C3DObject* o = BeginRegenerate(13);
     if (!o) return;
-    ReadControls();
-    o->m_Type = 13;
-    o->m_Material = 18;
-    o->m_Metric = g_bMetric;
-    o->m_Hidden = 0;
-    if (m_Teeth < 4) m_Teeth = 4;
     WriteProfileInt(tessarin::kSection, "LastPulleyTeeth", m_Teeth);
 
     CBeltProfile& g = m_Profile;
@@ -154,14 +132,7 @@ void CPulleyDlg::Regenerate()
 
     o->m_SubType = m_BeltType;
     o->m_Name.Format("Pulley-%s", tessarin::BeltTypeNames()[m_BeltType].GetString());
-    tessarin::DecorationSettings deco = tessarin::CurrentDecorationSettings();
-    if (!deco.spokeEnable) deco.spokeCount = 0;
-    tessarin::SetObjectDecoration(*o, deco);
-    m_Decorate.DecorateObject(o);
-    o->m_Thickness = tessarin::TakeFaceWidth(*this, 1027, "LastPulleyWidth", "LastPulleyWidthI");
-    o->MarkForRebuild();
-    host.SetInfoObjects(o, nullptr);
-    host.Redraw(false);
+    FinishRegenerate(tessarin::CurrentDecorationSettings());
 }
 
 void CPulleyDlg::DrawPreview()
@@ -173,20 +144,7 @@ void CPulleyDlg::DrawPreview()
 
 void CPulleyDlg::OnAddToProject()
 {
-    auto& host = tessarin::Host();
-    host.SaveUndoSnapshot();
-    ReadControls();
-    WriteProfileInt(tessarin::kSection, "LastPulley", m_TypeList.GetCurSel());
-    if (!tessarin::HandWheelToProject(m_pObject, m_MeshBuilder)) return;
-    Regenerate();
-    host.ShowProjectTab();
-    host.ShowPropertiesTab(false);
-}
-
-void CPulleyDlg::OnReGen()
-{
-    tessarin::Host().ShowToolsTab();
-    Regenerate();
+    AddToProject("LastPulley", m_TypeList.GetCurSel());
 }
 
 void CPulleyDlg::OnSelChangeType()
@@ -197,25 +155,6 @@ void CPulleyDlg::OnSelChangeType()
     Regenerate();
 }
 
-void CPulleyDlg::OnChangeTeeth()
-{
-    if (m_bFilling) return;
-    tessarin::Host().ShowToolsTab();
-    Regenerate();
-}
-
-void CPulleyDlg::OnDeltaPosTeeth(NMHDR* hdr, LRESULT* result)
-{
-    const auto* nm = reinterpret_cast<const NMUPDOWN*>(hdr);
-    tessarin::Host().ShowToolsTab();
-    ReadControls();
-    m_Teeth += nm->iDelta == 1 ? -1 : 1;
-    if (m_Teeth < 4) m_Teeth = 4;
-    FillControls();
-    Regenerate();
-    *result = 0;
-}
-
 void CPulleyDlg::OnBeltLengthCalculator()
 {
     const int row = m_TypeList.GetCurSel() >= 0 ? m_TypeList.GetCurSel() : m_BeltType;
@@ -223,12 +162,6 @@ void CPulleyDlg::OnBeltLengthCalculator()
     calc->SetPulley(m_Teeth, 0, tessarin::kBeltPitch[row]);
     calc->DoModal();
     delete calc;
-}
-
-void CPulleyDlg::OnSetFocus(CWnd* pOldWnd)
-{
-    CPaneDialog::OnSetFocus(pOldWnd);
-    tessarin::TakeViewFor(m_pObject);
 }
 
 void CPulleyDlg::OnKillFocus(CWnd* pNewWnd)

@@ -36,7 +36,7 @@ constexpr const char* kSection = "Settings";
 
 }  // namespace tessarin
 
-BEGIN_MESSAGE_MAP(CSprocketDlg, CPaneDialog)
+BEGIN_MESSAGE_MAP(CSprocketDlg, CDriveWheelDlg)
 ON_BN_CLICKED(1041, &CSprocketDlg::OnAddToProject)
 ON_BN_CLICKED(1042, &CSprocketDlg::OnReGen)
 ON_BN_CLICKED(1044, &CSprocketDlg::OnPointedTeeth)
@@ -50,28 +50,21 @@ ON_UPDATE_COMMAND_UI(1042, &CSprocketDlg::OnUpdateButton)
 END_MESSAGE_MAP()
 
 CSprocketDlg::CSprocketDlg()
+    : CDriveWheelDlg({1038, 1040, "LastSprocketWidth", "LastSprocketWidthI"})
 {
     platform::RegisterTemplate(tessarin::SprocketDlgTemplate(), platform::TemplateUse::Page);
-}
-
-CSprocketDlg::~CSprocketDlg()
-{
-    delete m_pObject;
 }
 
 void CSprocketDlg::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Control(pDX, 1044, m_PointedBox);
     DDX_Control(pDX, 1039, m_ChainList);
-    DDX_Control(pDX, 1038, m_TeethEdit);
-    DDX_Control(pDX, 1040, m_WidthEdit);
+    CDriveWheelDlg::DoDataExchange(pDX);
 }
 
 void CSprocketDlg::LoadSettings()
 {
-    delete m_pObject;
-    m_pObject = new C3DObject;
-    UpdateData(FALSE);  // binds the controls
+    StartLoading();
     m_ChainList.ResetContent();
     for (const tessarin::ChainRow& row : tessarin::kChains) m_ChainList.AddString(row.text);
     m_PointedBox.SetCheck(GetProfileInt(tessarin::kSection, "LastSprocketPoint", 0) == 1 ? 1 : 0);
@@ -80,38 +73,20 @@ void CSprocketDlg::LoadSettings()
     if (chain < 0 || chain >= tessarin::kChainCount) chain = 0;
     m_Chain = chain;
     m_pObject->m_SubType = chain;
-    m_TeethEdit.m_nDecimalLimit = 0;
-    m_WidthEdit.m_nDecimalLimit = 3;
-    m_bFilling = true;
-    SetDlgItemText(1040, tessarin::StoredFaceWidth("LastSprocketWidth", "LastSprocketWidthI"));
-    m_bFilling = false;
     FillControls();
     Regenerate();
 }
 
-void CSprocketDlg::ReadControls()
-{
-    m_Teeth = tessarin::TeethInEdit(*this, 1038);
-}
-
 void CSprocketDlg::FillControls()
 {
-    m_bFilling = true;
-    SetDlgItemInt(1038, static_cast<UINT>(m_Teeth), TRUE);
+    CDriveWheelDlg::FillControls();
     m_ChainList.SetCurSel(m_Chain);
-    m_bFilling = false;
 }
 
 void CSprocketDlg::Regenerate()
 {
-    C3DObject* o = m_pObject;
+    C3DObject* o = BeginRegenerate(14);
     if (!o) return;
-    ReadControls();
-    o->m_Type = 14;
-    o->m_Material = 18;
-    o->m_Metric = g_bMetric;
-    o->m_Hidden = 0;
-    if (m_Teeth < 4) m_Teeth = 4;
     const int i = m_ChainList.GetCurSel() >= 0 ? m_ChainList.GetCurSel() : m_Chain;
 
     CSprocketProfile& g = m_Profile;
@@ -146,14 +121,7 @@ void CSprocketDlg::Regenerate()
         deco.shaftDiameter = 1.6 * root;
         host.SetFrameShaftDiameter(deco.shaftDiameter);
     }
-    if (!deco.spokeEnable) deco.spokeCount = 0;
-    tessarin::SetObjectDecoration(*o, deco);
-    m_Decorate.DecorateObject(o);
-    o->m_Thickness =
-        tessarin::TakeFaceWidth(*this, 1040, "LastSprocketWidth", "LastSprocketWidthI");
-    o->MarkForRebuild();
-    host.SetInfoObjects(o, nullptr);
-    host.Redraw(false);
+    FinishRegenerate(deco);
 }
 
 void CSprocketDlg::DrawPreview()
@@ -164,20 +132,7 @@ void CSprocketDlg::DrawPreview()
 
 void CSprocketDlg::OnAddToProject()
 {
-    auto& host = tessarin::Host();
-    host.SaveUndoSnapshot();
-    ReadControls();
-    WriteProfileInt(tessarin::kSection, "LastSprocket", m_ChainList.GetCurSel());
-    if (!tessarin::HandWheelToProject(m_pObject, m_MeshBuilder)) return;
-    Regenerate();
-    host.ShowProjectTab();
-    host.ShowPropertiesTab(false);
-}
-
-void CSprocketDlg::OnReGen()
-{
-    tessarin::Host().ShowToolsTab();
-    Regenerate();
+    AddToProject("LastSprocket", m_ChainList.GetCurSel());
 }
 
 void CSprocketDlg::OnPointedTeeth()
@@ -192,34 +147,4 @@ void CSprocketDlg::OnSelChangeChain()
     ReadControls();
     if (m_ChainList.GetCurSel() >= 0) m_Chain = m_ChainList.GetCurSel();
     Regenerate();
-}
-
-void CSprocketDlg::OnChangeTeeth()
-{
-    if (m_bFilling) return;
-    tessarin::Host().ShowToolsTab();
-    Regenerate();
-}
-
-void CSprocketDlg::OnDeltaPosTeeth(NMHDR* hdr, LRESULT* result)
-{
-    const auto* nm = reinterpret_cast<const NMUPDOWN*>(hdr);
-    tessarin::Host().ShowToolsTab();
-    ReadControls();
-    m_Teeth += nm->iDelta == 1 ? -1 : 1;
-    if (m_Teeth < 4) m_Teeth = 4;
-    FillControls();
-    Regenerate();
-    *result = 0;
-}
-
-void CSprocketDlg::OnSetFocus(CWnd* pOldWnd)
-{
-    CPaneDialog::OnSetFocus(pOldWnd);
-    tessarin::TakeViewFor(m_pObject);
-}
-
-void CSprocketDlg::OnKillFocus(CWnd* pNewWnd)
-{
-    CPaneDialog::OnKillFocus(pNewWnd);
 }

@@ -56,6 +56,14 @@ protected:
         ASSERT_TRUE(dlg.Create("", nullptr, TRUE, t, WS_CHILD | WS_VISIBLE, 1));
         dlg.LoadSettings();
     }
+    // Another dialog of the module, opened the same way (a fresh start each time).
+    static std::unique_ptr<Dialog> OpenAnother(const platform::DialogTemplate& t)
+    {
+        auto d = std::make_unique<Dialog>();
+        EXPECT_TRUE(d->Create("", nullptr, TRUE, t, WS_CHILD | WS_VISIBLE, 1));
+        d->LoadSettings();
+        return d;
+    }
     static CString Stored(const char* key) { return GetProfileString("Settings", key, "none"); }
     static int StoredInt(const char* key)
     {

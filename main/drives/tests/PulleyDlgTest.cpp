@@ -28,10 +28,8 @@ TEST_F(PulleyDlgTest, FirstStartIsAnXlPulleyInEitherUnit)
     for (const Case& c : {Case{1, "5.0", 5.0}, Case{0, ".25", 0.25}}) {
         SCOPED_TRACE(c.width);
         g_bMetric = c.metric;
-        CPulleyDlg d;
-        ASSERT_TRUE(
-            d.Create("", nullptr, TRUE, tessarin::PulleyDlgTemplate(), WS_CHILD | WS_VISIBLE, 1));
-        d.LoadSettings();
+        auto dp = OpenAnother(tessarin::PulleyDlgTemplate());
+        CPulleyDlg& d = *dp;
         EXPECT_EQ(d.m_TypeList.GetCount(), 23);
         EXPECT_EQ(d.m_TypeList.GetCurSel(), 10);
         EXPECT_EQ(d.Control(1020).text, CString("10"));
@@ -68,10 +66,8 @@ TEST_F(PulleyDlgTest, AStoredTypeOutsideTheTableFallsBackToXl)
         SCOPED_TRACE(stored);
         WriteProfileInt("Settings", "LastPulley", stored);
         WriteProfileInt("Settings", "LastPulleyTeeth", 2);
-        CPulleyDlg d;
-        ASSERT_TRUE(
-            d.Create("", nullptr, TRUE, tessarin::PulleyDlgTemplate(), WS_CHILD | WS_VISIBLE, 1));
-        d.LoadSettings();
+        auto dp = OpenAnother(tessarin::PulleyDlgTemplate());
+        CPulleyDlg& d = *dp;
         EXPECT_EQ(d.m_TypeList.GetCurSel(), 10);
         EXPECT_EQ(d.m_pObject->m_Name, CString("Pulley-XL"));
         EXPECT_DOUBLE_EQ(d.m_pObject->m_Teeth, 4) << "a stored count below 4 is raised";

@@ -26,10 +26,8 @@ TEST_F(SprocketDlgTest, FirstStartIsATenToothNumber25InEitherUnit)
     for (const Case& c : {Case{1, "5.0", 5.0}, Case{0, ".25", 0.25}}) {
         SCOPED_TRACE(c.width);
         g_bMetric = c.metric;
-        CSprocketDlg d;
-        ASSERT_TRUE(
-            d.Create("", nullptr, TRUE, tessarin::SprocketDlgTemplate(), WS_CHILD | WS_VISIBLE, 1));
-        d.LoadSettings();
+        auto dp = OpenAnother(tessarin::SprocketDlgTemplate());
+        CSprocketDlg& d = *dp;
         EXPECT_EQ(d.m_ChainList.GetCount(), 54);
         EXPECT_EQ(d.m_ChainList.GetCurSel(), 0);
         EXPECT_EQ(d.Control(1038).text, CString("10"));
@@ -75,10 +73,8 @@ TEST_F(SprocketDlgTest, StoredChainAndPointedTeethAreTakenOrFallBack)
         SCOPED_TRACE(c.stored);
         WriteProfileInt("Settings", "LastSprocket", c.stored);
         WriteProfileInt("Settings", "LastSprocketPoint", c.point);
-        CSprocketDlg d;
-        ASSERT_TRUE(
-            d.Create("", nullptr, TRUE, tessarin::SprocketDlgTemplate(), WS_CHILD | WS_VISIBLE, 1));
-        d.LoadSettings();
+        auto dp = OpenAnother(tessarin::SprocketDlgTemplate());
+        CSprocketDlg& d = *dp;
         EXPECT_EQ(d.m_ChainList.GetCurSel(), c.row);
         EXPECT_EQ(d.m_pObject->m_Name, CString(c.name));
         EXPECT_EQ(d.m_PointedBox.GetCheck(), c.checked);

@@ -13,6 +13,7 @@
 #include "main/frame/Post4.h"
 #include "main/frame/PostDialog.h"
 #include "main/frame/ToolBox.h"
+#include "main/frame/ToolPreviewWnd.h"
 #include "main/viewwin/TTView.h"
 
 bool CCamBenches::Run3(tessarin::BenchOp op)
@@ -164,6 +165,7 @@ namespace tessarin {
 namespace {
 std::unique_ptr<CCamBenches> g_cam;
 WorkbenchCommands* g_previous = nullptr;
+ToolPreviewFactory g_previousPreview = nullptr;
 }  // namespace
 
 void InstallCamBenches()
@@ -174,6 +176,7 @@ void InstallCamBenches()
     // bench's are its own settings.
     g_cam->Bench3() = Benches().Bench3();
     g_previous = SetWorkbenchCommands(g_cam.get());
+    g_previousPreview = SetToolPreviewFactory(&CToolPreviewWnd::Make);
     CamServices& cam = GetCamServices();
     cam.Home4th = [] { return g_Home4th; };
     cam.Prolog = [](bool fourth) { return fourth ? g_Prolog4th : g_Prolog2D; };
@@ -198,6 +201,8 @@ void RemoveCamBenches()
 {
     if (!g_cam) return;
     SetWorkbenchCommands(g_previous);
+    SetToolPreviewFactory(g_previousPreview);
+    g_previousPreview = nullptr;
     Benches().Bench3() = g_cam->Bench3();
     Benches().Bench4() = g_cam->Bench4();
     g_previous = nullptr;

@@ -222,8 +222,9 @@ BOOL CToolBox::OnInitDialog()
     m_pPreview = tessarin::MakeToolPreview();
     m_pPreview->Create(*this, kPreviewPlace);
     if (HTREEITEM h = ItemOfTool(m_CurrentIndex)) m_Tree.SelectItem(h);
-    ComputePreviewBounds();
+    // The box is the new shape's: built first, then measured.
     UpdatePreview();
+    ComputePreviewBounds();
     SetTimer(0, 100);
     // On screen the library wants a tall tree beside the fields.
     if (auto* view = dynamic_cast<platform::WxDialogView*>(View()))

@@ -19,7 +19,12 @@ wxGLAttributes CanvasAttributes()
 }  // namespace
 
 GLCanvasBase::GLCanvasBase(wxWindow* parent, wxWindowID id)
-    : wxGLCanvas(parent, CanvasAttributes(), id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE)
+    : GLCanvasBase(parent, CanvasAttributes(), id)
+{
+}
+
+GLCanvasBase::GLCanvasBase(wxWindow* parent, const wxGLAttributes& attributes, wxWindowID id)
+    : wxGLCanvas(parent, attributes, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE)
 {
     // A window already on screen gets its context now; otherwise it waits for
     // the first paint, since a context made before GTK realises the canvas
@@ -38,13 +43,22 @@ void GLCanvasBase::CreateContext()
     m_context = new wxGLContext(this, nullptr, &ctx);
 }
 
-GLCanvasBase::~GLCanvasBase() { delete m_context; }
+GLCanvasBase::~GLCanvasBase()
+{
+    delete m_context;
+}
 
 bool GLCanvasBase::MakeCurrent()
 {
     if (!IsShownOnScreen()) return false;
     if (!m_context) CreateContext();
-    if (!m_context->IsOK()) return false;
+    if (!m_context->IsOK()) {
+        if (!m_contextFailed) {
+            m_contextFailed = true;
+            OnContextFailed();
+        }
+        return false;
+    }
     // An off-screen (EGL) context left current on this thread would refuse the window's.
     if (eglGetCurrentContext() != EGL_NO_CONTEXT)
         eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -56,7 +70,10 @@ bool GLCanvasBase::MakeCurrent()
     return m_glReady;
 }
 
-void GLCanvasBase::OnResizeGL(int width, int height) { glViewport(0, 0, width, height); }
+void GLCanvasBase::OnResizeGL(int width, int height)
+{
+    glViewport(0, 0, width, height);
+}
 
 void GLCanvasBase::OnPaint(wxPaintEvent&)
 {
@@ -99,8 +116,10 @@ void InitGlutOnce(int* argc, char** argv)
         int one = 1;
         char name[] = "tessarin";
         char* fallback[] = {name, nullptr};
-        if (argc && *argc > 0) glutInit(argc, argv);
-        else glutInit(&one, fallback);
+        if (argc && *argc > 0)
+            glutInit(argc, argv);
+        else
+            glutInit(&one, fallback);
     });
 }
 

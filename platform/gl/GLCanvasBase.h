@@ -1,6 +1,7 @@
 #pragma once
 // The GL canvas every view derives from: compatibility profile, RGBA, double
-// buffer, depth 16, stencil 8, GLEW loaded once the context is current.
+// buffer, depth 16, stencil 8 unless the view asks for its own pixel format,
+// GLEW loaded once the context is current.
 #include "platform/gl/Glew.h"
 
 #include <wx/glcanvas.h>
@@ -12,6 +13,7 @@ namespace platform {
 class GLCanvasBase : public wxGLCanvas {
 public:
     explicit GLCanvasBase(wxWindow* parent, wxWindowID id = wxID_ANY);
+    GLCanvasBase(wxWindow* parent, const wxGLAttributes& attributes, wxWindowID id = wxID_ANY);
     ~GLCanvasBase() override;
 
     // Makes the context current on this canvas; false before the window is shown.
@@ -33,6 +35,8 @@ protected:
     virtual void OnResizeGL(int width, int height);
     // After each completed paint (a snapshot hook).
     virtual void OnFrameDone() {}
+    // The window is on screen but its context cannot be made (once per canvas).
+    virtual void OnContextFailed() {}
 
 private:
     void CreateContext();
@@ -42,6 +46,7 @@ private:
 
     wxGLContext* m_context = nullptr;
     bool m_glReady = false;
+    bool m_contextFailed = false;
     int m_frames = 0;
 };
 

@@ -19,16 +19,7 @@ namespace {
 
 class Bench4FrameGui : public frametest::ShownFrame {
 protected:
-    void Click(UINT id)
-    {
-        for (CMFCRibbonBaseElement* e : frame->m_wndRibbonBar.GetElementsByID(id))
-            if (e->Category() == frame->m_wndRibbonBar.GetActiveCategory()) {
-                e->UserClick();
-                platform::testing::PumpWx(50);
-                return;
-            }
-        ADD_FAILURE() << "no element " << id << " on the active page";
-    }
+    void Click(UINT id) { ClickRibbon(id); }
     // Pumps events only, without asking for frames: the view's timer must draw them.
     int FramesIn(int ms)
     {

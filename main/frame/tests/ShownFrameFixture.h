@@ -115,6 +115,17 @@ protected:
     }
     // Settings and stand-ins a test needs before the frame loads.
     virtual void BeforeOpen() {}
+    // A button of the ribbon's active page, clicked as the user does.
+    void ClickRibbon(UINT id)
+    {
+        for (CMFCRibbonBaseElement* e : frame->m_wndRibbonBar.GetElementsByID(id))
+            if (e->Category() == frame->m_wndRibbonBar.GetActiveCategory()) {
+                e->UserClick();
+                platform::testing::PumpWx(50);
+                return;
+            }
+        ADD_FAILURE() << "no element " << id << " on the active page";
+    }
     virtual void Place(wxFrame* top) { top->SetSize(1200, 850); }
 
     platform::testing::SandboxHome home;

@@ -12,6 +12,7 @@
 #include "main/cam/CncToolState.h"
 #include "main/cam/CutPath.h"
 #include "main/cam/WorkBench.h"
+#include "main/viewwin/tests/BenchGear.h"
 #include "main/viewwin/tests/ViewGuiFixture.h"
 #include "platform/core/Paths.h"
 #include "platform/gl/Glew.h"
@@ -23,33 +24,8 @@ namespace {
 using viewtest::kH;
 using viewtest::kW;
 
-constexpr double kPi = 3.141592653589793;
-
 // A rapid colour no other part of the bench scene uses.
 constexpr COLORREF kRapid = RGB(255, 0, 255);
-
-// A 24-tooth gear of 42 mm around its shaft hole, 6 mm across. Its box with the
-// clearance stays off the 5 mm grid lines, which would hide the handles' box.
-C3DObject* Gear(const char* name)
-{
-    auto* g = new C3DObject;
-    g->m_Name = name;
-    g->m_Type = 0;
-    g->m_Teeth = 24;
-    g->m_TipRadius = 21;
-    g->m_PitchRadius = 18;
-    g->m_Thickness = 5;
-    for (int i = 0; i < 48; ++i) {
-        const double r = i % 2 ? 17.5 : 21, a = i * kPi / 24;
-        g->m_Outline.Add(GLPoint(r * std::cos(a), r * std::sin(a), 0, 0));
-    }
-    for (GLPoint p :
-         {GLPoint(-3, -3, 0, 0), GLPoint(3, -3, 0, 0), GLPoint(3, 3, 0, 0), GLPoint(-3, 3, 0, 0)})
-        g->m_Outline2.Add(p);
-    g->m_BoundsMin = GLPoint(-21, -21, 0, 0);
-    g->m_BoundsMax = GLPoint(21, 21, 5, 0);
-    return g;
-}
 
 struct Rgb {
     int r, g, b;
@@ -102,8 +78,8 @@ protected:
             rapid = kRapid;
             feed = RGB(0, 255, 0);
         };
-        db.m_Objects.Add(Gear("Left"));  // as drawn, without a mesh to bound
-        db.m_Objects.Add(Gear("Right"));
+        db.m_Objects.Add(viewtest::BenchGear("Left"));
+        db.m_Objects.Add(viewtest::BenchGear("Right"));
         Open();
         bench = &view->m_WorkBench;
         bench->m_Depth = 3;

@@ -1,0 +1,93 @@
+// The 3-axis bench driven through the main frame on screen: two gears sent to
+// the bench, "Auto Cut" from the ribbon drawing their paths in the live view,
+// and "Post" writing a program the controller's interpreter runs, its first
+// rapid climbing to the safe height and going to the first path's start.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "main/app/FrameSettings.h"
+#include "main/cam/BenchItem.h"
+#include "main/cam/WorkBench.h"
+#include "main/frame/BenchCommands.h"
+#include "main/frame/PostDialog.h"
+#include "main/frame/tests/Bench4JobFixture.h"
+#include "main/frame/tests/ShownFrameFixture.h"
+#include "main/mechanism/ProfileSettings.h"
+#include "main/viewwin/tests/BenchGear.h"
+#include "platform/core/Paths.h"
+#include "platform/testing/GCodeCheck.h"
+
+namespace {
+
+int RapidPixels(const platform::Image& img)
+{
+    const int r = GetRValue(g_RapidColor), g = GetGValue(g_RapidColor), b = GetBValue(g_RapidColor);
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const BYTE* p = img.Pixel(x, y);
+            n += std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - b) < 40;
+        }
+    return n;
+}
+
+class Bench3FrameGui : public frametest::ShownFrame {};
+
+TEST_F(Bench3FrameGui, AutoCutFromTheRibbonIsDrawnAndPostStartsAtSafeHeightOverTheFirstPath)
+{
+    bench4job::MetricTools tools(home.File("data"));
+    g_ProfileSettings.SetInt("LastToolNum", 0);
+    doc->SetTitle("Gears");  // a named project: posting asks for no name
+    std::vector<C3DObject*> gears = {viewtest::BenchGear("Left"), viewtest::BenchGear("Right")};
+    for (C3DObject* g : gears) doc->m_Database.m_Objects.Add(g);
+
+    tessarin::Benches().SendToBench(gears);
+    frame->Enter3AxisMode();
+    platform::testing::PumpWx(200);
+    CWorkBench& bench = view->m_WorkBench;
+    ASSERT_EQ(bench.m_Items.GetSize(), 2);
+    EXPECT_EQ(frame->m_CurrentTool.m_Name, "Mill 1");
+    ClickRibbon(410);  // "Zoom All"
+    const int before = RapidPixels(frametest::Frames(view, 2));
+
+    for (int i = 0; i < 2; ++i) bench.m_Items[i]->m_bSelected = true;
+    bench.m_Depth = 3;
+    bench.m_SafeZ = 5;
+    frametest::Frames(view, 1);  // a frame counts the selection and enables Auto Cut
+    ClickRibbon(415);  // "Auto Cut"
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(bench.m_Items[i]->m_Paths.GetSize(), 2) << i;
+    const platform::Image cut = frametest::Frames(view, 2);
+    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
+        platform::SaveImage(platform::JoinPath(bin, "../bench3-frame.png"), cut);
+    EXPECT_GT(RapidPixels(cut), before + 40) << "the rapids to and between the gears";
+
+    const CString out = home.File("gears.nc");
+    int posted = 0;
+    platform::ScriptModal(CPostDialog::IDD, [&](CDialog& d) {
+        ++posted;
+        prompts.ChooseFilePath(out);
+        d.UserClick(1135);  // "Post"
+        d.EndDialog(IDOK);
+    });
+    ClickRibbon(423);  // "Post"
+    platform::ClearModalScripts();
+    ASSERT_EQ(posted, 1);
+    const auto run = platform::testing::RunRs274(out.GetString());
+    ASSERT_EQ(run.exitCode, 0) << run.messages;
+    std::vector<std::vector<double>> rapids;
+    for (const auto& call : run.motion)
+        if (call.name == "STRAIGHT_TRAVERSE") rapids.push_back(call.args);
+    ASSERT_GE(rapids.size(), 2u);
+    const CBenchItem& first = *bench.m_Items[0];
+    const GLPoint start = first.ToWorld(first.m_FirstPathStart);
+    EXPECT_NEAR(rapids[0][2], 5, 1e-3) << "up to the safe height first";
+    EXPECT_NEAR(rapids[1][0], start.x, 1e-3);
+    EXPECT_NEAR(rapids[1][1], start.y, 1e-3);
+    EXPECT_NEAR(rapids[1][2], 5, 1e-3) << "then over the first path's start";
+    for (const auto& r : rapids) EXPECT_GE(r[2], 0.0) << "no rapid below the stock top";
+}
+
+}  // namespace

@@ -11,3 +11,21 @@ bool RunOffsetDialog(OffsetValues& values)
     const auto& run = GetPlumoDialogs().Offset;
     return run && run(values);
 }
+
+bool RunNewNameDialog(CString& name)
+{
+    const auto& run = GetPlumoDialogs().NewName;
+    return run && run(name);
+}
+
+bool RunAddLinkageDialog(VCadGroup* group)
+{
+    const auto& run = GetPlumoDialogs().AddLinkage;
+    return run && run(group);
+}
+
+bool RunViewOptionsDialog()
+{
+    const auto& run = GetPlumoDialogs().ViewOptions;
+    return run && run();
+}

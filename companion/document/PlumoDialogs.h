@@ -5,6 +5,10 @@
 // a user's answer. Tests script them.
 #include <functional>
 
+#include "platform/core/String.h"
+
+class VCadGroup;
+
 // "Offset" (resource 386).
 struct OffsetValues {
     int direction = 0;  // 0 inside, 1 outside
@@ -15,7 +19,16 @@ struct OffsetValues {
 
 struct PlumoDialogs {
     std::function<bool(OffsetValues&)> Offset;
+    // "New Name": the name to edit in place.
+    std::function<bool(CString&)> NewName;
+    // "Add Linkage" for the group: adds the links the user chose.
+    std::function<bool(VCadGroup*)> AddLinkage;
+    // The editing view's "Options".
+    std::function<bool()> ViewOptions;
 };
 
 PlumoDialogs& GetPlumoDialogs();
 bool RunOffsetDialog(OffsetValues& values);
+bool RunNewNameDialog(CString& name);
+bool RunAddLinkageDialog(VCadGroup* group);
+bool RunViewOptionsDialog();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/RibbonBar.h"
+#include "platform/ui/ToolBar.h"
 
 namespace platform {
 namespace {
@@ -46,6 +47,7 @@ void CFrameWnd::RecalcLayout(BOOL)
 void CFrameWnd::OnIdleUpdateCmdUI()
 {
     if (m_pRibbon) m_pRibbon->UpdateCmdUI(this);
+    for (CMFCToolBar* bar : m_toolBars) bar->UpdateCmdUI();
     for (CDockablePane* p : m_panes)
         if (p->IsWindow()) p->OnUpdateCmdUI(this, TRUE);
 }
@@ -63,4 +65,19 @@ BOOL CFrameWnd::ShowPane(CDockablePane* pBar, BOOL bShow, BOOL bDelay, BOOL bAct
     if (!pBar) return FALSE;
     pBar->ShowPane(bShow, bDelay, bActivate);
     return TRUE;
+}
+
+void CFrameWnd::AddToolBar(CMFCToolBar* bar)
+{
+    if (!bar || std::find(m_toolBars.begin(), m_toolBars.end(), bar) != m_toolBars.end()) return;
+    m_toolBars.push_back(bar);
+    if (m_onToolBarsChanged) m_onToolBarsChanged();
+}
+
+void CFrameWnd::RemoveToolBar(CMFCToolBar* bar)
+{
+    auto it = std::find(m_toolBars.begin(), m_toolBars.end(), bar);
+    if (it == m_toolBars.end()) return;
+    m_toolBars.erase(it);
+    if (m_onToolBarsChanged) m_onToolBarsChanged();
 }

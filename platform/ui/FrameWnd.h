@@ -2,11 +2,18 @@
 // The main frame: command routing by id (active view, its document, the frame,
 // the application, in that order), the idle update of every element's enable
 // and check state along the same route, the docking panes and the ribbon.
+#include <functional>
 #include <vector>
 
 #include "platform/ui/DockablePane.h"
 
 class CMFCRibbonBar;
+class CMFCMenuBar;
+class CMFCToolBar;
+class CMFCStatusBar;
+namespace platform {
+class AcceleratorTable;
+}
 
 constexpr UINT ID_FILE_MRU_FILE1 = 0xE110;
 constexpr UINT ID_FILE_MRU_LAST = 0xE11F;
@@ -32,12 +39,28 @@ public:
     const std::vector<CDockablePane*>& Panes() const { return m_panes; }
     CMFCRibbonBar* Ribbon() const { return m_pRibbon; }
     void SetRibbon(CMFCRibbonBar* ribbon) { m_pRibbon = ribbon; }
+    // A frame with a menu bar, toolbars and a status bar in place of the ribbon.
+    CMFCMenuBar* MenuBar() const { return m_pMenuBar; }
+    void SetMenuBar(CMFCMenuBar* bar) { m_pMenuBar = bar; }
+    const std::vector<CMFCToolBar*>& ToolBars() const { return m_toolBars; }
+    void AddToolBar(CMFCToolBar* bar);
+    void RemoveToolBar(CMFCToolBar* bar);
+    CMFCStatusBar* StatusBar() const { return m_pStatusBar; }
+    void SetStatusBar(CMFCStatusBar* bar) { m_pStatusBar = bar; }
+    const platform::AcceleratorTable* Accelerators() const { return m_pAccel; }
+    void SetAccelerators(const platform::AcceleratorTable* table) { m_pAccel = table; }
+    // The view follows a toolbar that was added or removed.
+    std::function<void()> m_onToolBarsChanged;
 
 protected:
     CWnd* m_pViewActive = nullptr;
     CCmdTarget* m_pDocument = nullptr;
     std::vector<CDockablePane*> m_panes;
     CMFCRibbonBar* m_pRibbon = nullptr;
+    CMFCMenuBar* m_pMenuBar = nullptr;
+    std::vector<CMFCToolBar*> m_toolBars;
+    CMFCStatusBar* m_pStatusBar = nullptr;
+    const platform::AcceleratorTable* m_pAccel = nullptr;
     DWORD m_dockStyle = 0;
 };
 

@@ -57,6 +57,10 @@ void UpdateItems(std::vector<PopupItem>& items, CCmdTarget* owner)
         ui.DoUpdate(owner, TRUE);
         if (ui.m_enabled >= 0) item.enabled = ui.m_enabled != 0;
         if (ui.m_checked >= 0) item.checked = ui.m_checked != 0;
+        if (ui.m_checked >= 0) {
+            item.checkable = true;
+            item.radio = ui.m_radio;
+        }
         if (ui.m_textSet) item.text = ui.m_text;
     }
 }
@@ -73,6 +77,21 @@ const PopupItem* FindCommand(const std::vector<PopupItem>& items, UINT id)
     return nullptr;
 }
 }  // namespace
+
+PopupItem MenuItemFromSpec(const MenuItemSpec& spec)
+{
+    return FromSpec(spec);
+}
+
+void UpdateMenuItems(std::vector<PopupItem>& items, CCmdTarget* owner)
+{
+    UpdateItems(items, owner);
+}
+
+const PopupItem* FindMenuCommand(const std::vector<PopupItem>& items, UINT id)
+{
+    return FindCommand(items, id);
+}
 
 void RegisterMenu(const MenuTemplate& menu)
 {

@@ -49,8 +49,17 @@ struct PopupItem {
     bool separator = false;
     bool enabled = true;
     bool checked = false;
+    bool checkable = false;        // an update handler gave it a check state
+    bool radio = false;            // the check shows as a bullet
     std::vector<PopupItem> items;  // a popup inside the popup
 };
+
+// A resource entry as shown, before any update.
+PopupItem MenuItemFromSpec(const MenuItemSpec& spec);
+// Each command's state from the owner's update handlers; one nobody handles is greyed.
+void UpdateMenuItems(std::vector<PopupItem>& items, CCmdTarget* owner);
+// The command entry with that id at any depth, or null.
+const PopupItem* FindMenuCommand(const std::vector<PopupItem>& items, UINT id);
 
 // What was asked of the menu service: which resource, where (screen pixels),
 // the items with their states, and what was chosen (0 when nothing).

@@ -25,8 +25,11 @@
 #include <wx/textctrl.h>
 
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/MenuBar.h"
 #include "platform/ui/RecentFileList.h"
 #include "platform/ui/RibbonBar.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/ToolBar.h"
 #include "platform/ui/WxWindowPlacement.h"
 
 namespace platform {
@@ -118,17 +121,32 @@ WxFrameView::WxFrameView(CFrameWnd& frame) : m_wnd(frame)
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_frame->SetSizer(top);
     BuildRibbon();
+    BuildToolBars();
     m_dockHost = new wxPanel(m_frame, wxID_ANY);
     top->Add(m_dockHost, 1, wxEXPAND);
     m_aui = std::make_unique<wxAuiManager>(m_dockHost);
     m_client = new wxPanel(m_dockHost, wxID_ANY);
     m_aui->AddPane(m_client, wxAuiPaneInfo().Name("client").CenterPane());
+    BuildMenuBar();
+    BuildStatusBar();
+    if (frame.Accelerators())
+        m_frame->Bind(wxEVT_CHAR_HOOK, [this, alive](wxKeyEvent& e) {
+            if (!alive.lock() || !m_wnd.IsWindow() || !OnAcceleratorKey(e)) e.Skip();
+        });
 }
 
 WxFrameView::~WxFrameView()
 {
     *m_alive = false;
     if (m_wnd.Ribbon()) m_wnd.Ribbon()->m_onLayoutChanged = nullptr;
+    if (m_wnd.MenuBar()) m_wnd.MenuBar()->m_onChanged = nullptr;
+    for (CMFCToolBar* t : m_wnd.ToolBars()) t->m_onChanged = nullptr;
+    m_wnd.m_onToolBarsChanged = nullptr;
+    if (CMFCStatusBar* s = m_wnd.StatusBar()) {
+        s->m_onChanged = nullptr;
+        s->m_onProgressCreated = nullptr;
+        if (s->Progress()) s->Progress()->m_onChanged = nullptr;
+    }
     for (auto* e :
          m_wnd.Ribbon() ? m_wnd.Ribbon()->AllElements() : std::vector<CMFCRibbonBaseElement*>())
         e->m_onChanged = nullptr;
@@ -195,6 +213,9 @@ void WxFrameView::BuildPanes()
         }
         m_aui->AddPane(win, info);
     }
+    // The docks take their best sizes only from a laid-out host: the manager
+    // shrinks them to fit a host that still has no size, and keeps them so.
+    m_frame->Layout();
     m_aui->Update();
 }
 

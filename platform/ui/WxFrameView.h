@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/media/ImageIO.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/WxDialogView.h"
 
 class wxFrame;
@@ -17,6 +18,11 @@ class wxNotebook;
 class wxRibbonBar;
 class wxRibbonButtonBar;
 class wxPanel;
+class wxMenuBar;
+class wxToolBar;
+class wxStatusBar;
+class wxGauge;
+class wxKeyEvent;
 class CFrameWnd;
 class CDockablePane;
 class CMFCTabCtrl;
@@ -28,6 +34,10 @@ namespace platform {
 // image keeps the plain placeholder square.
 using RibbonImageSource = std::function<Image(const CMFCRibbonBaseElement& e, int size)>;
 void SetRibbonImageSource(RibbonImageSource source);
+// The pictures of toolbar buttons by command id; an empty image gives a
+// placeholder square with the button's text under it.
+using ToolImageSource = std::function<Image(UINT command, int size)>;
+void SetToolImageSource(ToolImageSource source);
 
 class WxFrameView : public WxWindowView {
 public:
@@ -55,6 +65,11 @@ public:
     bool ButtonEnabled(const CMFCRibbonBaseElement* e) const;
     // The page index of a category in the wx ribbon.
     int PageOf(int categoryIndex) const { return categoryIndex; }
+    // The wx side of the frame's menu bar, toolbars, status bar and its gauge.
+    wxMenuBar* MenuBarView() const { return m_menuBar; }
+    const std::vector<wxToolBar*>& ToolBarViews() const { return m_toolBarViews; }
+    wxStatusBar* StatusBarView() const { return m_statusBar; }
+    wxGauge* GaugeView() const { return m_gauge; }
 
 private:
     explicit WxFrameView(CFrameWnd& frame);
@@ -64,6 +79,15 @@ private:
     void ApplyLook();
     void PushElement(CMFCRibbonBaseElement* e);
     wxWindow* AddElement(CMFCRibbonBaseElement* e, wxWindow* parent, wxRibbonButtonBar*& bar);
+    // Menu bar, toolbars, status bar and accelerators (WxFrameBars.cpp).
+    void BuildMenuBar();
+    void FillMenu(int index);
+    void BuildToolBars();
+    void SyncToolBar(size_t index);
+    void BuildStatusBar();
+    void SyncStatusBar();
+    void PlaceGauge();
+    bool OnAcceleratorKey(wxKeyEvent& e);
 
     CFrameWnd& m_wnd;
     wxFrame* m_frame = nullptr;
@@ -79,6 +103,14 @@ private:
     std::map<const CMFCRibbonBaseElement*, ButtonRef> m_buttons;
     std::map<const CMFCRibbonBaseElement*, wxWindow*> m_controls;
     bool m_pushing = false;
+    wxMenuBar* m_menuBar = nullptr;
+    std::map<int, UINT> m_menuCommands;  // wx id -> command
+    std::vector<std::vector<platform::PopupItem>> m_menuShown;
+    wxPanel* m_toolRow = nullptr;
+    std::vector<wxToolBar*> m_toolBarViews;
+    std::vector<std::map<int, UINT>> m_toolCommands;
+    wxStatusBar* m_statusBar = nullptr;
+    wxGauge* m_gauge = nullptr;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

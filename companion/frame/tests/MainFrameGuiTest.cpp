@@ -1,0 +1,206 @@
+// The companion's frame on a 1366x768 screen: menus, toolbar, status bar with
+// the idle prompt and the progress bar, the two panes docked left, checked on
+// the pixels the X server shows; the About box closes on OK.
+#include <gtest/gtest.h>
+
+#include <wx/aui/framemanager.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include "companion/frame/MainFrame.h"
+#include "companion/frame/PlumoApp.h"
+#include "companion/frame/PlumoCanvas.h"
+#include "companion/frame/PlumoResources.h"
+#include "companion/frame/tests/FrameFixture.h"
+#include "platform/testing/OwnScreen.h"
+#include "platform/testing/WxGuiTest.h"
+#include "platform/ui/WxFrameView.h"
+#include "platform/ui/WxWindowPlacement.h"
+
+#include "platform/testing/ServerPixels.h"
+#undef None
+#undef Bool
+#undef Status
+
+namespace {
+
+platform::testing::OwnScreen& Screen()
+{
+    static platform::testing::OwnScreen screen(1366, 768);
+    return screen;
+}
+
+// Pixels of the part that are clearly darker than its background: text.
+int DarkPixels(const wxImage& img, const wxRect& r)
+{
+    int n = 0;
+    for (int y = std::max(0, r.y); y < std::min(img.GetHeight(), r.GetBottom() + 1); ++y)
+        for (int x = std::max(0, r.x); x < std::min(img.GetWidth(), r.GetRight() + 1); ++x)
+            n += img.GetRed(x, y) + img.GetGreen(x, y) + img.GetBlue(x, y) < 200;
+    return n;
+}
+
+class ZarnFrameOnScreen : public frametest::PlumoFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
+        ASSERT_TRUE(platform::testing::StartWxOnce());
+        PlumoFixture::SetUp();
+        app.SetCommandLine({});
+        ASSERT_TRUE(app.InitInstance());
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->LoadFrame(app.GetDocument()));
+        wx = platform::WxFrameView::Build(*frame);
+        canvas = new zarn::PlumoCanvas(wx->Client());
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(canvas, 1, wxEXPAND);
+        wx->Client()->SetSizer(sizer);
+        platform::PlaceProgramWindow(wx->Frame(), wxSize(1280, 900), "Workspace");
+        frame->ShowWindow(SW_SHOW);
+        wx->Show(true);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (canvas->FrameCount() < 2 && std::chrono::steady_clock::now() < until) {
+            canvas->Refresh(false);
+            platform::testing::PumpWx(20);
+        }
+        ASSERT_GE(canvas->FrameCount(), 2) << "the canvas draws";
+        platform::testing::PumpWx(300);
+    }
+    void TearDown() override
+    {
+        if (frame && frame->IsWindow()) frame->DestroyWindow();
+        platform::testing::PumpWx(100);
+        frame.reset();
+        app.ExitInstance();
+        PlumoFixture::TearDown();
+    }
+
+    CPlumoApp app;
+    std::unique_ptr<CMainFrame> frame;
+    platform::WxFrameView* wx = nullptr;
+    zarn::PlumoCanvas* canvas = nullptr;
+};
+
+TEST_F(ZarnFrameOnScreen, ShowsMenusToolbarStatusAndPanesWithinTheScreen)
+{
+    wxFrame* top = wx->Frame();
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    const wxRect r = top->GetScreenRect();
+    EXPECT_TRUE(screen.Contains(r)) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+    EXPECT_EQ(top->GetTitle(), "Untitled - Zarn");
+
+    wxMenuBar* menus = wx->MenuBarView();
+    ASSERT_NE(menus, nullptr);
+    std::vector<std::string> labels;
+    for (size_t i = 0; i < menus->GetMenuCount(); ++i)
+        labels.push_back(menus->GetMenuLabelText(i).utf8_string());
+    EXPECT_EQ(labels, (std::vector<std::string>{"File", "Edit", "View", "Tessarin",
+                                                "Debug Database", "Help"}));
+
+    ASSERT_EQ(wx->ToolBarViews().size(), 1u);
+    wxToolBar* tools = wx->ToolBarViews()[0];
+    EXPECT_EQ(tools->GetToolsCount(), 6u);
+    EXPECT_TRUE(tools->IsShownOnScreen());
+
+    wxStatusBar* status = wx->StatusBarView();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetFieldsCount(), 4);
+    EXPECT_EQ(status->GetStatusText(0), "Zarn");
+    wxGauge* gauge = wx->GaugeView();
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_TRUE(gauge->IsShownOnScreen());
+    wxRect field;
+    ASSERT_TRUE(status->GetFieldRect(0, field));
+    EXPECT_GT(gauge->GetPosition().x, field.x + field.width / 4);
+
+    // One pane docked left with the two tabs.
+    const wxAuiPaneInfoArray& panes = wx->Aui().GetAllPanes();
+    int left = 0;
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+        if (panes[i].name != "client") {
+            EXPECT_EQ(panes[i].caption, "Tools");
+            EXPECT_EQ(panes[i].dock_direction, wxAUI_DOCK_LEFT);
+            EXPECT_TRUE(panes[i].IsShown());
+            ++left;
+        }
+    EXPECT_EQ(left, 1);
+    std::function<wxNotebook*(wxWindow*)> findBook = [&](wxWindow* w) -> wxNotebook* {
+        if (auto* b = dynamic_cast<wxNotebook*>(w)) return b;
+        for (wxWindow* c : w->GetChildren())
+            if (wxNotebook* b = findBook(c)) return b;
+        return nullptr;
+    };
+    wxNotebook* book = findBook(top);
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(book->GetPageCount(), 2u);
+    EXPECT_EQ(book->GetPageText(0), "Tools");
+    EXPECT_EQ(book->GetPageText(1), " Props");
+    EXPECT_EQ(book->GetSelection(), 0);
+    EXPECT_LT(book->GetScreenRect().GetRight(), canvas->GetScreenRect().x + 1);
+
+    // What the server shows: text in the menu bar, the toolbar's buttons, the
+    // prompt left of the gauge, and the tab captions.
+    const wxImage shot = platform::testing::ServerPixels(r);
+    auto local = [&](wxWindow* w) {
+        wxRect s = w->GetScreenRect();
+        s.Offset(-r.x, -r.y);
+        return s;
+    };
+    const wxRect bar = local(status);
+    EXPECT_GT(DarkPixels(shot, wxRect(bar.x, bar.y, field.width / 4, bar.height)), 20)
+        << "the idle prompt";
+    EXPECT_GT(DarkPixels(shot, local(tools)), 50) << "the toolbar's labels";
+    const wxRect tabs = local(book);
+    EXPECT_GT(DarkPixels(shot, wxRect(tabs.x, tabs.y, tabs.width, 30)), 20) << "the tab captions";
+    // The canvas shows its clear colour between the panes.
+    const wxRect c = local(canvas);
+    const wxImage::RGBValue mid(shot.GetRed(c.x + c.width / 2, c.y + c.height / 2),
+                                shot.GetGreen(c.x + c.width / 2, c.y + c.height / 2),
+                                shot.GetBlue(c.x + c.width / 2, c.y + c.height / 2));
+    EXPECT_NEAR(mid.red, 240, 3);
+    EXPECT_NEAR(mid.blue, 230, 3);
+}
+
+TEST_F(ZarnFrameOnScreen, AboutBoxShowsTheVersionAndClosesOnOk)
+{
+    std::string title, text;
+    bool clicked = false;
+    wxTheApp->CallAfter([&] {
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* dlg = dynamic_cast<wxDialog*>(w);
+            if (!dlg || !dlg->IsShown()) continue;
+            title = dlg->GetTitle().utf8_string();
+            std::function<void(wxWindow*)> walk = [&](wxWindow* p) {
+                for (wxWindow* c : p->GetChildren()) {
+                    if (auto* st = dynamic_cast<wxStaticText*>(c))
+                        if (st->GetLabel().Contains("Version")) text = st->GetLabel().utf8_string();
+                    if (auto* b = dynamic_cast<wxButton*>(c); b && b->GetLabel() == "OK") {
+                        wxCommandEvent click(wxEVT_BUTTON, b->GetId());
+                        click.SetEventObject(b);
+                        b->GetEventHandler()->AddPendingEvent(click);
+                        clicked = true;
+                    }
+                    walk(c);
+                }
+            };
+            walk(dlg);
+        }
+    });
+    frame->m_wndMenuBar.UserChoose(ID_APP_ABOUT);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(title, "About Plumo");
+    EXPECT_EQ(text, "Plumo, Version 2.25");
+}
+
+}  // namespace

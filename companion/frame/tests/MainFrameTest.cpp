@@ -1,0 +1,286 @@
+// The main frame as a model: its menus by id with the document's enabling,
+// the toolbar, the status panes, the panes, the progress bar and the look.
+#include <gtest/gtest.h>
+
+#include "companion/document/PlumoCommands.h"
+#include "companion/frame/MainFrame.h"
+#include "companion/frame/PlumoApp.h"
+#include "companion/frame/PlumoResources.h"
+#include "companion/frame/tests/FrameFixture.h"
+#include "platform/ui/ControlMessages.h"
+#include "platform/ui/RecentFileList.h"
+
+namespace {
+
+class FrameModel : public frametest::PlumoFixture {
+protected:
+    void SetUp() override
+    {
+        PlumoFixture::SetUp();
+        app.SetCommandLine({});
+        ASSERT_TRUE(app.InitInstance());
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->LoadFrame(app.GetDocument()));
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        app.ExitInstance();
+        PlumoFixture::TearDown();
+    }
+    CPlumoDoc& Doc() { return *app.GetDocument(); }
+    // The entry as the menu shows it when opened, searched in every menu.
+    platform::PopupItem Shown(UINT id)
+    {
+        for (int i = 0; i < static_cast<int>(frame->m_wndMenuBar.Menus().size()); ++i) {
+            const auto items = frame->m_wndMenuBar.OpenMenu(i);
+            if (const auto* item = platform::FindMenuCommand(items, id)) return *item;
+        }
+        ADD_FAILURE() << "no entry " << id;
+        return {};
+    }
+
+    CPlumoApp app;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(FrameModel, EveryMenuEntryByIdUnderItsMenu)
+{
+    std::vector<CString> titles;
+    for (const auto& m : frame->m_wndMenuBar.Menus()) titles.push_back(m.text);
+    EXPECT_EQ(titles, (std::vector<CString>{"&File", "&Edit", "&View", "&Tessarin",
+                                            "&Debug Database", "&Help"}));
+    struct Entry {
+        int menu;
+        UINT id;
+        const char* text;
+    };
+    const Entry entries[] = {
+        {0, ID_FILE_NEW, "&New\tCtrl+N"},
+        {0, ID_FILE_OPEN, "&Open...\tCtrl+O"},
+        {0, ID_FILE_SAVE, "&Save\tCtrl+S"},
+        {0, ID_IMPORT_DXF, "Import DXF.."},
+        {0, ID_IMPORT_PHOTO, "Import Photo.."},
+        {0, ID_IMPORT_STL, "Import STL"},
+        {0, ID_EXPORT_DXF, "Export to DXF"},
+        {0, ID_EXPORT_SVG, "Export to SVG/EPS"},
+        {0, ID_EXPORT_STL, "Export STL"},
+        {0, ID_PROJECT_SIZE, "Project Size and Origin..."},
+        {0, ID_APP_EXIT, "E&xit"},
+        {1, ID_PLUMO_UNDO, "&Undo\tCtrl+U"},
+        {1, ID_PLUMO_REDO, "&Redo\tCtrl+R"},
+        {1, ID_PLUMO_CUT, "Cu&t\tCtrl+X"},
+        {1, ID_PLUMO_COPY, "&Copy\tCtrl+C"},
+        {1, ID_PLUMO_PASTE, "&Paste\tShift+Insert"},
+        {1, ID_WELD, "Weld\tCtrl+W"},
+        {1, ID_SUBTRACT, "Subtract\tCtrl+S"},
+        {1, ID_INTERSECT, "Intersect\tCtrl+I"},
+        {1, ID_GROUP, "Group\tAlt+G"},
+        {1, ID_UNGROUP, "UnGroup\tAlt+U"},
+        {2, ID_VIEW_CUSTOMIZE, "Customize..."},
+        {2, ID_VIEW_APPLOOK_WIN_2000, "Windows &2000"},
+        {2, ID_VIEW_APPLOOK_OFF_2007_BLACK, "B&lack Style"},
+        {2, ID_VIEW_APPLOOK_WINDOWS_7, "Win&dows 7"},
+        {3, ID_GET_GEAR, "Get Gear.."},
+        {3, ID_REPLACE_GEAR, "Replace Gear..."},
+        {4, ID_SHOW_INTERSECTIONS, "Intersections Database"},
+        {4, ID_SHOW_CONTOUR_DATABASE, "Contours Database"},
+        {4, ID_RESET_ALL, "All"},
+        {5, ID_APP_ABOUT, "&About Plumo..."},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.id);
+        const auto& items = frame->m_wndMenuBar.Menus()[static_cast<size_t>(e.menu)].items;
+        const platform::PopupItem* item = platform::FindMenuCommand(items, e.id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text, e.text);
+    }
+}
+
+TEST_F(FrameModel, MenuEntriesTakeTheDocumentsEnabling)
+{
+    // Test and Laser Holes leave the menu the first time it opens.
+    ASSERT_NE(frame->m_wndMenuBar.FindItem(ID_DEBUG_TEST), nullptr);
+    const auto debug = frame->m_wndMenuBar.OpenMenu(4);
+    EXPECT_EQ(platform::FindMenuCommand(debug, ID_DEBUG_TEST), nullptr);
+    EXPECT_EQ(platform::FindMenuCommand(debug, ID_LASER_HOLES), nullptr);
+    EXPECT_EQ(frame->m_wndMenuBar.FindItem(ID_LASER_HOLES), nullptr);
+    EXPECT_NE(platform::FindMenuCommand(debug, ID_RESET_ALL), nullptr);
+
+    struct Rule {
+        UINT id;
+        std::function<void(CPlumoDoc&, bool)> set;
+    };
+    const Rule rules[] = {
+        {ID_PLUMO_UNDO, [](CPlumoDoc& d, bool on) { d.m_bUndoAvailable = on; }},
+        {ID_PLUMO_REDO, [](CPlumoDoc& d, bool on) { d.m_bRedoAvailable = on; }},
+        {ID_PLUMO_PASTE, [](CPlumoDoc& d, bool on) { d.m_bPasteAvailable = on; }},
+        {ID_PLUMO_CUT, [](CPlumoDoc& d, bool on) { d.m_Drawing.m_bHasSelection = on; }},
+        {ID_WELD, [](CPlumoDoc& d, bool on) { d.m_Drawing.m_bHasSelection = on; }},
+        {ID_UNGROUP, [](CPlumoDoc& d, bool on) { d.m_Drawing.m_bSelGrouped = on; }},
+        {ID_GET_GEAR, [](CPlumoDoc& d, bool on) { d.m_SharedMem.m_bPeerAlive = on; }},
+    };
+    for (const Rule& r : rules) {
+        SCOPED_TRACE(r.id);
+        EXPECT_FALSE(Shown(r.id).enabled);
+        EXPECT_FALSE(frame->m_wndMenuBar.UserChoose(r.id)) << "a greyed entry runs nothing";
+        r.set(Doc(), true);
+        EXPECT_TRUE(Shown(r.id).enabled);
+        r.set(Doc(), false);
+    }
+    // Always on, with the check mark from the drawing's flags.
+    EXPECT_TRUE(Shown(ID_SHOW_INTERSECTIONS).enabled);
+    EXPECT_FALSE(Shown(ID_SHOW_INTERSECTIONS).checked);
+    Doc().m_Drawing.m_bShowElementBoxes = true;
+    EXPECT_TRUE(Shown(ID_SHOW_INTERSECTIONS).checked);
+    // Entries of the application and the frame are on.
+    for (UINT id : {ID_FILE_NEW, ID_FILE_OPEN, ID_APP_ABOUT, ID_VIEW_CUSTOMIZE})
+        EXPECT_TRUE(Shown(id).enabled) << id;
+}
+
+TEST_F(FrameModel, RecentFilesFillTheFileMenu)
+{
+    auto file = [&] { return frame->m_wndMenuBar.OpenMenu(0); };
+    const auto empty = file();
+    const auto* none = platform::FindMenuCommand(empty, ID_FILE_MRU_FILE1);
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->enabled);
+    app.AddToRecentFileList("/d/a.zarn");
+    app.AddToRecentFileList("/d/b.zarn");
+    const auto items = file();
+    const auto* first = platform::FindMenuCommand(items, ID_FILE_MRU_FILE1);
+    const auto* second = platform::FindMenuCommand(items, ID_FILE_MRU_FILE1 + 1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->text, "&1 /d/b.zarn");
+    EXPECT_EQ(second->text, "&2 /d/a.zarn");
+    // A file that is gone leaves the list when chosen.
+    EXPECT_TRUE(frame->m_wndMenuBar.UserChoose(ID_FILE_MRU_FILE1));
+    EXPECT_EQ((*app.RecentFiles())[0], "/d/a.zarn");
+}
+
+TEST_F(FrameModel, ToolbarStatusBarAndPanes)
+{
+    std::vector<UINT> ids;
+    std::vector<CString> texts;
+    for (int i = 0; i < frame->m_wndToolBar.GetCount(); ++i) {
+        ids.push_back(frame->m_wndToolBar.GetButton(i).id);
+        texts.push_back(frame->m_wndToolBar.GetButton(i).text);
+    }
+    EXPECT_EQ(ids, (std::vector<UINT>{ID_FILE_NEW, ID_FILE_OPEN, 0, ID_FILE_SAVE, 0, ID_OPTIONS}));
+    EXPECT_EQ(texts, (std::vector<CString>{"New", "Open", "", "Save", "", "Options"}));
+    EXPECT_EQ(frame->m_wndToolBar.GetWindowText(), "Standard");
+    EXPECT_TRUE(frame->m_wndToolBar.IsLocked());
+    EXPECT_EQ(frame->m_wndToolBar.CustomizeCommand(), ID_VIEW_CUSTOMIZE);
+    // Options reaches the view's dialog through the seam.
+    int options = 0;
+    GetPlumoDialogs().ViewOptions = [&] { return ++options > 0; };
+    frame->OnIdleUpdateCmdUI();
+    EXPECT_TRUE(frame->m_wndToolBar.UserClick(ID_OPTIONS));
+    EXPECT_EQ(options, 1);
+
+    CMFCStatusBar& bar = frame->m_wndStatusBar;
+    ASSERT_EQ(bar.GetCount(), 4);
+    EXPECT_EQ(bar.GetItemID(0), ID_SEPARATOR);
+    EXPECT_EQ(bar.GetPaneText(0), "Zarn");
+    platform::SetKeyStateQuery([](UINT id) { return id == ID_INDICATOR_NUM; });
+    EXPECT_EQ(bar.GetPaneText(1), "");
+    EXPECT_EQ(bar.GetPaneText(2), "NUM");
+    EXPECT_EQ(bar.GetPaneText(3), "");
+    EXPECT_EQ(bar.IndicatorText(1), "CAP");
+    EXPECT_EQ(bar.IndicatorText(3), "SCRL");
+    platform::SetKeyStateQuery(nullptr);
+    // The progress bar is there from the start, in the middle of the first pane.
+    ASSERT_NE(bar.Progress(), nullptr);
+    EXPECT_TRUE(bar.Progress()->IsVisible());
+    EXPECT_EQ(bar.Progress()->GetDlgCtrlID(), 4u);
+    CRect pane;
+    bar.GetItemRect(0, &pane);
+    const int w = pane.Width() - 2;
+    EXPECT_EQ(bar.Progress()->Rect().left, w / 3);
+    EXPECT_EQ(bar.Progress()->Rect().Width(), w / 2);
+
+    // One docked window on the left: "Tools" in front, " Props" its tab.
+    ASSERT_EQ(frame->Panes().size(), 1u);
+    CToolsPane& tools = frame->m_wndToolsPane;
+    EXPECT_EQ(frame->Panes()[0], &tools);
+    EXPECT_EQ(tools.GetDlgCtrlID(), 322);
+    EXPECT_EQ(tools.Caption(), "Tools");
+    EXPECT_EQ(tools.DockSide(), CBRS_ALIGN_LEFT);
+    EXPECT_TRUE(tools.IsVisible());
+    EXPECT_EQ(frame->m_wndPropsPane.GetDlgCtrlID(), 325);
+    EXPECT_EQ(frame->m_wndPropsPane.Caption(), " Props");
+    ASSERT_EQ(tools.m_wndTabs.GetTabsNum(), 2);
+    EXPECT_EQ(tools.m_wndTabs.GetTabLabel(0), "Tools");
+    EXPECT_EQ(tools.m_wndTabs.GetTabLabel(1), " Props");
+    EXPECT_EQ(tools.m_wndTabs.GetTabWnd(1), &frame->m_wndPropsPane.m_wndPropsDlg);
+    EXPECT_EQ(tools.m_wndTabs.GetActiveTab(), 0);
+}
+
+TEST_F(FrameModel, SetProgressSkipsRepeatsAndKeepsLargeRanges)
+{
+    platform::StatusProgress& p = *frame->m_wndStatusBar.Progress();
+    EXPECT_TRUE(frame->SetProgress(5, 0));
+    const int repaints = p.Repaints();
+    EXPECT_FALSE(frame->SetProgress(5, 0));
+    EXPECT_EQ(p.Repaints(), repaints);
+    // A new range with the same position is news.
+    EXPECT_TRUE(frame->SetProgress(5, 100000));
+    int lower = -1, upper = -1;
+    p.GetRange(lower, upper);
+    EXPECT_EQ(lower, 0);
+    EXPECT_EQ(upper, 100000);
+    EXPECT_TRUE(frame->SetProgress(90000, 0));
+    EXPECT_EQ(p.GetPos(), 90000);
+    frame->StepProgress();
+    EXPECT_EQ(p.GetPos(), 90001);
+    // The bar clips, the call does not.
+    EXPECT_TRUE(frame->SetProgress(250000, 0));
+    EXPECT_EQ(p.GetPos(), 100000);
+    frame->ShowProgress(FALSE);
+    EXPECT_FALSE(p.IsVisible());
+    // The commands reach it through the frame seam.
+    EXPECT_EQ(SetFrameProgress(7, 0), 1);
+    EXPECT_EQ(p.GetPos(), 7);
+}
+
+TEST_F(FrameModel, ApplicationLookIsStoredAndMarked)
+{
+    EXPECT_EQ(app.m_nAppLook, ID_VIEW_APPLOOK_WINDOWS_7);
+    EXPECT_TRUE(Shown(ID_VIEW_APPLOOK_WINDOWS_7).checked);
+    EXPECT_TRUE(Shown(ID_VIEW_APPLOOK_WINDOWS_7).radio);
+    EXPECT_FALSE(Shown(ID_VIEW_APPLOOK_OFF_2007_BLACK).checked);
+    EXPECT_TRUE(frame->m_wndMenuBar.UserChoose(ID_VIEW_APPLOOK_OFF_2007_BLACK));
+    EXPECT_EQ(platform::SettingsStore::Current().GetInt("Workspace", "ApplicationLook", 0), 216);
+    EXPECT_FALSE(Shown(ID_VIEW_APPLOOK_WINDOWS_7).checked);
+    // The next start comes up with it.
+    frame.reset();
+    app.m_nAppLook = 0;
+    frame = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(frame->LoadFrame(app.GetDocument()));
+    EXPECT_EQ(app.m_nAppLook, 216u);
+    EXPECT_TRUE(Shown(ID_VIEW_APPLOOK_OFF_2007_BLACK).checked);
+}
+
+TEST_F(FrameModel, AcceleratorsOfTheEditMenu)
+{
+    const platform::AcceleratorTable& keys = zarn::MainAccelerators();
+    struct Key {
+        UINT key;
+        bool ctrl, alt, shift;
+        UINT cmd;
+    };
+    for (const Key& k :
+         {Key{'U', true, false, false, ID_PLUMO_UNDO}, Key{'Z', true, false, false, ID_PLUMO_UNDO},
+          Key{'R', true, false, false, ID_PLUMO_REDO}, Key{'X', true, false, false, ID_PLUMO_CUT},
+          Key{VK_DELETE, false, false, true, ID_PLUMO_CUT},
+          Key{'C', true, false, false, ID_PLUMO_COPY},
+          Key{VK_INSERT, true, false, false, ID_PLUMO_COPY},
+          Key{VK_INSERT, false, false, true, ID_PLUMO_PASTE},
+          Key{'I', true, false, false, ID_INTERSECT}, Key{'G', false, true, false, ID_GROUP},
+          Key{'U', false, true, false, ID_UNGROUP}, Key{'S', true, false, false, ID_FILE_SAVE},
+          Key{'W', true, false, false, 0}, Key{'V', true, false, false, 0},
+          Key{'U', true, false, true, 0}})
+        EXPECT_EQ(keys.Find(k.key, k.ctrl, k.alt, k.shift), k.cmd) << k.key;
+}
+
+}  // namespace

@@ -3,8 +3,10 @@
 #include "companion/document/PlumoDialogs.h"
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoServices.h"
+#include "companion/frame/CustomizeDlg.h"
 #include "companion/frame/PlumoApp.h"
 #include "companion/frame/PlumoResources.h"
+#include "companion/frame/ToolBarIcons.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
@@ -260,7 +262,23 @@ void CMainFrame::OnAppExit()
     SendMessage(WM_CLOSE);
 }
 
-void CMainFrame::OnViewCustomize() {}
+void CMainFrame::OnViewCustomize()
+{
+    CCustomizeDlg dlg(*this);
+    dlg.DoModal();
+    SaveUserToolBars();
+}
+
+platform::Image CMainFrame::ButtonImage(const CMFCToolBar& bar, int button, int size) const
+{
+    if (button < 0 || button >= bar.GetCount()) return platform::Image();
+    const CMFCToolBar::Button& b = bar.GetButton(button);
+    if (&bar != &m_wndToolBar) {
+        platform::Image tile = zarn::UserImageTile(m_UserImages, b.image, size);
+        if (!tile.Empty()) return tile;
+    }
+    return zarn::ToolBarIcon(b.id, size);
+}
 
 void CMainFrame::OnClose()
 {
@@ -351,6 +369,7 @@ void CMainFrame::LoadUserToolBars()
 {
     const auto& store = platform::SettingsStore::Current();
     const int count = std::min(store.GetInt(kUserBars, "Count", 0), kMaxUserToolBars);
+    int image = 0;
     for (int i = 0; i < count; ++i) {
         CString entry;
         entry.Format("Name%d", i);
@@ -366,6 +385,7 @@ void CMainFrame::LoadUserToolBars()
             CMFCToolBar::Button b;
             b.id = id;
             b.text = zarn::CommandText(id);
+            b.image = image++;
             // A stored command the program no longer has is left out.
             if (id == 0 || !b.text.IsEmpty()) bar->InsertButton(b);
             at = end + 1;

@@ -63,6 +63,9 @@ public:
     void LoadUserToolBars();
     // "UserImages.bmp" of the work folder, when it was there at start-up.
     const platform::Image& UserImages() const { return m_UserImages; }
+    // A button's picture: the standard bar's own, a user bar's tile of the
+    // user images (or the command's own picture without them).
+    platform::Image ButtonImage(const CMFCToolBar& bar, int button, int size) const;
 
     CMFCToolBar m_wndToolBar;
     CMFCMenuBar m_wndMenuBar;

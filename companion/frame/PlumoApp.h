@@ -6,15 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/InstanceLock.h"
 #include "platform/core/String.h"
 #include "platform/ui/CmdTarget.h"
 
 class CPlumoDoc;
 class CRecentFileList;
-
-namespace platform {
-class InstanceLock;
-}
 
 namespace zarn {
 // What the program's window side does for the application object; without

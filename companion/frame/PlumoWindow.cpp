@@ -37,12 +37,17 @@ public:
     ~WxHost() override
     {
         if (m_frame && m_frame->IsWindow()) m_frame->DestroyWindow();
+        platform::SetToolImageSource(nullptr);
     }
 
     bool CreateMainWindow(CPlumoDoc& doc) override
     {
         m_frame = std::make_unique<CMainFrame>();
         if (!m_frame->LoadFrame(&doc)) return false;
+        CMainFrame* frame = m_frame.get();
+        platform::SetToolImageSource([frame](const CMFCToolBar& bar, int button, int size) {
+            return frame->ButtonImage(bar, button, size);
+        });
         platform::WxFrameView* v = platform::WxFrameView::Build(*m_frame);
         m_wx = v->Frame();
         platform::PlaceProgramWindow(m_wx, wxSize(1280, 900), "Workspace");

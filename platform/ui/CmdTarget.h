@@ -154,11 +154,7 @@ public:
 
     virtual void Enable(BOOL bOn = TRUE);
     virtual void SetCheck(int nCheck = 1);
-    virtual void SetRadio(BOOL bOn = TRUE)
-    {
-        m_radio = true;
-        SetCheck(bOn ? 1 : 0);
-    }
+    virtual void SetRadio(BOOL bOn = TRUE) { SetCheck(bOn ? 1 : 0); }
     virtual void SetText(const char* text);
     void ContinueRouting() { m_bContinueRouting = TRUE; }
 
@@ -170,7 +166,6 @@ public:
     // What the handlers decided (for elements that record rather than draw).
     int m_enabled = -1;  // -1 untouched, 0, 1
     int m_checked = -1;
-    bool m_radio = false;  // the check was given as a radio mark
     bool m_textSet = false;
     CString m_text;
 };

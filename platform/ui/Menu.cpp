@@ -42,6 +42,16 @@ PopupItem FromSpec(const MenuItemSpec& s)
     return item;
 }
 
+// A menu shows a radio mark apart from a check mark.
+struct RadioCmdUI : CCmdUI {
+    bool radio = false;
+    void SetRadio(BOOL bOn) override
+    {
+        radio = true;
+        SetCheck(bOn ? 1 : 0);
+    }
+};
+
 // The owner's update handlers decide each command's state, as the frame does
 // for its menus; a command nobody handles is greyed.
 void UpdateItems(std::vector<PopupItem>& items, CCmdTarget* owner)
@@ -52,14 +62,14 @@ void UpdateItems(std::vector<PopupItem>& items, CCmdTarget* owner)
             continue;
         }
         if (item.separator || !owner) continue;
-        CCmdUI ui;
+        RadioCmdUI ui;
         ui.m_nID = item.id;
         ui.DoUpdate(owner, TRUE);
         if (ui.m_enabled >= 0) item.enabled = ui.m_enabled != 0;
         if (ui.m_checked >= 0) item.checked = ui.m_checked != 0;
         if (ui.m_checked >= 0) {
             item.checkable = true;
-            item.radio = ui.m_radio;
+            item.radio = ui.radio;
         }
         if (ui.m_textSet) item.text = ui.m_text;
     }

@@ -42,10 +42,10 @@ ToolImageSource& ToolImages()
     return source;
 }
 
-wxBitmap ToolBitmap(UINT command, int size)
+wxBitmap ToolBitmap(const CMFCToolBar& bar, int button, int size)
 {
     Image img;
-    if (ToolImages()) img = ToolImages()(command, size);
+    if (ToolImages()) img = ToolImages()(bar, button, size);
     if (img.Empty() || img.width != size || img.height != size ||
         (img.channels != 3 && img.channels != 4)) {
         wxBitmap b(size, size);
@@ -242,7 +242,7 @@ void WxFrameView::SyncToolBar(size_t index)
             }
             const int wxId = wxWindow::NewControlId();
             commands[wxId] = b.id;
-            t->AddTool(wxId, Wx(b.text), ToolBitmap(b.id, size), Wx(b.text));
+            t->AddTool(wxId, Wx(b.text), ToolBitmap(*bar, i, size), Wx(b.text));
         }
         t->Realize();
         ++tools;

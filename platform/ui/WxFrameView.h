@@ -27,6 +27,7 @@ class CFrameWnd;
 class CDockablePane;
 class CMFCTabCtrl;
 class CMFCRibbonBaseElement;
+class CMFCToolBar;
 
 namespace platform {
 
@@ -34,9 +35,9 @@ namespace platform {
 // image keeps the plain placeholder square.
 using RibbonImageSource = std::function<Image(const CMFCRibbonBaseElement& e, int size)>;
 void SetRibbonImageSource(RibbonImageSource source);
-// The pictures of toolbar buttons by command id; an empty image gives a
-// placeholder square with the button's text under it.
-using ToolImageSource = std::function<Image(UINT command, int size)>;
+// The picture of a toolbar's button (its index in the bar); an empty image
+// gives a placeholder square with the button's text under it.
+using ToolImageSource = std::function<Image(const CMFCToolBar& bar, int button, int size)>;
 void SetToolImageSource(ToolImageSource source);
 
 class WxFrameView : public WxWindowView {

@@ -61,6 +61,10 @@ protected:
         ASSERT_TRUE(app.InitInstance());
         frame = std::make_unique<CMainFrame>();
         ASSERT_TRUE(frame->LoadFrame(app.GetDocument()));
+        CMainFrame* f = frame.get();
+        platform::SetToolImageSource([f](const CMFCToolBar& bar, int button, int size) {
+            return f->ButtonImage(bar, button, size);
+        });
         wx = platform::WxFrameView::Build(*frame);
         canvas = new zarn::PlumoCanvas(wx->Client());
         auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -82,6 +86,7 @@ protected:
         if (frame && frame->IsWindow()) frame->DestroyWindow();
         platform::testing::PumpWx(100);
         frame.reset();
+        platform::SetToolImageSource(nullptr);
         app.ExitInstance();
         PlumoFixture::TearDown();
     }

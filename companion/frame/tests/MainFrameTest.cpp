@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "companion/document/PlumoCommands.h"
+#include "companion/frame/CustomizeDlg.h"
 #include "companion/frame/MainFrame.h"
 #include "companion/frame/PlumoApp.h"
 #include "companion/frame/PlumoResources.h"
@@ -281,6 +282,66 @@ TEST_F(FrameModel, AcceleratorsOfTheEditMenu)
           Key{'W', true, false, false, 0}, Key{'V', true, false, false, 0},
           Key{'U', true, false, true, 0}})
         EXPECT_EQ(keys.Find(k.key, k.ctrl, k.alt, k.shift), k.cmd) << k.key;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameModel, CustomizeMakesFillsRenamesAndDeletesUserToolbars)
+{
+    auto run = [&](std::function<void(CDialog&)> script) {
+        platform::ScriptModal(CCustomizeDlg::IDD, std::move(script));
+        frame->SendMessage(WM_COMMAND, ID_VIEW_CUSTOMIZE);
+    };
+    auto commandRow = [&](CDialog& d, UINT id) {
+        const auto& cmds = static_cast<CCustomizeDlg&>(d).Commands();
+        return static_cast<int>(std::find(cmds.begin(), cmds.end(), id) - cmds.begin());
+    };
+    run([&](CDialog& d) {
+        d.UserSetText(CCustomizeDlg::IDC_NAME, "Shapes");
+        d.UserClick(CCustomizeDlg::IDC_NEW);
+        for (UINT id : {ID_WELD, ID_SUBTRACT, ID_GROUP}) {
+            d.UserSelect(CCustomizeDlg::IDC_COMMANDS, commandRow(d, id));
+            d.UserClick(CCustomizeDlg::IDC_ADD);
+        }
+        d.UserSelect(CCustomizeDlg::IDC_BUTTONS, 1);
+        d.UserClick(CCustomizeDlg::IDC_REMOVE);
+        d.UserClick(CCustomizeDlg::IDC_NEW);
+        d.UserSetText(CCustomizeDlg::IDC_NAME, "Spare");
+        d.UserClick(CCustomizeDlg::IDC_RENAME);
+        d.UserClick(IDOK);
+    });
+    auto bars = frame->UserToolBars();
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0]->GetWindowText(), "Shapes");
+    EXPECT_EQ(bars[1]->GetWindowText(), "Spare");
+    ASSERT_EQ(bars[0]->GetCount(), 2);
+    EXPECT_EQ(bars[0]->GetButton(0).id, ID_WELD);
+    EXPECT_EQ(bars[0]->GetButton(1).id, ID_GROUP);
+    EXPECT_EQ(bars[0]->GetButton(1).text, "Group");
+    EXPECT_EQ(frame->ToolBars().size(), 3u) << "shown beside the standard bar";
+    // A user bar's button runs its command through the frame.
+    frame->OnIdleUpdateCmdUI();
+    EXPECT_FALSE(bars[0]->GetButton(0).enabled) << "Weld needs a selection";
+
+    // They come back with the next frame, and the customize dialog deletes them.
+    frame.reset();
+    frame = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(frame->LoadFrame(app.GetDocument()));
+    bars = frame->UserToolBars();
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0]->GetCount(), 2);
+    EXPECT_EQ(bars[1]->GetWindowText(), "Spare");
+    run([&](CDialog& d) {
+        d.UserSelect(CCustomizeDlg::IDC_BARS, 1);
+        d.UserClick(CCustomizeDlg::IDC_DELETE);
+        for (int i = 0; i < 12; ++i) d.UserClick(CCustomizeDlg::IDC_NEW);
+        d.UserClick(IDOK);
+    });
+    EXPECT_EQ(frame->UserToolBars().size(), static_cast<size_t>(kMaxUserToolBars));
+    EXPECT_EQ(frame->UserToolBars()[0]->GetWindowText(), "Shapes");
+    EXPECT_FALSE(prompts.Messages().empty()) << "the eleventh is refused with a message";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "companion/frame/tests/FrameFixture.h"
 #include "platform/testing/OwnScreen.h"
 #include "platform/testing/WxGuiTest.h"
+#include "platform/ui/WxDialogView.h"
 #include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxWindowPlacement.h"
 
@@ -175,6 +176,37 @@ TEST_F(ZarnFrameOnScreen, ShowsMenusToolbarStatusAndPanesWithinTheScreen)
                                 shot.GetBlue(c.x + c.width / 2, c.y + c.height / 2));
     EXPECT_NEAR(mid.red, 240, 3);
     EXPECT_NEAR(mid.blue, 230, 3);
+}
+
+// The properties tab inside the 1366x768 frame: every button of it in view,
+// the groups of the drawing in its box.
+TEST_F(ZarnFrameOnScreen, PropsTabFitsThePaneAndListsTheGroups)
+{
+    CPlumoDoc& doc = *app.GetDocument();
+    frametest::AddGroup(doc.m_Drawing, "Arbor", 0.0);
+    frametest::AddGroup(doc.m_Drawing, "Barrel", 2.0);
+    CPropsDlg& dlg = frame->m_wndPropsPane.m_wndPropsDlg;
+    frame->m_wndToolsPane.m_wndTabs.SetActiveTab(1);
+    dlg.UserClick(CPropsDlg::IDC_REFRESH);
+    platform::testing::PumpWx(300);
+    auto* view = dynamic_cast<platform::WxDialogView*>(dlg.View());
+    ASSERT_NE(view, nullptr);
+    wxWindow* page = view->Window();
+    ASSERT_TRUE(page->IsShownOnScreen());
+    // The part of the page the user sees.
+    wxRect seen = page->GetScreenRect();
+    for (wxWindow* p = page->GetParent(); p && !p->IsTopLevel(); p = p->GetParent())
+        seen.Intersect(wxRect(p->ClientToScreen(wxPoint(0, 0)), p->GetClientSize()));
+    for (int id : {CPropsDlg::IDC_REFRESH, CPropsDlg::IDC_RENAME, CPropsDlg::IDC_ADD_LINK,
+                   CPropsDlg::IDC_REMOVE_LINK, CPropsDlg::IDC_ATTACHED, CPropsDlg::IDC_UP,
+                   CPropsDlg::IDC_DOWN, CPropsDlg::IDC_GROUPS, CPropsDlg::IDC_RATIO}) {
+        wxWindow* w = view->Widget(id);
+        ASSERT_NE(w, nullptr) << id;
+        EXPECT_TRUE(seen.Contains(w->GetScreenRect())) << id;
+    }
+    EXPECT_EQ(dlg.Control(CPropsDlg::IDC_GROUPS).items.size(), 2u);
+    const wxImage shot = platform::testing::ServerPixels(seen);
+    EXPECT_GT(DarkPixels(shot, wxRect(0, 0, seen.width, seen.height)), 200) << "its labels";
 }
 
 TEST_F(ZarnFrameOnScreen, AboutBoxShowsTheVersionAndClosesOnOk)

@@ -1,6 +1,6 @@
 // The wx side of a frame's menu bar, toolbars, status bar and accelerators.
+#include <wx/bitmap.h>
 #include <wx/combobox.h>
-#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
@@ -46,27 +46,7 @@ wxBitmap ToolBitmap(const CMFCToolBar& bar, int button, int size)
 {
     Image img;
     if (ToolImages()) img = ToolImages()(bar, button, size);
-    if (img.Empty() || img.width != size || img.height != size ||
-        (img.channels != 3 && img.channels != 4)) {
-        wxBitmap b(size, size);
-        wxMemoryDC dc(b);
-        dc.SetBackground(*wxLIGHT_GREY_BRUSH);
-        dc.Clear();
-        dc.SetPen(*wxBLACK_PEN);
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc.DrawRectangle(0, 0, size, size);
-        dc.SelectObject(wxNullBitmap);
-        return b;
-    }
-    wxImage w(size, size);
-    if (img.channels == 4) w.InitAlpha();
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const BYTE* p = img.Pixel(x, y);
-            w.SetRGB(x, y, p[0], p[1], p[2]);
-            if (img.channels == 4) w.SetAlpha(x, y, p[3]);
-        }
-    return wxBitmap(w);
+    return ButtonBitmap(img, size);
 }
 
 bool SameShape(const std::vector<PopupItem>& a, const std::vector<PopupItem>& b)

@@ -70,6 +70,12 @@ wxBitmap ButtonImage(const CMFCRibbonBaseElement* e, int size)
 {
     Image img;
     if (e && ImageSource()) img = ImageSource()(*e, size);
+    return ButtonBitmap(img, size);
+}
+}  // namespace
+
+wxBitmap ButtonBitmap(const Image& img, int size)
+{
     if (img.Empty() || img.width != size || img.height != size ||
         (img.channels != 3 && img.channels != 4))
         return Square(size);
@@ -83,7 +89,6 @@ wxBitmap ButtonImage(const CMFCRibbonBaseElement* e, int size)
         }
     return wxBitmap(w);
 }
-}  // namespace
 
 void SetRibbonImageSource(RibbonImageSource source)
 {

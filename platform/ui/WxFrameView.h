@@ -13,6 +13,7 @@
 #include "platform/ui/WxDialogView.h"
 
 class wxFrame;
+class wxBitmap;
 class wxAuiManager;
 class wxNotebook;
 class wxRibbonBar;
@@ -35,6 +36,9 @@ namespace platform {
 // image keeps the plain placeholder square.
 using RibbonImageSource = std::function<Image(const CMFCRibbonBaseElement& e, int size)>;
 void SetRibbonImageSource(RibbonImageSource source);
+// A button's picture of that size (RGB or RGBA), or the placeholder square
+// when the image is empty or of another size.
+wxBitmap ButtonBitmap(const Image& img, int size);
 // The picture of a toolbar's button (its index in the bar); an empty image
 // gives a placeholder square with the button's text under it.
 using ToolImageSource = std::function<Image(const CMFCToolBar& bar, int button, int size)>;

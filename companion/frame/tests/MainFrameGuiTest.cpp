@@ -15,6 +15,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/timer.h>
 #include <wx/toolbar.h>
 
 #include "companion/frame/MainFrame.h"
@@ -213,7 +214,10 @@ TEST_F(ZarnFrameOnScreen, AboutBoxShowsTheVersionAndClosesOnOk)
 {
     std::string title, text;
     bool clicked = false;
-    wxTheApp->CallAfter([&] {
+    // Looks for the box until it is on screen: the modal loop starts it later.
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (clicked) return;
         for (wxWindow* w : wxTopLevelWindows) {
             auto* dlg = dynamic_cast<wxDialog*>(w);
             if (!dlg || !dlg->IsShown()) continue;
@@ -233,8 +237,11 @@ TEST_F(ZarnFrameOnScreen, AboutBoxShowsTheVersionAndClosesOnOk)
             };
             walk(dlg);
         }
+        if (clicked) poll.Stop();
     });
+    poll.Start(50);
     frame->m_wndMenuBar.UserChoose(ID_APP_ABOUT);
+    poll.Stop();
     EXPECT_TRUE(clicked);
     EXPECT_EQ(title, "About Plumo");
     EXPECT_EQ(text, "Plumo, Version 2.25");

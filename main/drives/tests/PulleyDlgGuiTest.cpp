@@ -60,6 +60,8 @@ TEST_F(PulleyDlgGui, PreviewShowsOneToothSpaceBesideThePulley)
     }
     module->UserSetText(1020, "24");
     platform::testing::PumpWx(100);
+    // Timed messages fade between the shots below; the comparisons want the drawings only.
+    view->m_InfoDisplay.m_Messages.RemoveAll();
     const platform::Image shown = Frames(view, 3);
     if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
         platform::SaveImage(platform::JoinPath(bin, "../pulley-preview.png"), shown);

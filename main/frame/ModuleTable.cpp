@@ -4,6 +4,7 @@
 
 #include "main/clocks/EscDlg.h"
 #include "main/clocks/IndicatorDlg.h"
+#include "main/clocks/RatchetDlg.h"
 #include "main/drives/PulleyDlg.h"
 #include "main/drives/SprocketDlg.h"
 #include "main/exchange/DXFModule.h"
@@ -72,6 +73,7 @@ std::map<int, ModuleFactory> DefaultFactories()
     f[20] = FactoryOf<CStlModule>(&CStlModule::InitModule, &CStlModule::DrawModuleScene);
     f[21] = FactoryOf<CDXFModule>(&CDXFModule::InitModule, &CDXFModule::DrawModuleScene);
     f[2] = FactoryOf<CNonCirc>(&CNonCirc::LoadSettings, &CNonCirc::DrawPreview);
+    f[6] = FactoryOf<CRatchetDlg>(&CRatchetDlg::LoadSettings, &CRatchetDlg::DrawPreview);
     f[7] = FactoryOf<CIndicatorDlg>(&CIndicatorDlg::LoadSettings, &CIndicatorDlg::DrawPreview);
     f[9] = FactoryOf<CEscDlg>(&CEscDlg::LoadSettings, &CEscDlg::DrawPreview);
     f[13] = FactoryOf<CPulleyDlg>(&CPulleyDlg::LoadSettings, &CPulleyDlg::DrawPreview);

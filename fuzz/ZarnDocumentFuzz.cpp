@@ -1,10 +1,20 @@
 // A companion document, compound file or plain stream (the undo snapshots'
 // form). Whatever it holds, reading refuses it or gives a drawing whose stream
 // reads back to the same bytes.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "companion/document/PlumoDoc.h"
 #include "fuzz/FuzzTarget.h"
+#include "shared/ZarData.h"
+
+namespace {
+// The documents made here link through a segment of this process alone.
+const bool g_ownSegment =
+    setenv(zardata::kSegmentNameEnv, ("ZarnFuzz" + std::to_string(getpid())).c_str(), 0) == 0;
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

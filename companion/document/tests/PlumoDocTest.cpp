@@ -10,6 +10,7 @@
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoServices.h"
 #include "companion/document/tests/DocumentFixture.h"
+#include "companion/document/tests/ScriptedPeer.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
@@ -71,9 +72,10 @@ TEST_F(ZarnDocument, CommandsAreEnabledByTheDocumentsState)
     doc->m_Drawing.m_bHasSelection = true;
     for (UINT id : selectionCommands) EXPECT_EQ(Enabled(id), 1) << id;
     EXPECT_EQ(Enabled(ID_REPLACE_GEAR), 0);  // the main program is absent
-    doc->m_SharedMem.m_bPeerAlive = true;
+    ASSERT_TRUE(zarn_test::SetPeerAlive(doc->m_SharedMem, true));
     EXPECT_EQ(Enabled(ID_GET_GEAR), 1);
     EXPECT_EQ(Enabled(ID_REPLACE_GEAR), 1);
+    EXPECT_TRUE(zarn_test::SetPeerAlive(doc->m_SharedMem, false));
 
     // UnGroup with a grouped selection; Export STL with exactly one solid group.
     VCadContour* c = zarn_test::Line(0, 0, 1, 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "companion/document/PlumoCommands.h"
+#include "companion/document/tests/ScriptedPeer.h"
 #include "companion/frame/CustomizeDlg.h"
 #include "companion/frame/MainFrame.h"
 #include "companion/frame/PlumoApp.h"
@@ -119,7 +120,8 @@ TEST_F(FrameModel, MenuEntriesTakeTheDocumentsEnabling)
         {ID_PLUMO_CUT, [](CPlumoDoc& d, bool on) { d.m_Drawing.m_bHasSelection = on; }},
         {ID_WELD, [](CPlumoDoc& d, bool on) { d.m_Drawing.m_bHasSelection = on; }},
         {ID_UNGROUP, [](CPlumoDoc& d, bool on) { d.m_Drawing.m_bSelGrouped = on; }},
-        {ID_GET_GEAR, [](CPlumoDoc& d, bool on) { d.m_SharedMem.m_bPeerAlive = on; }},
+        {ID_GET_GEAR,
+         [](CPlumoDoc& d, bool on) { EXPECT_TRUE(zarn_test::SetPeerAlive(d.m_SharedMem, on)); }},
     };
     for (const Rule& r : rules) {
         SCOPED_TRACE(r.id);

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "main/clocks/EscDlg.h"
+#include "main/clocks/GrassHopper.h"
 #include "main/clocks/IndicatorDlg.h"
 #include "main/clocks/RatchetDlg.h"
 #include "main/drives/PulleyDlg.h"
@@ -87,6 +88,7 @@ std::map<int, ModuleFactory> DefaultFactories()
         };
         return m;
     };
+    f[26] = FactoryOf<CGrassHopper>(&CGrassHopper::LoadSettings, &CGrassHopper::DrawPreview);
     f[22] = FactoryOf<CGCodeModule>(&CGCodeModule::LoadSettings, &CGCodeModule::DrawPreview);
     return f;
 }

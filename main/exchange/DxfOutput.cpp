@@ -135,6 +135,32 @@ void BevelSection(const C3DObject& obj, CArray<GLPoint>& out, double shift)
 
 }  // namespace tessarin
 
+namespace tessarin {
+
+void SliceAxisRotation(const double axis[4], float rotation[16])
+{
+    const double a = axis[0], b = axis[1], c = axis[2], e = axis[3];
+    matrix4 m;
+    m.SetIdentity();
+    const bool plusZ = a == 0.0 && b == 0.0 && c == 1.0 && e == 0.0;
+    const bool none = a == 0.0 && b == 0.0 && c == 0.0 && e == 0.0;
+    if (!plusZ && !none) {
+        const vector3 normal(static_cast<float>(a), static_cast<float>(b), static_cast<float>(c));
+        vector3 k = Cross(normal, vector3(0.0f, 0.0f, 1.0f));
+        if (k.Length() < 5e-8f) {
+            // Along z: a rounding away from +z stays as it is; only -z turns over.
+            if (c < 0.0) m = unitquaternion(static_cast<float>(M_PI), g_vYAxis).GetRotMatrix();
+        } else {
+            k.Normalize();
+            const float angle = static_cast<float>(std::acos(static_cast<double>(normal.z)));
+            m = unitquaternion(angle, k).GetRotMatrix();
+        }
+    }
+    for (int i = 0; i < 16; ++i) rotation[i] = m.m[i];
+}
+
+}  // namespace tessarin
+
 CDxfOutput::CDxfOutput() = default;
 CDxfOutput::~CDxfOutput()
 {
@@ -353,24 +379,7 @@ void CDxfOutput::WriteSliceHeader(int layers)
 
 void CDxfOutput::SetPlaneRotation()
 {
-    const double a = m_Axis[0], b = m_Axis[1], c = m_Axis[2], e = m_Axis[3];
-    matrix4 m;
-    m.SetIdentity();
-    const bool plusZ = a == 0.0 && b == 0.0 && c == 1.0 && e == 0.0;
-    const bool none = a == 0.0 && b == 0.0 && c == 0.0 && e == 0.0;
-    if (!plusZ && !none) {
-        const vector3 normal(static_cast<float>(a), static_cast<float>(b), static_cast<float>(c));
-        vector3 k = Cross(normal, vector3(0.0f, 0.0f, 1.0f));
-        if (k.Length() < 5e-8f) {
-            // Along z: a rounding away from +z stays as it is; only -z turns over.
-            if (c < 0.0) m = unitquaternion(static_cast<float>(M_PI), g_vYAxis).GetRotMatrix();
-        } else {
-            k.Normalize();
-            const float angle = static_cast<float>(std::acos(static_cast<double>(normal.z)));
-            m = unitquaternion(angle, k).GetRotMatrix();
-        }
-    }
-    for (int i = 0; i < 16; ++i) m_Rotation[i] = m.m[i];
+    tessarin::SliceAxisRotation(m_Axis, m_Rotation);
 }
 
 GLPoint CDxfOutput::TransformPoint(const GLPoint& p) const

@@ -21,6 +21,9 @@ namespace tessarin {
 // images), moved right by the shift; a negative shift takes the file's,
 // 1.2 |C.x| + the outside radius.
 void BevelSection(const C3DObject& obj, CArray<GLPoint>& out, double shift = -1.0);
+// The turn (column-major, as glMultMatrixf reads it) that brings a slicing axis
+// onto +z: none for +z, for an axis a rounding away from it or for no axis.
+void SliceAxisRotation(const double axis[4], float rotation[16]);
 }  // namespace tessarin
 
 class CDxfOutput : public DL_CreationAdapter {

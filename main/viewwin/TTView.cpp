@@ -15,6 +15,7 @@
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/PlacementServices.h"
 #include "main/mechanism/Simulation.h"
+#include "main/view/ActiveViewFrame.h"
 #include "main/view/ChordTolerance.h"
 #include "main/view/CrashFilter.h"
 #include "main/view/DrawGuard.h"
@@ -61,6 +62,7 @@ CTTView::CTTView(wxWindow* parent, std::function<std::int64_t()> clock)
     vs.placementState = [] { return tessarin::View().mode; };
     vs.moduleViewMode = [] { return g_pView ? g_pView->m_ModuleViewMode : 0; };
     vs.moduleShown = [] { return g_pView && g_pView->m_bModuleShown; };
+    tessarin::SetActiveViewFrame(this);
     vs.bitmapLength = [](int font, const CString& text) {
         return glutBitmapLength(FontFor(font),
                                 reinterpret_cast<const unsigned char*>(text.GetString()));
@@ -98,6 +100,7 @@ CTTView::~CTTView()
         vs.clientSize = nullptr;
         vs.moduleViewMode = nullptr;
         vs.moduleShown = nullptr;
+        tessarin::SetActiveViewFrame(nullptr);
         vs.bitmapLength = nullptr;
         vs.drawBitmapText = nullptr;
     }

@@ -29,3 +29,10 @@ bool RunViewOptionsDialog()
     const auto& run = GetPlumoDialogs().ViewOptions;
     return run && run();
 }
+
+bool RunGearNameDialog(const std::vector<CString>& names, int& selected)
+{
+    const auto& run = GetPlumoDialogs().GearName;
+    selected = 0;
+    return run && run(names, selected);
+}

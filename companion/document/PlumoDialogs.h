@@ -4,6 +4,7 @@
 // these in; left empty a dialog counts as cancelled, so nothing runs without
 // a user's answer. Tests script them.
 #include <functional>
+#include <vector>
 
 #include "platform/core/String.h"
 
@@ -25,6 +26,9 @@ struct PlumoDialogs {
     std::function<bool(VCadGroup*)> AddLinkage;
     // The editing view's "Options".
     std::function<bool()> ViewOptions;
+    // "Select Gear Name": the main program's names in its order; the index of
+    // the one chosen (the first is chosen when the list opens).
+    std::function<bool(const std::vector<CString>& names, int& selected)> GearName;
 };
 
 PlumoDialogs& GetPlumoDialogs();
@@ -32,3 +36,4 @@ bool RunOffsetDialog(OffsetValues& values);
 bool RunNewNameDialog(CString& name);
 bool RunAddLinkageDialog(VCadGroup* group);
 bool RunViewOptionsDialog();
+bool RunGearNameDialog(const std::vector<CString>& names, int& selected);

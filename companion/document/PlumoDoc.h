@@ -49,6 +49,11 @@ public:
         int storedLayer = 0;
         std::unique_ptr<CDrawing> drawing;
     };
+    static const char* const kNoGears;
+    static const char* const kNoGearsToReplace;
+    static const char* const kNoContoursSelected;
+    static const char* const kManyEnclosing;
+    static const char* const kNoEnclosing;
     static const char* const kWrongType;
     static const char* const kOldFormat;
     static const char* const kDamaged;
@@ -107,8 +112,12 @@ public:
     void OnExportSvg() {}
     void OnShowIntersections() {}
     void OnShowContourDatabase() {}
-    void OnGetGear() {}
-    void OnReplaceGear() {}
+    // Tessarin > Get Gear: the picked object's outline groups of the main
+    // program become contours of lines, in one undo step.
+    void OnGetGear();
+    // Tessarin > Replace Gear: the selected contours, the one enclosing the
+    // others first, become the picked object's outline in the main program.
+    void OnReplaceGear();
     void OnJoinContours() {}
     void OnWeld() {}
     void OnSubtract() {}

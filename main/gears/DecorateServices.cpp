@@ -98,9 +98,7 @@ CPolylineList* DecorateSpokeShape()
 
 double FunctionalPitchRadius(const C3DObject& obj, double t)
 {
-    const auto& s = GetDecorateServices();
-    if (s.pitchCurveRadius) return s.pitchCurveRadius(obj, t);
-    return obj.m_Param1776;
+    return obj.m_PitchCurve.RadiusAt(t, true);
 }
 
 }  // namespace tessarin

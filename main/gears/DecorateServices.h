@@ -3,8 +3,7 @@
 // the pitch-curve code, and the decoration settings block that designers copy
 // from the main frame into each new object. Each entry is filled by the
 // subsystem that owns it; left empty, the settings come from the settings
-// store ("Settings"), progress is ignored, there is no spoke shape and a
-// functional gear's pitch curve reads as its root circle.
+// store ("Settings"), progress is ignored and there is no spoke shape.
 #include <functional>
 
 #include "platform/core/Types.h"
@@ -42,8 +41,6 @@ struct DecorateServices {
     std::function<void(int pos, int range)> showProgress;
     // The document's spoke-shape list; null when there is none.
     std::function<CPolylineList*()> spokeShape;
-    // CPitchCurve::RadiusAt (t, scaled) of a functional gear's pitch curve.
-    std::function<double(const C3DObject& obj, double t)> pitchCurveRadius;
 };
 
 DecorateServices& GetDecorateServices();
@@ -53,6 +50,7 @@ DecorationSettings CurrentDecorationSettings();
 double MinSpokeRadius(bool metric);
 void DecorateShowProgress(int pos, int range);
 CPolylineList* DecorateSpokeShape();
+// The scaled radius of a functional gear's pitch curve at t.
 double FunctionalPitchRadius(const C3DObject& obj, double t);
 
 }  // namespace tessarin

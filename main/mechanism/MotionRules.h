@@ -7,7 +7,6 @@
 // by name (none for a holder of its own, whose lookups then find nothing).
 class C3DObject;
 class C3DDatabase;
-class CPitchCurve;
 class GLPoint;
 
 extern bool g_SoundOn;         // the main frame's sound command toggles it
@@ -97,13 +96,11 @@ enum EscapementSubType : int {
     kTriggerPallet = 20,
 };
 
-// What the rules need of the 3D view and the gear designers; left empty, a
-// stop only blocks the step and a pitch curve has radius 0.
+// What the rules need of the 3D view; left empty, a
+// stop only blocks the step.
 struct MotionRuleServices {
     // CTTView::ToggleSimulation(true): switch the running simulation off.
     void (*StopSimulation)() = nullptr;
-    // CPitchCurve::RadiusAt(angle, 1): polar radius of a functional gear's pitch curve.
-    double (*PitchCurveRadius)(const CPitchCurve& curve, double angle) = nullptr;
 };
 MotionRuleServices& RuleServices();
 

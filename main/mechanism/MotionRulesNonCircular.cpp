@@ -44,8 +44,7 @@ bool TooLong(double span, double step)
 
 double CurveRadius(const C3DObject* obj, double angle)
 {
-    if (auto f = tessarin::RuleServices().PitchCurveRadius) return f(obj->m_PitchCurve, angle);
-    return 0.0;
+    return obj->m_PitchCurve.RadiusAt(angle, true);
 }
 
 }  // namespace

@@ -176,10 +176,12 @@ TEST_F(DecorateTest, DedendumOutOfRangeIsStoredAsZeroAndTheRimFollowsIt)
 {
     // A functional gear's rim runs at its pitch curve less the dedendum: with
     // 1200 left in, the rim would lie far outside the gear.
-    tessarin::GetDecorateServices().pitchCurveRadius = [](const C3DObject&, double) {
-        return 42.0;
-    };
     auto o = Gear(5, 4, 31);
+    o->m_PitchCurve.m_Samples.SetSize(2);
+    o->m_PitchCurve.m_Samples[0] = {0.0, 84.0};
+    o->m_PitchCurve.m_Samples[1] = {3.1415926538, 84.0};
+    o->m_PitchCurve.m_Scale = 2.0;  // the decorations read the scaled radius
+    o->m_PitchCurve.Rebuild();
     df::SetDedendum(*o, 1200.0);
     m_Decorate.DecorateObject(o.get());
     EXPECT_EQ(df::Dedendum(*o), 0.0);
@@ -268,6 +270,32 @@ TEST_F(DecorateTest, NonCircularRimFollowsThePitchCurve)
     ASSERT_EQ(ring->m_Outline.GetSize(), 126);
     for (int i = 0; i < ring->m_Outline.GetSize(); ++i)
         EXPECT_NEAR(Radius(ring->m_Outline[i]), EllipseRadius(0.05 * i) + 8.0, 1e-6);
+}
+
+// A functional gear's spokes and rim follow its pitch curve, not its root circle.
+TEST_F(DecorateTest, FunctionalGearRimFollowsItsPitchCurve)
+{
+    auto o = Gear(5, 4, 31);
+    CPitchCurve& c = o->m_PitchCurve;
+    for (int i = 0; i < 12; ++i) {
+        PitchSample s;
+        s.angle = i * 3.1415926538 / 6.0;
+        s.value = 44.0 + 10.0 * std::cos(s.angle);
+        c.m_Samples.Add(s);
+    }
+    c.Rebuild();
+    m_Decorate.DecorateObject(o.get());
+    const auto w = Windows(*o);
+    ASSERT_EQ(w.size(), 4u);
+    double rMax = 0.0;
+    for (const CArray<GLPoint>* p : w)
+        for (int i = 0; i < p->GetSize(); ++i) {
+            const GLPoint& q = (*p)[i];
+            // Inside the pitch curve less dedendum (2) and rim (4).
+            EXPECT_LE(Radius(q), c.RadiusAt(std::atan2(q.y, q.x), true) - 6.0 + 0.05);
+            rMax = std::fmax(rMax, Radius(q));
+        }
+    EXPECT_GT(rMax, 44.0);  // the root circle alone would keep them inside 40 - 4
 }
 
 TEST_F(DecorateTest, OffsetContourOfCircles)

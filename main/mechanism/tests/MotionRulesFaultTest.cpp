@@ -14,11 +14,6 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 class RuleFaults : public RulesTest {
 protected:
-    void TearDown() override
-    {
-        tessarin::RuleServices().PitchCurveRadius = nullptr;
-        RulesTest::TearDown();
-    }
     static void AddPoints(C3DObject* o, int n)
     {
         for (int i = 0; i < n; ++i) o->m_PitchPoints.Add(GLPoint(10.0 + i, i, 0.0, 0.0));
@@ -164,7 +159,7 @@ TEST_F(RuleFaults, ZeroDivisorsLeaveTheSlaveUnchanged)
     f->m_LobeCount = g->m_LobeCount = 1;
     g->m_Position = GLPoint(5.0, 0, 0, 0);
     g->m_Angle = 0.75;
-    tessarin::RuleServices().PitchCurveRadius = [](const CPitchCurve&, double) { return 5.0; };
+    CircleCurve(f, 5.0);
     f->m_Angle = 1.0;
     EXPECT_EQ(db.PartialGearAngle(f, g), 0.75);
 

@@ -16,6 +16,15 @@ namespace rulestest {
 constexpr double kPi = 3.1415926538;
 constexpr double kTwoPi = 6.2831853076;
 
+// A pitch curve that is a circle of radius r.
+inline void CircleCurve(C3DObject* o, double r)
+{
+    o->m_PitchCurve.m_Samples.SetSize(2);
+    o->m_PitchCurve.m_Samples[0] = {0.0, r};
+    o->m_PitchCurve.m_Samples[1] = {kPi, r};
+    o->m_PitchCurve.Rebuild();
+}
+
 inline std::vector<CString>& Messages()
 {
     static std::vector<CString> m;

@@ -169,10 +169,10 @@ TEST_F(IntermittentRules, FunctionalGearEndOfTravel)
 // centre distance turn against each other at ratio 1.
 TEST_F(IntermittentRules, FunctionalPairOfEqualCirclesTurnsAtRatioOne)
 {
-    tessarin::RuleServices().PitchCurveRadius = [](const CPitchCurve&, double) { return 5.0; };
     C3DObject* m = Add("Driver", 31);
     C3DObject* s = Add("Driven", 31);
     m->m_LobeCount = s->m_LobeCount = 1;
+    CircleCurve(m, 5.0);
     s->m_Position = GLPoint(10.0, 0.0, 0.0, 0.0);
     s->m_Phase = 0.2;
     double prev = 0.0;
@@ -182,7 +182,6 @@ TEST_F(IntermittentRules, FunctionalPairOfEqualCirclesTurnsAtRatioOne)
         if (i > 0) EXPECT_NEAR(std::remainder(s->m_Angle - prev, kTwoPi), -0.4, 2e-3) << i;
         prev = s->m_Angle;
     }
-    tessarin::RuleServices().PitchCurveRadius = nullptr;
 }
 
 // Wheel driven: turning forwards the pawl slides and ticks once per tooth;

@@ -117,13 +117,22 @@ GLPoint VCadObject::CircumCentre(const GLPoint& p0, const GLPoint& p1, const GLP
     return c;
 }
 
-// Clicks start, end and a point on the arc become start, centre, end.
+void VCadObject::SolveArcThrough(const GLPoint& t)
+{
+    if (points.size() < 2) {
+        arc.valid = 0;
+        return;
+    }
+    arc.centre = CircumCentre(points[0].point, points[1].point, t);
+}
+
 void VCadObject::FinishArc()
 {
+    if (points.size() != 3) return;
     const GLPoint s = points[0].point, e = points[1].point, t = points[2].point;
-    const GLPoint c = CircumCentre(s, e, t);
-    arc.centre = c;
+    SolveArcThrough(t);
     if (!arc.valid) return;
+    const GLPoint c = arc.centre;
     const double as = Angle(s, c);
     double ae = Angle(e, c), at = Angle(t, c);
     if (at - as > kPi)

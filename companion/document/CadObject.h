@@ -13,6 +13,7 @@
 
 class CArchive;
 class VCadContour;
+struct VineNode;
 
 struct ElementPoint {
     GLPoint point;
@@ -157,6 +158,31 @@ public:
     // marker and lengthened by dl, from the nodes saved when the drag began.
     void RotateHandles(int skip, double dl, double da);
 
+    // Drawing tools. A clicked or typed point: 0 complete, 1 start over,
+    // 2 more points wanted, 3 complete and the stroke ends.
+    enum ToolResult { toolComplete = 0, toolDiscard = 1, toolMore = 2, toolEnd = 3 };
+    int AddToolPoint(GLPoint p, bool flag);
+    bool AddBezierToolPoint(GLPoint p, bool flag);
+    void PushPointRecord(const ElementPoint& record) { points.push_back(record); }
+    ElementPoint GetPointRecord(int index) const { return points[static_cast<size_t>(index)]; }
+    // The arc's centre through start, end and t; arc.valid says whether they
+    // make a circle.
+    void SolveArcThrough(const GLPoint& t);
+    // Clicks start, end and a point on the arc become start, centre, end.
+    void FinishArc();
+    // False, and the element untouched, when the three points are collinear.
+    bool FinishThreePointCircle();
+    void FinishCentreCircle();
+    // The four lines go into a contour of the document's drawing.
+    void FinishBox();
+    // Quarter arcs about the first point out to the last, built into a
+    // contour of the document's drawing with its spiral settings.
+    void FinishSpiral();
+    void BuildSpiral();
+    // The drawing's vine tree, aimed at the cursor, as template copies.
+    void FinishVine();
+    void PlaceVineNode(const VineNode* node, double angle, int level, int side);
+
     // Transforms: circles and arcs stay circular.
     void Rotate(double angle, const GLPoint& centre, bool rebuild);
     void Scale(const GLPoint& from, const GLPoint& to, const GLPoint& factors);
@@ -166,6 +192,8 @@ public:
     // The exact box of an elliptical arc given by its ends, radii, rotation and flags.
     static void ArcBoundingBox(const GLPoint& start, const GLPoint& end, double rx, double ry,
                                double rotation, bool largeArc, bool sweep, GLBounds* out);
+    // Circle through three points in single precision; clears arc.valid when collinear.
+    GLPoint CircumCentre(const GLPoint& p0, const GLPoint& p1, const GLPoint& p2);
 
     std::vector<ElementPoint> points;
     std::vector<int> extraInts;
@@ -200,10 +228,7 @@ private:
     double DistanceToPolyline(const GLPoint& q, GLPoint* nearest) const;
     double BezierLength() const;
     void FinishLine();
-    void FinishArc();
     void RecentreArc();
-    // Circle through three points in single precision; clears arc.valid when collinear.
-    GLPoint CircumCentre(const GLPoint& p0, const GLPoint& p1, const GLPoint& p2);
     void RebuildLine();
     void RebuildBezier();
     void RebuildCircle();

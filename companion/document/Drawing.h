@@ -9,6 +9,7 @@
 #include "companion/document/CadObject.h"
 #include "companion/document/ClipBridge.h"
 #include "companion/document/ContourNode.h"
+#include "companion/document/HarrisVine.h"
 #include "companion/document/Intersector.h"
 #include "companion/document/Layer.h"
 #include "companion/document/TrimRecord.h"
@@ -175,6 +176,8 @@ public:
     std::vector<CLayer*> m_Layers;  // owned
     std::vector<refpnt> m_RefPoints;
     CString m_Name;
+    // Last, so that its template arcs go while the indexes still stand.
+    CHarrisVine m_Vine;
 
 private:
     void Construct(int flag);

@@ -207,13 +207,6 @@ void CPlumoDoc::OnResetAll()
     InvalidateView();
 }
 
-void CPlumoDoc::RestartToolElement()
-{
-    m_pToolObject->Reset(m_pToolObject->kind);
-    ClearViewToolStep();
-    InvalidateView();
-}
-
 void CPlumoDoc::OnUpdateUndo(CCmdUI* ui)
 {
     ui->Enable(m_bUndoAvailable);

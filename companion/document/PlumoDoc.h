@@ -101,7 +101,20 @@ public:
     void OnPaste();
     void RelinkPastedGroups(const std::vector<VCadContour*>& contours);
     VCadGroup* FindOrCreatePasteGroup(int id);
+    // Drawing tools: a clicked or typed point goes to the element under
+    // construction, which is filed into the drawing when complete.
+    void OnToolPoint(const GLPoint& point);
+    void FeedScratchElement(const GLPoint& point);
+    // One undo snapshot, the element finished and filed, and a fresh element
+    // of the same kind (a line or a curve goes on from its end).
+    void CommitScratchElement();
+    // The tool stays, its collected points go.
     void RestartToolElement();
+    // No drawing tool any more.
+    void ClearToolMode();
+    // A contour after node editing: split where it came apart, joined to a
+    // touching open contour, removed when empty.
+    void CommitContour(VCadContour* contour);
     // Both indexes rebuilt from every element.
     void OnResetAll();
 

@@ -63,6 +63,11 @@ int SetFrameProgress(int position, int range)
     return f ? f(position, range) : 0;
 }
 
+void StepFrameProgress()
+{
+    if (auto f = GetPlumoServices().StepProgress) f();
+}
+
 CDrawing* DocumentDrawing()
 {
     return g_pPlumoDoc ? &g_pPlumoDoc->m_Drawing : nullptr;
@@ -94,6 +99,18 @@ bool ViewDragging()
 bool ViewCtrlDown()
 {
     auto f = GetPlumoServices().CtrlDown;
+    return f ? f() : false;
+}
+
+bool ViewLeftShiftDown()
+{
+    auto f = GetPlumoServices().LeftShiftDown;
+    return f ? f() : false;
+}
+
+bool ViewRightShiftDown()
+{
+    auto f = GetPlumoServices().RightShiftDown;
     return f ? f() : false;
 }
 
@@ -137,6 +154,11 @@ bool ViewSelectionBoxShown()
 void ResetDocumentToolPoints()
 {
     if (g_pPlumoDoc) g_pPlumoDoc->m_pToolObject->ResetPoints();
+}
+
+void ClearDocumentToolMode()
+{
+    if (g_pPlumoDoc) g_pPlumoDoc->ClearToolMode();
 }
 
 int DocumentStoredLayer()

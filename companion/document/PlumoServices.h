@@ -37,13 +37,17 @@ struct PlumoServices {
     void (*SetAnchorGroup)(VCadGroup* group) = nullptr;
     // CPlumoView::ShowMessage: a timed line in the view.
     void (*ShowMessage)(const CString& text) = nullptr;
-    // CMainFrame::SetProgress of the companion's frame.
+    // CMainFrame::SetProgress and StepProgress of the companion's frame.
     int (*SetProgress)(int position, int range) = nullptr;
+    void (*StepProgress)() = nullptr;
     // CPlumoView: the "AutoBezier" option, the drag-in-progress flag, the Ctrl
     // key, clearing the tool-step flag and one repaint request.
     bool (*AutoBezier)() = nullptr;
     bool (*Dragging)() = nullptr;
     bool (*CtrlDown)() = nullptr;
+    // The Trim tool tells the two Shift keys apart.
+    bool (*LeftShiftDown)() = nullptr;
+    bool (*RightShiftDown)() = nullptr;
     void (*ClearToolStep)() = nullptr;
     void (*InvalidateOnce)() = nullptr;
     // CPlumoDoc's tool mode (0 idle, 13 the fillet tool), CPlumoView's fillet
@@ -83,10 +87,13 @@ VCadContour* ViewAnchorContour();
 void SetViewAnchorContour(VCadContour* contour);
 void SetViewAnchorGroup(VCadGroup* group);
 int SetFrameProgress(int position, int range);
+void StepFrameProgress();
 void ShowViewMessage(const CString& text);
 bool ViewAutoBezier();
 bool ViewDragging();
 bool ViewCtrlDown();
+bool ViewLeftShiftDown();
+bool ViewRightShiftDown();
 void ClearViewToolStep();
 void InvalidateView();
 int DocumentToolMode();
@@ -119,6 +126,8 @@ CDrawing* DocumentDrawing();
 // The document's element under construction loses its points: the next
 // tool click starts a new chain.
 void ResetDocumentToolPoints();
+// CPlumoDoc::ClearToolMode: the drawing tools are left.
+void ClearDocumentToolMode();
 // The document's stored layer value; 0 without a document.
 int DocumentStoredLayer();
 // The companion's work folder: TempData and the diagnostic files go there.

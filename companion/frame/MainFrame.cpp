@@ -399,6 +399,9 @@ void CMainFrame::InstallServices()
     s.SetProgress = [](int pos, int range) {
         return g_pPlumoFrame ? static_cast<int>(g_pPlumoFrame->SetProgress(pos, range)) : 0;
     };
+    s.StepProgress = [] {
+        if (g_pPlumoFrame) g_pPlumoFrame->StepProgress();
+    };
     s.RefreshTitle = [] {
         if (g_pPlumoFrame && g_pPlumoFrame->IsWindow()) g_pPlumoFrame->RefreshTitle();
     };
@@ -417,6 +420,7 @@ void CMainFrame::RemoveServices()
     if (!m_bServices) return;
     PlumoServices& s = GetPlumoServices();
     s.SetProgress = nullptr;
+    s.StepProgress = nullptr;
     s.RefreshTitle = nullptr;
     s.ShowToolPane = nullptr;
     s.RemoveMenuItem = nullptr;

@@ -1,0 +1,303 @@
+// The drawing tools' element: clicks collected by kind, and the finishers
+// that turn the collected points into arcs, circles, boxes, spirals and vines.
+#include <algorithm>
+#include <cmath>
+
+#include "companion/document/CadContour.h"
+#include "companion/document/CadObject.h"
+#include "companion/document/Drawing.h"
+#include "companion/document/HarrisVine.h"
+#include "companion/document/PlumoServices.h"
+#include "companion/document/Trimmer.h"
+#include "platform/core/Prompt.h"
+
+namespace {
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = kPi / 2.0;
+constexpr double kTwoPi = 2.0 * kPi;
+constexpr double kNear = 0.01;
+// A click this many pixels from a curve's first point closes the curve there.
+constexpr double kBezierClosePixels = 6.0;
+// The vine's stems leave the rubber band at 37 degrees.
+constexpr double kVineLean = 0.6457718232379019;
+// Far more turns than any screen shows; a spiral past it would only eat memory.
+constexpr int kMaxSpiralQuarters = 100000;
+
+double Angle(const GLPoint& p, const GLPoint& c)
+{
+    return std::atan2(p.y - c.y, p.x - c.x);
+}
+
+// Start and end of quarter q of radius r about lc (relative to the centre click).
+void QuarterEnds(int q, const GLPoint& lc, double r, GLPoint& start, GLPoint& end)
+{
+    static const double kStart[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    static const double kEnd[4][2] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+    start = lc + GLPoint(r * kStart[q][0], r * kStart[q][1], 0.0, 0.0);
+    end = lc + GLPoint(r * kEnd[q][0], r * kEnd[q][1], 0.0, 0.0);
+}
+
+VCadObject* QuarterArc(const GLPoint& start, const GLPoint& centre, const GLPoint& end, double r)
+{
+    auto* e = new VCadObject;
+    e->SetArc(start, centre, end, kHalfPi, true);
+    e->arc.radius = r;
+    return e;
+}
+}  // namespace
+
+int VCadObject::AddToolPoint(GLPoint p, bool flag)
+{
+    if (kind != bezier) lastToolPoint = {p, flag};
+    const int before = GetPointCount();
+    switch (kind) {
+        case ruler:
+            points.push_back({p, flag});
+            return GetPointCount() > 1 ? toolDiscard : toolMore;
+        case line:
+            if (before == 1 && p.IsNear(GetLastPoint(), kNear)) return toolDiscard;
+            points.push_back({p, flag});
+            return GetPointCount() == 2 ? toolComplete : toolMore;
+        case arcKind:
+            if (before == 2 && p.IsNear(GetLastPoint(), kNear)) return toolDiscard;
+            points.push_back({p, flag});
+            if (GetPointCount() != 3) return toolMore;
+            // Judged by the point being added: the preview's last solve may
+            // have been through another cursor position.
+            SolveArcThrough(p);
+            if (arc.valid) return toolComplete;
+            points.pop_back();
+            return toolDiscard;
+        case circle3Point:
+            points.push_back({p, flag});
+            if (GetPointCount() == 2)
+                return p.IsNear(GetFirstPoint(), kNear) ? toolDiscard : toolMore;
+            return GetPointCount() == 3 ? toolComplete : toolMore;
+        case boxKind:
+        case circleCentre:
+        case spiral:
+        case vine:
+            points.push_back({p, flag});
+            if (GetPointCount() == 2)
+                return p.IsNear(GetFirstPoint(), kNear) ? toolDiscard : toolComplete;
+            keep = true;
+            return toolMore;
+        case bezier:
+            if (before > 0) {
+                if (p.Distance2D(GetFirstPoint()) < kBezierClosePixels * ViewUnitsPerPixel()) {
+                    AddBezierToolPoint(GetFirstPoint(), flag);
+                    return toolEnd;
+                }
+                if (p.IsNear(GetLastPoint(), kNear)) return toolEnd;
+            }
+            AddBezierToolPoint(p, flag);
+            return toolMore;
+        default:
+            return toolMore;
+    }
+}
+
+bool VCadObject::AddBezierToolPoint(GLPoint p, bool flag)
+{
+    lastToolPoint = {p, flag};
+    points.push_back({p, flag});
+    if (points.size() == 1)
+        keep = true;
+    else
+        SmoothBezier();
+    return false;
+}
+
+bool VCadObject::FinishThreePointCircle()
+{
+    if (points.size() < 3) return false;
+    SolveArcThrough(GetLastPoint());
+    if (!arc.valid) return false;
+    const GLPoint c = arc.centre;
+    const double r = c.Distance2D(GetFirstPoint());
+    const GLPoint on = c + GLPoint(r, 0.0, 0.0, 0.0);
+    points = {{on, false}, {c, false}, {on, false}};
+    kind = circle;
+    arc.radius = r;
+    arc.ccw = true;
+    arc.valid = 1;
+    arc.sweep = kTwoPi;
+    Rebuild();
+    return true;
+}
+
+void VCadObject::FinishCentreCircle()
+{
+    if (points.size() < 2) return;
+    const GLPoint c = GetFirstPoint();
+    const double r = c.Distance2D(GetLastPoint());
+    arc.radius = r;
+    arc.valid = 1;
+    kind = circle;
+    arc.ccw = true;
+    arc.centre = c;
+    arc.sweep = kTwoPi;
+    const GLPoint on = c + GLPoint(r, 0.0, 0.0, 0.0);
+    points = {{on, false}, {c, false}, {on, false}};
+    Rebuild();
+}
+
+void VCadObject::FinishBox()
+{
+    CDrawing* drawing = DocumentDrawing();
+    if (points.size() < 2 || !drawing) return;
+    const GLPoint f = GetFirstPoint(), l = GetLastPoint();
+    const GLPoint lo(std::min(f.x, l.x), std::min(f.y, l.y), 0.0, 0.0);
+    const GLPoint hi(std::max(f.x, l.x), std::max(f.y, l.y), 0.0, 0.0);
+    points.clear();
+    kind = line;
+    const GLPoint corners[5] = {lo, GLPoint(hi.x, lo.y, 0.0, 0.0), hi,
+                                GLPoint(lo.x, hi.y, 0.0, 0.0), lo};
+    VCadContour* contour = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        auto* e = new VCadObject;
+        e->SetLine(corners[i], corners[i + 1]);
+        if (!contour)
+            contour = drawing->NewContourFor(e);
+        else
+            contour->AddObject(e, false, false);
+    }
+    contour->Rebuild(false);
+}
+
+void VCadObject::FinishSpiral()
+{
+    BuildSpiral();
+}
+
+void VCadObject::BuildSpiral()
+{
+    CDrawing* drawing = DocumentDrawing();
+    if (points.size() < 2 || !drawing) return;
+    double g = drawing->m_SpiralRatio;
+    const double r0 = drawing->m_SpiralInitial;
+    // The settings start at 0: a ratio of 1 or less never leaves the cursor
+    // circle, and neither does a spiral from radius 0.
+    if (!(g > 1.0) || !(r0 > 0.0)) {
+        AfxMessageBox(
+            "Spiral settings make no spiral: ratio must be above 1 and the start radius above 0.",
+            MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const GLPoint a = GetFirstPoint(), b = GetLastPoint();
+    const double d = a.Distance2D(b);
+    if (d < r0) return;
+
+    // Built apart from the drawing and filed once, when it is whole.
+    auto* contour = new VCadContour;
+    const double damping = drawing->m_SpiralDamping / 10.0;
+    const double settled = g_bPlumoMetric ? 0.001 : 0.0001;
+    int q = 0, quarters = 0;
+    double r = r0;
+    GLPoint lc;
+    GLPoint start, end;
+    for (;;) {
+        QuarterEnds(q, lc, r, start, end);
+        if (end.Distance2D(GLPoint()) > d) break;
+        if (quarters == kMaxSpiralQuarters) {
+            AfxMessageBox("The spiral was stopped at 100000 quarter turns.",
+                          MB_OK | MB_ICONINFORMATION);
+            break;
+        }
+        contour->AddObject(QuarterArc(start + a, lc + a, end + a, r), false, false);
+        ++quarters;
+        lc = end;
+        r *= g;
+        switch (q) {
+            case 0:
+                lc.y -= r;
+                break;
+            case 1:
+                lc.x += r;
+                break;
+            case 2:
+                lc.y += r;
+                break;
+            default:
+                lc.x -= r;
+                break;
+        }
+        q = (q + 1) % 4;
+        if (damping > 0.0) {
+            const double reduced = (1.0 - damping) * (g - 1.0);
+            g = std::max(1.0 + reduced, 1.001);
+            if (reduced < settled) {
+                QuarterEnds(q, lc, r, start, end);
+                break;
+            }
+        }
+    }
+
+    // The quarter that crosses the cursor circle, cut where it does.
+    VCadObject* closing = QuarterArc(start + a, lc + a, end + a, r);
+    VCadObject cursorCircle;
+    cursorCircle.kind = circle;
+    const GLPoint on = a + GLPoint(d, 0.0, 0.0, 0.0);
+    cursorCircle.points = {{on, false}, {a, false}, {on, false}};
+    cursorCircle.arc.centre = a;
+    cursorCircle.arc.radius = d;
+    CTrimmer trimmer;
+    GLPoint x;
+    double t = 0.0;
+    GLPoint outer = closing->GetFirstPoint();
+    if (trimmer.IntersectArcCircle(closing, &cursorCircle, x, t, true, 0.0) == CTrimmer::kFound) {
+        closing->SetPoint(2, x);
+        double sweep = std::fabs(Angle(closing->GetFirstPoint(), closing->arc.centre) -
+                                 Angle(x, closing->arc.centre));
+        if (sweep > kHalfPi) sweep = kTwoPi - sweep;
+        closing->arc.sweep = sweep;
+        closing->keep = true;
+        contour->AddObject(closing, false, false);
+        outer = x;
+    } else {
+        delete closing;
+    }
+    if (contour->GetCount() == 0) {
+        delete contour;
+        return;
+    }
+    contour->Rotate(Angle(b, a) - Angle(outer, a), a);
+    drawing->AddContour(contour, false);
+}
+
+void VCadObject::FinishVine()
+{
+    CDrawing* drawing = DocumentDrawing();
+    if (points.empty() || !drawing) return;
+    CHarrisVine& vine = drawing->m_Vine;
+    const double a = Angle(ViewCursorPosition(), GetFirstPoint());
+    SetFrameProgress(0, vine.GetElementBudget());
+    for (int side = 0; side < 2; ++side) PlaceVineNode(vine.GetRoot(), a - kVineLean, 0, side);
+    SetFrameProgress(0, 0);
+    ClearDocumentToolMode();
+}
+
+void VCadObject::PlaceVineNode(const VineNode* node, double angle, int level, int side)
+{
+    CDrawing* drawing = DocumentDrawing();
+    if (!node || !drawing || points.empty()) return;
+    StepFrameProgress();
+    ++level;
+    const GLPoint s = GetFirstPoint();
+    const double h = node->box.max.y - node->box.min.y;
+    const int turn = node->quarterTurn >= 1 && node->quarterTurn <= 3 ? node->quarterTurn : 0;
+    const GLPoint origin;
+    auto* e = new VCadObject(drawing->m_Vine.GetTemplate(side));
+    e->Scale(origin, origin, GLPoint(h, h, 0.0, 0.0));
+    e->Rotate(turn * kHalfPi, origin, true);
+    e->Scale(origin, node->position, GLPoint(1.0, 1.0, 1.0, 0.0));
+    e->Rotate(angle, s, true);
+    e->keep = true;
+    // The root carries only its second side.
+    if (side == 0 && level == 1)
+        delete e;
+    else
+        drawing->AddObject(e, true, false);
+    PlaceVineNode(node->first.get(), angle, level, side);
+    PlaceVineNode(node->second.get(), angle, level, side);
+}

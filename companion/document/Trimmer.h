@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "companion/document/Intersector.h"
+#include "companion/document/RefNode.h"
 #include "companion/document/TrimRecord.h"
 #include "companion/kernel/GLPoint.h"
 
@@ -28,6 +29,18 @@ public:
     GLPoint TrimFindIntersections(VCadObject* element, const std::vector<ElementHit>& candidates,
                                   GLPoint pick, bool& found, bool forward, int part, double start);
     void ClearRecords() { records.clear(); }
+
+    // The Trim tool's preview for the element under the cursor: the cuts
+    // between the nearest crossings around the picked point, walking on into
+    // the contour's neighbours while they meet nothing, each element marked
+    // for the drawing pass. Left Shift takes the cursor as the forward end,
+    // right Shift as the backward end; Ctrl keeps the cut to the element.
+    void TrimContour(RefNode node);
+    // Carries the previewed cuts out; false when there were none.
+    bool ApplyTrims();
+    // The drawing's elements in the element's box.
+    std::vector<ElementHit>& CollectCandidates(VCadObject* element,
+                                               std::vector<ElementHit>& candidates);
 
     // By b's kind; true exactly when the pair's routine answers 3.
     bool IntersectFromLine(VCadObject* a, VCadObject* b, int bPart, GLPoint& point, double& t,

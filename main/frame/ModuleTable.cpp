@@ -10,6 +10,7 @@
 #include "main/drives/SprocketDlg.h"
 #include "main/exchange/DXFModule.h"
 #include "main/exchange/PaperOutDlg.h"
+#include "main/exchange/SliceModule.h"
 #include "main/exchange/StlModule.h"
 #include "main/gcodemod/GCodeModule.h"
 #include "main/gears/HypoDlg.h"
@@ -90,6 +91,14 @@ std::map<int, ModuleFactory> DefaultFactories()
     };
     f[26] = FactoryOf<CGrassHopper>(&CGrassHopper::LoadSettings, &CGrassHopper::DrawPreview);
     f[22] = FactoryOf<CGCodeModule>(&CGCodeModule::LoadSettings, &CGCodeModule::DrawPreview);
+    f[32] = [] {
+        ModuleInstance m =
+            FactoryOf<CSliceModule>(&CSliceModule::InitModule, &CSliceModule::DrawModuleScene)();
+        auto* d = static_cast<CSliceModule*>(m.dialog.get());
+        // The project tree hands over the object to slice.
+        m.calls.takeObject = [d](C3DObject* o) { d->CreateSliceObject(o); };
+        return m;
+    };
     return f;
 }
 

@@ -98,16 +98,32 @@ void CBenchItem::UpdateExtents()
     hi.y += c;
     lo.x -= c;
     lo.y -= c;
+    m_ExtentsMax = hi + m_Position;
+    m_ExtentsMin = lo + m_Position;
+    PlaceHandles();
+}
+
+void CBenchItem::PlaceHandles()
+{
     double pw = 0.0, ph = 0.0;
     if (CPathPoints::s_pfnPixelSize) CPathPoints::s_pfnPixelSize(&pw, &ph);
     const double ex = kHandlePixels * pw, ey = kHandlePixels * ph;
+    const GLPoint hi = m_ExtentsMax - m_Position, lo = m_ExtentsMin - m_Position;
     m_Handles.m_Grips.RemoveAll();
     m_Handles.m_Grips.Add({GLPoint(hi.x + ex, hi.y + ey, 0, 0), kUpperRight});
     m_Handles.m_Grips.Add({GLPoint(hi.x + ex, lo.y - ey, 0, 0), kLowerRight});
     m_Handles.m_Grips.Add({GLPoint(lo.x - ex, hi.y + ey, 0, 0), kUpperLeft});
     m_Handles.m_Grips.Add({GLPoint(lo.x - ex, lo.y - ey, 0, 0), kLowerLeft});
-    m_ExtentsMax = hi + m_Position;
-    m_ExtentsMin = lo + m_Position;
+}
+
+int CBenchItem::HandleAt(const GLPoint& p)
+{
+    // The handles stand a few pixels off the corners, so they move with every zoom.
+    PlaceHandles();
+    const GLPoint d = p - m_Position;
+    const double c = std::cos(-m_Angle), s = std::sin(-m_Angle);
+    const int id = m_Handles.FindNearPoint(d.x * c - d.y * s, d.x * s + d.y * c);
+    return id >= kUpperLeft && id <= kLowerRight ? id : -1;
 }
 
 bool CBenchItem::ObjectExists() const
@@ -331,6 +347,7 @@ void CBenchItem::Draw(const GLPoint& offset, bool allHandles)
     glEnd();
     glDisable(GL_LINE_STIPPLE);
     glColor3d(0.3, 0.3, 0);
+    PlaceHandles();
     double pw = 0, ph = 0;
     PixelSize(pw, ph);
     const double c = std::cos(m_Angle), s = std::sin(m_Angle);

@@ -80,6 +80,10 @@ public:
 
     // Extents and corner handles again from the object and the placement.
     void UpdateExtents();
+    // The corner handles for the view's current pixel size.
+    void PlaceHandles();
+    // The corner handle under p (9 to 12), or -1.
+    int HandleAt(const GLPoint& p);
     // Whether the document's database still holds an object of the item's name.
     bool ObjectExists() const;
     // p inside the extents after turning it back into the item's frame (strict).

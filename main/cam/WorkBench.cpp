@@ -257,11 +257,8 @@ void CWorkBench::OnViewLButtonDown(const GLPoint& p, bool ctrl)
     const int idx = HitTestItems(p);
     m_bUndoPending = true;
     if (current && current->m_bSelected && current->m_bShowHandles) {
-        const GLPoint d = p - current->m_Position;
-        // The handles turn with the item; they are stored unturned.
-        const double c = std::cos(-current->m_Angle), s = std::sin(-current->m_Angle);
-        const int handle = current->m_Handles.FindNearPoint(d.x * c - d.y * s, d.x * s + d.y * c);
-        if (handle >= CBenchItem::kUpperLeft && handle <= CBenchItem::kLowerRight) {
+        if (current->HandleAt(p) >= 0) {
+            const GLPoint d = p - current->m_Position;
             m_GrabOffset = std::atan2(d.y, d.x) - current->m_Angle;
             if (auto f = Services().ShowRotateCursor) f();
             m_bRotating = true;
@@ -331,12 +328,8 @@ void CWorkBench::OnViewMouseMove(const GLPoint& p)
         return;
     }
     if (m_CurrentItem >= 0) {
-        const CBenchItem& item = *m_Items[m_CurrentItem];
-        const GLPoint d = p - item.m_Position;
-        const double c = std::cos(-item.m_Angle), s = std::sin(-item.m_Angle);
-        const int handle = item.m_Handles.FindNearPoint(d.x * c - d.y * s, d.x * s + d.y * c);
-        if (item.m_bShowHandles && handle >= CBenchItem::kUpperLeft &&
-            handle <= CBenchItem::kLowerRight)
+        CBenchItem& item = *m_Items[m_CurrentItem];
+        if (item.m_bShowHandles && item.HandleAt(p) >= 0)
             if (auto f = Services().ShowRotateCursor) f();
     }
 }

@@ -46,11 +46,11 @@ int CountColour(const platform::Image& img, Rgb c, int tolerance = 25)
 }
 
 // The bench's colours: the fine and coarse grid, the origin disk and its yellow
-// quarters, a selected and an unselected outline, the handles and their box,
-// the band, and the feed lines.
+// quarters, a selected, an unselected and a picked outline, the handles and their
+// box, the band, and the feed lines.
 constexpr Rgb kFineGrid{191, 191, 191}, kCoarseGrid{115, 115, 115}, kMarkerYellow{178, 178, 0},
-    kSelected{175, 175, 0}, kUnselected{85, 85, 85}, kHandle{77, 77, 0}, kHandleBox{0, 191, 0},
-    kBand{51, 51, 51}, kFeed{0, 255, 0}, kRapidRgb{255, 0, 255};
+    kSelected{175, 175, 0}, kUnselected{85, 85, 85}, kPicked{255, 0, 0}, kHandle{77, 77, 0},
+    kHandleBox{0, 191, 0}, kBand{51, 51, 51}, kFeed{0, 255, 0}, kRapidRgb{255, 0, 255};
 
 class Bench3Gui : public viewtest::ViewGuiFixture {
 protected:
@@ -213,6 +213,67 @@ TEST_F(Bench3Gui, ADragMovesTheGearBetweenTwoScreenshots)
     EXPECT_GT(selectedNear(after, newCentre), 20);
     EXPECT_GT(selectedNear(before, oldCentre), 3 * selectedNear(after, oldCentre) + 5)
         << "the old place is empty after the drag";
+}
+
+// The pixels of one colour inside a square around c: how many, and their centre.
+struct Blob {
+    int count = 0;
+    double x = 0, y = 0;
+};
+
+Blob FindBlob(const platform::Image& img, Rgb colour, wxPoint c, int half)
+{
+    Blob b;
+    for (int y = std::max(0, c.y - half); y <= std::min(img.height - 1, c.y + half); ++y)
+        for (int x = std::max(0, c.x - half); x <= std::min(img.width - 1, c.x + half); ++x)
+            if (Near(img.Pixel(x, y), colour, 12)) {
+                ++b.count;
+                b.x += x;
+                b.y += y;
+            }
+    if (b.count > 0) {
+        b.x /= b.count;
+        b.y /= b.count;
+    }
+    return b;
+}
+
+TEST_F(Bench3Gui, CornerHandlesFollowAZoomMadeAfterSelecting)
+{
+    CBenchItem& item = *bench->m_Items[0];
+    Click(OnBody(0));
+    Click(OnBody(0));
+    ASSERT_TRUE(item.m_bShowHandles);
+    WaitFrames(2);
+    // Zoomed in on the selection, then a step out with the wheel: the item does not move.
+    bench->ZoomToSelection();
+    view->OnMouseWheel(-120);
+    const platform::Image img = Shoot("bench3-handles-zoomed.png");
+
+    const GLPoint lo = item.m_ExtentsMin, hi = item.m_ExtentsMax;
+    // Each handle stands 10 pixels out from its corner on both axes (screen y runs down). The
+    // overlay's right column of text covers the upper right one.
+    const struct {
+        GLPoint corner;
+        int dx, dy;
+    } corners[] = {
+        {GLPoint(hi.x, lo.y, 0, 0), 10, 10},
+        {GLPoint(lo.x, hi.y, 0, 0), -10, -10},
+        {GLPoint(lo.x, lo.y, 0, 0), -10, 10},
+    };
+    for (const auto& c : corners) {
+        const wxPoint at = Pixel(c.corner) + wxPoint(c.dx, c.dy);
+        const Blob b = FindBlob(img, kHandle, at, 12);
+        EXPECT_GE(b.count, 36) << "a handle near " << at.x << "," << at.y;
+        EXPECT_NEAR(b.x, at.x, 1.5) << at.x << "," << at.y;
+        EXPECT_NEAR(b.y, at.y, 1.5) << at.x << "," << at.y;
+    }
+
+    // A press on the drawn handle picks it and starts a turn.
+    const wxPoint grip = Pixel(GLPoint(lo.x, lo.y, 0, 0)) + wxPoint(-10, 10);
+    view->OnLButtonDown(grip.x, grip.y, false, false);
+    EXPECT_TRUE(bench->m_bRotating);
+    view->OnLButtonUp(grip.x, grip.y);
 }
 
 }  // namespace

@@ -92,13 +92,15 @@ void CWorkBench::DrawGrid()
     glNewList(m_GridList, GL_COMPILE);
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
     glDisable(GL_LIGHTING);
+    // The grid lies under everything: written to the depth buffer at z 0, it would hide the
+    // outlines, boxes and handles drawn on its lines at that same depth.
+    glDisable(GL_DEPTH_TEST);
     glLineWidth(1);
     glColor3d(0.75, 0.75, 0.75);
     GridLines(g_bMetric ? 5.0 : 0.25, x0, x1, y0, y1);
     glLineWidth(2);
     glColor3d(0.45, 0.45, 0.45);
     GridLines(g_bMetric ? 50.0 : 1.0, x0, x1, y0, y1);
-    glDisable(GL_DEPTH_TEST);
     const double scale = std::max(X, Y) / 35 / 100;
     glColor3d(0.5, 0, 0);
     glBegin(GL_LINES);

@@ -151,7 +151,9 @@ TEST_F(Bench3Gui, GearsOnTheGridWithMarkerHandlesBandAndAutoCutPaths)
     Click(OnBody(0));
     ASSERT_TRUE(bench->m_Items[0]->m_bShowHandles);
     const platform::Image handles = Shoot("bench3-handles.png");
-    EXPECT_GT(CountColour(handles, kSelected, 1), 50) << "the selected outline";
+    // The click picked the outer outline, which shows in red over the selected colour.
+    EXPECT_GT(CountColour(handles, kSelected, 1), 25) << "the selected shaft hole";
+    EXPECT_GT(CountColour(handles, kPicked, 1), 150) << "the picked outline";
     EXPECT_GT(CountColour(handles, kHandle, 12), 4 * 16) << "four corner handles";
     EXPECT_GT(CountColour(handles, kHandleBox, 30), 50) << "the dashed box";
 
@@ -274,6 +276,39 @@ TEST_F(Bench3Gui, CornerHandlesFollowAZoomMadeAfterSelecting)
     view->OnLButtonDown(grip.x, grip.y, false, false);
     EXPECT_TRUE(bench->m_bRotating);
     view->OnLButtonUp(grip.x, grip.y);
+}
+
+TEST_F(Bench3Gui, ABoxEdgeOnAGridLineIsDrawnOverTheLine)
+{
+    CBenchItem& item = *bench->m_Items[0];
+    Click(OnBody(0));
+    Click(OnBody(0));
+    ASSERT_TRUE(item.m_bShowHandles);
+    // The left edge of the handles' box on the 5 mm line at x = 55, the others off the grid.
+    item.m_Position.x += 55 - item.m_ExtentsMin.x;
+    item.m_Position.y += 7.5 - item.m_ExtentsMin.y;
+    item.UpdateExtents();
+    ASSERT_NEAR(item.m_ExtentsMin.x, 55, 1e-9);
+    const platform::Image img = Shoot("bench3-edge-on-grid.png");
+
+    // Rows of the edge between its corners that show the box's dashes, on each side.
+    auto dashedRows = [&](double x) {
+        const wxPoint top = Pixel(GLPoint(x, item.m_ExtentsMax.y, 0, 0));
+        const wxPoint bottom = Pixel(GLPoint(x, item.m_ExtentsMin.y, 0, 0));
+        int rows = 0;
+        for (int y = top.y + 3; y <= bottom.y - 3; ++y) {
+            bool dash = false;
+            for (int dx = -1; dx <= 1; ++dx)
+                dash = dash || Near(img.Pixel(top.x + dx, y), kHandleBox, 30);
+            rows += dash;
+        }
+        return std::pair<int, int>(rows, bottom.y - top.y - 5);
+    };
+    const auto [onGrid, length] = dashedRows(item.m_ExtentsMin.x);
+    const auto [offGrid, unused] = dashedRows(item.m_ExtentsMax.x);
+    ASSERT_GT(length, 40);
+    EXPECT_GT(offGrid, length * 4 / 10) << "the edge off the grid is dashed";
+    EXPECT_GT(onGrid, length * 4 / 10) << "the edge on the grid line is dashed too";
 }
 
 }  // namespace

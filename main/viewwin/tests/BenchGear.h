@@ -1,7 +1,6 @@
 #pragma once
 // A 24-tooth gear of 42 mm around a shaft hole 6 mm across, for the 3-axis bench's window
-// tests. Its box with the bench's clearance keeps off the 5 mm grid lines, which would hide
-// the handles' box.
+// tests.
 #include <cmath>
 
 #include "main/mechanism/3DObject.h"

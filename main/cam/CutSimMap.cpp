@@ -340,6 +340,8 @@ void CCutSimMap::Draw()
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_LIGHTING);
+    // The view tracks the current colour as material; the stock has its own.
+    glDisable(GL_COLOR_MATERIAL);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_GREATER);
     const float ambient[4] = {0, 0, 0, 1}, diffuse[4] = {0.02f, 0.02f, 0.02f, 1};

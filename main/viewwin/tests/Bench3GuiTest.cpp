@@ -1,7 +1,9 @@
 // The 3-axis bench in the view: two gears laid out on the grid with the origin
 // marker, a click selecting, a second showing the corner handles, a band drawn
 // while the pointer drags over the table, Auto Cut's paths with their rapids
-// in the rapid colour, and a drag moving a gear between two screenshots.
+// in the rapid colour, a drag moving a gear between two screenshots, the handles
+// after a zoom, a box edge on a grid line, and the cut simulation opening the
+// drawn stock where the tool went.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,10 @@
 #include "main/cam/CamServices.h"
 #include "main/cam/CncToolState.h"
 #include "main/cam/CutPath.h"
+#include "main/cam/DepthRenderer.h"
+#include "main/cam/ToolLibrary.h"
 #include "main/cam/WorkBench.h"
+#include "main/exchange/ZMapper.h"
 #include "main/viewwin/tests/BenchGear.h"
 #include "main/viewwin/tests/ViewGuiFixture.h"
 #include "platform/core/Paths.h"
@@ -309,6 +314,93 @@ TEST_F(Bench3Gui, ABoxEdgeOnAGridLineIsDrawnOverTheLine)
     ASSERT_GT(length, 40);
     EXPECT_GT(offGrid, length * 4 / 10) << "the edge off the grid is dashed";
     EXPECT_GT(onGrid, length * 4 / 10) << "the edge on the grid line is dashed too";
+}
+
+TEST_F(Bench3Gui, TheCutSimulationCutsTheDrawnStockWhereTheToolPassed)
+{
+    // The real height map on its own off-screen context, with the path's tool in the table.
+    const CArray<CTool> savedTable = g_ToolTable;
+    g_ToolTable.RemoveAll();
+    g_ToolTable.Add(s_tools.m_CurrentTool);
+    tessarin::InstallCutSimServices();
+    struct Restore {
+        const CArray<CTool>& table;
+        ~Restore()
+        {
+            tessarin::GetCutSimServices() = tessarin::CutSimServices{};
+            g_ToolTable.RemoveAll();
+            g_ToolTable.Append(table);
+        }
+    } restore{savedTable};
+
+    // One full-depth lap around the left gear, below the stock's floor: the cut opens the stock.
+    s_tools.m_DepthPerPass = 3;
+    Click(OnBody(0));
+    bench->AutoPath();
+    bench->ZoomToSelection();
+    CBenchItem& item = *bench->m_Items[0];
+    ASSERT_EQ(item.m_Paths.GetSize(), 2);
+    const CCutPath& outline = *item.m_Paths[1];
+    const int n = outline.m_Points.GetSize();
+    ASSERT_GT(n, 48);
+    bench->m_bHidePaths = true;  // the lines would stand over the cut
+    bench->m_SimSpeed = 40;
+
+    // Started paused: the map builds its grid over the frames, and nothing is cut yet.
+    bench->ToggleSimulation(false);
+    ASSERT_TRUE(bench->m_bSimRunning);
+    bench->TogglePause();
+    for (int i = 0; i < 400 && (!bench->m_HeightMap.IsReady() || bench->m_HeightMap.IsPreparing());
+         ++i)
+        WaitFrames(1);
+    ASSERT_TRUE(bench->m_HeightMap.IsReady());
+    ASSERT_FALSE(bench->m_HeightMap.IsPreparing());
+    const platform::Image whole = Shoot("bench3-sim-stock.png");
+    {
+        // In its own grey, not in the colour the last drawing left current (white here).
+        const wxPoint at = Pixel(GLPoint(item.m_ExtentsMax.x - 3, item.m_ExtentsMin.y + 3, 0, 0));
+        const BYTE* p = whole.Pixel(at.x, at.y);
+        EXPECT_LT(p[0] + p[1] + p[2], 3 * 200) << "the stock stands out from the white table";
+    }
+
+    // Run until the tool is a third of the way around the outline, then pause again.
+    bench->TogglePause();
+    for (int i = 0; i < 1000 && !(bench->m_pSimPath == &outline && bench->m_SimPointIndex > n / 3);
+         ++i)
+        WaitFrames(1);
+    ASSERT_EQ(bench->m_pSimPath, &outline);
+    bench->TogglePause();
+    const int reached = bench->m_SimPointIndex;
+    const GLPoint tool = bench->m_ToolPosition;
+    const platform::Image cut = Shoot("bench3-sim-cut.png");
+    EXPECT_EQ(bench->m_HeightMap.m_ToolIndex, 0) << "the path's tool cut the stock";
+
+    // Along the outline path, away from the turning tool: changed where the tool went,
+    // unchanged ahead of it.
+    auto changed = [&](int k) {
+        const wxPoint at = Pixel(item.ToWorld(outline.m_Points[k].m_Position));
+        const BYTE *a = whole.Pixel(at.x, at.y), *b = cut.Pixel(at.x, at.y);
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60;
+    };
+    int passed = 0, passedChanged = 0, ahead = 0, aheadChanged = 0;
+    for (int k = 0; k < n; ++k) {
+        const GLPoint w = item.ToWorld(outline.m_Points[k].m_Position);
+        if (std::hypot(w.x - tool.x, w.y - tool.y) < 8) continue;
+        if (k > n / 20 && k < reached - n / 20) {
+            ++passed;
+            passedChanged += changed(k);
+        } else if (k > reached + n / 20 && k < n - n / 20) {
+            ++ahead;
+            aheadChanged += changed(k);
+        }
+    }
+    ASSERT_GT(passed, 10);
+    ASSERT_GT(ahead, 10);
+    EXPECT_GT(passedChanged, passed * 8 / 10) << "cut where the tool passed";
+    EXPECT_LT(aheadChanged, ahead / 10) << "whole where it has not been yet";
+
+    bench->ToggleSimulation(true);
+    EXPECT_FALSE(bench->m_HeightMap.IsReady());
 }
 
 }  // namespace

@@ -265,3 +265,24 @@ TEST_F(GrassHopperTest, ValuesThatGiveNoGeometryLeaveTheWheelEmptyAndAreNotAdded
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GrassHopperTest, FocusShowsTheWheelAndLeavingItStopsTheSimulation)
+{
+    CGrassHopper& d = Open();
+    host.simulating = true;
+    host.rotationAllowed = true;
+    d.UserFocus(1166);
+    EXPECT_EQ(host.toolsTabs, 1);
+    EXPECT_FALSE(host.rotationAllowed) << "no properties shown";
+    EXPECT_EQ(host.infoPrimary, d.m_pWheel);
+    EXPECT_EQ(host.defaultViews, 1);
+    platform::MoveFocus(nullptr, 0);
+    EXPECT_FALSE(host.simulating);
+    EXPECT_TRUE(host.rotationAllowed);
+    EXPECT_EQ(host.infoPrimary, nullptr) << "the info display cleared";
+    EXPECT_EQ(host.defaultViews, 2);
+}
+
+}  // namespace

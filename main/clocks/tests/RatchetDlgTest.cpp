@@ -311,3 +311,54 @@ TEST_F(RatchetDlgTest, PreviewDrivesThePinionAndCommand1028ZeroesBoth)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RatchetDlgTest, FocusShowsBothRecordsAndLeavingItStopsTheSimulation)
+{
+    CRatchetDlg& d = Open();
+    host.SetInfoObjects(nullptr, nullptr);
+    host.simulating = true;
+    d.UserFocus(1166);
+    EXPECT_EQ(host.toolsTabs, 1);
+    EXPECT_TRUE(host.rotationAllowed) << "properties shown";
+    EXPECT_EQ(host.infoPrimary, d.m_pWheel);
+    EXPECT_EQ(host.infoSecondary, d.m_pPinion);
+    EXPECT_EQ(host.defaultViews, 1);
+    EXPECT_TRUE(host.simulating);
+    platform::MoveFocus(nullptr, 0);
+    EXPECT_FALSE(host.simulating);
+    EXPECT_TRUE(host.rotationAllowed);
+    EXPECT_EQ(host.defaultViews, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RatchetDlgTest, DesignsWithoutAShapeSaySoAndAreNotHandedOver)
+{
+    // A Geneva pin circle or pin of 0.
+    const struct {
+        int kind, id;
+        const char* text;
+    } cases[] = {{0, 1167, "0"}, {0, 1170, "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        WriteProfileInt("Settings", "LastRat", c.kind);
+        CRatchetDlg& d = Open();
+        Overlay().clear();
+        d.UserSetText(c.id, c.text);
+        d.UserClick(1023);
+        EXPECT_EQ(Said(tessarin::kNoRatchetGeometry), 1);
+        EXPECT_TRUE(d.m_pWheel->m_Outline.IsEmpty() && d.m_pPinion->m_Outline.IsEmpty());
+        d.UserClick(1180);
+        EXPECT_EQ(Said(tessarin::kNoRatchetGeometry), 2);
+        EXPECT_EQ(host.db.m_Objects.GetSize(), 0);
+        EXPECT_EQ(host.undoSnapshots, 0);
+        // Leaves stored values a later opening can build from.
+        d.UserSetText(c.id, c.id == 1167 ? "75" : "5");
+    }
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "main/clocks/ModuleSpins.h"
 #include "main/gears/DecorateServices.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"
@@ -85,11 +86,6 @@ void Store(const char* key, double value, int decimals)
     WriteProfileString(kSection, key, platform::FormatFixed(value, decimals).GetString());
 }
 
-struct SpinSetup {
-    int decimals;
-    double minimum, maximum, step, position;
-};
-
 }  // namespace
 
 }  // namespace tessarin
@@ -153,21 +149,16 @@ void CEscDlg::LoadSettings()
     m_EscType = static_cast<int>(GetProfileInt(tessarin::kSection, "LastEscape", 0));
     // Attaches the spins to their buddies before they are set up.
     UpdateData(FALSE);
-    const struct {
-        CNumericSpinCtrl* spin;
-        tessarin::SpinSetup setup;
-    } spins[] = {
-        {&m_DropSpin, {2, 0, 4, 0.25, 0.5}},   {&m_LockSpin, {2, -4, 4, 0.25, 0.5}},
-        {&m_TipSpin, {2, 0, 3.5, 0.25, 0.5}},  {&m_SpanSpin, {1, 1.5, 100.5, 1, 4.5}},
-        {&m_ForwardSpin, {1, 0, 45, 0.5, 12}}, {&m_BackSpin, {1, 5, 45, 0.5, 36}},
-        {&m_TeethSpin, {0, 6, 200, 1, 30}},    {&m_ChronoSpin, {2, 20, 200, 10, 50}},
-    };
-    for (const auto& s : spins) {
-        s.spin->SetDecimalPlaces(s.setup.decimals);
-        s.spin->SetRange(s.setup.minimum, s.setup.maximum, s.setup.step);
-        s.spin->SetPos(s.setup.position);
-        s.spin->SetTrimTrailingZeros(true);
-    }
+    tessarin::SetUpSpins({
+        {&m_DropSpin, 2, 0, 4, 0.25, 0.5},
+        {&m_LockSpin, 2, -4, 4, 0.25, 0.5},
+        {&m_TipSpin, 2, 0, 3.5, 0.25, 0.5},
+        {&m_SpanSpin, 1, 1.5, 100.5, 1, 4.5},
+        {&m_ForwardSpin, 1, 0, 45, 0.5, 12},
+        {&m_BackSpin, 1, 5, 45, 0.5, 36},
+        {&m_TeethSpin, 0, 6, 200, 1, 30},
+        {&m_ChronoSpin, 2, 20, 200, 10, 50},
+    });
     m_DropSpin.SetPos(Stored("LastDrop", ".5"));
     m_LockSpin.SetPos(Stored("LastLock", ".5"));
     m_TipSpin.SetPos(Stored("LastDeadTip", ".5"));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "main/clocks/EscDlg.h"
+#include "main/clocks/EscapeWheelProject.h"
 #include "main/clocks/EscapementFields.h"
 #include "main/gears/DecorateFields.h"
 #include "main/gears/DecorateServices.h"
@@ -14,15 +15,7 @@
 
 namespace ef = tessarin::escfields;
 
-namespace {
-
-// Appends obj to master's slaves under the name the database gave it.
-void LinkSlave(C3DDatabase* db, C3DObject* master, C3DObject* obj)
-{
-    master->m_Slaves.Add(obj->m_Name, 3, db->FindObjectIndex(obj->m_Name));
-}
-
-}  // namespace
+using tessarin::LinkEscapementPart;
 
 void CEscDlg::OnAddToProject()
 {
@@ -41,17 +34,7 @@ void CEscDlg::OnAddToProject()
     }
     const double t = m_Thickness;
     C3DObject* wheel = m_pWheel;
-    wheel->m_Name = "Ratchet";
-    wheel->m_Thickness = t;
-    m_MeshBuilder.BuildExtrusion(wheel, false);
-    wheel->m_Type = 9;
-    db->AddObject(wheel);
-    db->m_pSelected = wheel;
-    db->m_SelectedIndex = db->FindObjectIndex(wheel->m_Name);
-    db->CreateShaftFor(wheel);
-    db->UpdateObjectBounds(wheel);
-    wheel->m_Position = GLPoint();
-    tessarin::View().mode = 0;
+    tessarin::AddDrivingEscapeWheel(db, wheel, m_MeshBuilder, t);
 
     C3DObject* pallet = m_pPallet;
     pallet->m_Type = 16;
@@ -64,7 +47,7 @@ void CEscDlg::OnAddToProject()
         db->CreateShaftFor(pallet);
         db->UpdateObjectBounds(pallet);
         pallet->m_SubType = 11;
-        LinkSlave(db, wheel, pallet);
+        LinkEscapementPart(db, wheel, pallet);
     } else {
         AddChronometerParts(db, t);
         m_pThird = new C3DObject;
@@ -108,7 +91,7 @@ void CEscDlg::AddChronometerParts(C3DDatabase* db, double t)
     impulse->m_Position.z = -0.25 * t;
     extrudeAndAdd(impulse);
     db->CreateShaftFor(impulse);
-    LinkSlave(db, wheel, impulse);
+    LinkEscapementPart(db, wheel, impulse);
 
     // The pallet becomes the trigger: the discharging roller with its pin.
     pallet->m_Name = "Trigger Pallet";
@@ -118,7 +101,7 @@ void CEscDlg::AddChronometerParts(C3DDatabase* db, double t)
     pallet->m_Thickness = 0.5 * t;
     pallet->m_Position.z = 0.25 * t;
     extrudeAndAdd(pallet);
-    LinkSlave(db, wheel, pallet);
+    LinkEscapementPart(db, wheel, pallet);
     if (C3DObject* shaft = db->FindShaftThrough(pallet)) {
         pallet->m_ShaftId = shaft->m_ShaftId;
         db->FitShaftLength(shaft);
@@ -144,7 +127,7 @@ void CEscDlg::AddChronometerParts(C3DDatabase* db, double t)
     }
     extrudeAndAdd(pin);
     pin->m_Material += 1;
-    LinkSlave(db, pallet, pin);
+    LinkEscapementPart(db, pallet, pin);
 
     lock->m_Name = "Chrono Lock";
     lock->m_Contours.GetPolyline(0)->RemoveAll();
@@ -155,7 +138,7 @@ void CEscDlg::AddChronometerParts(C3DDatabase* db, double t)
     lock->m_Material += 1;
     lock->m_ForceShaft = 1;
     db->CreateShaftFor(lock);
-    LinkSlave(db, wheel, lock);
+    LinkEscapementPart(db, wheel, lock);
 
     auto* spring = new C3DObject;
     spring->m_Name = "Spring";
@@ -176,7 +159,7 @@ void CEscDlg::AddChronometerParts(C3DDatabase* db, double t)
     spring->m_Outline.Add(b);
     spring->m_Outline.Add(b - u * rho);
     extrudeAndAdd(spring);
-    LinkSlave(db, wheel, spring);
+    LinkEscapementPart(db, wheel, spring);
 
     auto* stone = new C3DObject;
     stone->m_Name = "Tooth Lock";
@@ -188,5 +171,5 @@ void CEscDlg::AddChronometerParts(C3DDatabase* db, double t)
     m_MeshBuilder.BuildExtrusion(stone, false);
     stone->m_SubType = 7;
     db->AddObject(stone);
-    LinkSlave(db, lock, stone);
+    LinkEscapementPart(db, lock, stone);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "main/clocks/ModuleSpins.h"
 #include "main/gears/DecorateServices.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"
@@ -46,11 +47,6 @@ const platform::DialogTemplate& GrassHopperTemplate()
 namespace {
 const platform::TemplateRegistration kRegistration(GrassHopperTemplate(),
                                                    platform::TemplateUse::Page);
-
-struct SpinSetup {
-    int decimals;
-    double minimum, maximum, step, position;
-};
 
 }  // namespace
 
@@ -100,20 +96,13 @@ void CGrassHopper::LoadSettings()
 {
     // Attaches the spins to their buddies before they are set up.
     UpdateData(FALSE);
-    const struct {
-        CNumericSpinCtrl* spin;
-        tessarin::SpinSetup setup;
-    } spins[] = {
-        {&m_TipSpin, {2, 0, 3.5, 0.25, 1.5}},  {&m_SpanSpin, {1, 1.5, 100.5, 1, 8.5}},
-        {&m_ForwardSpin, {1, 0, 5, 0.5, 4.5}}, {&m_BackSpin, {1, 1, 8, 0.5, 2}},
-        {&m_TeethSpin, {0, 6, 200, 1, 30}},
-    };
-    for (const auto& s : spins) {
-        s.spin->SetDecimalPlaces(s.setup.decimals);
-        s.spin->SetRange(s.setup.minimum, s.setup.maximum, s.setup.step);
-        s.spin->SetTrimTrailingZeros(true);
-        s.spin->SetPos(s.setup.position);
-    }
+    tessarin::SetUpSpins({
+        {&m_TipSpin, 2, 0, 3.5, 0.25, 1.5},
+        {&m_SpanSpin, 1, 1.5, 100.5, 1, 8.5},
+        {&m_ForwardSpin, 1, 0, 5, 0.5, 4.5},
+        {&m_BackSpin, 1, 1, 8, 0.5, 2},
+        {&m_TeethSpin, 0, 6, 200, 1, 30},
+    });
     ReadSettings();
     UpdateData(FALSE);
     Regenerate();

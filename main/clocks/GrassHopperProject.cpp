@@ -1,5 +1,6 @@
 // "Add to Project": the wheel and its three pallets into a project that holds
 // nothing but plates, the wheel driving, the pallets linked to it.
+#include "main/clocks/EscapeWheelProject.h"
 #include "main/clocks/GrassHopper.h"
 #include "main/gears/DecorateFields.h"
 #include "main/gears/DecorateServices.h"
@@ -45,21 +46,9 @@ void CGrassHopper::OnAddToProject()
     }
     const tessarin::GrasshopperGeometry& g = m_Geometry;
     C3DObject* wheel = m_pWheel;
-    wheel->m_Name = "Ratchet";
     wheel->m_Metric = g_bMetric;
-    wheel->m_Thickness = m_Depth;
-    m_MeshBuilder.BuildExtrusion(wheel, false);
-    wheel->m_Type = 9;
-    db->AddObject(wheel);
-    db->m_pSelected = wheel;
-    db->m_SelectedIndex = db->FindObjectIndex(wheel->m_Name);
-    db->CreateShaftFor(wheel);
-    db->UpdateObjectBounds(wheel);
-    wheel->m_Position = GLPoint();
-    tessarin::View().mode = 0;
-    auto link = [&](C3DObject* o) {
-        wheel->m_Slaves.Add(o->m_Name, 3, db->FindObjectIndex(o->m_Name));
-    };
+    tessarin::AddDrivingEscapeWheel(db, wheel, m_MeshBuilder, m_Depth);
+    auto link = [&](C3DObject* o) { tessarin::LinkEscapementPart(db, wheel, o); };
 
     C3DObject* main = NewPallet("MainPallet", 1, g.m_Frame, g.m_PivotF, 0.0);
     main->m_ForceShaft = 1;

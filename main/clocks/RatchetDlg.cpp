@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "main/clocks/ModuleSpins.h"
 #include "main/gears/DecorateServices.h"
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/MechanismServices.h"
@@ -121,15 +122,12 @@ void CRatchetDlg::LoadSettings()
     m_ToothDepth = Stored("LastRatDepth", "20.0");
     m_ActuatorLength = Stored("LastRatActLen", "15.0");
     UpdateData(FALSE);
-    m_TeethSpin.SetDecimalPlaces(0);
-    m_TeethSpin.SetTrimTrailingZeros(true);
-    m_TeethSpin.SetRange(3.0, 200.0, 1.0);
-    m_TeethSpin.SetPos(static_cast<int>(GetProfileInt(tessarin::kSection, "LastRatTeeth", 4)));
-    m_ClearanceSpin.SetDecimalPlaces(1);
-    m_ClearanceSpin.SetTrimTrailingZeros(true);
-    m_ClearanceSpin.SetRange(0.0, 15.0, 0.1);
-    m_ClearanceSpin.SetPos(
-        Stored(metric ? "LastRatClearM" : "LastRatClearI", metric ? "5.0" : ".25"));
+    tessarin::SetUpSpins({
+        {&m_TeethSpin, 0, 3.0, 200.0, 1.0,
+         static_cast<double>(GetProfileInt(tessarin::kSection, "LastRatTeeth", 4))},
+        {&m_ClearanceSpin, 1, 0.0, 15.0, 0.1,
+         Stored(metric ? "LastRatClearM" : "LastRatClearI", metric ? "5.0" : ".25")},
+    });
     UpdateData(FALSE);
     m_bLoading = false;
     Regenerate();

@@ -13,6 +13,7 @@
 
 namespace {
 
+using frametest::DarkPixels;
 using frametest::Frames;
 
 class ClockModulesGui : public frametest::ShownFrame {
@@ -40,17 +41,6 @@ protected:
             platform::SaveImage(platform::JoinPath(bin, CString("../") + name), img);
     }
 };
-
-int DarkPixels(const platform::Image& img)
-{
-    int n = 0;
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            const BYTE* p = img.Pixel(x, y);
-            n += p[0] < 60 && p[1] < 60 && p[2] < 60;
-        }
-    return n;
-}
 
 TEST_F(ClockModulesGui, RatchetButtonOpensTheModuleAndTheViewDrawsTheGenevaDrive)
 {

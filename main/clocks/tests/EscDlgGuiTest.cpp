@@ -12,23 +12,13 @@
 
 namespace {
 
+using frametest::DarkPixels;
 using frametest::Frames;
 
 class EscDlgGui : public frametest::ShownFrame {
 protected:
     void BeforeOpen() override { WriteProfileInt("Settings", "LastEscape", 2); }
 };
-
-int DarkPixels(const platform::Image& img)
-{
-    int n = 0;
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            const BYTE* p = img.Pixel(x, y);
-            n += p[0] < 60 && p[1] < 60 && p[2] < 60;
-        }
-    return n;
-}
 
 TEST_F(EscDlgGui, PaletteOpensTheModuleAndTheViewDrawsAChronometer)
 {

@@ -49,6 +49,18 @@ inline platform::Image Frames(CTTView* view, int frames)
     return view->ReadBack(3);
 }
 
+// Pixels dark enough to be an outline or a label (every channel below 60).
+inline int DarkPixels(const platform::Image& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const BYTE* p = img.Pixel(x, y);
+            n += p[0] < 60 && p[1] < 60 && p[2] < 60;
+        }
+    return n;
+}
+
 // Pixels that differ clearly between two frames.
 inline int ChangedPixels(const platform::Image& a, const platform::Image& b)
 {

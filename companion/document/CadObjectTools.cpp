@@ -113,15 +113,7 @@ bool VCadObject::FinishThreePointCircle()
     if (points.size() < 3) return false;
     SolveArcThrough(GetLastPoint());
     if (!arc.valid) return false;
-    const GLPoint c = arc.centre;
-    const double r = c.Distance2D(GetFirstPoint());
-    const GLPoint on = c + GLPoint(r, 0.0, 0.0, 0.0);
-    points = {{on, false}, {c, false}, {on, false}};
-    kind = circle;
-    arc.radius = r;
-    arc.ccw = true;
-    arc.valid = 1;
-    arc.sweep = kTwoPi;
+    SetCircle(arc.centre, arc.centre.Distance2D(GetFirstPoint()));
     Rebuild();
     return true;
 }
@@ -129,16 +121,7 @@ bool VCadObject::FinishThreePointCircle()
 void VCadObject::FinishCentreCircle()
 {
     if (points.size() < 2) return;
-    const GLPoint c = GetFirstPoint();
-    const double r = c.Distance2D(GetLastPoint());
-    arc.radius = r;
-    arc.valid = 1;
-    kind = circle;
-    arc.ccw = true;
-    arc.centre = c;
-    arc.sweep = kTwoPi;
-    const GLPoint on = c + GLPoint(r, 0.0, 0.0, 0.0);
-    points = {{on, false}, {c, false}, {on, false}};
+    SetCircle(GetFirstPoint(), GetFirstPoint().Distance2D(GetLastPoint()));
     Rebuild();
 }
 

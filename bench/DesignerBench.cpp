@@ -19,6 +19,7 @@
 #include "main/mechanism/MechanismServices.h"
 #include "main/view/MeshBuilder.h"
 #include "main/view/MeshServices.h"
+#include "platform/core/Process.h"
 
 namespace {
 
@@ -159,5 +160,7 @@ const bool registered = [] {
 
 int main(int argc, char** argv)
 {
+    // The program keeps freed blocks for the next rebuild; so does its keystroke here.
+    platform::KeepFreedMemory();
     return bench::RunWithRatios(argc, argv, {"InPlace"});
 }

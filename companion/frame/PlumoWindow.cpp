@@ -154,6 +154,7 @@ private:
 int RunPlumo(CPlumoApp& app, int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
+    platform::KeepFreedMemory();
     std::vector<CString> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     app.SetCommandLine(std::move(args));

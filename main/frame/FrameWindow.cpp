@@ -361,6 +361,7 @@ private:
 int RunTessarinMentri(CTessarinMentriApp& app, int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
+    platform::KeepFreedMemory();
     // A second copy quits before any window, and leaves the first one's
     // crash flag alone.
     if (!app.TakeInstanceLock()) {

@@ -30,4 +30,9 @@ ShellOpener SetShellOpener(ShellOpener opener);
 // like a full disk, instead of ending the program with SIGXFSZ.
 void IgnoreFileSizeSignal();
 
+// Freed blocks up to mesh size stay with the process instead of going back to
+// the system: the designers free and rebuild outlines and meshes of megabytes on
+// every change, and fresh pages cost a fault each, more than the rebuild itself.
+void KeepFreedMemory();
+
 }  // namespace platform

@@ -100,6 +100,7 @@ private:
 int RunProgram(int argc, char** argv, const ProgramInfo& info)
 {
     IgnoreFileSizeSignal();
+    KeepFreedMemory();
     InstanceLock lock(info.lockName);
     if (!lock.TryAcquire()) return 0;  // another copy runs: quit silently
     SettingsStore::SetCurrentKey(info.settingsKey);

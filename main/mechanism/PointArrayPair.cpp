@@ -31,6 +31,27 @@ double DistanceXY(const GLPoint& a, const GLPoint& b)
     return SafeSqrt(dx * dx + dy * dy);
 }
 
+// Whether the direction angle changes by more than 0.25 rad from (x1, y1) to
+// (x2, y2), as the two atan2 values differ: a direction crossing the negative x
+// axis counts as a full turn. The cross and dot products decide wherever the
+// turn is clearly away from 0.25 rad and the two directions clearly on one side
+// of the cut; near the limit, at the cut, for zero, huge or tiny vectors and
+// for NaN the two atan2 values decide, so the answer never differs from theirs.
+bool TurnsMoreThanQuarterRadian(double x1, double y1, double x2, double y2)
+{
+    constexpr double kTanLimit = 0.25534192122103627;  // tan(0.25)
+    const double scale = (std::fabs(x1) + std::fabs(y1)) * (std::fabs(x2) + std::fabs(y2));
+    if (scale > 1e-200 && scale < 1e200) {
+        const double margin = std::fabs(x1 * y2 - y1 * x2) - kTanLimit * (x1 * x2 + y1 * y2);
+        const double tol = 1e-9 * scale;
+        if (margin > tol) return true;
+        const bool oneSide =
+            (y1 > 0.0 && y2 > 0.0) || (y1 < 0.0 && y2 < 0.0) || (x1 > 0.0 && x2 > 0.0);
+        if (margin < -tol && oneSide) return false;
+    }
+    return std::fabs(std::atan2(y2, x2) - std::atan2(y1, x1)) > 0.25;
+}
+
 double LargestRadius(const CArray<GLPoint>& pts)
 {
     double rmax = 0.0;
@@ -216,9 +237,7 @@ void CPointArrayPair::ResampleClosedPolyline(CArray<GLPoint>& p, double steps)
             ++i;
         } else {
             const GLPoint c = at((i + 2) % n);
-            double alpha = std::atan2(b.y - a.y, b.x - a.x);
-            double beta = std::atan2(c.y - b.y, c.x - b.x);
-            if (std::fabs(beta - alpha) > 0.25) {
+            if (TurnsMoreThanQuarterRadian(b.x - a.x, b.y - a.y, c.x - b.x, c.y - b.y)) {
                 walking = advance();
             } else if (rest < n0) {
                 ++rest;  // the next input point goes

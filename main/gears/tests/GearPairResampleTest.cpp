@@ -182,3 +182,76 @@ TEST(GearPairResample, EdgeCasesOfTheWalkMatchTheInPlaceWalk)
     EXPECT_EQ(cases[0].points[0].x, 10.0);
     EXPECT_EQ(cases[0].points[3].x, -0.5);
 }
+
+TEST(GearPairResample, TurnsNearTheLimitAndAtTheCutMatchTheInPlaceWalk)
+{
+    // Dense walks whose turns sit at the 0.25 rad limit and whose directions
+    // swing across the negative x axis, where the two atan2 values jump by a
+    // full turn; signed zeros, a NaN point and huge and tiny coordinates too.
+    struct Case {
+        const char* name;
+        double heading;  // start direction
+        std::vector<double> turns;
+        double scale;
+    };
+    const double kNear[] = {0.0, 1e-15, -1e-15, 1e-10, -1e-10, 1e-8, -1e-8};
+    std::vector<double> atLimit, atCut, mixed;
+    for (double e : kNear) {
+        atLimit.push_back(0.25 + e);
+        atLimit.push_back(-0.25 + e);
+        atCut.push_back(e);
+        atCut.push_back(-e);
+    }
+    for (int k = 0; k < 60; ++k) mixed.push_back(((k * 37) % 11 - 5) * 0.06 + kNear[k % 7]);
+    Case cases[] = {
+        {"turns at the limit", 0.3, atLimit, 1.0},
+        {"turns at the limit, leftwards", 3.1, atLimit, 1.0},
+        {"straight along the cut", 3.141592653589793, atCut, 1.0},
+        {"wiggle across the cut", 3.141592653589793, mixed, 1.0},
+        {"wiggle across the positive axis", 0.0, mixed, 1.0},
+        {"huge", 1.0, mixed, 1e150},
+        {"tiny", 1.0, mixed, 1e-120},
+    };
+    auto walk = [](const Case& c) {
+        CArray<GLPoint> p;
+        double x = 0.0, y = 0.0, h = c.heading;
+        p.Add(GLPoint(0, 0, 0, 0));
+        for (int rep = 0; rep < 3; ++rep) {
+            for (double t : c.turns) {
+                h += t;
+                x += c.scale * std::cos(h);
+                y += c.scale * std::sin(h);
+                p.Add(GLPoint(x, y, 0, rep));
+            }
+        }
+        p.Add(GLPoint(x + c.scale * 40, y - c.scale * 40, 0, 0));
+        return p;
+    };
+    CArray<GLPoint> zeros;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0},
+                               {-0.0, 0.0},
+                               {-0.0, -0.0},
+                               {0.0, -0.0},
+                               {-1.0, -0.0},
+                               {-2.0, 0.0},
+                               {-3.0, -0.0},
+                               {-3.0, 5.0}})
+        zeros.Add(GLPoint(x, y, 0, 0));
+    CArray<GLPoint> nan = zeros;
+    nan.InsertAt(3, GLPoint(std::nan(""), 0, 0, 0));
+    std::vector<std::pair<const char*, CArray<GLPoint>>> outlines;
+    for (const Case& c : cases) outlines.emplace_back(c.name, walk(c));
+    outlines.emplace_back("signed zeros", zeros);
+    outlines.emplace_back("NaN point", nan);
+    for (auto& [name, points] : outlines) {
+        for (double steps : {20.0, 60.0, 200.0}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(steps));
+            CArray<GLPoint> want = points;
+            ResampleInPlace(want, steps);
+            CArray<GLPoint> got = points;
+            CPointArrayPair pair;
+            pair.ResampleClosedPolyline(got, steps);
+            ExpectSameOutline(got, want);
+        }
+    }
+}

@@ -841,15 +841,20 @@ void CGearPair::ReplicateTeeth()
     // most 1024 points copied a large gear's outline a hundred times over.
     const long long total = static_cast<long long>(zi) * n;
     if (total > 0 && total <= INT_MAX) outline.SetSize(0, static_cast<int>(total));
+    const GLPoint* tooth = m_ScratchPoints.GetData();
     double angle = 0.0;
     for (int t = 0; t < zi; ++t, angle += step) {
         const double a = Rad(angle);
         const double c = std::cos(a);
         const double s = std::sin(a);
+        // Room for the tooth at once, written in place: an Add per point was a call each.
+        const int at = outline.GetSize();
+        outline.SetSize(at + n, -1);
+        GLPoint* dst = outline.GetData() + at;
         for (int i = 0; i < n; ++i) {
-            const GLPoint& p = m_ScratchPoints[i];
+            const GLPoint& p = tooth[i];
             const GLPoint q(p.x * c - p.y * s, p.x * s + p.y * c, p.z, p.w);
-            outline.Add(q);
+            dst[i] = q;
             lo.x = std::min(lo.x, q.x);
             lo.y = std::min(lo.y, q.y);
             hi.x = std::max(hi.x, q.x);

@@ -25,6 +25,18 @@ void NormalGrowth(CArray<T, A>& a)
     if (a.GetSize() > 0) a.SetSize(a.GetSize(), 0);
 }
 
+// Grows the array by count elements, as that many Adds would, and returns the
+// first new one: a mesh's loops write through it instead of one Add per element.
+template <class T, class A>
+T* AppendRoom(CArray<T, A>& a, size_t count)
+{
+    const int old = a.GetSize();
+    if (count == 0) return a.GetData() + old;
+    if (count > static_cast<size_t>(0x7fffffff - old)) AfxThrowInvalidArgException();
+    a.SetSize(old + static_cast<int>(count), -1);
+    return a.GetData() + old;
+}
+
 // One triangle of a mesh's index array.
 inline void AddTriangle(CArray<int>& idx, int a, int b, int c)
 {

@@ -1,5 +1,6 @@
 #include "main/view/MeshBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "main/view/MeshArrays.h"
@@ -9,6 +10,7 @@
 
 using namespace tessarin::meshfields;
 using tessarin::AddTriangle;
+using tessarin::AppendRoom;
 using tessarin::MeshLog;
 using tessarin::MeshShowProgress;
 using tessarin::NormalGrowth;
@@ -104,25 +106,41 @@ bool CMeshBuilder::BuildPlainExtrusion(C3DObject* obj, bool quiet)
     ReserveTotal(idx, 2LL * t + 6LL * e);
     ReserveTotal(edges, 4LL * e);
 
+    // Written through pointers into room made once: one Add per element cost
+    // more than the rest of the prism on a large gear.
     const double h = Thickness(obj) * 0.5;
-    for (int i = 0; i < n; ++i) {
-        GLPoint p = verts[i];
-        p.z = -h;
-        verts.Add(p);
-        verts[i].z = h;
+    {
+        GLPoint* bottom = AppendRoom(verts, static_cast<size_t>(n));
+        GLPoint* top = verts.GetData();
+        for (int i = 0; i < n; ++i) {
+            bottom[i] = top[i];
+            bottom[i].z = -h;
+            top[i].z = h;
+        }
     }
-    for (int k = 0; k < t; k += 3) AddTriangle(idx, idx[k + 2] + n, idx[k + 1] + n, idx[k] + n);
-    for (int j = 0; j < e; ++j) {
-        MeshEdge m = edges[j];
-        AddEdge(edges, m.vertexA + n, m.vertexB + n, m.faceA, m.faceB);
-    }
-    for (int j = 0; j < e; ++j) {
-        int a = edges[j].vertexA;
-        int b = edges[j].vertexB;
-        AddTriangle(idx, b, a + n, b + n);
-        AddTriangle(idx, b, a, a + n);
-        AddEdge(edges, a, a + n, 1, 1);
-        AddEdge(edges, b, b + n, 1, 1);
+    {
+        int* o = AppendRoom(idx, static_cast<size_t>(t) + 6 * static_cast<size_t>(e));
+        const int* cap = idx.GetData();
+        for (int k = 0; k < t; k += 3) {
+            *o++ = cap[k + 2] + n;
+            *o++ = cap[k + 1] + n;
+            *o++ = cap[k] + n;
+        }
+        MeshEdge* lower = AppendRoom(edges, 3 * static_cast<size_t>(e));
+        const MeshEdge* upper = edges.GetData();
+        MeshEdge* walls = lower + e;
+        for (int j = 0; j < e; ++j) {
+            const MeshEdge& m = upper[j];
+            lower[j] = MeshEdge{m.vertexA + n, m.vertexB + n, m.faceA, m.faceB};
+        }
+        for (int j = 0; j < e; ++j) {
+            const int a = upper[j].vertexA;
+            const int b = upper[j].vertexB;
+            const int wall[6] = {b, a + n, b + n, b, a, a + n};
+            o = std::copy(wall, wall + 6, o);
+            *walls++ = MeshEdge{a, a + n, 1, 1};
+            *walls++ = MeshEdge{b, b + n, 1, 1};
+        }
     }
     NormalGrowth(verts);
     NormalGrowth(idx);

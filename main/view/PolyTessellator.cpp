@@ -26,25 +26,22 @@ void CPolyTessellator::Discard()
 
 bool CPolyTessellator::StoreContour(const CArray<GLPoint>& points, bool wantClockwise)
 {
-    CArray<GLPoint> copy(points);
-    bool reversed = false;
-    if (IsClockwise(copy) != wantClockwise) {
-        AssignReversed(copy);
-        reversed = true;
-    }
+    const bool reversed = IsClockwise(points) != wantClockwise;
+    const int n = points.GetSize();
+    const GLPoint* in = points.GetData();
     try {
         int base = static_cast<int>(m_Store.size());
-        for (int i = 0; i < copy.GetSize(); ++i) {
-            const GLPoint& p = copy[i];
+        for (int i = 0; i < n; ++i) {
+            const GLPoint& p = in[reversed ? n - 1 - i : i];
             m_Store.push_back(GLPoint(p.x, p.y, p.z, static_cast<double>(base + i)));
         }
-        m_ContourSizes.push_back(copy.GetSize());
+        m_ContourSizes.push_back(n);
         m_Reversed.push_back(reversed);
     } catch (const std::bad_alloc&) {
         Discard();
         return false;
     }
-    m_InputCount += copy.GetSize();
+    m_InputCount += n;
     m_bHaveStore = true;
     return true;
 }
@@ -184,7 +181,8 @@ bool CPolyTessellator::GetVertices(CArray<GLPoint>& out)
 {
     out.RemoveAll();
     tessarin::ReserveTotal(out, static_cast<long long>(m_Store.size()));
-    for (const GLPoint& p : m_Store) out.Add(GLPoint(p.x, p.y, p.z, 0.0));
+    GLPoint* v = tessarin::AppendRoom(out, m_Store.size());
+    for (const GLPoint& p : m_Store) *v++ = GLPoint(p.x, p.y, p.z, 0.0);
     tessarin::NormalGrowth(out);
     m_bRemapIndices = false;
     return true;
@@ -210,11 +208,8 @@ bool CPolyTessellator::GetIndices(CArray<int>& out)
     }
     out.RemoveAll();
     tessarin::ReserveTotal(out, 3LL * static_cast<long long>(m_Triangles.size()));
-    for (const auto& tri : m_Triangles) {
-        out.Add(tri[0]);
-        out.Add(tri[1]);
-        out.Add(tri[2]);
-    }
+    int* o = tessarin::AppendRoom(out, 3 * m_Triangles.size());
+    for (const auto& tri : m_Triangles) o = std::copy(tri.begin(), tri.end(), o);
     tessarin::NormalGrowth(out);
     return true;
 }
@@ -316,9 +311,8 @@ int BuildTriangleEdges(int vertexCount, const CArray<int>& indices, CArray<MeshE
     long long single = 0;
     for (const MeshEdge& m : made) single += m.faceA == m.faceB ? 1 : 0;
     tessarin::ReserveTotal(edges, single);
-    for (const MeshEdge& m : made) {
-        if (m.faceA == m.faceB) edges.Add(m);
-    }
+    std::copy_if(made.begin(), made.end(), tessarin::AppendRoom(edges, static_cast<size_t>(single)),
+                 [](const MeshEdge& m) { return m.faceA == m.faceB; });
     tessarin::NormalGrowth(edges);
     return edges.GetSize();
 }

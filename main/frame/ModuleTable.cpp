@@ -13,6 +13,7 @@
 #include "main/exchange/SliceModule.h"
 #include "main/exchange/StlModule.h"
 #include "main/gcodemod/GCodeModule.h"
+#include "main/gears/Functional.h"
 #include "main/gears/HypoDlg.h"
 #include "main/gears/NonCirc.h"
 #include "main/gears/RoundDlg.h"
@@ -90,6 +91,18 @@ std::map<int, ModuleFactory> DefaultFactories()
         return m;
     };
     f[26] = FactoryOf<CGrassHopper>(&CGrassHopper::LoadSettings, &CGrassHopper::DrawPreview);
+    f[31] = [] {
+        ModuleInstance m =
+            FactoryOf<CFunctional>(&CFunctional::LoadSettings, &CFunctional::DrawPreview)();
+        auto* d = static_cast<CFunctional*>(m.dialog.get());
+        // Knots are dragged and the bump pushed over the wheel's pitch curve.
+        m.calls.viewMouse = [d](tessarin::ViewMouse e, const GLPoint& p) {
+            if (e == tessarin::ViewMouse::LButtonDown) d->OnViewLButtonDown(p);
+            if (e == tessarin::ViewMouse::MouseMove) d->OnViewMouseMove(p);
+            if (e == tessarin::ViewMouse::LButtonUp) d->OnViewLButtonUp(p);
+        };
+        return m;
+    };
     f[22] = FactoryOf<CGCodeModule>(&CGCodeModule::LoadSettings, &CGCodeModule::DrawPreview);
     f[32] = [] {
         ModuleInstance m =

@@ -10,6 +10,7 @@
 #include "main/gears/FunctionalFields.h"
 #include "main/gears/FunctionalToothing.h"
 #include "main/mechanism/3DObject.h"
+#include "main/mechanism/MechanismServices.h"
 #include "platform/core/SettingsStore.h"
 
 namespace {

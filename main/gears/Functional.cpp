@@ -6,6 +6,7 @@
 
 #include "main/gears/DecorateServices.h"
 #include "main/gears/FunctionalFields.h"
+#include "main/gears/PitchModuleEdit.h"
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"
@@ -245,18 +246,7 @@ void CFunctional::ReadControls()
 
 void CFunctional::OnPitchEdit(UINT id)
 {
-    if (m_bEditGuard) return;
-    CString text;
-    GetDlgItemText(static_cast<int>(id), text);
-    double v = 0;
-    // A half-typed value must not rewrite the other field.
-    if (!platform::ParseDialogDouble(text, v)) return;
-    if (v == 0) v = 0.001;
-    CString other;
-    other.Format("%.6f", 25.4 / v);
-    m_bEditGuard = true;
-    SetDlgItemText(id == 1076 ? 1080 : 1076, other.GetString());
-    m_bEditGuard = false;
+    tessarin::MirrorPitchEdit(*this, id, m_bEditGuard);
 }
 
 void CFunctional::EndEditModes()

@@ -9,6 +9,7 @@
 
 #include "main/gears/Functional.h"
 #include "main/gears/FunctionalFields.h"
+#include "main/gears/RackCutterInset.h"
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"
@@ -150,61 +151,9 @@ void CFunctional::DrawRatioGraph(double x0, double y0)
 
 void CFunctional::DrawCutterInset()
 {
-    const CArray<GLPoint>& tooth = m_Toothing.m_Cutter;
-    if (tooth.GetSize() == 0) return;
-    GLint vp[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, vp);
-    const double vw = vp[2], vh = vp[3];
-    if (!(vw > 0) || !(vh > 0)) return;
     const double unit = g_bMetric ? 1.0 : 25.4;
-    const double w = m_Module * kPi / unit;
-    const double a = vw < vh ? vw / vh : 1.0;
-    const double h = w / a;
-    const double s = m_Shift * m_Module / unit;
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    const int side = static_cast<int>(vh / 5);
-    glViewport(vp[0], vp[1] + vp[3] - side, side, side);
-    glMatrixMode(GL_PROJECTION);
-    glOrtho(-w, w, -h, h, 9999.0, -9999.0);
-    glMatrixMode(GL_MODELVIEW);
-    glColor3d(0.0, 0.0, 0.0);
-    glPointSize(2.0f);
-    glBegin(GL_LINE_LOOP);
-    glVertex2d(-h, -2.0 * h);
-    glVertex2d(-h, 2.0 * h);
-    glVertex2d(h, h);
-    glVertex2d(h, -h);
-    glVertex2d(-h, -h);
-    glEnd();
-    glLineWidth(3.0f);
-    glBegin(GL_LINE_LOOP);
-    for (int i = 0; i < tooth.GetSize(); ++i) glVertex2d(tooth[i].x, tooth[i].y - s);
-    glEnd();
-    glLineWidth(2.0f);
-    if (s == 0)
-        glColor3d(0.0, 0.0, 0.0);
-    else if (s > 0)
-        glColor3d(1.0, 0.0, 0.0);
-    else
-        glColor3d(1.0, 1.0, 0.0);
-    glBegin(GL_LINES);
-    glVertex2d(-w, -s);
-    glVertex2d(w, -s);
-    glEnd();
-    glColor3d(0.0, 0.0, 0.0);
-    glPopAttrib();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    tessarin::DrawRackCutterInset(m_Toothing.m_Cutter, m_Module * kPi / unit,
+                                  m_Shift * m_Module / unit);
 }
 
 void CFunctional::DrawPreview()

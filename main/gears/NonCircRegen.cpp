@@ -10,6 +10,7 @@
 #include "main/gears/DecorateServices.h"
 #include "main/gears/NonCirc.h"
 #include "main/gears/NonCircFields.h"
+#include "main/gears/RackCutterInset.h"
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"
@@ -247,66 +248,7 @@ void CNonCirc::OnDecorationRefresh()
 
 void CNonCirc::DrawCutterInset()
 {
-    const CArray<GLPoint>& tooth = m_Engine.m_CutterTooth;
-    if (tooth.GetSize() == 0) return;
-    GLint vp[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, vp);
-    const double w = vp[2];
-    const double h = vp[3];
-    if (!(w > 0) || !(h > 0)) return;
-    const double p = m_Module * kPi;
-    const double ratio = h > w ? w / h : 1.0;
-    const double shift = m_Shift * m_Module;
-
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    const int side = static_cast<int>(h / 5);
-    glViewport(0, static_cast<int>(h) - side, side, side);
-    glMatrixMode(GL_PROJECTION);
-    glOrtho(-p, p, -p / ratio, p / ratio, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-
-    glColor3d(0.0, 0.0, 0.0);
-    glLineWidth(2.0f);
-    glBegin(GL_LINE_STRIP);
-    glVertex2d(-p / ratio, -2 * p / ratio);
-    glVertex2d(-p / ratio, 2 * p / ratio);
-    glVertex2d(p / ratio, p / ratio);
-    glVertex2d(p / ratio, -p / ratio);
-    glVertex2d(-p / ratio, -p / ratio);
-    glEnd();
-
-    glLineWidth(3.0f);
-    glBegin(GL_LINE_STRIP);
-    for (int i = 0; i < tooth.GetSize(); ++i) glVertex2d(tooth[i].x, tooth[i].y - shift);
-    glVertex2d(tooth[0].x, tooth[0].y - shift);
-    glEnd();
-
-    glLineWidth(2.0f);
-    if (m_Shift == 0)
-        glColor3d(0.0, 0.0, 0.0);
-    else if (m_Shift > 0)
-        glColor3d(1.0, 0.0, 0.0);
-    else
-        glColor3d(1.0, 1.0, 0.0);
-    glBegin(GL_LINES);
-    glVertex2d(-p, -shift);
-    glVertex2d(p, -shift);
-    glEnd();
-
-    glPopAttrib();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    tessarin::DrawRackCutterInset(m_Engine.m_CutterTooth, m_Module * kPi, m_Shift * m_Module);
 }
 
 void CNonCirc::DrawPreview()

@@ -1,0 +1,23 @@
+#include "main/gears/PitchModuleEdit.h"
+
+#include "platform/ui/DataExchange.h"
+
+namespace tessarin {
+
+void MirrorPitchEdit(CWnd& dialog, UINT id, bool& guard)
+{
+    if (guard) return;
+    CString text;
+    dialog.GetDlgItemText(static_cast<int>(id), text);
+    double v = 0;
+    // A half-typed value must not rewrite the other field.
+    if (!platform::ParseDialogDouble(text, v)) return;
+    if (v == 0) v = 0.001;
+    CString other;
+    other.Format("%.6f", 25.4 / v);
+    guard = true;
+    dialog.SetDlgItemText(id == 1076 ? 1080 : 1076, other.GetString());
+    guard = false;
+}
+
+}  // namespace tessarin

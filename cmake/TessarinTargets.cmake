@@ -21,7 +21,11 @@ function(tess_test name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set(env "TESSARIN_RESOURCE_DIR=${TESSARIN_RESOURCE_DIR}" "TESSARIN_BIN_DIR=${CMAKE_BINARY_DIR}/bin" ${A_ENV})
+  # Each test program gets config and data folders of its own under the build
+  # tree, so no test reads or writes the user's real settings.
+  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+  set(env "TESSARIN_RESOURCE_DIR=${TESSARIN_RESOURCE_DIR}" "TESSARIN_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+      "XDG_CONFIG_HOME=${home}/config" "XDG_DATA_HOME=${home}/data" ${A_ENV})
   if(A_GUI)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0" "GDK_BACKEND=x11" "NO_AT_BRIDGE=1")
     set(labels gui)

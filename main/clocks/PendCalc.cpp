@@ -34,7 +34,8 @@ double ToMm(double v)
 }
 
 // The diagram beside the compound fields: bob M at L below the pivot, the two
-// side masses m at d either side of it on the cross bar.
+// side masses m at d either side of it on the cross bar. Rows follow the
+// font's height, so no label is cut whatever the theme's font.
 void PaintDiagram(wxDC& dc, const wxSize& size)
 {
     dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
@@ -43,20 +44,25 @@ void PaintDiagram(wxDC& dc, const wxSize& size)
     dc.SetPen(wxPen(ink, 2));
     dc.SetBrush(wxBrush(ink));
     dc.SetTextForeground(ink);
+    const int th = dc.GetCharHeight();
     const int w = size.GetWidth(), h = size.GetHeight();
-    const int cx = w / 2, top = h / 6, bob = h * 3 / 5, arm = w * 3 / 10;
+    const int cx = w / 2, arm = w * 3 / 10;
+    const int top = th + 6;         // the "d" row above the bar
+    const int legend = h - th - 3;  // the legend's row at the foot
+    const int bob = std::max(top + 2 * th, legend - 14);
     dc.DrawLine(cx - arm, top, cx + arm, top);
     dc.DrawLine(cx, top, cx, bob);
     dc.DrawCircle(cx, top, 3);
     dc.DrawCircle(cx - arm, top, 6);
     dc.DrawCircle(cx + arm, top, 6);
     dc.DrawCircle(cx, bob, 10);
-    dc.DrawText("m", cx - arm - 4, top + 8);
-    dc.DrawText("m", cx + arm - 4, top + 8);
-    dc.DrawText("d", cx + arm / 2 - 3, top - 18);
-    dc.DrawText("L", cx + 5, (top + bob) / 2);
-    dc.DrawText("M", cx + 14, bob - 8);
-    dc.DrawText("L = length, M = 1, m = % of M", 4, h - 18);
+    const int mw = dc.GetTextExtent("m").x;
+    dc.DrawText("m", cx - arm - mw / 2, top + 8);
+    dc.DrawText("m", cx + arm - mw / 2, top + 8);
+    dc.DrawText("d", cx + arm / 2 - dc.GetTextExtent("d").x / 2, top - th - 3);
+    dc.DrawText("L", cx + 6, (top + bob - th) / 2);
+    dc.DrawText("M", cx + 14, bob - th / 2);
+    dc.DrawText("L = length, M = 1, m = % of M", 4, legend);
 }
 
 }  // namespace
@@ -119,8 +125,9 @@ void CPendCalc::DoDataExchange(CDataExchange* pDX)
 BOOL CPendCalc::OnInitDialog()
 {
     CDialogEx::OnInitDialog();
+    // Room for the bar, the rod, the bob and the legend under it.
     if (auto* view = dynamic_cast<platform::WxDialogView*>(View()))
-        view->SetPainter(kDiagram, PaintDiagram);
+        view->SetPainter(kDiagram, PaintDiagram, wxSize(34, 7));
     OnChangePeriod();
     if (!g_bMetric) {
         m_CompoundLength /= 25.4;

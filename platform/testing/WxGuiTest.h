@@ -75,6 +75,18 @@ inline wxImage GrabScreen(wxWindow* w)
     return bmp.ConvertToImage();
 }
 
+// The part of a window the user sees: its rectangle clipped by every parent
+// up to its top-level window.
+inline wxRect VisiblePart(const wxWindow* w)
+{
+    wxRect r = w->GetScreenRect();
+    for (const wxWindow* p = w->GetParent(); p; p = p->GetParent()) {
+        r.Intersect(wxRect(p->ClientToScreen(wxPoint(0, 0)), p->GetClientSize()));
+        if (p->IsTopLevel()) break;
+    }
+    return r;
+}
+
 // The pixels of r within tolerance of a colour (the three channels' differences summed);
 // what lies outside the image counts as none.
 inline int CountNear(const wxImage& img, const CRect& r, COLORREF c, int tolerance)

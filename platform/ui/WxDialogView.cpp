@@ -211,10 +211,18 @@ wxWindow* WxDialogView::Label(int controlId) const
     return it == m_labels.end() ? nullptr : it->second;
 }
 
-void WxDialogView::SetPainter(int controlId, std::function<void(wxDC&, const wxSize&)> paint)
+void WxDialogView::SetPainter(int controlId, std::function<void(wxDC&, const wxSize&)> paint,
+                              wxSize minChars)
 {
     m_painters[controlId] = std::move(paint);
-    if (wxWindow* w = Widget(controlId)) w->Refresh();
+    wxWindow* w = Widget(controlId);
+    if (!w) return;
+    if (minChars.x > 0 && minChars.y > 0) {
+        w->SetMinSize(wxSize(w->GetCharWidth() * minChars.x, w->GetCharHeight() * minChars.y));
+        m_needLayout = true;
+        LayOutIfNeeded();
+    }
+    w->Refresh();
 }
 
 wxWindow* WxDialogView::MakeWidget(const ControlState& s, wxWindow* parent)

@@ -47,8 +47,10 @@ public:
     // The label made beside an edit, combo or list from its caption, if any.
     wxWindow* Label(int controlId) const;
     int RunModal();
-    // What a custom-drawn area paints (default: its frame).
-    void SetPainter(int controlId, std::function<void(wxDC&, const wxSize&)> paint);
+    // What a custom-drawn area paints (default: its frame); minChars, in
+    // characters of the dialog's font, is the least room the drawing needs.
+    void SetPainter(int controlId, std::function<void(wxDC&, const wxSize&)> paint,
+                    wxSize minChars = wxDefaultSize);
 
 private:
     struct Item;

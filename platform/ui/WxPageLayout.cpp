@@ -255,7 +255,28 @@ void WxPageLayout::Finish()
 
 void WxPageLayout::Relayout()
 {
-    int width = m_isDialog ? m_width : m_scroll->GetClientSize().x;
+    if (m_isDialog) {
+        // Before it is shown the dialog takes its shape again; once shown it
+        // keeps its shape and only grows (within the screen) so that a field
+        // widened by its new text is not cut or scrolled away.
+        if (!m_host->IsShown()) {
+            FitDialog();
+            return;
+        }
+        Reflow(m_width);
+        const wxSize need = m_host->GetSizer()->GetMinSize();
+        const wxSize have = m_host->GetClientSize();
+        if (need.x > have.x || need.y > have.y) {
+            const wxRect work = WorkArea(m_host);
+            const wxSize grown(std::min(std::max(need.x, have.x), std::max(200, work.width - 24)),
+                               std::min(std::max(need.y, have.y), std::max(150, work.height - 56)));
+            m_host->SetMinClientSize(grown);
+            m_host->SetClientSize(grown);
+        }
+        m_host->Layout();
+        return;
+    }
+    int width = m_scroll->GetClientSize().x;
     if (width < 40) width = m_width > 0 ? m_width : 200;
     Reflow(width);
     m_host->Layout();

@@ -60,6 +60,31 @@ TEST(PendCalcGui, ATypedPeriodRewritesTheLengthAndTheDiagramShowsTheMasses)
     EXPECT_GT(Dark(shot, w / 3, 2 * w / 3), 100) << "the rod and the bob";
     EXPECT_GT(Dark(shot, 2 * w / 3, w), 40) << "the right mass";
 
+    // The "d" above the bar lies whole inside the diagram: its top rows are
+    // clear and the glyph is in the band below them.
+    const wxRect inside(diagram->ClientToScreen(wxPoint(0, 0)), diagram->GetClientSize());
+    const wxImage area = platform::testing::ServerPixels(inside);
+    const int th = diagram->GetCharHeight(), aw = area.GetWidth();
+    int edge = 0, glyph = 0;
+    for (int x = aw / 2 + 4; x < aw * 4 / 5 - 4; ++x) {
+        for (int y = 0; y < 2; ++y) edge += area.GetRed(x, y) < 90;
+        for (int y = 2; y < th + 4; ++y) glyph += area.GetRed(x, y) < 90;
+    }
+    EXPECT_EQ(edge, 0) << "a label cut by the top edge";
+    EXPECT_GT(glyph, 5) << "the d label";
+
+    // The compound period shows all its digits, inside the dialog and clear
+    // of its "Seconds".
+    auto* compound = dynamic_cast<wxTextCtrl*>(view->Widget(1414));
+    wxWindow* seconds = view->Widget(1419);
+    ASSERT_TRUE(compound && seconds);
+    EXPECT_EQ(compound->GetValue().length(), 16u) << compound->GetValue();
+    const wxRect field = compound->GetScreenRect(), unit = seconds->GetScreenRect();
+    EXPECT_GE(field.width, compound->GetTextExtent(compound->GetValue()).x);
+    EXPECT_LE(field.GetRight(), unit.x);
+    EXPECT_EQ(platform::testing::VisiblePart(compound), field) << "the period cut";
+    EXPECT_EQ(platform::testing::VisiblePart(seconds), unit) << "its unit cut";
+
     if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
         platform::testing::ServerPixels(view->Window()->GetScreenRect())
             .SaveFile(platform::JoinPath(bin, "../pendulum-calculator.png").GetString(),

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/testing/OwnScreen.h"
+#include "platform/testing/WxGuiTest.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/WxWindowPlacement.h"
 
@@ -41,18 +42,6 @@ std::string Name(const platform::DialogTemplate& t)
 bool Inside(const wxRect& inner, const wxRect& outer)
 {
     return outer.Contains(inner.GetTopLeft()) && outer.Contains(inner.GetBottomRight());
-}
-
-// The part of a window the user sees: its rectangle clipped by every parent.
-wxRect Visible(const wxWindow* w)
-{
-    wxRect r = w->GetScreenRect();
-    for (const wxWindow* p = w->GetParent(); p; p = p->GetParent()) {
-        wxRect client(p->ClientToScreen(wxPoint(0, 0)), p->GetClientSize());
-        r.Intersect(client);
-        if (p->IsTopLevel()) break;
-    }
-    return r;
 }
 
 // What one template shows: texts that fit, numbers whole, buttons in view.
@@ -98,7 +87,7 @@ void CheckPage(CWnd& wnd, platform::WxDialogView& view, const std::string& name,
         // The commands (and in a dialog every button) are in view without scrolling.
         const bool command = s.spec.kind == Ctl::Button && !*s.spec.group;
         if (s.spec.kind == Ctl::Button && (command || isDialog)) {
-            const wxRect seen = Visible(w);
+            const wxRect seen = platform::testing::VisiblePart(w);
             EXPECT_EQ(seen.GetSize(), w->GetSize()) << what << " is not fully in view";
             EXPECT_TRUE(Inside(w->GetScreenRect(), screen)) << what << " is off the screen";
         }

@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <map>
+#include <string>
 
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include "platform/media/ImageIO.h"
+#include "platform/testing/WxGuiTest.h"
 #include "platform/ui/WxDialogView.h"
 #include "platform/ui/tests/TestDialog.h"
 #include "platform/ui/tests/WxTestApp.h"
@@ -176,6 +178,18 @@ TEST_F(DialogOnScreen, LayerWritesShowInTheWidgetsWithoutFiringHandlers)
     EXPECT_EQ(static_cast<wxTextCtrl*>(view->Widget(1002))->GetValue(), "61");
     EXPECT_FALSE(view->Widget(1032)->IsEnabled());
     EXPECT_TRUE(dlg.m_log.empty());
+}
+
+TEST_F(DialogOnScreen, AShownDialogGrowsForAFieldWidenedByItsNewText)
+{
+    const wxSize before = view->Window()->GetClientSize();
+    dlg.SetDlgItemText(1002, CString(std::string(90, '7').c_str()));
+    Settle(200);
+    const wxRect edit = view->Widget(1002)->GetScreenRect();
+    EXPECT_GE(view->Window()->GetClientSize().x, before.x) << "never shrinks";
+    EXPECT_EQ(platform::testing::VisiblePart(view->Widget(1002)), edit) << "cut or scrolled away";
+    auto* t = static_cast<wxTextCtrl*>(view->Widget(1002));
+    EXPECT_GE(edit.width, t->GetTextExtent(t->GetValue()).x) << "the whole number shows";
 }
 
 TEST(ModalOnScreen, ModalDialogRunsInWxAndEndsWithItsButton)

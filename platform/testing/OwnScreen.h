@@ -16,6 +16,27 @@ class OwnScreen {
 public:
     OwnScreen(int width, int height)
     {
+        // On a loaded machine the server now and then fails to report its
+        // display number and exits; another try then starts one.
+        for (int attempt = 0; attempt < 4 && m_display.empty(); ++attempt) Start(width, height);
+        if (!m_display.empty()) setenv("DISPLAY", m_display.c_str(), 1);
+    }
+    ~OwnScreen()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    OwnScreen(const OwnScreen&) = delete;
+    OwnScreen& operator=(const OwnScreen&) = delete;
+
+    bool Started() const { return !m_display.empty(); }
+    const std::string& Display() const { return m_display; }
+
+private:
+    void Start(int width, int height)
+    {
         int fds[2];
         if (pipe(fds) != 0) return;
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
@@ -36,26 +57,18 @@ public:
         char buf[32] = {};
         ssize_t n = read(fds[0], buf, sizeof buf - 1);
         close(fds[0]);
-        if (n <= 0) return;
-        m_display = ":" + std::string(buf, static_cast<size_t>(n));
-        while (!m_display.empty() && (m_display.back() == '\n' || m_display.back() == ' '))
-            m_display.pop_back();
-        setenv("DISPLAY", m_display.c_str(), 1);
-    }
-    ~OwnScreen()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
+        std::string display = n > 0 ? ":" + std::string(buf, static_cast<size_t>(n)) : "";
+        while (!display.empty() && (display.back() == '\n' || display.back() == ' '))
+            display.pop_back();
+        if (display.size() > 1) {
+            m_display = display;
+            return;
         }
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
     }
-    OwnScreen(const OwnScreen&) = delete;
-    OwnScreen& operator=(const OwnScreen&) = delete;
 
-    bool Started() const { return !m_display.empty(); }
-    const std::string& Display() const { return m_display; }
-
-private:
     pid_t m_pid = -1;
     std::string m_display;
 };

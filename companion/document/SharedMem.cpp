@@ -1,14 +1,12 @@
 #include "companion/document/SharedMem.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstring>
 
 #include "platform/core/Prompt.h"
 #include "shared/ZarData.h"
+#include "shared/ZarSegment.h"
 
 namespace bip = boost::interprocess;
 
@@ -34,15 +32,6 @@ constexpr int kBusyPolls = 200;
 constexpr auto kPollStep = std::chrono::milliseconds(10);
 constexpr auto kBeat = std::chrono::milliseconds(100);
 
-// Another user's segment, or one others may open, is not ours to link through.
-bool OwnSegment(int fd, bool created)
-{
-    struct stat st {};
-    if (fstat(fd, &st) != 0) return false;
-    if (st.st_uid != geteuid() || (st.st_mode & 077) != 0) return false;
-    return created || st.st_size == zardata::kSegmentSize;
-}
-
 bool Idle(std::int32_t c)
 {
     return c == zardata::kIdle || c == zardata::kIdleToo;
@@ -57,24 +46,7 @@ bool Finite(const GLPoint& p)
 
 CSharedMem::CSharedMem(int side) : m_nSide(side), m_Name(zardata::SegmentName())
 {
-    try {
-        try {
-            m_Shm = bip::shared_memory_object(bip::create_only, m_Name.c_str(), bip::read_write,
-                                              bip::permissions(0600));
-            m_bCreated = true;
-        } catch (const bip::interprocess_exception&) {
-            m_Shm = bip::shared_memory_object(bip::open_only, m_Name.c_str(), bip::read_write);
-        }
-        if (!OwnSegment(m_Shm.get_mapping_handle().handle, m_bCreated))
-            throw bip::interprocess_exception("segment refused");
-        if (m_bCreated) m_Shm.truncate(zardata::kSegmentSize);
-        m_Region = bip::mapped_region(m_Shm, bip::read_write, 0, zardata::kSegmentSize);
-    } catch (const bip::interprocess_exception&) {
-        if (m_bCreated) bip::shared_memory_object::remove(m_Name.c_str());
-        m_bCreated = false;
-        m_Region = bip::mapped_region();
-        return;
-    }
+    if (!zardata::OpenSegment(m_Name, m_Shm, m_Region, m_bCreated)) return;
     // A running main program's words stay. A segment made here is new, and
     // sizing it has already filled it with zeros.
     m_bThreadRunning = true;
@@ -122,9 +94,7 @@ void CSharedMem::Heartbeat()
 bool CSharedMem::SegmentIntact()
 {
     if (m_bBroken) return false;
-    struct stat st {};
-    if (fstat(m_Shm.get_mapping_handle().handle, &st) == 0 && st.st_size >= zardata::kSegmentSize)
-        return true;
+    if (zardata::SegmentFullSize(m_Shm.get_mapping_handle().handle)) return true;
     m_bBroken = true;
     return false;
 }

@@ -1,8 +1,5 @@
 #include "main/app/SharedMem.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +11,7 @@
 #include "main/mechanism/DatabaseServices.h"
 #include "platform/ui/UiLoop.h"
 #include "shared/ZarData.h"
+#include "shared/ZarSegment.h"
 
 namespace bip = boost::interprocess;
 
@@ -41,42 +39,13 @@ struct CSharedMem::Pending {
 
 std::string CSharedMem::SegmentName() { return zardata::SegmentName(); }
 
-namespace {
-// Another user's segment, or one others may open, is not ours to link through.
-bool OwnSegment(int fd, bool created)
-{
-    struct stat st {};
-    if (fstat(fd, &st) != 0) return false;
-    if (st.st_uid != geteuid() || (st.st_mode & 077) != 0) return false;
-    return created || st.st_size == zardata::kSegmentSize;
-}
-}  // namespace
-
 CSharedMem::CSharedMem(C3DDatabase& database, SharedMemDocHooks hooks)
     : m_Database(database), m_Hooks(std::move(hooks)), m_Name(SegmentName())
 {
     // Only a segment this side created is new: a running companion's data stays.
-    try {
-        const bip::permissions ownerOnly(0600);
-        try {
-            m_Shm = bip::shared_memory_object(bip::create_only, m_Name.c_str(), bip::read_write,
-                                              ownerOnly);
-            m_bCreated = true;
-        } catch (const bip::interprocess_exception&) {
-            m_Shm = bip::shared_memory_object(bip::open_only, m_Name.c_str(), bip::read_write);
-        }
-        if (!OwnSegment(m_Shm.get_mapping_handle().handle, m_bCreated))
-            throw bip::interprocess_exception("segment refused");
-        if (m_bCreated) m_Shm.truncate(zardata::kSegmentSize);
-        m_Region = bip::mapped_region(m_Shm, bip::read_write, 0, zardata::kSegmentSize);
-    } catch (const bip::interprocess_exception&) {
-        // No shared memory, or a segment of another owner or size: the program
-        // runs without the companion link rather than not at all.
-        if (m_bCreated) bip::shared_memory_object::remove(m_Name.c_str());
-        m_bCreated = false;
-        m_Region = bip::mapped_region();
-        return;
-    }
+    // Without shared memory, or with a segment of another owner or size, the
+    // program runs without the companion link rather than not at all.
+    if (!zardata::OpenSegment(m_Name, m_Shm, m_Region, m_bCreated)) return;
     if (m_bCreated) std::memset(m_Region.get_address(), 0, m_Region.get_size());
     m_Thread = std::thread(&CSharedMem::ThreadProc, this);
 }
@@ -106,9 +75,7 @@ CSharedMem::~CSharedMem()
 bool CSharedMem::SegmentIntact()
 {
     if (m_bBroken) return false;
-    struct stat st {};
-    if (fstat(m_Shm.get_mapping_handle().handle, &st) == 0 && st.st_size >= zardata::kSegmentSize)
-        return true;
+    if (zardata::SegmentFullSize(m_Shm.get_mapping_handle().handle)) return true;
     m_bBroken = true;
     return false;
 }

@@ -152,8 +152,11 @@ void SliceAxisRotation(const double axis[4], float rotation[16])
             if (c < 0.0) m = unitquaternion(static_cast<float>(M_PI), g_vYAxis).GetRotMatrix();
         } else {
             k.Normalize();
+            // The matrix is read column by column (as glMultMatrixf does), which
+            // turns the opposite way to the quaternion: build it by minus the angle
+            // so the normal lands on +z, not mirrored onto -z.
             const float angle = static_cast<float>(std::acos(static_cast<double>(normal.z)));
-            m = unitquaternion(angle, k).GetRotMatrix();
+            m = unitquaternion(-angle, k).GetRotMatrix();
         }
     }
     for (int i = 0; i < 16; ++i) rotation[i] = m.m[i];

@@ -41,13 +41,9 @@ namespace tessarin {
 
 std::array<float, 16> SliceViewerRotation(const double axis[4])
 {
-    // The turn by minus the angle between the axis and +z, the inverse of the
-    // DXF stack's: the transpose of its rotation.
-    float stack[16];
-    SliceAxisRotation(axis, stack);
+    // The viewer shows the stack as the DXF slices lie: the axis turned onto +z.
     std::array<float, 16> m;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) m[static_cast<size_t>(c * 4 + r)] = stack[r * 4 + c];
+    SliceAxisRotation(axis, m.data());
     return m;
 }
 

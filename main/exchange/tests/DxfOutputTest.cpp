@@ -274,13 +274,25 @@ TEST_F(DxfOutputTest, SliceFrameAxes)
         EXPECT_LE(mn.z, 0.0);
         EXPECT_GE(out.m_MaxCorner.y, 0.0);
     }
-    // A tilted axis lies along z afterwards: slices are planes of constant z.
-    const double x[4] = {1, 0, 0, 0};
-    out.SetSliceFrame(0, x);
-    const GLPoint along = out.TransformPoint(GLPoint(3, 0, 0, 0));
-    EXPECT_NEAR(std::fabs(along.z), 3.0, 1e-6);
-    EXPECT_NEAR(along.x, 0.0, 1e-6);
-    EXPECT_NEAR(along.y, 0.0, 1e-6);
+    // A tilted axis lies along +z afterwards: slices are planes of constant z,
+    // stacked upward and not mirrored (the frame keeps its handedness).
+    const struct {
+        double axis[4];
+    } tilted[] = {{{1, 0, 0, 0}}, {{0, -1, 0, 0}}, {{0.6, 0, 0.8, 0}}, {{0, 0.8, -0.6, 0}}};
+    for (const auto& t : tilted) {
+        out.SetSliceFrame(0, t.axis);
+        const GLPoint along =
+            out.TransformPoint(GLPoint(3 * t.axis[0], 3 * t.axis[1], 3 * t.axis[2], 0));
+        EXPECT_NEAR(along.x, 0.0, 1e-6);
+        EXPECT_NEAR(along.y, 0.0, 1e-6);
+        EXPECT_NEAR(along.z, 3.0, 1e-6);
+        const GLPoint ex = out.TransformPoint(GLPoint(1, 0, 0, 0));
+        const GLPoint ey = out.TransformPoint(GLPoint(0, 1, 0, 0));
+        const GLPoint ez = out.TransformPoint(GLPoint(0, 0, 1, 0));
+        const double det = ex.x * (ey.y * ez.z - ey.z * ez.y) - ex.y * (ey.x * ez.z - ey.z * ez.x) +
+                           ex.z * (ey.x * ez.y - ey.y * ez.x);
+        EXPECT_NEAR(det, 1.0, 1e-6);
+    }
     // corners never cross the origin
     AddPoints(*model.m_Contours.GetPolyline(1), {{4, 4}});
     const double z[4] = {0, 0, 1, 0};

@@ -24,7 +24,8 @@ namespace {
 constexpr std::int64_t kRecord = sizeof(zardata::PointRecord);
 static_assert(sizeof(GLPoint) == sizeof(zardata::PointRecord));
 // Records that fit between the data area's start and the segment's end.
-constexpr std::int64_t kDataRecords = (zardata::kSegmentSize - zardata::kDataOffset) / kRecord;
+constexpr std::size_t kDataBytes = zardata::kSegmentSize - zardata::kDataOffset;
+constexpr std::int64_t kDataRecords = std::int64_t(kDataBytes) / kRecord;
 
 constexpr int kRequestPolls = 100;
 // A request the main program has begun gets this much longer to finish.
@@ -43,6 +44,67 @@ bool Finite(const GLPoint& p)
 }
 
 }  // namespace
+
+namespace zarn {
+
+std::vector<CString> ReadObjectNames(const char* data, std::size_t bytes)
+{
+    std::vector<CString> names;
+    const char* p = data;
+    const char* const end = data + bytes;
+    for (;;) {
+        std::u16string name;
+        bool ended = false;
+        for (; end - p >= 2; p += 2) {
+            char16_t c;
+            std::memcpy(&c, p, 2);
+            if (!c) {
+                ended = true;
+                p += 2;
+                break;
+            }
+            name += c;
+        }
+        // A name that runs into the area's end is not a name.
+        if (!ended || name.empty()) break;
+        names.emplace_back(name);
+    }
+    return names;
+}
+
+bool ReadOutlines(const char* data, std::size_t bytes, std::int32_t groups,
+                  std::vector<std::vector<GLPoint>>& outlines)
+{
+    if (groups < zardata::kMinGroups || groups > zardata::kMaxGroups) return false;
+    const std::int64_t records = std::int64_t(bytes / kRecord);
+    // Read whole before anything is kept.
+    std::vector<std::vector<GLPoint>> read;
+    std::int64_t record = 0;
+    const auto at = [data](std::int64_t i) {
+        GLPoint p;
+        std::memcpy(&p, data + i * kRecord, kRecord);
+        return p;
+    };
+    for (int g = 0; g < groups; ++g) {
+        if (record >= records) return false;
+        const double w = at(record++).w;
+        if (!std::isfinite(w) || w < 0.0 || std::floor(w) > double(records - record)) return false;
+        if (w == 0.0) continue;
+        const auto count = static_cast<std::int64_t>(w);
+        std::vector<GLPoint> outline;
+        outline.reserve(static_cast<std::size_t>(count));
+        for (std::int64_t k = 0; k < count; ++k) {
+            const GLPoint p = at(record++);
+            if (!Finite(p)) return false;
+            outline.push_back(p);
+        }
+        read.push_back(std::move(outline));
+    }
+    outlines = std::move(read);
+    return true;
+}
+
+}  // namespace zarn
 
 CSharedMem::CSharedMem(int side) : m_nSide(side), m_Name(zardata::SegmentName())
 {
@@ -138,31 +200,11 @@ CSharedMem::Outcome CSharedMem::Ask(std::int32_t command)
 
 std::vector<CString> CSharedMem::GetObjectNames()
 {
-    std::vector<CString> names;
-    if (!m_bThreadRunning || !SegmentIntact() || !CommandIdle()) return names;
+    if (!m_bThreadRunning || !SegmentIntact() || !CommandIdle()) return {};
     std::memset(Base() + zardata::kDataOffset, 0, zardata::kNameAreaBytes);
-    if (Ask(zardata::kListNames) != Outcome::Answered || !SegmentIntact()) return names;
+    if (Ask(zardata::kListNames) != Outcome::Answered || !SegmentIntact()) return {};
 
-    const char* p = Base() + zardata::kDataOffset;
-    const char* const end = Base() + zardata::kSegmentSize;
-    for (;;) {
-        std::u16string name;
-        bool ended = false;
-        for (; end - p >= 2; p += 2) {
-            char16_t c;
-            std::memcpy(&c, p, 2);
-            if (!c) {
-                ended = true;
-                p += 2;
-                break;
-            }
-            name += c;
-        }
-        // A name that runs into the segment's end is not a name.
-        if (!ended || name.empty()) break;
-        names.emplace_back(name);
-    }
-    return names;
+    return zarn::ReadObjectNames(Base() + zardata::kDataOffset, kDataBytes);
 }
 
 bool CSharedMem::FetchOutline(int index)
@@ -177,38 +219,11 @@ bool CSharedMem::FetchOutline(int index)
         AfxMessageBox(kNotResponding, MB_OK);
         return false;
     }
-    const auto bad = [] {
+    if (!zarn::ReadOutlines(Base() + zardata::kDataOffset, kDataBytes,
+                            Word(zardata::kArgumentOffset).load(), m_Outlines)) {
         AfxMessageBox(kBadAnswer, MB_OK);
         return false;
-    };
-    const std::int32_t groups = Word(zardata::kArgumentOffset).load();
-    if (groups < zardata::kMinGroups || groups > zardata::kMaxGroups) return bad();
-
-    // Read whole before anything is kept: a bad group leaves m_Outlines as it was.
-    std::vector<std::vector<GLPoint>> read;
-    std::int64_t record = 0;
-    const auto at = [this](std::int64_t i) {
-        GLPoint p;
-        std::memcpy(&p, Base() + zardata::kDataOffset + i * kRecord, kRecord);
-        return p;
-    };
-    for (int g = 0; g < groups; ++g) {
-        if (record >= kDataRecords) return bad();
-        const double w = at(record++).w;
-        if (!std::isfinite(w) || w < 0.0 || std::floor(w) > double(kDataRecords - record))
-            return bad();
-        if (w == 0.0) continue;
-        const auto count = static_cast<std::int64_t>(w);
-        std::vector<GLPoint> outline;
-        outline.reserve(static_cast<std::size_t>(count));
-        for (std::int64_t k = 0; k < count; ++k) {
-            const GLPoint p = at(record++);
-            if (!Finite(p)) return bad();
-            outline.push_back(p);
-        }
-        read.push_back(std::move(outline));
     }
-    m_Outlines = std::move(read);
     return true;
 }
 

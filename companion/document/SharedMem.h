@@ -17,6 +17,18 @@
 #include "companion/kernel/GLPoint.h"
 #include "platform/core/String.h"
 
+namespace zarn {
+
+// The main program's answers as they lie in the data area of `bytes` bytes.
+// Names run up to the first empty one or one cut by the area's end.
+std::vector<CString> ReadObjectNames(const char* data, std::size_t bytes);
+// The groups of a fetch, each a point count followed by its points; false for
+// a count or point that does not fit or is not finite, leaving `outlines` as it was.
+bool ReadOutlines(const char* data, std::size_t bytes, std::int32_t groups,
+                  std::vector<std::vector<GLPoint>>& outlines);
+
+}  // namespace zarn
+
 class CSharedMem {
 public:
     // side 1 is the companion. Opens or creates the segment (its name from

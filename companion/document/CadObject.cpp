@@ -126,13 +126,9 @@ void VCadObject::SolveArcThrough(const GLPoint& t)
     arc.centre = CircumCentre(points[0].point, points[1].point, t);
 }
 
-void VCadObject::FinishArc()
+void SweepThrough(const GLPoint& s, const GLPoint& e, const GLPoint& t, const GLPoint& c, bool& ccw,
+                  double& sweep)
 {
-    if (points.size() != 3) return;
-    const GLPoint s = points[0].point, e = points[1].point, t = points[2].point;
-    SolveArcThrough(t);
-    if (!arc.valid) return;
-    const GLPoint c = arc.centre;
     const double as = Angle(s, c);
     double ae = Angle(e, c), at = Angle(t, c);
     if (at - as > kPi)
@@ -144,13 +140,23 @@ void VCadObject::FinishArc()
     else if (at - ae > kPi)
         ae += kTwoPi;
     if (at - as >= 0.0) {
-        arc.ccw = true;
-        arc.sweep = ae - as;
+        ccw = true;
+        sweep = ae - as;
     } else {
-        arc.ccw = false;
-        arc.sweep = as - ae;
+        ccw = false;
+        sweep = as - ae;
     }
-    if (arc.sweep < 0.0) arc.sweep += kTwoPi;
+    if (sweep < 0.0) sweep += kTwoPi;
+}
+
+void VCadObject::FinishArc()
+{
+    if (points.size() != 3) return;
+    const GLPoint s = points[0].point, e = points[1].point, t = points[2].point;
+    SolveArcThrough(t);
+    if (!arc.valid) return;
+    const GLPoint c = arc.centre;
+    SweepThrough(s, e, t, c, arc.ccw, arc.sweep);
     arc.radius = s.Distance2D(c);
     points[2].point = e;
     points[1].point = c;

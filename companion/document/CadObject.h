@@ -37,6 +37,9 @@ double VectorAngle(double x, double y);
 // origin from angle a0 to a1, four control points each.
 std::vector<std::vector<GLPoint>> ArcToBezierPieces(double r, double a0, double a1);
 std::vector<GLPoint> ArcPieceToBezier(double r, double b, double c);
+// Direction and sweep of the arc about c from s to e that passes through t.
+void SweepThrough(const GLPoint& s, const GLPoint& e, const GLPoint& t, const GLPoint& c, bool& ccw,
+                  double& sweep);
 
 class VCadObject {
 public:

@@ -139,6 +139,28 @@ public:
     // The render pass: the element under construction, then the drawing.
     void DrawToolElement() {}
     void Render() {}
+    // One contour in its pen (group null when drawn on its own).
+    void DrawContour(VCadContour* contour, VCadGroup* group);
+
+    // Elements and markers, into the current GL context. i is the element's
+    // place in its contour (-1 for none); selected: its contour's selection is 1.
+    // While the selection box is dragged, selected elements are drawn where
+    // the drag would put them; only an unlocked arc or circle under a
+    // non-uniform scale changes the model, into a Bezier.
+    void DrawElement(VCadObject* e, int i, bool selected);
+    void DrawLine(VCadObject* e, int i, bool selected);
+    void DrawArc(VCadObject* e, int i, bool selected);
+    void DrawCircle(VCadObject* e, int i, bool selected);
+    void DrawBezier(VCadObject* e, bool toCursor, int i, bool selected);
+    // Refreshes the element's flattened segments where they are stale and
+    // draws them; the first point drawn, or the origin without any.
+    GLPoint DrawBezierCurve(VCadObject* e, bool toCursor);
+    GLPoint DrawBezierRange(VCadObject* e, double t0, double t1);
+    void DrawPolyline(VCadObject* e, int i, bool selected);
+    // Sizes are screen pixels.
+    void DrawSquareMarker(const GLPoint& p, bool fill, bool alert);
+    void DrawDiskMarker(const GLPoint& p, bool dark, bool alert, int radius);
+    void DrawRefPointMarker(const GLPoint& p, bool highlighted, bool selected);
 
     void SplitObjectAt(const RefNode& node);
     // One cut of the Trim tool, carried out by the element's contour.

@@ -3,6 +3,7 @@
 #include "companion/document/CadGroup.h"
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/Trimmer.h"
+#include "companion/document/ViewDrawState.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/ui/FileDialog.h"
@@ -170,6 +171,18 @@ GLPoint ViewCursorPosition()
 {
     auto f = GetPlumoServices().CursorPosition;
     return f ? f() : GLPoint();
+}
+
+ViewDrawState& ViewDrawingState()
+{
+    if (auto f = GetPlumoServices().DrawState) return *f();
+    static ViewDrawState idle;
+    return idle;
+}
+
+void DrawViewSelectionBox()
+{
+    if (auto f = GetPlumoServices().DrawSelectionBox) f();
 }
 
 void UpdatePhotoTexture(CPhotoImage* photo, int bytesPerPixel, bool contextCurrent)

@@ -16,6 +16,7 @@ struct GLUquadric;
 class CClipBridge;
 class CPhotoImage;
 class CTrimmer;
+struct ViewDrawState;
 
 struct CurveSettings {
     BYTE allowArcs = 1;
@@ -57,6 +58,9 @@ struct PlumoServices {
     bool (*SelectionBoxShown)() = nullptr;
     // CPlumoView's cursor position in drawing units.
     GLPoint (*CursorPosition)() = nullptr;
+    // CPlumoView's state for the drawing pass, and CSelectionBox::Draw.
+    ViewDrawState* (*DrawState)() = nullptr;
+    void (*DrawSelectionBox)() = nullptr;
     // The polygon operations' offset (CClipBridge::Offset) and the solid
     // extruder (CExtruder::Extrude), supplied by their libraries.
     void (*OffsetContours)(CClipBridge& bridge, const std::vector<VCadContour*>& contours,
@@ -100,6 +104,9 @@ int DocumentToolMode();
 double ViewFilletRadius();
 bool ViewSelectionBoxShown();
 GLPoint ViewCursorPosition();
+// The view's drawing-pass state; without a view, one of start-up values.
+ViewDrawState& ViewDrawingState();
+void DrawViewSelectionBox();
 void UpdatePhotoTexture(CPhotoImage* photo, int bytesPerPixel, bool contextCurrent);
 void ClearViewTrimRecords();
 // The view's trim object; until the view owns one, this seam holds it.

@@ -3,6 +3,7 @@
 // kinds while a drawing tool collects clicks), with the defining points, the
 // solved arc data, the box and the key-point nodes the indexes read.
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "companion/document/ElementTable.h"
@@ -40,6 +41,15 @@ std::vector<GLPoint> ArcPieceToBezier(double r, double b, double c);
 // Direction and sweep of the arc about c from s to e that passes through t.
 void SweepThrough(const GLPoint& s, const GLPoint& e, const GLPoint& t, const GLPoint& c, bool& ccw,
                   double& sweep);
+
+class VCadObject;
+// The quarter arcs of a spiral from a out to the circle through b with the
+// spiral settings (ratio per quarter turn g, damping value, start radius),
+// the last cut on that circle, all turned so that the outer end points at b.
+// None for a ratio not above 1, a start radius not above 0 or b inside it;
+// capped when the quarter turns ran out first.
+std::vector<std::unique_ptr<VCadObject>> SpiralArcs(const GLPoint& a, const GLPoint& b, double g,
+                                                    double dampingValue, double r0, bool& capped);
 
 class VCadObject {
 public:
@@ -185,6 +195,10 @@ public:
     // The drawing's vine tree, aimed at the cursor, as template copies.
     void FinishVine();
     void PlaceVineNode(const VineNode* node, double angle, int level, int side);
+    // A copy of a unit-high vine template becomes the node's piece: scaled
+    // to its box, turned by its quarter turns, moved to its place, then
+    // turned by angle about the vine's start.
+    void PlaceAsVineCopy(const VineNode& node, double angle, const GLPoint& start);
 
     // Transforms: circles and arcs stay circular.
     void Rotate(double angle, const GLPoint& centre, bool rebuild);

@@ -2,6 +2,8 @@
 // that turn the collected points into arcs, circles, boxes, spirals and vines.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "companion/document/CadContour.h"
 #include "companion/document/CadObject.h"
@@ -18,8 +20,6 @@ constexpr double kTwoPi = 2.0 * kPi;
 constexpr double kNear = 0.01;
 // A click this many pixels from a curve's first point closes the curve there.
 constexpr double kBezierClosePixels = 6.0;
-// The vine's stems leave the rubber band at 37 degrees.
-constexpr double kVineLean = 0.6457718232379019;
 // Far more turns than any screen shows; a spiral past it would only eat memory.
 constexpr int kMaxSpiralQuarters = 100000;
 
@@ -153,42 +153,27 @@ void VCadObject::FinishSpiral()
     BuildSpiral();
 }
 
-void VCadObject::BuildSpiral()
+std::vector<std::unique_ptr<VCadObject>> SpiralArcs(const GLPoint& a, const GLPoint& b, double g,
+                                                    double dampingValue, double r0, bool& capped)
 {
-    CDrawing* drawing = DocumentDrawing();
-    if (points.size() < 2 || !drawing) return;
-    double g = drawing->m_SpiralRatio;
-    const double r0 = drawing->m_SpiralInitial;
-    // The settings start at 0: a ratio of 1 or less never leaves the cursor
-    // circle, and neither does a spiral from radius 0.
-    if (!(g > 1.0) || !(r0 > 0.0)) {
-        AfxMessageBox(
-            "Spiral settings make no spiral: ratio must be above 1 and the start radius above 0.",
-            MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    const GLPoint a = GetFirstPoint(), b = GetLastPoint();
+    std::vector<std::unique_ptr<VCadObject>> arcs;
+    capped = false;
     const double d = a.Distance2D(b);
-    if (d < r0) return;
-
-    // Built apart from the drawing and filed once, when it is whole.
-    auto* contour = new VCadContour;
-    const double damping = drawing->m_SpiralDamping / 10.0;
+    if (!(g > 1.0) || !(r0 > 0.0) || !(d > 0.0) || d < r0) return arcs;
+    const double damping = dampingValue / 10.0;
     const double settled = g_bPlumoMetric ? 0.001 : 0.0001;
-    int q = 0, quarters = 0;
+    int q = 0;
     double r = r0;
     GLPoint lc;
     GLPoint start, end;
     for (;;) {
         QuarterEnds(q, lc, r, start, end);
         if (end.Distance2D(GLPoint()) > d) break;
-        if (quarters == kMaxSpiralQuarters) {
-            AfxMessageBox("The spiral was stopped at 100000 quarter turns.",
-                          MB_OK | MB_ICONINFORMATION);
+        if (static_cast<int>(arcs.size()) == kMaxSpiralQuarters) {
+            capped = true;
             break;
         }
-        contour->AddObject(QuarterArc(start + a, lc + a, end + a, r), false, false);
-        ++quarters;
+        arcs.emplace_back(QuarterArc(start + a, lc + a, end + a, r));
         lc = end;
         r *= g;
         switch (q) {
@@ -217,9 +202,9 @@ void VCadObject::BuildSpiral()
     }
 
     // The quarter that crosses the cursor circle, cut where it does.
-    VCadObject* closing = QuarterArc(start + a, lc + a, end + a, r);
+    std::unique_ptr<VCadObject> closing(QuarterArc(start + a, lc + a, end + a, r));
     VCadObject cursorCircle;
-    cursorCircle.kind = circle;
+    cursorCircle.kind = VCadObject::circle;
     const GLPoint on = a + GLPoint(d, 0.0, 0.0, 0.0);
     cursorCircle.points = {{on, false}, {a, false}, {on, false}};
     cursorCircle.arc.centre = a;
@@ -228,24 +213,56 @@ void VCadObject::BuildSpiral()
     GLPoint x;
     double t = 0.0;
     GLPoint outer = closing->GetFirstPoint();
-    if (trimmer.IntersectArcCircle(closing, &cursorCircle, x, t, true, 0.0) == CTrimmer::kFound) {
+    if (trimmer.IntersectArcCircle(closing.get(), &cursorCircle, x, t, true, 0.0) ==
+        CTrimmer::kFound) {
         closing->SetPoint(2, x);
         double sweep = std::fabs(Angle(closing->GetFirstPoint(), closing->arc.centre) -
                                  Angle(x, closing->arc.centre));
         if (sweep > kHalfPi) sweep = kTwoPi - sweep;
         closing->arc.sweep = sweep;
         closing->keep = true;
-        contour->AddObject(closing, false, false);
+        arcs.push_back(std::move(closing));
         outer = x;
-    } else {
-        delete closing;
     }
-    if (contour->GetCount() == 0) {
-        delete contour;
+    const double turn = Angle(b, a) - Angle(outer, a);
+    for (auto& e : arcs) e->Rotate(turn, a, false);
+    return arcs;
+}
+
+void VCadObject::BuildSpiral()
+{
+    CDrawing* drawing = DocumentDrawing();
+    if (points.size() < 2 || !drawing) return;
+    // The settings start at 0: a ratio of 1 or less never leaves the cursor
+    // circle, and neither does a spiral from radius 0.
+    if (!(drawing->m_SpiralRatio > 1.0) || !(drawing->m_SpiralInitial > 0.0)) {
+        AfxMessageBox(
+            "Spiral settings make no spiral: ratio must be above 1 and the start radius above 0.",
+            MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    contour->Rotate(Angle(b, a) - Angle(outer, a), a);
+    bool capped = false;
+    auto arcs = SpiralArcs(GetFirstPoint(), GetLastPoint(), drawing->m_SpiralRatio,
+                           drawing->m_SpiralDamping, drawing->m_SpiralInitial, capped);
+    if (capped)
+        AfxMessageBox("The spiral was stopped at 100000 quarter turns.", MB_OK | MB_ICONINFORMATION);
+    if (arcs.empty()) return;
+    // Built apart from the drawing and filed once, when it is whole.
+    auto* contour = new VCadContour;
+    for (auto& e : arcs) contour->AddObject(e.release(), false, false);
+    contour->Rebuild(true);
     drawing->AddContour(contour, false);
+}
+
+void VCadObject::PlaceAsVineCopy(const VineNode& node, double angle, const GLPoint& start)
+{
+    const double h = node.box.max.y - node.box.min.y;
+    const int turn = node.quarterTurn >= 1 && node.quarterTurn <= 3 ? node.quarterTurn : 0;
+    const GLPoint origin;
+    Scale(origin, origin, GLPoint(h, h, 0.0, 0.0));
+    Rotate(turn * kHalfPi, origin, true);
+    Scale(origin, node.position, GLPoint(1.0, 1.0, 1.0, 0.0));
+    Rotate(angle, start, true);
 }
 
 void VCadObject::FinishVine()
@@ -255,7 +272,7 @@ void VCadObject::FinishVine()
     CHarrisVine& vine = drawing->m_Vine;
     const double a = Angle(ViewCursorPosition(), GetFirstPoint());
     SetFrameProgress(0, vine.GetElementBudget());
-    for (int side = 0; side < 2; ++side) PlaceVineNode(vine.GetRoot(), a - kVineLean, 0, side);
+    for (int side = 0; side < 2; ++side) PlaceVineNode(vine.GetRoot(), a - CHarrisVine::kStemLean, 0, side);
     SetFrameProgress(0, 0);
     ClearDocumentToolMode();
 }
@@ -266,15 +283,8 @@ void VCadObject::PlaceVineNode(const VineNode* node, double angle, int level, in
     if (!node || !drawing || points.empty()) return;
     StepFrameProgress();
     ++level;
-    const GLPoint s = GetFirstPoint();
-    const double h = node->box.max.y - node->box.min.y;
-    const int turn = node->quarterTurn >= 1 && node->quarterTurn <= 3 ? node->quarterTurn : 0;
-    const GLPoint origin;
     auto* e = new VCadObject(drawing->m_Vine.GetTemplate(side));
-    e->Scale(origin, origin, GLPoint(h, h, 0.0, 0.0));
-    e->Rotate(turn * kHalfPi, origin, true);
-    e->Scale(origin, node->position, GLPoint(1.0, 1.0, 1.0, 0.0));
-    e->Rotate(angle, s, true);
+    e->PlaceAsVineCopy(*node, angle, GetFirstPoint());
     e->keep = true;
     // The root carries only its second side.
     if (side == 0 && level == 1)

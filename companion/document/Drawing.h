@@ -137,7 +137,16 @@ public:
     bool OffsetSelection();
 
     // The render pass: the element under construction, then the drawing.
-    void DrawToolElement() {}
+    // The element under construction as a rubber band to the cursor.
+    void DrawToolElement();
+    void DrawBoxPreview(VCadObject* e);
+    void DrawCircleCentrePreview(VCadObject* e);
+    void DrawCircle3PointPreview(VCadObject* e);
+    void DrawRulerPreview(VCadObject* e);
+    void DrawSpiralPreview(VCadObject* e);
+    void DrawVinePreview(VCadObject* e);
+    // A vine node's two pieces and its subtree, down to a few pixels.
+    void DrawVineNode(const VineNode* node, double angle, const GLPoint& start, int depth);
     void Render() {}
     // One contour in its pen (group null when drawn on its own).
     void DrawContour(VCadContour* contour, VCadGroup* group);

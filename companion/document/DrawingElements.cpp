@@ -483,7 +483,7 @@ GLPoint CDrawing::DrawBezierCurve(VCadObject* e, bool toCursor)
         } else {
             // Only the segments either side of the moved point can have changed.
             const int h = changed / 3;
-            for (int j = std::max(h - 1, 0); j <= std::min(h + 1, entries - 1); ++j)
+            for (int j = std::max(h - 1, 0); j <= std::min(h + 1, entries / 3); ++j)
                 cache[static_cast<size_t>(j)] = e->spline.Flatten(j, j + 1);
         }
         e->arc.changedIndex = -1;

@@ -19,6 +19,9 @@ struct VineNode {
 
 class CHarrisVine {
 public:
+    // The vine's stems leave the rubber band at 37 degrees.
+    static constexpr double kStemLean = 0.6457718232379019;
+
     // A leaf root and the two template arcs of a unit-high vine.
     CHarrisVine();
     CHarrisVine(const CHarrisVine&) = delete;

@@ -362,7 +362,9 @@ TEST_F(ElementDrawing, RingsAndSquaresAtTheirPixelSizes)
         }
         const double beyond = (k.outer + 1.5) * kPx;
         EXPECT_TRUE(Blank(At(img, Column(p.x + beyond), Row(p.y)))) << k.what << ": too big";
-        if (k.inner > 1) EXPECT_TRUE(Blank(At(img, Column(p.x), Row(p.y)))) << k.what << ": a ring";
+        if (k.inner > 1) {
+            EXPECT_TRUE(Blank(At(img, Column(p.x), Row(p.y)))) << k.what << ": a ring";
+        }
     }
 }
 

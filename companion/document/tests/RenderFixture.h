@@ -68,15 +68,18 @@ protected:
 
     CDrawing& Drawing() { return m_doc.m_Drawing; }
 
-    // One frame of whatever draw does.
-    platform::Image Frame(const std::function<void()>& draw)
+    // One frame of whatever draw does; a close-up shows centre +- halfSpan
+    // across the frame (the probes then read it as if it were the usual span).
+    platform::Image Frame(const std::function<void()>& draw, const GLPoint& centre = GLPoint(),
+                          double halfSpan = kHalfSpan)
     {
         glViewport(0, 0, kFrame, kFrame);
         glClearColor(1, 1, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        glOrtho(-kHalfSpan, kHalfSpan, -kHalfSpan, kHalfSpan, -10, 10);
+        glOrtho(centre.x - halfSpan, centre.x + halfSpan, centre.y - halfSpan, centre.y + halfSpan,
+                -10, 10);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glColor3d(0, 0, 0);

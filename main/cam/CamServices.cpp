@@ -4,6 +4,8 @@
 #include "main/mechanism/MechanismServices.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/ui/ScreenInput.h"
+#include "platform/ui/WinMessages.h"
 
 CamServices& GetCamServices()
 {
@@ -35,6 +37,19 @@ void CamReport(const CString& text)
 {
     ShowViewMessage(text, 0x8F);
     if (auto f = GetCamServices().Log) f(text);
+}
+
+bool CamCancelRequested()
+{
+    if (auto f = GetCamServices().AbortFlag)
+        if (const bool* flag = f(); flag && *flag) return true;
+    return (GetAsyncKeyState(static_cast<int>(VK_ESCAPE)) & 0x8001) != 0;
+}
+
+void CamClearAbort()
+{
+    if (auto f = GetCamServices().AbortFlag)
+        if (bool* flag = f()) *flag = false;
 }
 
 }  // namespace tessarin

@@ -32,6 +32,8 @@ struct CamServices {
     void (*TakeToolValues)() = nullptr;
     // CMainFrame::ShowProgress.
     void (*ShowProgress)(int pos, int range) = nullptr;
+    // The view's abort flag, which Escape in the view sets; null without a view.
+    bool* (*AbortFlag)() = nullptr;
 };
 
 CamServices& GetCamServices();
@@ -44,4 +46,10 @@ CString CamDataFolder();
 void CamReport(const CString& text);
 // The frame's tool state; without a frame one of our own (tool "None", values 0).
 CncToolState& CamToolState();
+// Whether a long operation is to stop: the view's abort flag, or Escape held
+// now, since the view's key handler cannot run while the operation holds the
+// UI thread.
+bool CamCancelRequested();
+// Long operations clear the view's abort flag as they start.
+void CamClearAbort();
 }  // namespace tessarin

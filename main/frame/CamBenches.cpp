@@ -14,6 +14,7 @@
 #include "main/frame/PostDialog.h"
 #include "main/frame/ToolBox.h"
 #include "main/frame/ToolPreviewWnd.h"
+#include "main/view/ViewServices.h"
 #include "main/viewwin/TTView.h"
 
 bool CCamBenches::Run3(tessarin::BenchOp op)
@@ -194,6 +195,7 @@ void InstallCamBenches()
     cam.ShowProgress = [](int pos, int range) {
         if (g_pMainFrame) g_pMainFrame->ShowProgress(pos, range);
     };
+    cam.AbortFlag = [] { return &tessarin::AbortRequested(); };
     tessarin::InstallCutSimServices();
 }
 
@@ -215,6 +217,7 @@ void RemoveCamBenches()
     cam.ToolState = nullptr;
     cam.TakeToolValues = nullptr;
     cam.ShowProgress = nullptr;
+    cam.AbortFlag = nullptr;
     tessarin::GetCutSimServices() = tessarin::CutSimServices();
     g_cam.reset();
 }

@@ -1,8 +1,10 @@
 // The milling modes through the frame's ribbon: which categories and panes
 // show, the tool and job-setting edits, and the bench buttons' rules.
+#include "main/cam/CamServices.h"
 #include "main/cam/ToolLibrary.h"
 #include "main/frame/tests/FrameCommandsFixture.h"
 #include "main/mechanism/ProfileSettings.h"
+#include "main/view/ViewServices.h"
 
 namespace {
 
@@ -205,3 +207,17 @@ TEST_F(MillingModes, BenchButtonsFollowTheBenchFlags)
 }
 
 }  // namespace
+
+TEST_F(MillingModes, LongCamWorkSeesTheViewsAbortFlagWhileTheFrameIsUp)
+{
+    Frame();
+    tessarin::AbortRequested() = true;
+    EXPECT_TRUE(tessarin::CamCancelRequested());
+    tessarin::CamClearAbort();
+    EXPECT_FALSE(tessarin::AbortRequested());
+    EXPECT_FALSE(tessarin::CamCancelRequested());
+    frame.reset();
+    tessarin::AbortRequested() = true;
+    EXPECT_FALSE(tessarin::CamCancelRequested()) << "no frame, no view flag";
+    tessarin::AbortRequested() = false;
+}

@@ -537,16 +537,17 @@ TEST_F(GeneratorTest, CancelledRunsLeaveTheOutputAsItWas)
 
 namespace {
 
-// The outline a 20-tooth module-2 wheel cuts rolling round a 40-tooth pitch circle.
+// The outline a 20-tooth module-2 wheel cuts rolling round a 40-tooth pitch
+// circle, outside it (a spur gear) or inside (a ring gear).
 struct CircleGear {
     static constexpr double R = 40.0;
     CPathArraySet g;
     CArray<GLPoint> out;
-    CircleGear()
+    explicit CircleGear(bool inside = false)
     {
         SetupWheel(g);
         CArray<GLPoint> curve = Circle(R, 1440);
-        ok = g.Generate(curve, out, 144, 20, 0.0, false);
+        ok = g.Generate(curve, out, 144, 20, 0.0, inside);
     }
     bool ok = false;
 };
@@ -565,27 +566,33 @@ double DistanceToSegment(const GLPoint& p, const GLPoint& a, const GLPoint& b)
 
 TEST_F(GeneratorTest, TeethOnACircleNumberItsCircumferenceOverThePitch)
 {
-    CircleGear c;
-    ASSERT_TRUE(c.ok);
-    const CArray<GLPoint>& out = c.out;
-    ASSERT_GT(out.GetSize(), 100);
-    int teeth = 0;
-    double lowest = 1e9, highest = 0.0;
-    for (int i = 0; i < out.GetSize(); ++i) {
-        const double r = Radius(out[i]);
-        lowest = std::min(lowest, r);
-        highest = std::max(highest, r);
-        if (r < CircleGear::R && Radius(out[(i + 1) % out.GetSize()]) >= CircleGear::R) ++teeth;
+    for (bool inside : {false, true}) {
+        SCOPED_TRACE(inside ? "ring gear" : "spur gear");
+        CircleGear c(inside);
+        ASSERT_TRUE(c.ok);
+        const CArray<GLPoint>& out = c.out;
+        ASSERT_GT(out.GetSize(), 100);
+        int teeth = 0;
+        double lowest = 1e9, highest = 0.0;
+        for (int i = 0; i < out.GetSize(); ++i) {
+            const double r = Radius(out[i]);
+            lowest = std::min(lowest, r);
+            highest = std::max(highest, r);
+            if (r < CircleGear::R && Radius(out[(i + 1) % out.GetSize()]) >= CircleGear::R) ++teeth;
+        }
+        EXPECT_EQ(teeth, std::lround(2.0 * kPi * CircleGear::R / c.g.m_CircularPitch));
+        // Tips on the tip circle, away from the wheel's centre for a ring gear;
+        // roots where the wheel's addendum reaches, to within one level, which
+        // leaves the system's clearance above its root circle.
+        const double a = c.g.m_Addendum;
+        const double level = (a + c.g.m_Dedendum) / 20.0;
+        const double tip = inside ? CircleGear::R - lowest : highest - CircleGear::R;
+        const double root = inside ? highest - CircleGear::R : CircleGear::R - lowest;
+        EXPECT_NEAR(tip, a, 1e-3);
+        EXPECT_LE(root, a);
+        EXPECT_GE(root, a - level);
+        EXPECT_LT(root, c.g.m_Dedendum);
     }
-    EXPECT_EQ(teeth,
-              static_cast<int>(std::lround(2.0 * kPi * CircleGear::R / c.g.m_CircularPitch)));
-    // Tips on the tip circle; roots where the wheel's addendum reaches, to
-    // within one level, which leaves the system's clearance above its root circle.
-    const double a = c.g.m_Addendum;
-    EXPECT_NEAR(highest, CircleGear::R + a, 1e-3);
-    EXPECT_GE(lowest, CircleGear::R - a);
-    EXPECT_LE(lowest, CircleGear::R - a + (a + c.g.m_Dedendum) / 20.0);
-    EXPECT_GT(lowest, CircleGear::R - c.g.m_Dedendum);
 }
 
 TEST_F(GeneratorTest, InvoluteFlanksFollowTheRoundGearCodesFlanks)

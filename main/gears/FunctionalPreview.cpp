@@ -233,8 +233,13 @@ void CFunctional::DrawPreview()
         }
     }
     glEnable(GL_LIGHTING);
-    m_pWheel->DrawOutline();
-    m_pPinion->DrawOutline();
+    // One matrix apiece: the wheel's turn must not carry the pinion round,
+    // nor the pinion's place move the graphs.
+    for (C3DObject* o : {m_pWheel, m_pPinion}) {
+        glPushMatrix();
+        o->DrawOutline();
+        glPopMatrix();
+    }
     glDisable(GL_LIGHTING);
     if (m_pPinion->m_Outline.GetSize() > 0) {
         const double w = m_GraphSize;

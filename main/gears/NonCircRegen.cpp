@@ -263,8 +263,12 @@ void CNonCirc::DrawPreview()
     DrawCutterInset();
     g_TraceCode = 918;
     glLineWidth(2.0f);
-    m_pWheel->DrawOutline();
-    m_pPinion->DrawOutline();
+    // One matrix apiece: the wheel's turn must not carry the pinion round.
+    for (C3DObject* o : {m_pWheel, m_pPinion}) {
+        glPushMatrix();
+        o->DrawOutline();
+        glPopMatrix();
+    }
     glLineWidth(1.0f);
     g_TraceCode = 919;
 }

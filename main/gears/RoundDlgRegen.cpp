@@ -375,9 +375,16 @@ void CRoundDlg::DrawPreview()
         wheel->m_Angle += g_SimReverse ? -g_SimStep : g_SimStep;
         if (db) db->DriveSlave(wheel, pinion);
     }
+    // Each outline multiplies its placement onto the matrix: one apiece, or the
+    // pinion would be carried round by the wheel's turn.
+    const auto outline = [](C3DObject& o) {
+        glPushMatrix();
+        o.DrawOutline();
+        glPopMatrix();
+    };
     if (GearKind(pinion) != 4) {
-        wheel->DrawOutline();
-        pinion->DrawOutline();
+        outline(*wheel);
+        outline(*pinion);
     } else {
         auto copyState = [](const C3DObject* from, C3DObject& to) {
             static_cast<ObjectBlock5816&>(to) = static_cast<const ObjectBlock5816&>(*from);
@@ -386,8 +393,8 @@ void CRoundDlg::DrawPreview()
         };
         copyState(wheel, m_WheelBevel);
         copyState(pinion, m_PinionBevel);
-        m_WheelBevel.DrawOutline();
-        m_PinionBevel.DrawOutline();
+        outline(m_WheelBevel);
+        outline(m_PinionBevel);
     }
 
     const double lift = m_PreviewMax.y + 3 * Addendum(wheel);

@@ -61,11 +61,18 @@ TEST_F(FunctionalGui, PaletteOpensTheModuleWithBothGearsGraphsAndCutterInset)
     const Count allBefore = CountIn(project, side, 0, w, h);
     EXPECT_GT(all.grid, allBefore.grid + 500) << "the graphs' grids";
     EXPECT_GT(all.dark, allBefore.dark + 500) << "outlines and axes";
-    // The rotation graph left of the wheel: its grid and its white diagonal
-    // (the ratio graph lies right of the pinion, beyond the gears' box).
-    const Count left = CountIn(preview, side, h / 3, w / 4, h);
-    EXPECT_GT(left.grid, 100);
+    // The graphs stand beside the gears' box, which the view fits: a few steps
+    // out with the wheel show the rotation graph left of the wheel (its grid
+    // and white diagonal) and the ratio graph right of the pinion.
+    for (int i = 0; i < 4; ++i) view->OnMouseWheel(-120);
+    const platform::Image out = Frames(view, 3);
+    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
+        platform::SaveImage(platform::JoinPath(bin, "../functional-zoomed.png"), out);
+    const Count left = CountIn(out, side, h / 3, w / 3, h);
+    EXPECT_GT(left.grid, 100) << "the rotation graph's grid";
     EXPECT_GT(left.white, 50) << "the rotation graph's line";
+    const Count right = CountIn(out, 2 * w / 3, h / 3, w, h);
+    EXPECT_GT(right.grid, 100) << "the ratio graph's grid";
 }
 
 }  // namespace

@@ -239,6 +239,10 @@ public:
         f->m_ShaftDiam = diameter;
         if (f->m_pShaftDia) f->m_pShaftDia->SetEditText(platform::FormatFixed(diameter, 4));
     }
+    void ClearFrameSpokes() override
+    {
+        if (CMainFrame* f = Frame()) f->m_bSpokeEnable = false;
+    }
     int DesignMode() override { return g_pView ? g_pView->m_ModuleViewMode : 0; }
     void SetDesignMode(int mode) override
     {
@@ -262,6 +266,14 @@ public:
     void ClearInfoDisplay() override
     {
         if (g_pView) g_pView->m_InfoDisplay.Clear();
+    }
+    void SetHint(const CString& text) override
+    {
+        if (g_pView) g_pView->m_InfoDisplay.SetHint(text);
+    }
+    void ClearHint() override
+    {
+        if (g_pView) g_pView->m_InfoDisplay.ClearHint();
     }
     void SetInfoObjects(C3DObject* primary, C3DObject* secondary) override
     {

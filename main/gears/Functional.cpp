@@ -255,6 +255,7 @@ void CFunctional::EndEditModes()
     m_bBumpEdit = false;
     m_bDragging = false;
     m_Selected = -1;
+    tessarin::Host().ClearHint();
 }
 
 void CFunctional::StopAndReset()
@@ -353,6 +354,7 @@ void CFunctional::OnSetFocus(CWnd* /*pOldWnd*/)
     host.SetRotationAllowed(false);
     host.ClearInfoDisplay();
     host.SetInfoObjects(m_pWheel, m_pPinion);
+    host.ClearFrameSpokes();
     host.SetSimulationRunning(false);
     host.DefaultView();
 }

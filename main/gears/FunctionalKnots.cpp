@@ -252,8 +252,12 @@ void CFunctional::OnKnotEdit()
     const bool was = m_bKnotEdit;
     m_bKnotEdit = !m_bKnotEdit;
     m_Selected = -1;
-    if (was) ShowViewMessage(" Knot Editing ended. ", 0);
+    if (was) {
+        tessarin::Host().ClearHint();
+        ShowViewMessage(" Knot Editing ended. ", 0);
+    }
     StopAndReset();
+    if (m_bKnotEdit) tessarin::Host().SetHint("Knot Edit Mode in Effect");
 }
 
 void CFunctional::OnBumpEdit()
@@ -263,12 +267,16 @@ void CFunctional::OnBumpEdit()
     const bool was = m_bBumpEdit;
     m_bBumpEdit = !m_bBumpEdit;
     if (m_pWheel->m_Outline.GetSize() == 0) return;
-    if (was) ShowViewMessage(" Bump Editing ended. ", 0);
-    if (m_bBumpEdit) {
-        m_bDragging = false;
-        m_BumpRadius = 0.25 * tessarin::gearfields::ReferencePitchRadius(m_pWheel);
+    if (was) {
+        tessarin::Host().ClearHint();
+        ShowViewMessage(" Bump Editing ended. ", 0);
     }
     StopAndReset();
+    if (m_bBumpEdit) {
+        m_bDragging = false;
+        tessarin::Host().SetHint("Bump Edit Mode in Effect");
+        m_BumpRadius = 0.25 * tessarin::gearfields::ReferencePitchRadius(m_pWheel);
+    }
 }
 
 void CFunctional::OnViewLButtonDown(GLPoint p)

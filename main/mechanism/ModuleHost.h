@@ -33,6 +33,8 @@ public:
     virtual void ShowProjectTab() {}
     virtual void ShowProgress(int /*pos*/, int /*range*/) {}
     virtual void SetFrameShaftDiameter(double /*diameter*/) {}
+    // Clears the spokes-enabled flag of the frame's decoration block (not stored).
+    virtual void ClearFrameSpokes() {}
     // Set once the main frame has started closing: previews draw nothing.
     virtual bool FrameClosing() { return false; }
 
@@ -51,6 +53,8 @@ public:
     // The view's info overlay, its default orientation and its presets 1 and 3, a redraw
     // request, the whole frame drawn at once, and the reference grid over the module's box.
     virtual void ClearInfoDisplay() {}
+    virtual void SetHint(const CString& /*text*/) {}
+    virtual void ClearHint() {}
     virtual void SetInfoObjects(C3DObject* /*primary*/, C3DObject* /*secondary*/) {}
     virtual void DefaultView() {}
     virtual void ViewPreset1() {}

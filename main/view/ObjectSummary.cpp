@@ -450,7 +450,7 @@ void ObjectSummary::SummarizeFunctionalGear(C3DObject* obj)
         m_OpenModuleType == kFunctionalModule ? m_pFunctionalLive : nullptr;
     if (live) {
         const int points = f::At<int>(obj, f::kControlPoints);
-        const double limit = f::At<double>(obj, f::kLimitedRotation);
+        const double limit = f::LimitedRotation(obj);
         const double pinionAngle = live->m_pPinion ? f::RotationAngle(live->m_pPinion) : 0.0;
         Line(2, Fmt("Control Points: %d", points));
         Line(3, Fmt("Current Rotation: %.2f", Degrees(OneTurn(f::RotationAngle(obj)))));

@@ -48,7 +48,6 @@ constexpr int kMajorAxisRadius = 2040;
 constexpr int kMinorAxisRadius = 2048;
 constexpr int kModificationValue = 3160;
 constexpr int kMinorRadius = 2064;
-constexpr int kLimitedRotation = 2072;
 constexpr int kSpokeCount = 7296;     // int
 constexpr int kControlPoints = 2084;  // int
 
@@ -73,6 +72,11 @@ inline int KindCode(const C3DObject* o)
 inline bool PartFlag(const C3DObject* o)
 {
     return At<BYTE>(o, kPartFlag) != 0;
+}
+// The part of a turn a functional gear does not cover: the motion rules' span.
+inline double LimitedRotation(const C3DObject* o)
+{
+    return o->m_MotionParams[0];
 }
 inline double Teeth(const C3DObject* o)
 {

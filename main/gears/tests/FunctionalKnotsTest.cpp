@@ -304,3 +304,39 @@ TEST_F(FunctionalKnotsTest, BumpMovesOnlyNearbySamplesAndTheReleaseKeepsTheShape
 }
 
 }  // namespace
+
+TEST_F(FunctionalKnotsTest, EditModesShowTheirHintUntilEndedByAKeyOrTheirButton)
+{
+    Open();
+    dlg.UserSelect(1370, 2);
+    dlg.UserClick(1354);
+    const auto key = [&] {
+        MSG msg{};
+        msg.message = WM_KEYDOWN;
+        msg.wParam = 'A';
+        static_cast<CWnd&>(dlg).PreTranslateMessage(&msg);  // as the message loop does
+    };
+    struct Case {
+        int button;
+        const char* hint;
+        const char* ended;
+    } cases[] = {{1375, "Knot Edit Mode in Effect", " Knot Editing ended. "},
+                 {1377, "Bump Edit Mode in Effect", " Bump Editing ended. "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hint);
+        dlg.UserClick(c.button);
+        EXPECT_EQ(host.hint, CString(c.hint));
+        key();
+        EXPECT_TRUE(host.hint.IsEmpty());
+        EXPECT_FALSE(dlg.m_bKnotEdit || dlg.m_bBumpEdit);
+        dlg.UserClick(c.button);
+        dlg.UserClick(c.button);
+        EXPECT_TRUE(host.hint.IsEmpty());
+        EXPECT_EQ(Said(c.ended), 1);
+    }
+    // The other mode's button ends the first one and shows its own hint.
+    dlg.UserClick(1375);
+    dlg.UserClick(1377);
+    EXPECT_FALSE(dlg.m_bKnotEdit);
+    EXPECT_EQ(host.hint, CString("Bump Edit Mode in Effect"));
+}

@@ -222,6 +222,26 @@ TEST_F(FunctionalTest, PostedCommandsDecorateAndResetTheSimulation)
     EXPECT_EQ(Pinion()->m_Rebuild, 1);
 }
 
+TEST_F(FunctionalTest, FocusTakesTheViewAndClearsTheFramesSpokes)
+{
+    Open();
+    host.rotationAllowed = true;
+    host.simulating = true;
+    host.hint = "left over";
+    dlg.SendMessage(WM_SETFOCUS);
+    EXPECT_FALSE(host.rotationAllowed);
+    EXPECT_FALSE(host.simulating);
+    EXPECT_FALSE(host.frameSpokes);
+    EXPECT_TRUE(host.hint.IsEmpty());
+    EXPECT_EQ(host.infoPrimary, Wheel());
+    EXPECT_EQ(host.infoSecondary, Pinion());
+    EXPECT_EQ(host.defaultViews, 1);
+    dlg.SendMessage(WM_KILLFOCUS);
+    EXPECT_TRUE(host.rotationAllowed);
+    EXPECT_EQ(host.infoPrimary, nullptr);
+    EXPECT_EQ(host.defaultViews, 2);
+}
+
 TEST_F(FunctionalTest, SettingsAreKeptPerUnitSystem)
 {
     Open();

@@ -34,6 +34,8 @@ struct RecordingModuleHost : ModuleHost {
     GLPoint boxMin{-1, -1, -1, 0}, boxMax{-1, -1, -1, 0};
     C3DObject* infoPrimary = nullptr;
     C3DObject* infoSecondary = nullptr;
+    CString hint;
+    bool frameSpokes = true;
 
     C3DDatabase* Database() override { return database; }
     CString ProjectFolder() override { return folder; }
@@ -43,6 +45,7 @@ struct RecordingModuleHost : ModuleHost {
     void ShowProjectTab() override { ++projectTabs; }
     void ShowProgress(int pos, int range) override { progress.emplace_back(pos, range); }
     void SetFrameShaftDiameter(double d) override { frameShaftDiameters.push_back(d); }
+    void ClearFrameSpokes() override { frameSpokes = false; }
     int DesignMode() override { return designMode; }
     void SetDesignMode(int m) override { designMode = m; }
     bool OutputModuleShown() override { return outputShown; }
@@ -55,7 +58,10 @@ struct RecordingModuleHost : ModuleHost {
     {
         ++infoCleared;
         infoPrimary = infoSecondary = nullptr;
+        hint.Empty();
     }
+    void SetHint(const CString& text) override { hint = text; }
+    void ClearHint() override { hint.Empty(); }
     void SetInfoObjects(C3DObject* a, C3DObject* b) override
     {
         infoPrimary = a;

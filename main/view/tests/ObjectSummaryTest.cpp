@@ -352,7 +352,7 @@ TEST_F(ObjectSummaryTest, FunctionalGearWithAndWithoutItsDesigner)
             if (l.text.Find(c.prefix) == 0) EXPECT_EQ(l.colour, c.colour) << c.prefix;
     EXPECT_STREQ(TextOf("Center Distance"), "Center Distance: 50.0000");
 
-    Set(pinion, f::kLimitedRotation, 3.1415926538);
+    pinion->m_MotionParams[0] = 3.1415926538;  // the partial turn the module stores
     Texts(pinion);
     EXPECT_STREQ(TextOf("Limited"), "Limited Rotation  0 - 180.00 Degree rotation");
     EXPECT_EQ(LineOf("Limited"), 8);

@@ -147,7 +147,14 @@ public:
     void DrawVinePreview(VCadObject* e);
     // A vine node's two pieces and its subtree, down to a few pixels.
     void DrawVineNode(const VineNode* node, double angle, const GLPoint& start, int depth);
-    void Render() {}
+    // Generator previews, groups, free contours, the preview lists, the
+    // reference points and the selection box, into the current GL context.
+    void Render();
+    // A group (only through its outermost group) and, while it is turned
+    // with the selection box, the groups its links drive.
+    void DrawGroup(VCadGroup* group, const GLPoint& offset);
+    void DrawGroupSolid(VCadGroup* group);
+    void DrawGroupPhoto(VCadGroup* group);
     // One contour in its pen (group null when drawn on its own).
     void DrawContour(VCadContour* contour, VCadGroup* group);
 
@@ -211,6 +218,8 @@ public:
     CHarrisVine m_Vine;
 
 private:
+    // The groups whose links are being previewed, the driver first.
+    std::vector<VCadGroup*> m_LinkPath;
     void Construct(int flag);
     // Deletes the group and drops it from every contour that lists it.
     void DeleteGroup(VCadGroup* group);

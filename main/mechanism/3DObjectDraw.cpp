@@ -8,6 +8,7 @@
 
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/DatabaseServices.h"
+#include "main/mechanism/ImageTexture.h"
 #include "main/mechanism/Materials.h"
 
 namespace {
@@ -59,20 +60,6 @@ void OutlineColour(COLORREF c)
 }
 
 }  // namespace
-
-unsigned tessarin::DatabaseServices::CreateImageTexture(const BYTE* pixels, int width, int height)
-{
-    if (!pixels || width <= 0 || height <= 0) return 0;
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return id;
-}
 
 void C3DObject::Draw(bool)
 {
@@ -327,9 +314,10 @@ void C3DObject::UpdateTexture()
     }
     if (m_Type != 28 || m_ImageKind != 29 || !m_pPixels || m_TextureId) return;
     // The size fields come from the file: never read past the pixel buffer.
-    const long long need = 3LL * m_ImageWidth * m_ImageHeight;
+    const long long need = 1LL * m_ImageWidth * m_ImageHeight;
     if (m_ImageWidth <= 0 || m_ImageHeight <= 0 || need > m_PixelBytes) return;
-    m_TextureId = CreateImageTexture(m_pPixels, m_ImageWidth, m_ImageHeight);
+    m_TextureId = CreateImageTexture(m_pPixels, m_ImageWidth, m_ImageHeight, 1, 0,
+                                     kTexturePowerOfTwo, GL_TEXTURE_2D, GL_TEXTURE_2D);
 }
 
 void C3DObject::DeleteDisplayList()

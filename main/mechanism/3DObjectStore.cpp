@@ -292,11 +292,11 @@ C3DObject* C3DObject::ReadRecord(CArchive& ar, int fileVersion)
             int n = in.Count(1);
             std::vector<BYTE> pixels = in.Bytes(static_cast<ULONGLONG>(n));
             obj->m_ImageKind = in.Int();
-            // The texture upload reads width x height RGB triples from the buffer:
-            // a count that disagrees with the sizes gets no image at all.
-            // Bounded by the count first, so the product cannot overflow.
+            // An image object carries one grey byte per pixel: a count that
+            // disagrees with the sizes gets no image at all. Bounded by the
+            // count first, so the product cannot overflow.
             const long long w = obj->m_ImageWidth, h = obj->m_ImageHeight;
-            if (n > 0 && w > 0 && h > 0 && w <= n / 3 && h <= n / (3 * w) && w * h * 3 == n) {
+            if (n > 0 && w > 0 && h > 0 && w <= n && h <= n / w && w * h == n) {
                 obj->m_pPixels = new BYTE[static_cast<size_t>(n)];
                 std::memcpy(obj->m_pPixels, pixels.data(), pixels.size());
                 obj->m_PixelBytes = n;

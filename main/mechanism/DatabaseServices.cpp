@@ -66,7 +66,9 @@ ViewState& View()
 
 }  // namespace tessarin
 
-unsigned CreateImageTexture(const BYTE* pixels, int width, int height)
+unsigned CreateImageTexture(const BYTE* pixels, int width, int height, int channels,
+                            unsigned texture, int flags, unsigned bindTarget, unsigned imageTarget)
 {
-    return tessarin::DbServices().CreateImageTexture(pixels, width, height);
+    return tessarin::DbServices().CreateImageTexture(pixels, width, height, channels, texture,
+                                                     flags, bindTarget, imageTarget);
 }

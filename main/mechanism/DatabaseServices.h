@@ -28,8 +28,12 @@ public:
     // The CAM workbench: drop entries whose objects no longer exist.
     virtual void RemoveMissingObjects() {}
 
-    // Exchange: an RGB image as a 2D texture with linear filtering; 0 on failure.
-    virtual unsigned CreateImageTexture(const BYTE* pixels, int width, int height);
+    // An 8-bit image of 1 to 4 channels as a texture with linear filters, its
+    // sides resampled as flags and size ask (ImageTexture.h); refills texture
+    // when not 0. 0 on failure. A GL context must be current.
+    virtual unsigned CreateImageTexture(const BYTE* pixels, int width, int height, int channels,
+                                        unsigned texture, int flags, unsigned bindTarget,
+                                        unsigned imageTarget);
 
     // Decoration: the cross-section of obj's shaft (m_ShaftShape, m_ShaftDiameter,
     // turned by m_HoleAngle) into m_Outline2. The default builds the polygon.
@@ -78,5 +82,7 @@ ViewState& View();
 
 }  // namespace tessarin
 
-// The exchange module's texture upload, through the installed service.
-unsigned CreateImageTexture(const BYTE* pixels, int width, int height);
+// The texture upload of image objects and the engraving module, through the
+// installed service.
+unsigned CreateImageTexture(const BYTE* pixels, int width, int height, int channels,
+                            unsigned texture, int flags, unsigned bindTarget, unsigned imageTarget);

@@ -111,8 +111,8 @@ TEST_F(ProjectFile, RoundTripKeepsEveryListLinkContourAndImage)
     wheel->m_AuxLinks.Add("Cage", 3, -1);
     pic->m_ImageKind = 27;
     pic->m_Position.z = -2.5;
-    pic->m_ImageWidth = 2;
-    pic->m_ImageHeight = 1;
+    pic->m_ImageWidth = 3;
+    pic->m_ImageHeight = 2;
     pic->m_PixelBytes = 6;
     pic->m_pPixels = new BYTE[6]{1, 2, 3, 4, 5, 6};
     doc.m_Database.m_pSelected = wheel;

@@ -132,8 +132,7 @@ TEST_F(DrawOrder, ImageTexturesAreMadeOnlyFromBuffersThatHoldTheImage)
         int width, height, bytes;
         bool texture;
     };
-    const Case cases[] = {
-        {2, 2, 12, true}, {2, 2, 11, false}, {-2, 2, 12, false}, {0, 0, 0, false}};
+    const Case cases[] = {{2, 2, 4, true}, {2, 2, 3, false}, {-2, 2, 4, false}, {0, 0, 0, false}};
     for (const Case& c : cases) {
         C3DObject o;
         o.m_Type = 28;

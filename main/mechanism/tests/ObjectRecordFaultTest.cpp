@@ -89,7 +89,7 @@ TEST(ObjectRecordFaults, TruncatedRecordGivesNoRecord)
     auto o = std::make_unique<C3DObject>();
     o->m_Outline.Add(GLPoint(1, 2, 3, 4));
     o->m_Slaves.Add("Pinion", 0, 1);
-    o->m_ImageWidth = 1;
+    o->m_ImageWidth = 3;
     o->m_ImageHeight = 1;
     o->m_PixelBytes = 3;
     o->m_pPixels = new BYTE[3]{1, 2, 3};
@@ -105,15 +105,21 @@ TEST(ObjectRecordFaults, TruncatedRecordGivesNoRecord)
     }
 }
 
-// The texture upload reads width x height RGB triples: a byte count that does
-// not match gets no image, and the record and the stream stay intact.
+// An image object holds width x height grey bytes: a byte count that does
+// not match (the three bytes a pixel of an RGB buffer included) gets no image,
+// and the record and the stream stay intact.
 TEST(ObjectRecordFaults, PixelCountMustMatchTheImageSize)
 {
     struct Case {
         int width, height, bytes;
         bool image;
-    } cases[] = {{2, 2, 12, true},  {2, 2, 6, false},    {4, 4, 12, false},
-                 {0, 4, 12, false}, {-2, -2, 12, false}, {0x10000, 0x10000, 12, false},
+    } cases[] = {{2, 2, 4, true},
+                 {2, 2, 12, false},
+                 {4, 4, 12, false},
+                 {3, 4, 12, true},
+                 {0, 4, 12, false},
+                 {-2, -2, 12, false},
+                 {0x10000, 0x10000, 12, false},
                  {0x7FFFFFFF, 0x7FFFFFFF, 12, false}};  // the product would overflow
     for (const auto& c : cases) {
         C3DObject o;

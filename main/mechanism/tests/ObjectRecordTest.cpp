@@ -136,8 +136,8 @@ std::unique_ptr<C3DObject> FilledObject()
     o->m_Contours.GetPolyline(1)->Add(GLPoint(8, 8, 8, 8));
     o->m_Slaves.Add("Pinion", 0, 3);
     o->m_AuxLinks.Add("Old", 1, -1);
-    o->m_ImageWidth = 2;
-    o->m_ImageHeight = 1;
+    o->m_ImageWidth = 3;
+    o->m_ImageHeight = 2;
     o->m_PixelBytes = 6;
     o->m_pPixels = new BYTE[6]{10, 20, 30, 40, 50, 60};
     o->m_ImageKind = 27;
@@ -154,8 +154,8 @@ Bytes FilledGolden()
     at(554, BYTE{1});
     at(568, std::int32_t{6});
     at(572, std::int32_t{27});
-    at(576, std::int32_t{2});
-    at(580, std::int32_t{1});
+    at(576, std::int32_t{3});
+    at(580, std::int32_t{2});
     at(1768, 12.5);
     Bytes want = a;
     for (double v : {-1.0, 1.0, -2.0, 2.0, -3.0, 3.0}) Put(want, v);

@@ -9,6 +9,7 @@
 #include "main/drives/PulleyDlg.h"
 #include "main/drives/SprocketDlg.h"
 #include "main/exchange/DXFModule.h"
+#include "main/exchange/ImageSpect.h"
 #include "main/exchange/PaperOutDlg.h"
 #include "main/exchange/SliceModule.h"
 #include "main/exchange/StlModule.h"
@@ -104,6 +105,7 @@ std::map<int, ModuleFactory> DefaultFactories()
         return m;
     };
     f[22] = FactoryOf<CGCodeModule>(&CGCodeModule::LoadSettings, &CGCodeModule::DrawPreview);
+    f[25] = FactoryOf<ImageSpect>(&ImageSpect::InitModule, &ImageSpect::DrawModuleScene);
     f[32] = [] {
         ModuleInstance m =
             FactoryOf<CSliceModule>(&CSliceModule::InitModule, &CSliceModule::DrawModuleScene)();

@@ -263,6 +263,13 @@ public:
     {
         if (g_pView) g_pView->m_bSimulating = running;
     }
+    bool BoxDrag(GLPoint& start, GLPoint& current) override
+    {
+        if (!g_pView || !g_pView->m_bBoxDrag) return false;
+        start = g_pView->m_BoxDragStart;
+        current = g_pView->m_BoxDragCurrent;
+        return true;
+    }
     void ClearInfoDisplay() override
     {
         if (g_pView) g_pView->m_InfoDisplay.Clear();

@@ -6,6 +6,7 @@
 #include "main/clocks/GrassHopper.h"
 #include "main/clocks/IndicatorDlg.h"
 #include "main/clocks/RatchetDlg.h"
+#include "main/drives/Boxing.h"
 #include "main/drives/PulleyDlg.h"
 #include "main/drives/SprocketDlg.h"
 #include "main/exchange/DXFModule.h"
@@ -88,6 +89,16 @@ std::map<int, ModuleFactory> DefaultFactories()
         // Teeth are taken off the spur by a left click in the scene.
         m.calls.viewMouse = [d](tessarin::ViewMouse e, const GLPoint& p) {
             if (e == tessarin::ViewMouse::LButtonDown) d->OnViewLButtonDown(p);
+        };
+        return m;
+    };
+    f[11] = [] {
+        ModuleInstance m = FactoryOf<CBoxing>(&CBoxing::LoadSettings, &CBoxing::DrawPreview)();
+        auto* d = static_cast<CBoxing*>(m.dialog.get());
+        // The whole box follows a drag in the scene.
+        m.calls.viewMouse = [d](tessarin::ViewMouse e, const GLPoint& p) {
+            if (e == tessarin::ViewMouse::LButtonDown) d->OnViewLButtonDown(p);
+            if (e == tessarin::ViewMouse::LButtonUp) d->OnViewLButtonUp(p);
         };
         return m;
     };

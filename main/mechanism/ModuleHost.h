@@ -49,6 +49,9 @@ public:
     virtual void SetRotationAllowed(bool /*allowed*/) {}
     virtual bool SimulationRunning() { return false; }
     virtual void SetSimulationRunning(bool /*running*/) {}
+    // The view's box drag: true while the left button drags in the view with
+    // the box module open, with the picked points where it began and where it is.
+    virtual bool BoxDrag(GLPoint& /*start*/, GLPoint& /*current*/) { return false; }
 
     // The view's info overlay, its default orientation and its presets 1 and 3, a redraw
     // request, the whole frame drawn at once, and the reference grid over the module's box.

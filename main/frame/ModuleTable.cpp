@@ -6,6 +6,7 @@
 #include "main/clocks/GrassHopper.h"
 #include "main/clocks/IndicatorDlg.h"
 #include "main/clocks/RatchetDlg.h"
+#include "main/drives/BearingDlg.h"
 #include "main/drives/Boxing.h"
 #include "main/drives/PulleyDlg.h"
 #include "main/drives/SprocketDlg.h"
@@ -102,6 +103,7 @@ std::map<int, ModuleFactory> DefaultFactories()
         };
         return m;
     };
+    f[18] = FactoryOf<CBearingDlg>(&CBearingDlg::LoadSettings, &CBearingDlg::DrawPreview);
     f[26] = FactoryOf<CGrassHopper>(&CGrassHopper::LoadSettings, &CGrassHopper::DrawPreview);
     f[31] = [] {
         ModuleInstance m =

@@ -12,6 +12,7 @@
 
 #include "main/gears/DecorateServices.h"
 #include "main/mechanism/3DDatabase.h"
+#include "main/mechanism/3DObject.h"
 #include "main/mechanism/DatabaseServices.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"

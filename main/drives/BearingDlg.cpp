@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "main/drives/DriveModule.h"
 #include "main/gears/DecorateServices.h"
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/3DObject.h"
@@ -300,21 +301,11 @@ void CBearingDlg::OnAddToProject()
 void CBearingDlg::OnSetFocus(CWnd* pOldWnd)
 {
     CPaneDialog::OnSetFocus(pOldWnd);
-    auto& host = tessarin::Host();
-    host.ShowToolsTab();
-    host.SetRotationAllowed(true);
-    host.ClearInfoDisplay();
-    host.SetInfoObjects(m_pObject, nullptr);
-    host.SetSimulationRunning(false);
-    host.DefaultView();
+    tessarin::TakeViewForModule(m_pObject);
 }
 
 void CBearingDlg::OnKillFocus(CWnd* pNewWnd)
 {
     CPaneDialog::OnKillFocus(pNewWnd);
-    auto& host = tessarin::Host();
-    host.SetRotationAllowed(true);
-    host.SetSimulationRunning(false);
-    host.ClearInfoDisplay();
-    host.DefaultView();
+    tessarin::LeaveViewFromModule();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "main/drives/DriveModule.h"
 #include "main/gears/DecorateFields.h"
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/3DObject.h"
@@ -229,10 +230,6 @@ void CBoxing::Regenerate()
         ShowViewMessage(tessarin::kBoxSizeNotAboveZero, 0);
         return;
     }
-    auto& host = tessarin::Host();
-    const auto& scene = tessarin::MechSettings();
-    host.SetModuleBox(GLPoint(scene.sceneMin[0], scene.sceneMin[1], scene.sceneMin[2], 0.0),
-                      GLPoint(scene.sceneMax[0], scene.sceneMax[1], scene.sceneMax[2], 0.0));
     const double m = std::min({m_X, m_Y, m_Z});
     const double t = m_Thickness;
     m_Generator.SetBox(m_NoTabs ? 1 : m_Tabs, m_ArcTop != 0, m_X, m_Y, m_Z, t, m_Enables);
@@ -261,9 +258,10 @@ void CBoxing::Regenerate()
         if (added) db->AddObject(plate);
     }
     CutShaftHoles();
+    UpdateBounds(*db);
     UpdateData(FALSE);
     SaveSettings();
-    host.Redraw(false);
+    tessarin::Host().Redraw(false);
 }
 
 void CBoxing::CutShaftHoles()
@@ -337,14 +335,28 @@ void CBoxing::FollowDrag()
     m_BaryZ = m_DragCentre.z + d.z;
 }
 
-void CBoxing::DrawPreview()
+void CBoxing::UpdateBounds(C3DDatabase& db)
 {
-    ForgetMissingPlates();
-    FollowDrag();
+    // The plates' bounds follow their rebuild and their moves, so that the
+    // scene, and the view framed on it, holds the whole box.
+    for (C3DObject* p : m_pPlates)
+        if (p) db.UpdateObjectBounds(p);
+    ShowSceneBox();
+}
+
+void CBoxing::ShowSceneBox()
+{
     const auto& scene = tessarin::MechSettings();
     tessarin::Host().SetModuleBox(
         GLPoint(scene.sceneMin[0], scene.sceneMin[1], scene.sceneMin[2], 0.0),
         GLPoint(scene.sceneMax[0], scene.sceneMax[1], scene.sceneMax[2], 0.0));
+}
+
+void CBoxing::DrawPreview()
+{
+    ForgetMissingPlates();
+    FollowDrag();
+    ShowSceneBox();
     C3dDrawManager().DrawMechanism();
 }
 
@@ -363,6 +375,7 @@ void CBoxing::OnViewLButtonUp(const GLPoint& /*p*/)
     // The release lands where the last move was, drawn or not.
     FollowDrag();
     CutShaftHoles();
+    if (C3DDatabase* db = tessarin::Host().Database()) UpdateBounds(*db);
     UpdateData(FALSE);
 }
 
@@ -417,12 +430,7 @@ void CBoxing::OnTabsSpin(NMHDR* /*hdr*/, LRESULT* result)
 void CBoxing::OnSetFocus(CWnd* pOldWnd)
 {
     CPaneDialog::OnSetFocus(pOldWnd);
-    auto& host = tessarin::Host();
-    host.ShowToolsTab();
-    host.SetRotationAllowed(true);
-    host.ClearInfoDisplay();
-    host.SetSimulationRunning(false);
-    host.DefaultView();
+    tessarin::TakeViewForModule(nullptr);
     SyncPlatesFromProject();
     ShowViewMessage("Use perspective views and mouse to move and center plates.", 0);
 }
@@ -430,9 +438,5 @@ void CBoxing::OnSetFocus(CWnd* pOldWnd)
 void CBoxing::OnKillFocus(CWnd* pNewWnd)
 {
     CPaneDialog::OnKillFocus(pNewWnd);
-    auto& host = tessarin::Host();
-    host.SetRotationAllowed(true);
-    host.SetSimulationRunning(false);
-    host.ClearInfoDisplay();
-    host.DefaultView();
+    tessarin::LeaveViewFromModule();
 }

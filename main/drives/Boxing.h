@@ -74,4 +74,7 @@ private:
     // Plates follow the view's drag: saved position plus the drag so far.
     void FollowDrag();
     void CutHoles(C3DDatabase& db, int first, int second);
+    void UpdateBounds(C3DDatabase& db);
+    // The document's scene box becomes the preview box the view is framed on.
+    void ShowSceneBox();
 };

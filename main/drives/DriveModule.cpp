@@ -100,4 +100,24 @@ int WheelTableIndex(const C3DObject& obj)
     return obj.GetRecordValue<int>(summaryfields::kChainType);
 }
 
+void TakeViewForModule(C3DObject* info)
+{
+    auto& host = Host();
+    host.ShowToolsTab();
+    host.SetRotationAllowed(true);
+    host.ClearInfoDisplay();
+    if (info) host.SetInfoObjects(info, nullptr);
+    host.SetSimulationRunning(false);
+    host.DefaultView();
+}
+
+void LeaveViewFromModule()
+{
+    auto& host = Host();
+    host.SetRotationAllowed(true);
+    host.SetSimulationRunning(false);
+    host.ClearInfoDisplay();
+    host.DefaultView();
+}
+
 }  // namespace tessarin

@@ -31,6 +31,12 @@ void DrawWheelPreview(C3DObject& obj);
 // record takes its place. False, keeping the wheel, without a database.
 bool HandWheelToProject(C3DObject*& wheel, CMeshBuilder& mesh);
 
+// The view as the box and bearing modules take it with the focus (the tools
+// tab, the overlay showing info or nothing) and leave it: properties shown,
+// the simulation stopped, the overlay cleared and the default view.
+void TakeViewForModule(C3DObject* info);
+void LeaveViewFromModule();
+
 // The belt type or chain row, where the object summary reads it.
 void SetWheelTableIndex(C3DObject& obj, int index);
 int WheelTableIndex(const C3DObject& obj);

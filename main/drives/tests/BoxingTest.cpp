@@ -294,6 +294,34 @@ TEST_F(BoxingTest, SavedProjectReopensWithItsBox)
     g_DataFolder.Empty();
 }
 
+TEST_F(BoxingTest, FocusBindsThePlatesOfTheProjectAsItIsNow)
+{
+    CBoxing& d = Open();
+    TickAll();
+    platform::MoveFocus(nullptr, 0);
+    host.db.RemoveAllObjects();  // another project, with one plate of its own box
+    auto* rear = new C3DObject;
+    rear->m_Type = 11;
+    rear->m_SubType = 1;
+    rear->m_Position = GLPoint(1, 2, -20, 0);
+    rear->m_PitchPoints.Add(GLPoint(1, 2, 3, 0));
+    rear->m_PitchPoints.Add(GLPoint(70, 60, 40, 0));
+    host.db.AddObject(rear);
+    const int tools = host.toolsTabs;
+    d.UserFocus(1089);
+    EXPECT_EQ(Said("Use perspective views and mouse to move and center plates."), 2);
+    EXPECT_EQ(host.toolsTabs, tools + 1);
+    EXPECT_FALSE(host.simulating);
+    EXPECT_EQ(d.m_pPlates[1], rear);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(d.m_Enables[i], i == 1) << i;
+    EXPECT_EQ(d.Control(1089).text, CString("70"));
+    EXPECT_EQ(d.Control(1095).text, CString("3"));
+    EXPECT_EQ(rear->m_WorkPoint.z, -20.0);
+    d.UserClick(1083);
+    EXPECT_EQ(PlateCount(), 2);
+    EXPECT_NEAR(Plate(0)->m_Position.z, 3 + (40 + 4) / 2.0, 1e-12);
+}
+
 TEST_F(BoxingTest, PlatesGoneFromTheProjectAreForgottenAndSizesAtZeroChangeNothing)
 {
     CBoxing& d = Open();

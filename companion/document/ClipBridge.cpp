@@ -197,11 +197,3 @@ void CClipBridge::PointsToLineContour(const std::vector<GLPoint>& points, VCadGr
     contour->drawing = drawing;
     drawing->AddContour(contour, false);
 }
-
-bool CClipBridge::Offset(const std::vector<VCadContour*>& contours, double distance, int outward,
-                         int corners, int openEnds)
-{
-    if (auto f = GetPlumoServices().OffsetContours)
-        f(*this, contours, distance, outward, corners, openEnds);
-    return true;
-}

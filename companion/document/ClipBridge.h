@@ -39,10 +39,24 @@ public:
     void FlattenCircle(const VCadObject* e, ClipperLib::Path& path) const;
     void FlattenArc(const VCadObject* e, ClipperLib::Path& path) const;
 
-    // Every result path of the offset becomes a new closed contour. The
-    // polygon operations supply it; until then it goes to the services' hook.
+    // One undo step; every result path of the offset becomes a new closed
+    // contour. corners: 0 round, 1 mitred, 2 square; openEnds: 0 closed line,
+    // 1 butt, 2 square, 3 round. False only when the library refused the input.
     bool Offset(const std::vector<VCadContour*>& contours, double distance, int outward,
                 int corners, int openEnds);
+    // The same offset over the paths of the last conversion, with the
+    // library's join type; the results stay in rings, each explicitly closed.
+    bool PocketOffset(const std::vector<VCadContour*>& contours, double distance, int outward,
+                      int joinType, int openEnds);
+    // op 0 difference (the path with the largest box less the others),
+    // 2 intersection (the region common to all), anything else union. Every
+    // result path becomes a new contour; true when there was one.
+    bool Boolean(int op);
+    // A result path as a new selected contour, fitted or of lines by the
+    // view's "ArcsinOffsets" option, joining group when given.
+    void MakeResultContour(const ClipperLib::Path& path, bool closed, VCadGroup* group);
+    // Even depths outward, odd depths (holes) the other way; the stored path changes.
+    static void FixOrientation(ClipperLib::Path& path, int depth);
 
     // out is left alone when index names no path.
     void GetPathPoints(std::vector<GLPoint>& out, int index) const;
@@ -60,6 +74,10 @@ public:
     std::list<std::vector<GLPoint>> rings;
 
 private:
+    // Fills results with the offset's closed paths; false when the library refused.
+    bool RunOffset(const std::vector<VCadContour*>& contours, double distance, int outward,
+                   ClipperLib::JoinType join, int openEnds);
+    bool Intersection(ClipperLib::PolyTree& tree);
     int Convert(const std::vector<VCadContour*>& contours);
     void FlattenElement(VCadObject* e);
 };

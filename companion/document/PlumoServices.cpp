@@ -24,10 +24,55 @@ double ViewTransparency()
     return f ? f() : 0.0;
 }
 
+namespace {
+CurveSettings& SeamCurveSettings()
+{
+    static CurveSettings settings;
+    return settings;
+}
+}  // namespace
+
 CurveSettings ViewCurveSettings()
 {
     auto f = GetPlumoServices().CurveConversion;
-    return f ? f() : CurveSettings{};
+    return f ? f() : SeamCurveSettings();
+}
+
+void SetViewCurveSettings(const CurveSettings& settings)
+{
+    if (auto f = GetPlumoServices().SetCurveConversion)
+        f(settings);
+    else
+        SeamCurveSettings() = settings;
+}
+
+bool ViewArcsinOffsets()
+{
+    auto f = GetPlumoServices().ArcsinOffsets;
+    return f ? f() : true;
+}
+
+VCadGroup* ViewAnchorGroup()
+{
+    auto f = GetPlumoServices().GetAnchorGroup;
+    return f ? f() : nullptr;
+}
+
+void UpdateViewSelectionBox()
+{
+    if (auto f = GetPlumoServices().UpdateSelectionBox) f();
+}
+
+bool ViewSelectionPivot(GLPoint& pivot)
+{
+    auto f = GetPlumoServices().SelectionPivot;
+    return f && f(pivot);
+}
+
+VCadObject* ViewPickedElement()
+{
+    auto f = GetPlumoServices().PickedElement;
+    return f ? f() : nullptr;
 }
 
 double ViewUnitsPerPixel()

@@ -13,7 +13,7 @@ class VCadGroup;
 class CPlumoDoc;
 class CDrawing;
 struct GLUquadric;
-class CClipBridge;
+class VCadObject;
 class CPhotoImage;
 class CTrimmer;
 struct ViewDrawState;
@@ -61,10 +61,20 @@ struct PlumoServices {
     // CPlumoView's state for the drawing pass, and CSelectionBox::Draw.
     ViewDrawState* (*DrawState)() = nullptr;
     void (*DrawSelectionBox)() = nullptr;
-    // The polygon operations' offset (CClipBridge::Offset) and the solid
-    // extruder (CExtruder::Extrude), supplied by their libraries.
-    void (*OffsetContours)(CClipBridge& bridge, const std::vector<VCadContour*>& contours,
-                           double distance, int outward, int corners, int openEnds) = nullptr;
+    // CPlumoView's "ArcsinOffsets" option: polygon results fitted with curves
+    // (on) or made of straight lines (off). Its current group, and the
+    // element last picked (null when the picked flag is clear).
+    bool (*ArcsinOffsets)() = nullptr;
+    VCadGroup* (*GetAnchorGroup)() = nullptr;
+    VCadObject* (*PickedElement)() = nullptr;
+    // The selection box's centre dot, when the view's tool-step flag is set
+    // and the dot is placed.
+    bool (*SelectionPivot)(GLPoint& pivot) = nullptr;
+    // CSelectionBox::Update of the view, after a command that left a new selection.
+    void (*UpdateSelectionBox)() = nullptr;
+    // Writes the view's curve-conversion options back.
+    void (*SetCurveConversion)(const CurveSettings& settings) = nullptr;
+    // The solid extruder (CExtruder::Extrude), supplied by its library.
     void (*Extrude)(VCadGroup* group, double thickness, bool closedOnly) = nullptr;
     // CPhotoImage::UpdateTexture of the photo pipeline: the texture from the
     // photo's pixels, making the view's context current unless it already is.
@@ -84,7 +94,15 @@ struct PlumoServices {
 PlumoServices& GetPlumoServices();
 
 double ViewTransparency();
+// Without a view the seam keeps the options itself, so a command that
+// changes them for its duration still sees its own change.
 CurveSettings ViewCurveSettings();
+void SetViewCurveSettings(const CurveSettings& settings);
+bool ViewArcsinOffsets();
+VCadGroup* ViewAnchorGroup();
+VCadObject* ViewPickedElement();
+void UpdateViewSelectionBox();
+bool ViewSelectionPivot(GLPoint& pivot);
 double ViewUnitsPerPixel();
 GLUquadric* ViewQuadric();
 VCadContour* ViewAnchorContour();

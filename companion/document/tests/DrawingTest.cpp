@@ -267,24 +267,14 @@ TEST_F(ZarnDrawing, ReferencePointsFollowTheUnits)
 
 TEST_F(ZarnDrawing, OffsetAsksTheDialogOnlyForASelection)
 {
-    static int asked, offsets;
+    static int asked;
     static OffsetValues answer;
     static bool ok;
-    static std::vector<VCadContour*> given;
-    asked = offsets = 0;
+    asked = 0;
     GetPlumoDialogs().Offset = [](OffsetValues& v) {
         ++asked;
         v = answer;
         return ok;
-    };
-    GetPlumoServices().OffsetContours = [](CClipBridge&, const std::vector<VCadContour*>& cs,
-                                           double distance, int outward, int corners, int ends) {
-        ++offsets;
-        given = cs;
-        EXPECT_EQ(distance, 2.5);
-        EXPECT_EQ(outward, 1);
-        EXPECT_EQ(corners, 2);
-        EXPECT_EQ(ends, 3);
     };
     VCadContour* a = Run(1, 0);
     VCadContour* b = Run(1, 10);
@@ -305,9 +295,14 @@ TEST_F(ZarnDrawing, OffsetAsksTheDialogOnlyForASelection)
         EXPECT_EQ(d.OffsetSelection(), k.done) << k.ok << " " << k.distance;
     }
     EXPECT_EQ(asked, 3);
-    EXPECT_EQ(offsets, 1);
-    EXPECT_EQ(given, (std::vector<VCadContour*>{a, b}));
-    EXPECT_EQ(d.m_OffsetSources, given);
+    EXPECT_EQ(d.m_OffsetSources, (std::vector<VCadContour*>{a, b}));
+    // Only the OK with a distance offsets: one closed outline round each selected line.
+    ASSERT_EQ(d.GetContourCount(), 5);
+    for (int i = 3; i < 5; ++i) {
+        const VCadContour* c = d.GetContour(i);
+        EXPECT_TRUE(c->IsClosed());
+        EXPECT_NEAR(c->box.Width(), 1.0 + 5.0, 0.01);
+    }
     EXPECT_EQ(g_repaints, 1);
 
     GetPlumoDialogs() = PlumoDialogs{};  // nobody to answer: cancelled

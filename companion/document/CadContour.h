@@ -126,6 +126,12 @@ public:
     // A pasted contour's outermost group in the drawing it was copied from.
     int sourceGroupIndex = -1;
     std::vector<GLPoint> outline;
+    // An array copy: the selection centre it came from, where it went, and
+    // its turns in degrees (object rotation, incremental rotation).
+    GLPoint arrayFrom;
+    GLPoint arrayTo;
+    double arrayRotation = 0.0;
+    double arrayIncrement = 0.0;
     // The contour index's entries for this contour (start, end, box centre).
     std::vector<IndexEntry> indexEntries;
 

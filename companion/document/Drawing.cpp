@@ -223,6 +223,19 @@ void CDrawing::DeleteGroup(VCadGroup* g)
     delete g;
 }
 
+void CDrawing::DeleteDoomedGroups()
+{
+    for (size_t i = 0; i < m_Groups.size();) {
+        VCadGroup* g = m_Groups[i];
+        if (!g->doomed) {
+            ++i;
+            continue;
+        }
+        m_Groups.erase(m_Groups.begin() + static_cast<long>(i));
+        DeleteGroup(g);
+    }
+}
+
 void CDrawing::DeleteAllGroups()
 {
     std::vector<VCadGroup*> groups;

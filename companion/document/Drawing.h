@@ -79,6 +79,8 @@ public:
     void DeleteAllGroups();
     int IndexOfGroup(const VCadGroup* group) const;
     void MakeGroupNamesUnique();
+    // Every group marked doomed goes, and every contour drops it.
+    void DeleteDoomedGroups();
     void RebuildGroupMembership();
 
     // Layers.

@@ -36,3 +36,34 @@ bool RunGearNameDialog(const std::vector<CString>& names, int& selected)
     selected = 0;
     return run && run(names, selected);
 }
+
+bool RunUnGroupDialog(int& choice)
+{
+    const auto& run = GetPlumoDialogs().UnGroup;
+    choice = 0;
+    return run && run(choice);
+}
+
+bool RunCircularArrayDialog(CircularArrayValues& values)
+{
+    const auto& run = GetPlumoDialogs().CircularArray;
+    return run && run(values);
+}
+
+bool RunGridArrayDialog(GridArrayValues& values)
+{
+    const auto& run = GetPlumoDialogs().GridArray;
+    return run && run(values);
+}
+
+bool RunMirrorDialog(MirrorValues& values)
+{
+    const auto& run = GetPlumoDialogs().Mirror;
+    return run && run(values);
+}
+
+bool RunScaleDialog(ScaleValues& values)
+{
+    const auto& run = GetPlumoDialogs().Scale;
+    return run && run(values);
+}

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "companion/kernel/GLBounds.h"
 #include "platform/core/String.h"
 
 class VCadGroup;
@@ -16,6 +17,41 @@ struct OffsetValues {
     int corners = 0;    // 0 round, 1 square, 2 mitred
     double distance = 0.0;
     int openEnds = 0;  // 0 closed, 1 butt, 2 square, 3 round
+};
+
+// "Circular Array" (resource 396); the centre comes filled in.
+struct CircularArrayValues {
+    double centreX = 0.0, centreY = 0.0;
+    int copies = 0;
+    double degrees = 0.0;
+    double increment = 0.0;  // degrees per item
+    bool correctRotation = false;
+    bool incrementalRotation = false;
+    int mode = 0;  // 0 "Sweep Angle", 1 "Incremental"
+    bool useRadius = false;
+    double radius = 0.0;
+};
+
+// "Grid Array" (resource 398); given the selection's box to show its size.
+struct GridArrayValues {
+    GLBounds selection;
+    int columns = 1, rows = 1;
+    double spacingX = 0.0, spacingY = 0.0;
+    int type = 0;  // 0 "Offset" (pitch), 1 "Gap" (between boxes)
+};
+
+// "Mirror Selections" (resource 390).
+struct MirrorValues {
+    bool makeCopy = false;
+    int direction = 0;  // 0 up, 1 right, 2 down, 3 left
+};
+
+// "Scale Selected Contours" (resource 393); box is the selection's.
+struct ScaleValues {
+    GLBounds box;
+    int anchor = 0;  // 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left, 4 centre
+    double widthPercent = 100.0, heightPercent = 100.0;
+    double centreX = 0.0, centreY = 0.0;  // where the result's centre goes
 };
 
 struct PlumoDialogs {
@@ -29,6 +65,12 @@ struct PlumoDialogs {
     // "Select Gear Name": the main program's names in its order; the index of
     // the one chosen (the first is chosen when the list opens).
     std::function<bool(const std::vector<CString>& names, int& selected)> GearName;
+    // "Ungroup": 0 "Ungroup to previous groups" (given), 1 "Undo all groupings.".
+    std::function<bool(int& choice)> UnGroup;
+    std::function<bool(CircularArrayValues&)> CircularArray;
+    std::function<bool(GridArrayValues&)> GridArray;
+    std::function<bool(MirrorValues&)> Mirror;
+    std::function<bool(ScaleValues&)> Scale;
 };
 
 PlumoDialogs& GetPlumoDialogs();
@@ -37,3 +79,8 @@ bool RunNewNameDialog(CString& name);
 bool RunAddLinkageDialog(VCadGroup* group);
 bool RunViewOptionsDialog();
 bool RunGearNameDialog(const std::vector<CString>& names, int& selected);
+bool RunUnGroupDialog(int& choice);
+bool RunCircularArrayDialog(CircularArrayValues& values);
+bool RunGridArrayDialog(GridArrayValues& values);
+bool RunMirrorDialog(MirrorValues& values);
+bool RunScaleDialog(ScaleValues& values);

@@ -83,8 +83,12 @@ public:
     // CRC-32 (ISO-HDLC) over the low byte of each UTF-16 unit of the name.
     static UINT NameCrc(const CString& name);
     VCadGroup* FindGroupByNameCrc(UINT crc) const;
-    // Re-fits every selected contour with lines, arcs, circles and Beziers.
-    void OptimizeSelection();
+    // Re-fits every selected contour with lines, arcs, circles and Beziers,
+    // in one undo step; FALSE, without a snapshot, for a grouped selection.
+    BOOL OptimizeSelection();
+    // The palette's two convert buttons: with linesOnly the view's arc and
+    // Bezier options are off for the call and put back afterwards.
+    void ConvertSelection(bool linesOnly);
 
     // Undo snapshots "TempData/BK%d.dat" and the clipboard file.
     CString UndoFilePath(int number) const;
@@ -115,31 +119,50 @@ public:
     // A contour after node editing: split where it came apart, joined to a
     // touching open contour, removed when empty.
     void CommitContour(VCadContour* contour);
-    // Both indexes rebuilt from every element.
+    // Both indexes rebuilt from every element, the previews emptied.
     void OnResetAll();
+
+    // Edit commands on the selection, each one undo step.
+    // A new outer group over the one selected group and the other selected
+    // contours; TRUE when it was made.
+    BOOL AddContoursToGroup(BOOL quiet);
+    void OnGroup();
+    void OnUnGroup();
+    void OnWeld();
+    void OnSubtract();
+    void OnIntersect();
+    // The palette's booleans: results gathered into a new selected group.
+    void OnAddContours();
+    void OnSubtractContours();
+    void OnAddGroups();
+    void OnSubtractGroups();
+    // The picked element's contour merged with an open contour it touches.
+    void OnJoinContours();
+    // Debug Database: the element boxes and the nesting tree shown or hidden.
+    void OnShowIntersections();
+    void OnShowContourDatabase();
+    void OnTest();
+
+    // The palette's array, mirror and scale tools: a dialog, then one undo
+    // step. 0 when nothing is selected (nothing happens), else 1.
+    int OnCircularArray();
+    int OnGridArray();
+    int OnMirror();
+    int OnScaleSelected();
 
     // Commands filled by the edit, import, export, gear and generator work.
     void OnProjectSize() {}
     void OnExportDxf() {}
     void OnImportDxf() {}
     void OnExportSvg() {}
-    void OnShowIntersections() {}
-    void OnShowContourDatabase() {}
     // Tessarin > Get Gear: the picked object's outline groups of the main
     // program become contours of lines, in one undo step.
     void OnGetGear();
     // Tessarin > Replace Gear: the selected contours, the one enclosing the
     // others first, become the picked object's outline in the main program.
     void OnReplaceGear();
-    void OnJoinContours() {}
-    void OnWeld() {}
-    void OnSubtract() {}
-    void OnIntersect() {}
-    void OnGroup() {}
-    void OnUnGroup() {}
     void OnExportStl() {}
     void OnImportPhoto() {}
-    void OnTest() {}
     void OnImportStl() {}
     void OnLaserHoles() {}
     void OnNoMenuEntry() {}
@@ -181,6 +204,13 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Weld, Subtract and Intersect after their group checks and snapshot.
+    void ReplaceByBoolean(const std::vector<VCadContour*>& selected, int op, bool alwaysBulk);
+    void RunGroupBoolean(bool add, bool groups);
+    // Copies of the selected contours, in the drawing, with the source's
+    // outermost group remembered for relinking.
+    std::vector<VCadContour*> AddCopies(const std::vector<VCadContour*>& sources);
+    void ClearMarks();
     bool ReadSnapshot(int number);
     // The selected contours (state 1) in drawing order; false when the file
     // could not be written whole.

@@ -125,19 +125,14 @@ void CDrawing::RemoveContour(VCadContour* c, bool bulk, bool detachOnly)
     } else if (!bulk) {
         RemoveContourFromTree(c);
     }
-    for (size_t i = 0; i < m_Groups.size();) {
-        VCadGroup* g = m_Groups[i];
-        if (!g->doomed) {
-            ++i;
-            continue;
-        }
-        m_Groups.erase(m_Groups.begin() + static_cast<long>(i));
-        if (c) {
-            auto& list = c->groups;
-            list.erase(std::remove(list.begin(), list.end(), g), list.end());
-        }
-        DeleteGroup(g);
-    }
+    // A detached contour is out of the array: it drops the groups itself.
+    if (c)
+        for (VCadGroup* g : m_Groups)
+            if (g->doomed) {
+                auto& list = c->groups;
+                list.erase(std::remove(list.begin(), list.end(), g), list.end());
+            }
+    DeleteDoomedGroups();
 }
 
 void CDrawing::DeleteSelectedContours()

@@ -49,6 +49,26 @@ bool CGroupBoolean::Finish(CDrawing& drawing, bool asGroup)
     return true;
 }
 
+bool CGroupBoolean::AddSets(const std::vector<VCadContour*>& subject, bool fixSubject,
+                            const std::vector<std::vector<VCadContour*>>& clips)
+{
+    clipper.Clear();
+    try {
+        CClipBridge subjectPaths;
+        subjectPaths.SelectionToPaths({subject.begin(), subject.end()});
+        AddConverted(subjectPaths, ptSubject, fixSubject);
+        for (const std::vector<VCadContour*>& set : clips) {
+            CClipBridge clipPaths;
+            clipPaths.SelectionToPaths({set.begin(), set.end()});
+            AddConverted(clipPaths, ptClip, true);
+        }
+    } catch (const clipperException&) {
+        clipper.Clear();
+        return false;
+    }
+    return true;
+}
+
 bool CGroupBoolean::CombineContours(bool asGroup)
 {
     CDrawing* drawing = DocumentDrawing();
@@ -58,23 +78,11 @@ bool CGroupBoolean::CombineContours(bool asGroup)
     VCadContour* current = ViewAnchorContour();
     VCadContour* subject =
         std::find(sel.begin(), sel.end(), current) != sel.end() ? current : sel.front();
-    std::list<VCadContour*> others;
+    std::vector<VCadContour*> others;
     for (VCadContour* c : sel)
         if (c != subject) others.push_back(c);
-
-    clipper.Clear();
-    try {
-        CClipBridge subjectPaths;
-        subjectPaths.SelectionToPaths({subject});
-        AddConverted(subjectPaths, ptSubject, false);
-        CClipBridge clipPaths;
-        clipPaths.SelectionToPaths(others);
-        AddConverted(clipPaths, ptClip, true);
-    } catch (const clipperException&) {
-        clipper.Clear();
-        return false;
-    }
-    return Finish(*drawing, asGroup);
+    // The other contours nest among themselves.
+    return AddSets({subject}, false, {others}) && Finish(*drawing, asGroup);
 }
 
 bool CGroupBoolean::CombineGroups(bool asGroup)
@@ -86,22 +94,9 @@ bool CGroupBoolean::CombineGroups(bool asGroup)
     VCadGroup* current = ViewAnchorGroup();
     VCadGroup* subject =
         std::find(sel.begin(), sel.end(), current) != sel.end() ? current : sel.front();
-
-    clipper.Clear();
-    try {
-        CClipBridge subjectPaths;
-        subjectPaths.SelectionToPaths({subject->contours.begin(), subject->contours.end()});
-        AddConverted(subjectPaths, ptSubject, true);
-        // Each group nests on its own.
-        for (VCadGroup* g : sel) {
-            if (g == subject) continue;
-            CClipBridge clipPaths;
-            clipPaths.SelectionToPaths({g->contours.begin(), g->contours.end()});
-            AddConverted(clipPaths, ptClip, true);
-        }
-    } catch (const clipperException&) {
-        clipper.Clear();
-        return false;
-    }
-    return Finish(*drawing, asGroup);
+    // Each group nests on its own.
+    std::vector<std::vector<VCadContour*>> clips;
+    for (VCadGroup* g : sel)
+        if (g != subject) clips.push_back(g->contours);
+    return AddSets(subject->contours, true, clips) && Finish(*drawing, asGroup);
 }

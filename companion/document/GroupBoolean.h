@@ -37,6 +37,10 @@ private:
     // closed between their ends, since the library takes open paths only as
     // subjects.
     void AddConverted(CClipBridge& bridge, ClipperLib::PolyType role, bool fixOrientation);
+    // The subject set and each clip set converted on its own; false when
+    // the library refused a path.
+    bool AddSets(const std::vector<VCadContour*>& subject, bool fixSubject,
+                 const std::vector<std::vector<VCadContour*>>& clips);
     bool Finish(CDrawing& drawing, bool asGroup);
     ClipperLib::PolyTree m_Tree;
 };

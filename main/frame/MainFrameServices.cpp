@@ -312,6 +312,11 @@ public:
     {
         if (g_pView) g_pView->DrawGuideLine();
     }
+    void RequestDepthSnapshot(const CString& path, bool invert) override
+    {
+        if (g_pView) g_pView->RequestDepthSnapshot(path, invert);
+    }
+    bool DepthSnapshotPending() override { return g_pView && g_pView->m_bDepthSnapshotPending; }
     void ShowPropertiesTab(bool module) override
     {
         if (g_pModulePane) g_pModulePane->ShowPropertiesTab(module);

@@ -8,6 +8,7 @@
 #include "main/clocks/RatchetDlg.h"
 #include "main/drives/BearingDlg.h"
 #include "main/drives/Boxing.h"
+#include "main/drives/CelticDlg.h"
 #include "main/drives/PulleyDlg.h"
 #include "main/drives/SprocketDlg.h"
 #include "main/exchange/DXFModule.h"
@@ -110,6 +111,18 @@ std::map<int, ModuleFactory> DefaultFactories()
             FactoryOf<CFunctional>(&CFunctional::LoadSettings, &CFunctional::DrawPreview)();
         auto* d = static_cast<CFunctional*>(m.dialog.get());
         // Knots are dragged and the bump pushed over the wheel's pitch curve.
+        m.calls.viewMouse = [d](tessarin::ViewMouse e, const GLPoint& p) {
+            if (e == tessarin::ViewMouse::LButtonDown) d->OnViewLButtonDown(p);
+            if (e == tessarin::ViewMouse::MouseMove) d->OnViewMouseMove(p);
+            if (e == tessarin::ViewMouse::LButtonUp) d->OnViewLButtonUp(p);
+        };
+        return m;
+    };
+    f[27] = [] {
+        ModuleInstance m =
+            FactoryOf<CCelticDlg>(&CCelticDlg::InitModule, &CCelticDlg::DrawPreview)();
+        auto* d = static_cast<CCelticDlg*>(m.dialog.get());
+        // Walls are drawn by dragging between grid nodes.
         m.calls.viewMouse = [d](tessarin::ViewMouse e, const GLPoint& p) {
             if (e == tessarin::ViewMouse::LButtonDown) d->OnViewLButtonDown(p);
             if (e == tessarin::ViewMouse::MouseMove) d->OnViewMouseMove(p);

@@ -65,6 +65,10 @@ public:
     virtual void Redraw(bool /*erase*/ = false) {}
     virtual void RepaintNow() {}
     virtual void DrawGrid() {}
+    // The view's grey-level depth bitmap of the next frame, written to the
+    // path (255 minus each level when inverted), and whether one is pending.
+    virtual void RequestDepthSnapshot(const CString& /*path*/, bool /*invert*/) {}
+    virtual bool DepthSnapshotPending() { return false; }
 
     // Module pane: "Selected Props" (false) or the module's tab (true), and the
     // box of the open module's record that the grid spans.

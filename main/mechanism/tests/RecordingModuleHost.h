@@ -36,6 +36,8 @@ struct RecordingModuleHost : ModuleHost {
     C3DObject* infoSecondary = nullptr;
     CString hint;
     bool frameSpokes = true;
+    std::vector<std::pair<CString, bool>> depthRequests;
+    bool depthPending = false;
 
     C3DDatabase* Database() override { return database; }
     CString ProjectFolder() override { return folder; }
@@ -72,6 +74,11 @@ struct RecordingModuleHost : ModuleHost {
     void Redraw(bool) override { ++redraws; }
     void RepaintNow() override { ++repaints; }
     void ShowPropertiesTab(bool module) override { propertiesTabs.push_back(module); }
+    void RequestDepthSnapshot(const CString& path, bool invert) override
+    {
+        depthRequests.emplace_back(path, invert);
+    }
+    bool DepthSnapshotPending() override { return depthPending; }
     void SetModuleBox(const GLPoint& mn, const GLPoint& mx) override
     {
         boxMin = mn;

@@ -366,7 +366,10 @@ void CCelticDlg::OnLaserGrayscale()
     localtime_r(&now, &local);
     char name[64];
     std::strftime(name, sizeof name, "LaserGray%d-%H.%M.%S.bmp", &local);
-    host.RequestDepthSnapshot(host.ProjectFolder() + name, m_Invert != 0);
+    // The view's depth runs reversed (nearer is larger), so its plain map is
+    // white on black; the engraving map has the relief's top at 0 and the
+    // background at 255, which is the view's inverted one.
+    host.RequestDepthSnapshot(host.ProjectFolder() + name, m_Invert == 0);
     host.Redraw(false);
 }
 

@@ -31,6 +31,9 @@ void Marker(GLUquadric* q, const GLPoint& at, double radius, bool white, const f
 void CKnotTile::Draw(const tessarin::KnotDragState& drag)
 {
     if (m_bBlank) return;
+    glDisable(GL_LIGHTING);
+    glColor3f(0.0f, 0.0f, 0.0f);
+    glLineWidth(2.0f);
     glBegin(GL_LINES);
     if (m_Top) {
         Vertex(m_Ports[kTopLeft]);
@@ -49,13 +52,16 @@ void CKnotTile::Draw(const tessarin::KnotDragState& drag)
         Vertex(m_Ports[kTopRight]);
     }
     glEnd();
+    glLineWidth(1.0f);
 
     GLUquadric* q = gluNewQuadric();
-    if (!q) return;
+    if (!q) {
+        glEnable(GL_LIGHTING);
+        return;
+    }
     static const float kRed[3] = {1.0f, 0.0f, 0.0f};
     static const float kYellow[3] = {1.0f, 1.0f, 0.0f};
     const double column = m_Column, row = m_Row;
-    glDisable(GL_LIGHTING);
     bool lastWhite = false;
     if (m_Parity == 0) {
         // While a line is drawn the nodes it may end at light up.

@@ -66,7 +66,8 @@ public:
     virtual void RepaintNow() {}
     virtual void DrawGrid() {}
     // The view's grey-level depth bitmap of the next frame, written to the
-    // path (255 minus each level when inverted), and whether one is pending.
+    // path (white on black, or black on white when inverted), and whether one
+    // is pending.
     virtual void RequestDepthSnapshot(const CString& /*path*/, bool /*invert*/) {}
     virtual bool DepthSnapshotPending() { return false; }
 

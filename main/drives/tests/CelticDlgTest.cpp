@@ -390,8 +390,9 @@ TEST_F(CelticDlgTest, LaserGrayscaleAsksTheViewForADepthBitmapInTheProjectFolder
     const std::regex name(R"(/data/Knots/LaserGray\d\d-\d\d\.\d\d\.\d\d\.bmp)");
     for (const auto& [path, invert] : host.depthRequests)
         EXPECT_TRUE(std::regex_match(std::string(path.GetString()), name)) << path.GetString();
-    EXPECT_FALSE(host.depthRequests[0].second);
-    EXPECT_TRUE(host.depthRequests[1].second);
+    // The view's plain map is white on black: the module's plain one is its inverse.
+    EXPECT_TRUE(host.depthRequests[0].second);
+    EXPECT_FALSE(host.depthRequests[1].second);
     EXPECT_GE(host.defaultViews, 2);
 }
 

@@ -18,17 +18,6 @@ namespace {
 using frametest::Frames;
 using CelticDlgGui = frametest::ShownFrame;
 
-int Near(const platform::Image& img, int r, int g, int b)
-{
-    int n = 0;
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            const BYTE* p = img.Pixel(x, y);
-            n += std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - b) < 40;
-        }
-    return n;
-}
-
 // The one laser bitmap in the folder, read and removed; empty when there is none.
 platform::Image TakeLaserBitmap(const CString& folder)
 {
@@ -65,8 +54,8 @@ TEST_F(CelticDlgGui, PreviewShowsWallsMarkersAndTheTube)
         platform::SaveImage(platform::JoinPath(bin, "../knot-preview.png"), shown);
 
     // Node markers: red ones on parity-0 cells, yellow ones on the others.
-    EXPECT_GT(Near(shown, 255, 0, 0), 100);
-    EXPECT_GT(Near(shown, 255, 255, 0), 50);
+    EXPECT_GT(frametest::PixelsNear(shown, RGB(255, 0, 0)), 100);
+    EXPECT_GT(frametest::PixelsNear(shown, RGB(255, 255, 0)), 50);
     // The tube: the same frame without the mesh differs over a wide area.
     C3DObject& o = *module->m_pObject;
     CArray<GLPoint> mesh;

@@ -24,14 +24,7 @@ namespace {
 
 int RapidPixels(const platform::Image& img)
 {
-    const int r = GetRValue(g_RapidColor), g = GetGValue(g_RapidColor), b = GetBValue(g_RapidColor);
-    int n = 0;
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            const BYTE* p = img.Pixel(x, y);
-            n += std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - b) < 40;
-        }
-    return n;
+    return frametest::PixelsNear(img, g_RapidColor);
 }
 
 class Bench3FrameGui : public frametest::ShownFrame {};
@@ -57,7 +50,7 @@ TEST_F(Bench3FrameGui, AutoCutFromTheRibbonIsDrawnAndPostStartsAtSafeHeightOverT
     bench.m_Depth = 3;
     bench.m_SafeZ = 5;
     frametest::Frames(view, 1);  // a frame counts the selection and enables Auto Cut
-    ClickRibbon(415);  // "Auto Cut"
+    ClickRibbon(415);            // "Auto Cut"
     for (int i = 0; i < 2; ++i) ASSERT_EQ(bench.m_Items[i]->m_Paths.GetSize(), 2) << i;
     const platform::Image cut = frametest::Frames(view, 2);
     if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))

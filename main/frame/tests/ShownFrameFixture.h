@@ -74,6 +74,19 @@ inline int ChangedPixels(const platform::Image& a, const platform::Image& b)
     return n;
 }
 
+// Pixels within tolerance of a colour (the three channels' differences summed).
+inline int PixelsNear(const platform::Image& img, COLORREF c, int tolerance = 40)
+{
+    const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const BYTE* p = img.Pixel(x, y);
+            n += std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - b) < tolerance;
+        }
+    return n;
+}
+
 class ShownFrame : public ::testing::Test {
 public:
     // What the X server shows of a window (the toolkit's screen DC keeps

@@ -167,7 +167,11 @@ void CGCodeModule::DrawPreview()
         o.m_Angle += kPi / f::Teeth(o);
         if (m_CutType == 1 || m_CutType == 3) o.m_Angle += kHalfPi;
     }
+    // The outline's placement must not carry over to the moves, which are in
+    // machine coordinates like the cutter.
+    glPushMatrix();
     o.DrawOutline();
+    glPopMatrix();
     o.m_Axis = axis;
     o.m_Position = pos;
     o.m_Angle = angle;

@@ -225,19 +225,7 @@ void CFunctional::ReadControls()
     if (IsWindow()) UpdateData(TRUE);
     // Teeth, order or a module the regeneration cannot work with (a pitch
     // radius of 0, a solver target of 2pi / 0) are put back in range.
-    bool corrected = false;
-    if (!(m_Teeth >= 4)) {
-        m_Teeth = 4;
-        corrected = true;
-    }
-    if (m_PinionOrder < 1) {
-        m_PinionOrder = 1;
-        corrected = true;
-    }
-    if (!(m_Module > 0) || !std::isfinite(m_Module)) {
-        m_Module = 3.0;
-        corrected = true;
-    }
+    const bool corrected = tessarin::CorrectTeethOrdersModule(m_Teeth, {&m_PinionOrder}, m_Module);
     if (corrected) {
         m_DP = 25.4 / m_Module;
         FillControls();

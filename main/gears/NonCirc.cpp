@@ -217,23 +217,8 @@ bool CNonCirc::ReadControls()
     if (!UpdateData(TRUE)) return false;
     // Counts and a module the engine cannot work with (a curve without teeth,
     // lobes or size) are put back where it can, and shown so.
-    bool corrected = false;
-    if (!(m_Teeth >= 4)) {
-        m_Teeth = 4;
-        corrected = true;
-    }
-    if (m_WheelOrder < 1) {
-        m_WheelOrder = 1;
-        corrected = true;
-    }
-    if (m_PinionOrder < 1) {
-        m_PinionOrder = 1;
-        corrected = true;
-    }
-    if (!(m_Module > 0) || !std::isfinite(m_Module)) {
-        m_Module = 3.0;
-        corrected = true;
-    }
+    const bool corrected =
+        tessarin::CorrectTeethOrdersModule(m_Teeth, {&m_WheelOrder, &m_PinionOrder}, m_Module);
     m_DP = 25.4 / m_Module;
     if (corrected) FillControls();
     return true;

@@ -1,5 +1,7 @@
 #include "main/gears/PitchModuleEdit.h"
 
+#include <cmath>
+
 #include "platform/ui/DataExchange.h"
 
 namespace tessarin {
@@ -18,6 +20,26 @@ void MirrorPitchEdit(CWnd& dialog, UINT id, bool& guard)
     guard = true;
     dialog.SetDlgItemText(id == 1076 ? 1080 : 1076, other.GetString());
     guard = false;
+}
+
+bool CorrectTeethOrdersModule(double& teeth, std::initializer_list<int*> orders, double& module)
+{
+    bool corrected = false;
+    if (!(teeth >= 4)) {
+        teeth = 4;
+        corrected = true;
+    }
+    for (int* order : orders) {
+        if (*order < 1) {
+            *order = 1;
+            corrected = true;
+        }
+    }
+    if (!(module > 0) || !std::isfinite(module)) {
+        module = 3.0;
+        corrected = true;
+    }
+    return corrected;
 }
 
 }  // namespace tessarin

@@ -222,4 +222,19 @@ TEST_F(GCodeModuleFrames, ATurnOfTheBlankAloneIsDrawnAsTenLines)
     EXPECT_EQ(lines, 10);
 }
 
+TEST_F(GCodeModuleFrames, ThePartsPlacementDoesNotCarryOverToTheMoves)
+{
+    // In "4th axis " the part is drawn turned by half a pitch; the moves that
+    // follow, and whatever the view draws after the frame, must not be.
+    Open(m);
+    Select(DesignedGear(1061));
+    m.UserClick(1116);
+    ASSERT_EQ(m.m_Modality, CGCodeModule::kFourthAxis);
+    m.UserClick(1122);
+    Frame();
+    GLdouble after[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, after);
+    for (int i = 0; i < 16; ++i) EXPECT_DOUBLE_EQ(after[i], i % 5 == 0 ? 1.0 : 0.0) << i;
+}
+
 }  // namespace

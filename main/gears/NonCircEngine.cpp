@@ -533,6 +533,33 @@ void CNonCircEngine::TrimTips()
         PointsFromClipper(path, pts);
         out.Append(pts);
     }
+    if (m_CurveKind == 2 && result.size() == 1) StartOnTheRootAtZero(out);
+}
+
+void CNonCircEngine::StartOnTheRootAtZero(CArray<GLPoint>& out)
+{
+    // The clipper starts its result anywhere; a spiral's outline runs from
+    // its root at angle 0 round to the closing point, so that is put first
+    // again: of the root arc's points (the smallest radius, to the clipper's
+    // grid), the one nearest angle 0.
+    const int count = out.GetSize();
+    if (count < 2) return;
+    double rMin = HUGE_VAL;
+    for (int i = 0; i < count; ++i) rMin = std::min(rMin, std::hypot(out[i].x, out[i].y));
+    int first = 0;
+    double best = HUGE_VAL;
+    for (int i = 0; i < count; ++i) {
+        if (std::hypot(out[i].x, out[i].y) > rMin * (1.0 + 1e-4)) continue;
+        const double a = std::fabs(std::atan2(out[i].y, out[i].x));
+        if (a < best) {
+            best = a;
+            first = i;
+        }
+    }
+    CArray<GLPoint> turned;
+    turned.SetSize(count);
+    for (int i = 0; i < count; ++i) turned[i] = out[(first + i) % count];
+    out.Copy(turned);
 }
 
 void CNonCircEngine::CutTeeth(C3DObject* obj, double phase)

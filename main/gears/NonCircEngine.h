@@ -91,5 +91,6 @@ private:
     // One roll of the cutter away from theta0, forward (+1) or backward (-1).
     void Roll(ClipperLib::Paths& subject, double theta0, double halfPitch, int direction);
     void TrimTips();
+    static void StartOnTheRootAtZero(CArray<GLPoint>& out);
     double Unit() const;
 };

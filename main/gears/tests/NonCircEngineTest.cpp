@@ -356,19 +356,17 @@ TEST_F(NonCircEngineTest, SpiralTeethCountTheStationsAndCloseOnTheRoot)
     const double first = engine.m_StationAngles[0];
     const double A = engine.m_SpiralA;
     const double dedendum = gf::Dedendum(wheel.get());
-    // The root arc from angle 0 to the first station, and the closing point
-    // just short of a full turn.
+    // The outline begins with the root arc at angle 0 and ends with the
+    // closing point just short of a full turn, on the root one turn out.
     const double root = A * std::exp(0.1 * first) - dedendum;
-    const GLPoint start = NearestInAngle(out, 0.0005);
+    const GLPoint start = out[0];
     EXPECT_NEAR(Radius(start), root, 1e-3);
-    EXPECT_LT(PolarAngle(start), 0.002);
-    const GLPoint end = NearestInAngle(out, kTwoPi - 1e-7);
-    bool closing = false;
-    for (int i = 0; i < out.GetSize(); ++i)
-        closing = closing ||
-                  std::fabs(Radius(out[i]) - (A * std::exp(0.1 * 6.2831852076) - dedendum)) < 1e-3;
-    EXPECT_TRUE(closing);
-    EXPECT_GT(Radius(end), root);
+    EXPECT_LT(std::fabs(std::remainder(PolarAngle(start), kTwoPi)), 0.002);
+    EXPECT_GT(PolarAngle(out[1]), PolarAngle(start)) << "round the root arc, not back";
+    const GLPoint end = out[out.GetSize() - 1];
+    EXPECT_NEAR(Radius(end), A * std::exp(0.1 * 6.2831852076) - dedendum, 1e-3);
+    const double endAngle = std::remainder(PolarAngle(end), kTwoPi);
+    EXPECT_LT(std::fabs(endAngle), 0.002);
 }
 
 TEST_F(NonCircEngineTest, DegenerateInputEndsWithoutTeeth)

@@ -170,6 +170,30 @@ TEST_F(RenderPass, ASolidGroupShowsItsSolidUnlessItIsBeingTransformed)
     EXPECT_TRUE(InkAt(img, GLPoint(0, -2)));
 }
 
+TEST_F(RenderPass, ASolidGroupLeavesOutContoursAnotherGroupHasDrawn)
+{
+    // The shared square belongs to an outline group drawn first; the solid
+    // group covers it and draws only its own ring over the solid.
+    VCadContour* shared = Add(
+        Polygon({GLPoint(-2, -2), GLPoint(2, -2), GLPoint(2, 2), GLPoint(-2, 2), GLPoint(-2, -2)}));
+    VCadContour* own = Add(
+        Polygon({GLPoint(-3, -3), GLPoint(3, -3), GLPoint(3, 3), GLPoint(-3, 3), GLPoint(-3, -3)}));
+    VCadGroup* outlines = Group({shared}, "outlines");
+    VCadGroup* solid = Group({own, shared}, "solid");
+    shared->groups = {solid, outlines};
+    solid->hasOutline = true;
+    solid->solidVertices = {{-4, -4, 0, 0}, {4, -4, 0, 0}, {4, 4, 0, 0}, {-4, 4, 0, 0}};
+    solid->solidIndices = {0, 1, 2, 0, 2, 3};
+    const platform::Image img = RenderFrame();
+    const Rgb bare = At(img, Column(0), Row(-1));
+    const Rgb sharedLine = At(img, Column(0), Row(-2));
+    const Rgb ownLine = At(img, Column(0), Row(-3));
+    EXPECT_FALSE(Blank(bare)) << "the lit solid";
+    EXPECT_TRUE(Near(sharedLine, bare, 4)) << "not drawn again: " << sharedLine;
+    EXPECT_FALSE(Near(ownLine, bare, 4)) << "its own ring over the solid: " << ownLine;
+    EXPECT_TRUE(shared->drawnMark && own->drawnMark);
+}
+
 TEST_F(RenderPass, APhotoShowsThroughItsTransparency)
 {
     VCadContour* c = Add(

@@ -112,6 +112,21 @@ TEST_F(NonCircTest, ToothPinionStartsByTheWheelsCount)
     EXPECT_DOUBLE_EQ(nc::LobeAsymmetry(dlg.m_pPinion), 1.5);
     dlg.UserClick(1217);
     EXPECT_GT(dlg.m_pPinion->m_Outline.GetSize(), 200);
+    // The wheel's space at angle 0 meets the middle of a pinion tooth.
+    C3DObject* pinion = dlg.m_pPinion;
+    const double h =
+        std::fmod(host.db.NonCircularConjugateAngle(dlg.m_pWheel, pinion, 0.0) + 3 * kPi, 2 * kPi);
+    double nearest = 1e9, atContact = 0;
+    for (int i = 0; i < pinion->m_Outline.GetSize(); ++i) {
+        const GLPoint& p = pinion->m_Outline[i];
+        const double d = std::fabs(std::remainder(std::atan2(p.y, p.x) - h, 2 * kPi));
+        if (d < nearest) {
+            nearest = d;
+            atContact = Radius(p);
+        }
+    }
+    const double pitchR = dlg.m_Engine.PitchRadius(h, nc::Order(pinion), nc::CurveScale(pinion));
+    EXPECT_GT(atContact, pitchR + 0.8 * gf::Module(pinion)) << "a tooth tip at " << h;
 }
 
 TEST_F(NonCircTest, CreateWheelAndPinionHandOverAndKeepTheTeeth)

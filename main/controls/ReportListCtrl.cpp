@@ -1,6 +1,7 @@
 #include "main/controls/ReportListCtrl.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "main/controls/LineScrollTarget.h"
@@ -456,9 +457,17 @@ LRESULT CReportListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lPara
                 Search(static_cast<char>(wParam));
             return 0;
         case WM_MOUSEMOVE:
-            return 0;  // the list's own hover handling never sees it
+            // The list's own hover handling never sees it.
+            if ((wParam & MK_LBUTTON) != 0) DragHeader(at.x + m_nScrollX);
+            return 0;
+        case WM_LBUTTONUP:
+            EndHeaderDrag(at.x + m_nScrollX);
+            return 0;
         case WM_LBUTTONDOWN: {
-            if (at.y < m_nHeaderHeight) return 0;
+            if (at.y < m_nHeaderHeight) {
+                BeginHeaderDrag(at.x + m_nScrollX);
+                return 0;
+            }
             int row = -1, column = -1;
             if (!HitTestCell(at, row, column)) row = -1;
             SelectRow(row);
@@ -491,6 +500,58 @@ LRESULT CReportListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lPara
         default:
             return 0;
     }
+}
+
+int CReportListCtrl::HeaderColumnAt(int x) const
+{
+    for (int c : Order()) {
+        const CRect h = HeaderItemRect(c);
+        if (x >= h.left && x < h.right) return c;
+    }
+    return -1;
+}
+
+void CReportListCtrl::BeginHeaderDrag(int x)
+{
+    m_headerDrag = HeaderDrag::kNone;
+    // A few pixels either side of a border grab it; the column left of it
+    // is the one that grows or shrinks.
+    constexpr int kGrip = 4;
+    for (int c : Order()) {
+        if (std::abs(x - HeaderItemRect(c).right) <= kGrip) {
+            m_headerDrag = HeaderDrag::kWidth;
+            m_nDragColumn = c;
+        }
+    }
+    if (m_headerDrag == HeaderDrag::kNone && (GetExtendedStyle() & LVS_EX_HEADERDRAGDROP) != 0) {
+        m_nDragColumn = HeaderColumnAt(x);
+        if (m_nDragColumn >= 0) m_headerDrag = HeaderDrag::kMove;
+    }
+    m_nDragStartX = x;
+    m_nDragStartWidth = m_nDragColumn >= 0 ? GetColumnWidth(m_nDragColumn) : 0;
+}
+
+void CReportListCtrl::DragHeader(int x)
+{
+    if (m_headerDrag != HeaderDrag::kWidth) return;
+    SetColumnWidth(m_nDragColumn, std::max(0, m_nDragStartWidth + x - m_nDragStartX));
+    if (Attached()) Invalidate(FALSE);
+}
+
+void CReportListCtrl::EndHeaderDrag(int x)
+{
+    DragHeader(x);
+    const HeaderDrag drag = m_headerDrag;
+    m_headerDrag = HeaderDrag::kNone;
+    if (drag != HeaderDrag::kMove) return;
+    const int target = HeaderColumnAt(x);
+    if (target < 0 || target == m_nDragColumn) return;
+    // Dropped on a column: the moved one takes that column's place in the order.
+    std::vector<int> order = Order();
+    const auto at = std::find(order.begin(), order.end(), target) - order.begin();
+    order.erase(std::find(order.begin(), order.end(), m_nDragColumn));
+    order.insert(order.begin() + at, m_nDragColumn);
+    SetColumnOrder(order);
 }
 
 void CReportListCtrl::NotifyMouse(UINT code, int row, int column, CPoint at)

@@ -122,6 +122,12 @@ private:
     COLORREF UnselectedTextColour(const CListCellInfo& cell) const;
     void DrawCell(CDC& dc, int row, int column);
     void DrawHeader(CDC& dc, const CRect& client);
+    // The header's own mouse work: a border drags a column's width, an item
+    // (with LVS_EX_HEADERDRAGDROP) moves the column to where it is dropped.
+    void BeginHeaderDrag(int x);
+    void DragHeader(int x);
+    void EndHeaderDrag(int x);
+    int HeaderColumnAt(int x) const;  // x in header coordinates; -1 none
 
     int m_nFindColumn = -1;
     bool m_bCellFocusMode = true;
@@ -133,6 +139,10 @@ private:
     int m_nTop = 0;      // first row shown
     int m_nScrollX = 0;  // pixels scrolled to the right
     std::vector<int> m_order;
+    enum class HeaderDrag { kNone, kWidth, kMove } m_headerDrag = HeaderDrag::kNone;
+    int m_nDragColumn = -1;
+    int m_nDragStartX = 0;
+    int m_nDragStartWidth = 0;
     CPoint m_toolPoint;
     CString m_search;
     std::chrono::steady_clock::time_point m_lastChar;

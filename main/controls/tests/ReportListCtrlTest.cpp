@@ -422,3 +422,47 @@ TEST(ReportList, EmptyListShowsItsEmptyText)
 }
 
 }  // namespace
+
+TEST(ReportList, TheHeaderDragsWidthsAndMovesColumns)
+{
+    // Columns 80, 100 and 60 wide: borders at 80, 180 and 240.
+    struct Case {
+        const char* what;
+        bool movable;
+        int press, release;
+        int widths[3];
+        int lefts[3];  // header item of each column, in display order
+    };
+    const Case cases[] = {
+        {"widen by the border", false, 81, 111, {110, 100, 60}, {0, 110, 210}},
+        {"narrow the middle column", true, 178, 100, {80, 22, 60}, {0, 80, 102}},
+        {"never below 0", false, 180, 50, {80, 0, 60}, {0, 80, 80}},
+        {"no moving without the style", false, 40, 200, {80, 100, 60}, {0, 80, 180}},
+        {"first onto last", true, 40, 200, {80, 100, 60}, {160, 0, 100}},
+        {"last onto first", true, 210, 40, {80, 100, 60}, {60, 140, 0}},
+        {"dropped past the columns", true, 40, 290, {80, 100, 60}, {0, 80, 180}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListDlg dlg;
+        dlg.Open(4);
+        if (c.movable) dlg.m_List.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+        platform::UserMessage(dlg, 2201, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.press, 8));
+        platform::UserMessage(dlg, 2201, WM_MOUSEMOVE, MK_LBUTTON,
+                              MAKELPARAM((c.press + c.release) / 2, 8));
+        platform::UserMessage(dlg, 2201, WM_LBUTTONUP, 0, MAKELPARAM(c.release, 8));
+        for (int col = 0; col < 3; ++col) {
+            EXPECT_EQ(dlg.m_List.GetColumnWidth(col), c.widths[col]) << col;
+            EXPECT_EQ(dlg.m_List.HeaderItemRect(col).left, c.lefts[col]) << col;
+        }
+        EXPECT_TRUE(dlg.m_Clicks.empty()) << "a header press is no cell click";
+        EXPECT_EQ(dlg.m_List.GetNextItem(-1, LVNI_SELECTED), -1);
+    }
+    // A move of the mouse without the button down after a drag changes nothing.
+    ListDlg dlg;
+    dlg.Open(4);
+    platform::UserMessage(dlg, 2201, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(80, 8));
+    platform::UserMessage(dlg, 2201, WM_LBUTTONUP, 0, MAKELPARAM(80, 8));
+    platform::UserMessage(dlg, 2201, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(150, 8));
+    EXPECT_EQ(dlg.m_List.GetColumnWidth(0), 80);
+}

@@ -155,6 +155,12 @@ public:
     void OnExportDxf() {}
     void OnImportDxf() {}
     void OnExportSvg() {}
+    // An ILDA laser file's points as a source table in "IldaOut.txt" of the
+    // work folder; a file that does not open writes nothing.
+    void ConvertIldaFile(const CString& path);
+    // The table for the file's bytes: whole records only, at most the header's count.
+    static std::string IldaTable(const std::string& ildaBytes);
+    static CString IldaOutputPath();
     // Tessarin > Get Gear: the picked object's outline groups of the main
     // program become contours of lines, in one undo step.
     void OnGetGear();

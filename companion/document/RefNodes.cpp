@@ -1,5 +1,6 @@
 #include "companion/document/RefNodes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -133,16 +134,32 @@ std::vector<RefNode> CRefNodes::FindNearest(const GLPoint& p, int k)
     const size_t points = m_pIndex->size();
     const size_t kk = static_cast<size_t>(k) < points ? static_cast<size_t>(k) : points;
     if (kk == 0) return result;
-    try {
-        m_pIndex->knnSearch(m_Query, m_ResultIndices, m_ResultDistances, kk,
-                            flann::SearchParams(flann::FLANN_CHECKS_UNLIMITED, 0, true));
-    } catch (const std::exception&) {
-        return result;
+    // Nodes at the same distance come in slot order: the tree's shape, which
+    // FLANN draws from the C library's rand(), must not decide which one a
+    // snap takes, nor differ between a built and a loaded index. A tie at the
+    // k-th place therefore asks for more until the tie is wholly inside.
+    size_t asked = kk < points ? kk + 1 : points;
+    for (;;) {
+        try {
+            m_pIndex->knnSearch(m_Query, m_ResultIndices, m_ResultDistances, asked,
+                                flann::SearchParams(flann::FLANN_CHECKS_UNLIMITED, 0, true));
+        } catch (const std::exception&) {
+            return result;
+        }
+        if (m_ResultIndices.empty() || m_ResultDistances.empty()) return result;
+        const std::vector<double>& d = m_ResultDistances[0];
+        if (asked >= points || d.size() < asked || d[asked - 1] > d[kk - 1]) break;
+        asked = asked * 2 < points ? asked * 2 : points;
     }
-    if (m_ResultIndices.empty() || m_ResultDistances.empty()) return result;
     const std::vector<int>& hits = m_ResultIndices[0];
     const std::vector<double>& dists = m_ResultDistances[0];
-    for (size_t h = 0; h < hits.size() && h < dists.size(); ++h) {
+    std::vector<size_t> order;
+    for (size_t h = 0; h < hits.size() && h < dists.size(); ++h) order.push_back(h);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return dists[a] != dists[b] ? dists[a] < dists[b] : hits[a] < hits[b];
+    });
+    if (order.size() > kk) order.resize(kk);
+    for (const size_t h : order) {
         const int i = hits[h];
         if (i < 0 || i >= m_Nodes.GetSize()) continue;
         RefNode& n = m_Nodes[i];

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -261,6 +262,22 @@ TEST_F(ZarnRefNodes, StoredAndLoadedAnswersTheSame)
     CRefNodes again;
     ASSERT_FALSE(LoadRefused(again, Store(back)));
     EXPECT_EQ(again.GetNodeCount(), 43);
+}
+
+TEST_F(ZarnRefNodes, EqualDistancesComeInSlotOrderWhateverShapeTheTreeTook)
+{
+    // FLANN picks its splits with rand(): each seed may grow another tree.
+    std::vector<std::vector<Hit>> answers;
+    for (const unsigned seed : {1u, 2u, 7u, 1234u}) {
+        std::srand(seed);
+        CRefNodes db;
+        db.RebuildIndex();
+        for (int i = 1; i <= 40; ++i) db.AddNode(GLPoint(i % 5, i % 8), 100 + i);
+        answers.push_back(Hits(db.FindNearest(GLPoint(2, 3), 12)));
+        EXPECT_EQ(answers.back(), answers.front()) << "seed " << seed;
+    }
+    ASSERT_EQ(answers.front().size(), 12u);
+    EXPECT_EQ(answers.front()[0].id, 127) << "the node at (2, 3) first";
 }
 
 TEST_F(ZarnRefNodes, DamagedNodeFilesAreRefused)

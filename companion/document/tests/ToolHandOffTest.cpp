@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "companion/document/CadContour.h"
+#include "companion/document/Intersector.h"
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoServices.h"
 #include "companion/document/tests/DocumentFixture.h"
@@ -178,6 +179,43 @@ TEST_F(ZarnToolHandOff, ClosedCurveEndsTheStroke)
     EXPECT_TRUE(Contour(0)->IsClosed());
     EXPECT_EQ(doc->m_pToolObject->GetPointCount(), 0);
     EXPECT_EQ(doc->m_pToolObject->kind, VCadObject::bezier);
+}
+
+TEST_F(ZarnToolHandOff, DrawnElementsAreFiledFollowTheirEditsAndLeaveWhenDeleted)
+{
+    CIntersector& db = Drawing().m_Intersector;
+    auto boxed = [&](double x, double y) {
+        const double lower[2] = {x - 0.1, y - 0.1}, upper[2] = {x + 0.1, y + 0.1};
+        std::vector<VCadObject*> out;
+        for (const ElementHit& h : db.QueryBox(aabb::AABB(lower, upper))) out.push_back(h.first);
+        return out;
+    };
+    Tool(VCadObject::line);
+    Click({{0, 0}, {4, 0}});
+    Tool(VCadObject::line);
+    Click({{-4, 0}, {0, 0}});  // ends on the open contour's start: joined at its front
+    ASSERT_EQ(Contours(), 1);
+    ASSERT_EQ(Contour(0)->GetCount(), 2);
+    VCadObject* front = Contour(0)->GetObject(0);
+    VCadObject* back = Contour(0)->GetObject(1);
+    EXPECT_EQ(db.tree->GetLeafCount(), 2u);
+    EXPECT_EQ(boxed(-2, 0), std::vector<VCadObject*>{front});
+    EXPECT_EQ(boxed(3, 0), std::vector<VCadObject*>{back});
+
+    const std::vector<int> ids = back->dbIds;
+    back->SetStartPoint(GLPoint(10, 10));
+    back->SetEndPoint(GLPoint(14, 10));
+    back->Rebuild();
+    EXPECT_EQ(back->dbIds, ids) << "moved in place";
+    EXPECT_EQ(db.tree->GetLeafCount(), 2u);
+    EXPECT_TRUE(boxed(3, 0).empty());
+    EXPECT_EQ(boxed(12, 10), std::vector<VCadObject*>{back});
+
+    Contour(0)->selection = 1;
+    Drawing().DeleteSelectedContours();
+    EXPECT_EQ(db.tree->GetLeafCount(), 0u);
+    EXPECT_TRUE(boxed(-2, 0).empty() && boxed(12, 10).empty());
+    for (const RefNode& n : db.FindNearest(GLPoint(12, 10))) EXPECT_EQ(n.element, nullptr);
 }
 
 TEST_F(ZarnToolHandOff, UndoAndRedoKeepTheTool)

@@ -45,9 +45,9 @@ struct VideoRecord {
 
 // The view's actions after one frame.
 struct VideoFrameOutcome {
-    bool endRecording = false;  // delete the recording record
+    bool endRecording = false;   // delete the recording record
     bool movieComplete = false;  // it ended with its last frame written
-    CString message;            // shown in colour 0 when not empty
+    CString message;             // shown in colour 0 when not empty
     int progressPosition = 0;
     int progressRange = -1;  // -1 puts the bar back
     bool simulationOn = false;

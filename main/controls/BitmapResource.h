@@ -6,11 +6,16 @@
 
 #include "platform/ui/DC.h"
 
+class CImageList;
+
 namespace tessarin {
 
 // "<resources>/main/bitmaps/<id>.bmp"; null when it is missing or unreadable.
 std::shared_ptr<platform::Pixels> LoadBitmapResource(UINT id);
 // The pixels of an image file's bytes as RGBA; false when they are no image.
 bool DecodePixels(const BYTE* bytes, size_t count, platform::Pixels& out);
+// Image index of an image list, cut from its bitmap resources at the list's
+// width, its strip's mask colour transparent; null when there is no such image.
+std::shared_ptr<const platform::Pixels> ImageListPicture(const CImageList& list, int index);
 
 }  // namespace tessarin

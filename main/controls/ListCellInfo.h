@@ -7,6 +7,7 @@
 // A colour the system chooses when drawing; -1 (CLR_NONE) is not painted.
 constexpr COLORREF CLR_DEFAULT = 0xFF000000;
 constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
+constexpr int ILD_BLEND25 = 2;
 constexpr int ILD_BLEND50 = 4;
 
 class CListCellInfo {

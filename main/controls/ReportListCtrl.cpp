@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "main/controls/BitmapResource.h"
 #include "main/controls/LineScrollTarget.h"
 
 namespace {
@@ -647,6 +648,25 @@ COLORREF CReportListCtrl::TextColour(const CListCellInfo& c) const
     return Or(c.m_crSelectedText, focus ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
 }
 
+std::shared_ptr<const platform::Pixels> CReportListCtrl::ImagePicture(const void* list, int index,
+                                                                      UINT style, COLORREF blend)
+{
+    if (!list) return nullptr;
+    auto& cached = m_images[{list, index}];
+    if (!cached) cached = tessarin::ImageListPicture(*static_cast<const CImageList*>(list), index);
+    if (!cached || (style & (ILD_BLEND25 | ILD_BLEND50)) == 0) return cached;
+    // A selected cell's image is washed with the selection colour.
+    const int share = (style & ILD_BLEND50) != 0 ? 2 : 4;  // 1 in 2 or 1 in 4
+    auto washed = std::make_shared<platform::Pixels>(*cached);
+    const BYTE tint[3] = {GetRValue(blend), GetGValue(blend), GetBValue(blend)};
+    for (int y = 0; y < washed->height; ++y)
+        for (int x = 0; x < washed->width; ++x) {
+            BYTE* p = washed->At(x, y);
+            for (int k = 0; k < 3; ++k) p[k] = static_cast<BYTE>(p[k] + (tint[k] - p[k]) / share);
+        }
+    return washed;
+}
+
 void CReportListCtrl::DrawCell(CDC& dc, int row, int column)
 {
     const CRect cell = CellRect(row, column);
@@ -670,8 +690,12 @@ void CReportListCtrl::DrawCell(CDC& dc, int row, int column)
         fill(image, imageBack);
         const bool blend =
             c.m_bSelected && !c.m_bPlain && c.m_nSelectedImageStyle != 0 && back != CLR_NONE;
-        dc.DrawImage(c.m_pImageList, c.m_nImage, image,
-                     blend ? static_cast<UINT>(c.m_nSelectedImageStyle) : 0, blend ? back : 0);
+        const UINT style = blend ? static_cast<UINT>(c.m_nSelectedImageStyle) : 0;
+        if (auto picture = ImagePicture(c.m_pImageList, c.m_nImage, style, blend ? back : 0))
+            dc.BitBlt(image.left, image.top, std::min(image.Width(), picture->width),
+                      std::min(image.Height(), picture->height), picture, 0, 0);
+        else
+            dc.DrawImage(c.m_pImageList, c.m_nImage, image, style, blend ? back : 0);
     }
     CRect area = textArea;
     CRect filled;

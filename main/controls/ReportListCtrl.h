@@ -6,6 +6,8 @@
 // parent of column changes (3004), cell clicks (3005) and header right clicks
 // (3006); wParam is the list, lParam the record, owned by the list.
 #include <chrono>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "main/controls/ListCellInfo.h"
@@ -121,6 +123,9 @@ private:
     COLORREF TextColour(const CListCellInfo& cell) const;
     COLORREF UnselectedTextColour(const CListCellInfo& cell) const;
     void DrawCell(CDC& dc, int row, int column);
+    // The image list's picture, cut once and kept; washed for a selected cell.
+    std::shared_ptr<const platform::Pixels> ImagePicture(const void* list, int index, UINT style,
+                                                         COLORREF blend);
     void DrawHeader(CDC& dc, const CRect& client);
     // The header's own mouse work: a border drags a column's width, an item
     // (with LVS_EX_HEADERDRAGDROP) moves the column to where it is dropped.
@@ -139,6 +144,7 @@ private:
     int m_nTop = 0;      // first row shown
     int m_nScrollX = 0;  // pixels scrolled to the right
     std::vector<int> m_order;
+    std::map<std::pair<const void*, int>, std::shared_ptr<const platform::Pixels>> m_images;
     enum class HeaderDrag { kNone, kWidth, kMove } m_headerDrag = HeaderDrag::kNone;
     int m_nDragColumn = -1;
     int m_nDragStartX = 0;

@@ -50,30 +50,7 @@ TreeBitmap CTreeListImage::Picture() const
     m_looked = true;
     m_cachedList = list;
     m_cached = nullptr;
-    if (!list || m_nIndex < 0) return nullptr;
-    const int cx = list->Width(), cy = list->Height();
-    int first = 0;
-    for (const auto& strip : list->Strips()) {
-        const auto pixels = tessarin::LoadBitmapResource(strip.bitmapId);
-        const int count = pixels && cx > 0 ? pixels->width / cx : 0;
-        if (m_nIndex < first + count) {
-            auto img = std::make_shared<platform::Pixels>();
-            img->width = cx;
-            img->height = std::min(cy, pixels->height);
-            img->rgba.resize(static_cast<size_t>(img->width) * img->height * 4);
-            const int x0 = (m_nIndex - first) * cx;
-            for (int y = 0; y < img->height; ++y)
-                for (int x = 0; x < cx; ++x) {
-                    const BYTE* p = pixels->At(x0 + x, y);
-                    BYTE* q = img->At(x, y);
-                    q[0] = p[0], q[1] = p[1], q[2] = p[2];
-                    q[3] = pixels->Colour(x0 + x, y) == strip.mask ? 0 : 255;
-                }
-            m_cached = img;
-            break;
-        }
-        first += count;
-    }
+    if (list) m_cached = tessarin::ImageListPicture(*list, m_nIndex);
     return m_cached;
 }
 

@@ -466,3 +466,46 @@ TEST(ReportList, TheHeaderDragsWidthsAndMovesColumns)
     platform::UserMessage(dlg, 2201, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(150, 8));
     EXPECT_EQ(dlg.m_List.GetColumnWidth(0), 80);
 }
+
+TEST(ReportList, CellImagesComeFromTheImageListWashedWhenSelected)
+{
+    CImageList list;
+    list.Create(11, 11, 0, 1, 1);
+    list.Add(373, RGB(255, 0, 255));  // one 11-pixel image
+    ListDlg dlg;
+    dlg.m_Fill = [&list](CListCellInfo& c) {
+        if (c.GetColumn() != 1) return;
+        c.m_pImageList = &list;
+        c.m_nImage = c.GetRow() == 2 ? 5 : 0;  // row 2: no such image
+    };
+    dlg.Open(3);
+    dlg.UserSelect(2201, 1);
+    std::vector<const DrawOp*> pictures;
+    int unresolved = 0;
+    const std::vector<DrawOp> ops = Paint(dlg);
+    for (const DrawOp& o : ops) {
+        if (o.kind == DrawOp::Bitmap) pictures.push_back(&o);
+        unresolved += o.kind == DrawOp::Image;
+    }
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(unresolved, 1);
+    for (int row : {0, 1}) {
+        const CRect at = dlg.m_List.ImageRect(row, 1);
+        EXPECT_EQ(pictures[row]->rect.TopLeft(), at.TopLeft()) << row;
+        EXPECT_EQ(pictures[row]->rect.Width(), std::min(11, at.Width())) << row;
+    }
+    // The selected row's picture lies halfway to the selection colour.
+    const COLORREF tint = GetSysColor(COLOR_HIGHLIGHT);
+    const platform::Pixels& plain = *pictures[0]->bitmap;
+    const platform::Pixels& washed = *pictures[1]->bitmap;
+    ASSERT_EQ(plain.width, washed.width);
+    int differing = 0;
+    for (int y = 0; y < plain.height; ++y)
+        for (int x = 0; x < plain.width; ++x) {
+            const int r = plain.At(x, y)[0], want = r + (GetRValue(tint) - r) / 2;
+            EXPECT_EQ(washed.At(x, y)[0], want) << x << "," << y;
+            EXPECT_EQ(washed.At(x, y)[3], plain.At(x, y)[3]);
+            differing += washed.At(x, y)[0] != r;
+        }
+    EXPECT_GT(differing, 0);
+}

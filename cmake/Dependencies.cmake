@@ -4,6 +4,7 @@ find_package(Threads REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
 find_package(Boost REQUIRED)
 find_package(Eigen3 REQUIRED NO_MODULE)
+find_package(meshoptimizer REQUIRED)
 # Header-only; its target brings GMP and MPFR for the exact predicates.
 set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE)
 find_package(CGAL REQUIRED)

@@ -10,6 +10,7 @@ PKGS=(
   build-essential cmake ninja-build pkg-config ccache
   libwxgtk3.2-dev libglib2.0-dev
   libpolyclipping-dev libdxflib-dev libboost-dev libflann-dev libstb-dev libeigen3-dev
+  libmeshoptimizer-dev
   libgl-dev libglu1-mesa-dev freeglut3-dev libglew-dev libx11-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth clang-format locales admesh ffmpeg

@@ -7,18 +7,15 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "bench/CompanionScene.h"
 #include "bench/RatioReport.h"
 #include "companion/document/CadContour.h"
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoServices.h"
-#include "shared/ZarData.h"
 
 namespace {
 
@@ -168,16 +165,7 @@ BENCHMARK(BM_OptimizeTraced)->Name("Optimize1000Traced")->Unit(benchmark::kMilli
 
 int main(int argc, char** argv)
 {
-    // A work folder and a link segment of its own: the document clears its
-    // TempData folder and opens the link.
-    const std::string folder =
-        (std::filesystem::temp_directory_path() / ("zarn-bench-" + std::to_string(getpid())))
-            .string();
-    std::filesystem::create_directories(folder);
-    g_PlumoWorkFolder = CString(folder.c_str());
-    setenv(zardata::kSegmentNameEnv, ("ZarnBench" + std::to_string(getpid())).c_str(), 1);
+    const bench::ScopedWorkFolder folder("zarn-bench");
     const int rc = bench::RunWithRatios(argc, argv, {"clipper"});
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
     return rc;
 }

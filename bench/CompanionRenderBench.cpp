@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/CompanionScene.h"
 #include "bench/RatioReport.h"
 
 #include "companion/document/CadContour.h"
@@ -37,40 +38,7 @@ struct Scene {
         unsetenv("DISPLAY");
         if (!ctx.Ok() || !ctx.MakeCurrent()) std::abort();
         GetPlumoServices().UnitsPerPixel = [] { return kPixel; };
-        g_bBulkEdit = 1;
-        const int perGroup = kElements / kGroups;
-        for (int g = 0; g < kGroups; ++g) {
-            auto* group = new VCadGroup;
-            const double x0 = (g % 50) * 40.0, y0 = (g / 50) * 50.0;
-            for (int i = 0; i < perGroup; i += 5) {
-                auto* c = new VCadContour;
-                const double y = y0 + i;
-                auto* line = new VCadObject;
-                line->SetLine(GLPoint(x0, y), GLPoint(x0 + 10, y));
-                auto* arc = new VCadObject;
-                arc->SetArc(GLPoint(x0 + 10, y), GLPoint(x0 + 12, y), GLPoint(x0 + 14, y),
-                            3.141592653589793, true);
-                auto* bezier = new VCadObject;
-                bezier->SetBezier({GLPoint(x0 + 14, y), GLPoint(x0 + 16, y + 3),
-                                   GLPoint(x0 + 18, y - 3), GLPoint(x0 + 20, y),
-                                   GLPoint(x0 + 22, y + 3), GLPoint(x0 + 24, y - 3),
-                                   GLPoint(x0 + 26, y)});
-                auto* back = new VCadObject;
-                back->SetLine(GLPoint(x0 + 26, y), GLPoint(x0 + 30, y + 2));
-                for (VCadObject* e : {line, arc, bezier, back}) c->AppendObject(e);
-                auto* circle = new VCadObject;
-                circle->SetCircle(GLPoint(x0 + 35, y), 1.5);
-                auto* ring = new VCadContour;
-                ring->AppendObject(circle);
-                for (VCadContour* k : {c, ring}) {
-                    drawing.AddContour(k, true);
-                    k->groups.push_back(group);
-                    group->contours.push_back(k);
-                }
-                beziers.push_back(bezier);
-            }
-            drawing.m_Groups.push_back(group);
-        }
+        bench::FillMixedDrawing(drawing, kElements, kGroups, &beziers);
     }
     ~Scene()
     {

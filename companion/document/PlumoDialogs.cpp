@@ -67,3 +67,9 @@ bool RunScaleDialog(ScaleValues& values)
     const auto& run = GetPlumoDialogs().Scale;
     return run && run(values);
 }
+
+bool RunSlotDialog(SlotValues& values)
+{
+    const auto& run = GetPlumoDialogs().Slots;
+    return run && run(values);
+}

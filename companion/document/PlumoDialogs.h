@@ -54,6 +54,16 @@ struct ScaleValues {
     double centreX = 0.0, centreY = 0.0;  // where the result's centre goes
 };
 
+// "Slot Wizard" (resource 419); the centre comes filled in, the dialog keeps
+// the rest in its own settings.
+struct SlotValues {
+    double centreX = 0.0, centreY = 0.0;
+    int count = 3;
+    double sweepPercent = 50.0;
+    double width = 6.25;
+    double radius = 50.0;
+};
+
 struct PlumoDialogs {
     std::function<bool(OffsetValues&)> Offset;
     // "New Name": the name to edit in place.
@@ -71,6 +81,7 @@ struct PlumoDialogs {
     std::function<bool(GridArrayValues&)> GridArray;
     std::function<bool(MirrorValues&)> Mirror;
     std::function<bool(ScaleValues&)> Scale;
+    std::function<bool(SlotValues&)> Slots;
 };
 
 PlumoDialogs& GetPlumoDialogs();
@@ -84,3 +95,4 @@ bool RunCircularArrayDialog(CircularArrayValues& values);
 bool RunGridArrayDialog(GridArrayValues& values);
 bool RunMirrorDialog(MirrorValues& values);
 bool RunScaleDialog(ScaleValues& values);
+bool RunSlotDialog(SlotValues& values);

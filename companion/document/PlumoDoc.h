@@ -150,6 +150,11 @@ public:
     int OnMirror();
     int OnScaleSelected();
 
+    // The "Slot Wizard": a ring of slots, each a closed contour of four arcs,
+    // selected around the ring's centre, in one undo step.
+    void OnCircularSlots();
+    static const char* const kSlotSizes;
+
     // Commands filled by the edit, import, export, gear and generator work.
     void OnProjectSize() {}
     void OnExportDxf() {}

@@ -69,6 +69,11 @@ bool ViewSelectionPivot(GLPoint& pivot)
     return f && f(pivot);
 }
 
+void PlaceViewSelectionPivot(const GLPoint& pivot)
+{
+    if (auto f = GetPlumoServices().PlaceSelectionPivot) f(pivot);
+}
+
 VCadObject* ViewPickedElement()
 {
     auto f = GetPlumoServices().PickedElement;

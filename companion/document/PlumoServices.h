@@ -70,6 +70,9 @@ struct PlumoServices {
     // The selection box's centre dot, when the view's tool-step flag is set
     // and the dot is placed.
     bool (*SelectionPivot)(GLPoint& pivot) = nullptr;
+    // The centre dot moved to the point and marked placed, the box updated
+    // around the selection keeping that centre.
+    void (*PlaceSelectionPivot)(const GLPoint& pivot) = nullptr;
     // CSelectionBox::Update of the view, after a command that left a new selection.
     void (*UpdateSelectionBox)() = nullptr;
     // Writes the view's curve-conversion options back.
@@ -103,6 +106,7 @@ VCadGroup* ViewAnchorGroup();
 VCadObject* ViewPickedElement();
 void UpdateViewSelectionBox();
 bool ViewSelectionPivot(GLPoint& pivot);
+void PlaceViewSelectionPivot(const GLPoint& pivot);
 double ViewUnitsPerPixel();
 GLUquadric* ViewQuadric();
 VCadContour* ViewAnchorContour();

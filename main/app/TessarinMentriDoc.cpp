@@ -102,7 +102,7 @@ void JoinSpokePolylines(CPolylineList& list)
 
 }  // namespace tessarin
 
-BEGIN_MESSAGE_MAP(CTessarinMentriDoc, CCmdTarget)
+BEGIN_MESSAGE_MAP(CTessarinMentriDoc, CDocument)
 ON_COMMAND(ID_FILE_SAVE, &CTessarinMentriDoc::OnFileSave)
 ON_COMMAND(ID_FILE_SAVE_AS, &CTessarinMentriDoc::OnFileSaveAs)
 ON_COMMAND(ID_STL_IMPORT, &CTessarinMentriDoc::OnStlImport)
@@ -262,16 +262,10 @@ BOOL CTessarinMentriDoc::DoFileSave()
 
 BOOL CTessarinMentriDoc::AskSaveModified()
 {
-    if (!IsModified()) return TRUE;
-    switch (AfxMessageBox("Project Modified..Save?", MB_YESNOCANCEL | MB_ICONQUESTION)) {
-        case IDYES:
-            tessarin::DocServices().StopSimulationFlag();
-            return DoFileSave();
-        case IDNO:
-            return TRUE;
-        default:
-            return FALSE;
-    }
+    return AskToSave("Project Modified..Save?", [this] {
+        tessarin::DocServices().StopSimulationFlag();
+        return DoFileSave();
+    });
 }
 
 BOOL CTessarinMentriDoc::SaveModified()

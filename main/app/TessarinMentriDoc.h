@@ -11,6 +11,7 @@
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/3dDrawManager.h"
 #include "platform/ui/CmdTarget.h"
+#include "platform/ui/Document.h"
 
 class CArchive;
 class C3DObject;
@@ -30,7 +31,7 @@ constexpr UINT ID_RESET_SIM = 326;
 constexpr UINT ID_MEASURE = 374;
 constexpr UINT ID_RESET_DEFAULTS = 32793;
 
-class CTessarinMentriDoc : public CCmdTarget {
+class CTessarinMentriDoc : public CDocument {
 public:
     CTessarinMentriDoc();
     ~CTessarinMentriDoc() override;
@@ -58,13 +59,9 @@ public:
     BOOL DoSave(const char* lpszPathName, BOOL bReplace = TRUE);
     BOOL DoFileSave();
 
-    const CString& GetTitle() const { return m_strTitle; }
     // Sets the title and has the frame show it.
-    void SetTitle(const char* title);
-    const CString& GetPathName() const { return m_strPathName; }
+    void SetTitle(const char* title) override;
     void SetPathName(const char* path, BOOL bAddToMRU = TRUE);
-    BOOL IsModified() const { return m_bModified; }
-    void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
 
     // Project operations.
     CString GetProjectFolder();
@@ -104,10 +101,6 @@ public:
     int m_UndoIndex = 0;
 
 protected:
-    CString m_strTitle;
-    CString m_strPathName;
-    BOOL m_bModified = FALSE;
-
     DECLARE_MESSAGE_MAP()
 };
 

@@ -8,7 +8,7 @@
 #include "companion/document/CadGroup.h"
 #include "companion/document/CadObject.h"
 #include "companion/document/PlumoServices.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/ProfileSettings.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -27,7 +27,7 @@ GLPoint Turned(const GLPoint& p, double a)
 
 bool Locked(const char* key)
 {
-    return platform::SettingsStore::Current().GetInt("Settings", key, 1) == 1;
+    return g_ProfileSettings.GetInt(key, 1) == 1;
 }
 }  // namespace
 

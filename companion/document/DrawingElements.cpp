@@ -12,7 +12,7 @@
 #include "companion/document/PlumoServices.h"
 #include "companion/document/PositionAlongObject.h"
 #include "companion/document/ViewDrawState.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/ProfileSettings.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -61,7 +61,7 @@ double Px()
 
 bool Locked(const char* key)
 {
-    return platform::SettingsStore::Current().GetInt("Settings", key, 1) == 1;
+    return g_ProfileSettings.GetInt(key, 1) == 1;
 }
 
 int ContourSelection(const VCadObject* e)

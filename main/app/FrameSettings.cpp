@@ -5,7 +5,7 @@
 
 #include "main/app/AppGlobals.h"
 #include "main/mechanism/MechanismServices.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "main/view/InfoDisplay.h"
 #include "main/view/MeshServices.h"
 #include "platform/core/Numbers.h"

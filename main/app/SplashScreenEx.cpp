@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/ui/UiLoop.h"
 
 namespace {

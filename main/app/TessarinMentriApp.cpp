@@ -9,7 +9,7 @@
 #include "main/app/Options.h"
 #include "main/app/TessarinMentriDoc.h"
 #include "main/controls/NumericSymbols.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/InstanceLock.h"
 #include "platform/core/InstanceMailbox.h"
 #include "platform/core/Paths.h"

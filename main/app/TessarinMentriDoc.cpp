@@ -9,7 +9,7 @@
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/DatabaseServices.h"
 #include "main/mechanism/MechanismServices.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"

@@ -1,7 +1,7 @@
 #include "main/app/TipsClass.h"
 
 #include "main/app/AboutDlg.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/UiLoop.h"

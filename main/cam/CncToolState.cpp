@@ -5,7 +5,7 @@
 
 #include "main/cam/ToolLibrary.h"
 #include "main/mechanism/MechanismServices.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/Numbers.h"
 
 namespace tessarin {

@@ -11,7 +11,7 @@
 #include "main/cam/WorkBench4.h"
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/MechanismServices.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/File.h"
 #include "platform/core/Prompt.h"
 

@@ -10,7 +10,7 @@
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/MechanismServices.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/Prompt.h"
 #include "platform/gl/Glew.h"
 

@@ -7,7 +7,7 @@
 #include "main/cam/WorkBench.h"
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/MechanismServices.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/Prompt.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "main/gears/DecorateServices.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/ui/DataExchange.h"
 
 namespace tessarin {

@@ -8,7 +8,7 @@
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "main/view/CrashFilter.h"
 #include "platform/ui/DataExchange.h"
 

@@ -11,7 +11,7 @@
 #include "main/mechanism/DatabaseServices.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/Numbers.h"
 #include "platform/ui/DataExchange.h"
 

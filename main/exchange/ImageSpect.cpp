@@ -13,7 +13,7 @@
 #include "main/mechanism/DatabaseServices.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/File.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/media/ImageIO.h"

@@ -1,7 +1,7 @@
 #include "main/exchange/PrintGear.h"
 
 #include "main/mechanism/MechanismServices.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "main/view/InfoDisplay.h"
 #include "main/view/ViewServices.h"
 

@@ -9,7 +9,7 @@
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "main/view/ViewServices.h"
 #include "platform/core/Process.h"
 #include "platform/ui/DataExchange.h"

@@ -16,7 +16,7 @@
 #include "main/mechanism/DatabaseServices.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/MotionRules.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "main/mechanism/Simulation.h"
 #include "main/view/SimulationClock.h"
 #include "main/view/ViewServices.h"

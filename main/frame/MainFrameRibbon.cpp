@@ -3,7 +3,7 @@
 // quick-access commands.
 #include "main/app/TessarinMentriApp.h"
 #include "main/frame/MainFrame.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/SettingsStore.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "main/cam/WorkBench4.h"
 #include "main/frame/PostRun.h"
 #include "main/mechanism/MechanismServices.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataExchange.h"
 

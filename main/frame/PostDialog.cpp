@@ -5,7 +5,7 @@
 #include "main/cam/WorkBench.h"
 #include "main/frame/PostRun.h"
 #include "main/mechanism/MechanismServices.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/Prompt.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataExchange.h"

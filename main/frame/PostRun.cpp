@@ -7,7 +7,7 @@
 #include "main/cam/GCodePost.h"
 #include "main/frame/ProEpiSetDlg.h"
 #include "main/mechanism/MechanismServices.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/Prompt.h"

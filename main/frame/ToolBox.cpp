@@ -11,7 +11,7 @@
 #include "main/frame/BenchCommands.h"
 #include "main/geometry/GeomRoutines2D.h"
 #include "main/mechanism/MechanismServices.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "main/viewwin/TTView.h"
 #include "platform/core/File.h"
 #include "platform/core/Numbers.h"

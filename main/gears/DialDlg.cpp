@@ -1,6 +1,6 @@
 #include "main/gears/DialDlg.h"
 
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/ui/DataExchange.h"
 
 using platform::Ctl;

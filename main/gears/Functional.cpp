@@ -10,7 +10,7 @@
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "main/view/ViewServices.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/SettingsStore.h"

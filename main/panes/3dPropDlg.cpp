@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "main/mechanism/3DObject.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "main/mechanism/Simulation.h"
 #include "main/panes/PropsServices.h"
 #include "main/view/MeshObjectFields.h"

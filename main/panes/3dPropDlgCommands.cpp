@@ -9,7 +9,7 @@
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/AddLinkDlg.h"
 #include "main/mechanism/DatabaseServices.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "main/panes/3dPropDlg.h"
 #include "main/panes/PropsServices.h"
 #include "main/view/CrashFilter.h"

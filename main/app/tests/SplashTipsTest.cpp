@@ -2,7 +2,7 @@
 #include "main/app/SplashScreenEx.h"
 #include "main/app/TipsClass.h"
 #include "main/app/tests/AppFixture.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/File.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "main/cam/CncToolState.h"
 #include "main/cam/tests/ToolLibraryFixture.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/SettingsStore.h"
 
 using camtest::MakeTool;

@@ -15,7 +15,7 @@
 #include "main/cam/tests/ToolLibraryFixture.h"
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/3DObject.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/Prompt.h"
 
 // Points compared whole in the bench tests, and printed when they differ.

@@ -9,7 +9,7 @@
 #include "main/app/TessarinMentriDoc.h"
 #include "main/drives/tests/BoxingFixture.h"
 #include "main/gears/DecorateFields.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/Paths.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "main/app/AppGlobals.h"
 #include "main/exchange/LaserJob.h"
 #include "main/exchange/tests/ExchangeFixture.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/media/ImageIO.h"

@@ -7,7 +7,7 @@
 
 #include "main/exchange/PaperOutDlg.h"
 #include "main/exchange/tests/ExchangeFixture.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/SettingsStore.h"
 
 using exchangetest::AddPoints;

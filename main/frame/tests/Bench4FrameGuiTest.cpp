@@ -11,7 +11,7 @@
 #include "main/frame/Post4.h"
 #include "main/frame/tests/Bench4JobFixture.h"
 #include "main/frame/tests/ShownFrameFixture.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "main/panes/PropsServices.h"
 #include "platform/ui/Controls.h"
 

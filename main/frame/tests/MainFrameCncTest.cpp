@@ -3,7 +3,7 @@
 #include "main/cam/CamServices.h"
 #include "main/cam/ToolLibrary.h"
 #include "main/frame/tests/FrameCommandsFixture.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "main/view/ViewServices.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "main/frame/PostDialog.h"
 #include "main/frame/ProEpiSetDlg.h"
 #include "main/mechanism/MechanismServices.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"

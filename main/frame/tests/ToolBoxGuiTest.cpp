@@ -9,7 +9,7 @@
 #include "main/app/AppGlobals.h"
 #include "main/cam/CamServices.h"
 #include "main/frame/ToolBox.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/testing/TempDir.h"

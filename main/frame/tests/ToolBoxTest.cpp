@@ -14,7 +14,7 @@
 #include "main/frame/CamBenches.h"
 #include "main/frame/ToolBox.h"
 #include "main/mechanism/MechanismServices.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"

@@ -18,7 +18,7 @@
 #include "main/frame/ToolPreviewWnd.h"
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/MechanismServices.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "main/view/MeshBuilder.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"

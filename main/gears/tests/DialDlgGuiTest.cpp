@@ -7,7 +7,7 @@
 #include <wx/combobox.h>
 
 #include "main/gears/DialDlg.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/testing/ServerPixels.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/WxGuiTest.h"

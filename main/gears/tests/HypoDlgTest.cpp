@@ -8,7 +8,7 @@
 
 #include "main/gears/DecorateFields.h"
 #include "main/gears/tests/HypoFixture.h"
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 
 namespace gf = tessarin::gearfields;
 namespace df = tessarin::decofields;

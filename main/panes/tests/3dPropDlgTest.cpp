@@ -2,7 +2,7 @@
 // commands' refusals, and the edits that write into the current object.
 #include <cmath>
 
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "main/mechanism/Simulation.h"
 #include "main/panes/tests/PropsFixture.h"
 #include "main/view/MeshObjectFields.h"

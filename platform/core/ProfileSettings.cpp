@@ -1,4 +1,4 @@
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 
 #include "platform/core/Numbers.h"
 #include "platform/core/SettingsStore.h"

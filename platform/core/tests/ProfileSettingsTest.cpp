@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "main/mechanism/ProfileSettings.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/testing/TempDir.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Typed access to the main program's user settings, all in the section
+// Typed access to a program's user settings, all in the section
 // "Settings" of the current program key. Doubles are kept as "%.4f" text.
 // No cache: a written value is what the next read sees.
 #include "platform/core/String.h"

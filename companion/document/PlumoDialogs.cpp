@@ -73,3 +73,9 @@ bool RunSlotDialog(SlotValues& values)
     const auto& run = GetPlumoDialogs().Slots;
     return run && run(values);
 }
+
+bool RunNewProjectDialog(ProjectValues& values)
+{
+    const auto& run = GetPlumoDialogs().NewProject;
+    return run && run(values);
+}

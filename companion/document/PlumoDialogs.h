@@ -64,6 +64,13 @@ struct SlotValues {
     double radius = 50.0;
 };
 
+// "New Project" (resource 324); the dialog keeps its values in its own settings.
+struct ProjectValues {
+    bool metric = true;  // "MM", else "Inch"
+    double width = 0.0, height = 0.0;
+    int origin = 0;  // 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right, 4 centre
+};
+
 struct PlumoDialogs {
     std::function<bool(OffsetValues&)> Offset;
     // "New Name": the name to edit in place.
@@ -82,6 +89,7 @@ struct PlumoDialogs {
     std::function<bool(MirrorValues&)> Mirror;
     std::function<bool(ScaleValues&)> Scale;
     std::function<bool(SlotValues&)> Slots;
+    std::function<bool(ProjectValues&)> NewProject;
 };
 
 PlumoDialogs& GetPlumoDialogs();
@@ -96,3 +104,4 @@ bool RunGridArrayDialog(GridArrayValues& values);
 bool RunMirrorDialog(MirrorValues& values);
 bool RunScaleDialog(ScaleValues& values);
 bool RunSlotDialog(SlotValues& values);
+bool RunNewProjectDialog(ProjectValues& values);

@@ -156,10 +156,22 @@ public:
     static const char* const kSlotSizes;
 
     // Commands filled by the edit, import, export, gear and generator work.
-    void OnProjectSize() {}
-    void OnExportDxf() {}
-    void OnImportDxf() {}
-    void OnExportSvg() {}
+    // File > Project Size and Origin, and the view's start: the "New Project"
+    // dialog sets the unit flag and the project box; FALSE on Cancel.
+    void OnProjectSize();
+    BOOL AskProjectSettings();
+    // The selected contours in drawing order to a DXF file, or to SVG or EPS
+    // by the chosen filter.
+    void OnExportDxf();
+    void OnExportSvg();
+    // A DXF drawing added to this one in one undo step, the project box
+    // grown to a much larger drawing; an ILDA file becomes a point table.
+    void OnImportDxf();
+    // A chosen path's folder, kept with its closing "/".
+    static CString FolderToRemember(const CString& path);
+    static const char* const kNothingToExport;
+    static const char* const kDxfNotCreated;
+    static const char* const kDxfNotRead;
     // An ILDA laser file's points as a source table in "IldaOut.txt" of the
     // work folder; a file that does not open writes nothing.
     void ConvertIldaFile(const CString& path);

@@ -1,11 +1,20 @@
 // The File menu's exchange commands: DXF in and out, SVG/EPS out, the project
 // size, and ILDA laser files turned into a point table.
+#include <dl_creationadapter.h>
+#include <dl_dxf.h>
+
 #include <string>
 
+#include "companion/document/CadContour.h"
+#include "companion/document/PlumoDialogs.h"
 #include "companion/document/PlumoDoc.h"
+#include "companion/document/PlumoExchange.h"
 #include "companion/document/PlumoServices.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Prompt.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/ui/FileDialog.h"
 
 namespace {
 
@@ -20,7 +29,145 @@ int BigEndian16(const std::string& bytes, size_t at, bool isSigned)
     return isSigned ? static_cast<int>(static_cast<short>(value)) : static_cast<int>(value);
 }
 
+CString WorkSubfolder(const char* name)
+{
+    return platform::JoinPath(g_PlumoWorkFolder, name) + "/";
+}
+
+CString StoredFolder(const char* key, const char* subfolder)
+{
+    return platform::SettingsStore::Current().GetString("Settings", key, WorkSubfolder(subfolder));
+}
+
+void StoreFolder(const char* key, const CString& path)
+{
+    platform::SettingsStore::Current().WriteString("Settings", key,
+                                                   CPlumoDoc::FolderToRemember(path));
+}
+
 }  // namespace
+
+const char* const CPlumoDoc::kNothingToExport = "No Contours selected.";
+const char* const CPlumoDoc::kDxfNotCreated = "DXF file could not be created.";
+const char* const CPlumoDoc::kDxfNotRead = "DXF file could not be read.";
+
+CString CPlumoDoc::FolderToRemember(const CString& path)
+{
+    CString p = path;
+    p.Replace('\\', '/');
+    const int slash = p.ReverseFind('/');
+    return slash < 0 ? CString() : p.Left(slash + 1);
+}
+
+void CPlumoDoc::OnExportDxf()
+{
+    if (m_Drawing.CountSelectedContours() == 0) {
+        AfxMessageBox(kNothingToExport, MB_OK);
+        return;
+    }
+    CFileDialog dlg(FALSE, "dxf", "*.dxf", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    "DXF Files(*.DXF)|*.dxf|");
+    const CString folder = StoredFolder("DXFPath", "DXFs");
+    dlg.m_ofn.lpstrInitialDir = folder;
+    if (dlg.DoModal() != IDOK) return;
+    const CString path = dlg.GetPathName();
+    StoreFolder("DXFPath", path);
+    const PlumoExchange& x = GetPlumoExchange();
+    if (!x.DxfWriteFile || !x.DxfWriteFile(path)) {
+        AfxMessageBox(kDxfNotCreated, MB_OK);
+        return;
+    }
+    for (int i = 0; i < m_Drawing.GetContourCount(); ++i) {
+        VCadContour* c = m_Drawing.GetContour(i);
+        if (c->selection == 1 && x.DxfWriteContour) x.DxfWriteContour(c);
+    }
+    if (x.DxfFinish) x.DxfFinish();
+}
+
+void CPlumoDoc::OnExportSvg()
+{
+    if (m_Drawing.CountSelectedContours() == 0) {
+        AfxMessageBox(kNothingToExport, MB_OK);
+        return;
+    }
+    CFileDialog dlg(FALSE, "svg", "*.svg", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    "SVG Files(*.SVG)|*.svg|EPS Files(*.EPS)|*.eps|");
+    const CString folder = StoredFolder("SVGPath", "Photos");
+    dlg.m_ofn.lpstrInitialDir = folder;
+    if (dlg.DoModal() != IDOK) return;
+    const CString path = dlg.GetPathName();
+    StoreFolder("SVGPath", path);
+    if (const auto& save = GetPlumoExchange().BoardSave)
+        save(static_cast<int>(dlg.m_ofn.nFilterIndex), path);
+}
+
+void CPlumoDoc::OnImportDxf()
+{
+    CFileDialog dlg(TRUE, "dxf", "*.dxf", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                    "DXF files (*.dxf)|*.dxf|All files (*.*)|*.*||");
+    const CString folder = StoredFolder("DXFPath", "DXFs");
+    dlg.m_ofn.lpstrInitialDir = folder;
+    if (dlg.DoModal() != IDOK) return;
+    const CString path = dlg.GetPathName();
+    StoreFolder("DXFPath", path);
+    if (dlg.GetFileExt().Find("ild") >= 0) {
+        ConvertIldaFile(path);
+        return;
+    }
+    // The import can be taken back like any other change.
+    SaveUndoState();
+    m_bImportBusy = TRUE;
+    bool read = false;
+    {
+        DL_Dxf dxf;
+        DL_CreationAdapter ignore;
+        const auto& reader = GetPlumoExchange().DxfReader;
+        DL_CreationInterface* target = reader ? reader(&m_Drawing) : nullptr;
+        read = dxf.in(std::string(path.GetString()), target ? target : &ignore);
+    }
+    m_bImportBusy = FALSE;
+    if (!read) {
+        AfxMessageBox(kDxfNotRead, MB_OK);
+        return;
+    }
+    const GLBounds contours = m_Drawing.GetContoursBox();
+    const GLBounds project = m_Drawing.GetProjectBox();
+    if (contours.Width() > 2.0 * project.Width() || contours.Height() > 2.0 * project.Height()) {
+        GLBounds grown;
+        grown.min = contours.min;
+        grown.max = contours.max;
+        m_Drawing.SetProjectBox(grown);
+    }
+    InvalidateView();
+}
+
+void CPlumoDoc::OnProjectSize()
+{
+    AskProjectSettings();
+    InvalidateView();
+}
+
+BOOL CPlumoDoc::AskProjectSettings()
+{
+    ClearToolMode();
+    ProjectValues v;
+    if (!RunNewProjectDialog(v)) return FALSE;
+    g_bPlumoMetric = v.metric;
+    const double w = v.width, h = v.height;
+    const struct {
+        double x0, y0, x1, y1;
+    } corners[] = {
+        {0, -h, w, 0}, {-w, -h, 0, 0}, {0, 0, w, h}, {-w, 0, 0, h}, {-w / 2, -h / 2, w / 2, h / 2},
+    };
+    if (v.origin >= 0 && v.origin < 5) {
+        const auto& k = corners[v.origin];
+        GLBounds box;
+        box.min = GLPoint(k.x0, k.y0, 0.0, 0.0);
+        box.max = GLPoint(k.x1, k.y1, 0.0, 0.0);
+        m_Drawing.SetProjectBox(box);
+    }
+    return TRUE;
+}
 
 CString CPlumoDoc::IldaOutputPath()
 {

@@ -1,0 +1,7 @@
+#include "companion/document/PlumoExchange.h"
+
+PlumoExchange& GetPlumoExchange()
+{
+    static PlumoExchange exchange;
+    return exchange;
+}

@@ -79,3 +79,51 @@ bool RunNewProjectDialog(ProjectValues& values)
     const auto& run = GetPlumoDialogs().NewProject;
     return run && run(values);
 }
+
+void RunPhotoSizeDialog(double& width, double& height)
+{
+    if (const auto& run = GetPlumoDialogs().PhotoSize) run(width, height);
+}
+
+bool RunPlaneExtrudeDialog(double& depth)
+{
+    const auto& run = GetPlumoDialogs().PlaneExtrude;
+    return run && run(depth);
+}
+
+bool RunScaleStlDialog(VCadGroup* group)
+{
+    const auto& run = GetPlumoDialogs().ScaleStl;
+    return run && run(group);
+}
+
+void RunSlicerDialog(VCadGroup* group)
+{
+    if (const auto& run = GetPlumoDialogs().Slicer) run(group);
+}
+
+void RunSegmentImageDialog(VCadGroup* group)
+{
+    if (const auto& run = GetPlumoDialogs().SegmentImage) run(group);
+}
+
+CDialog* MakeGeneratorDialog(int slot)
+{
+    const auto& make = GetPlumoDialogs().Generator;
+    return make ? make(slot) : nullptr;
+}
+
+void RunCelticFillDialog()
+{
+    if (const auto& run = GetPlumoDialogs().CelticFill) run();
+}
+
+void RunFastPathDialog()
+{
+    if (const auto& run = GetPlumoDialogs().FastPath) run();
+}
+
+void RunTextToolDialog()
+{
+    if (const auto& run = GetPlumoDialogs().TextTool) run();
+}

@@ -9,6 +9,7 @@
 #include "companion/kernel/GLBounds.h"
 #include "platform/core/String.h"
 
+class CDialog;
 class VCadGroup;
 
 // "Offset" (resource 386).
@@ -90,6 +91,22 @@ struct PlumoDialogs {
     std::function<bool(ScaleValues&)> Scale;
     std::function<bool(SlotValues&)> Slots;
     std::function<bool(ProjectValues&)> NewProject;
+    // "Photo Size": width and height, read back whichever button closed it.
+    std::function<bool(double& width, double& height)> PhotoSize;
+    // "Plane Extrusion": the depth.
+    std::function<bool(double& depth)> PlaneExtrude;
+    // "Scale STL", "Slicing" and the image segmentation, for the group.
+    std::function<bool(VCadGroup*)> ScaleStl;
+    std::function<void(VCadGroup*)> Slicer;
+    std::function<void(VCadGroup*)> SegmentImage;
+    // The modeless generator of a document slot (1 "Guiloche", 2 sea shells,
+    // 3 pulleys, 5 "Hole Pattern", 6 club foot, 7 hypocycloids), not yet made
+    // as a window; null when its library is missing.
+    std::function<CDialog*(int slot)> Generator;
+    // "Celtic Fill", "Fast Path" and "Text Tool", run modally.
+    std::function<void()> CelticFill;
+    std::function<void()> FastPath;
+    std::function<void()> TextTool;
 };
 
 PlumoDialogs& GetPlumoDialogs();
@@ -105,3 +122,12 @@ bool RunMirrorDialog(MirrorValues& values);
 bool RunScaleDialog(ScaleValues& values);
 bool RunSlotDialog(SlotValues& values);
 bool RunNewProjectDialog(ProjectValues& values);
+void RunPhotoSizeDialog(double& width, double& height);
+bool RunPlaneExtrudeDialog(double& depth);
+bool RunScaleStlDialog(VCadGroup* group);
+void RunSlicerDialog(VCadGroup* group);
+void RunSegmentImageDialog(VCadGroup* group);
+CDialog* MakeGeneratorDialog(int slot);
+void RunCelticFillDialog();
+void RunFastPathDialog();
+void RunTextToolDialog();

@@ -150,6 +150,20 @@ public:
     int OnMirror();
     int OnScaleSelected();
 
+    // The palette's generators: each modeless dialog is made once, with the
+    // editing view as parent, and shown again on later uses.
+    void OnGuillocheWizard();
+    void OnSeaShells();
+    void OnRingPulley();
+    void OnLaserHoles();
+    void OnClubFoot();
+    void OnCycloidicReducer();
+    // Modal tools; Celtic fill and the fast path work on the selected groups
+    // and do nothing without one.
+    void OnCelticFill();
+    void OnFastPath();
+    BOOL OnTextTool();
+
     // The "Slot Wizard": a ring of slots, each a closed contour of four arcs,
     // selected around the ring's centre, in one undo step.
     void OnCircularSlots();
@@ -184,10 +198,23 @@ public:
     // Tessarin > Replace Gear: the selected contours, the one enclosing the
     // others first, become the picked object's outline in the main program.
     void OnReplaceGear();
-    void OnExportStl() {}
-    void OnImportPhoto() {}
-    void OnImportStl() {}
-    void OnLaserHoles() {}
+    // Solid and photo groups, each command one undo step.
+    // An STL mesh as a solid group, centred on the origin with a frame contour.
+    void OnImportStl();
+    // The one selected solid group to an STL file; nothing for none or several.
+    void OnExportStl();
+    // The "Scale STL" dialog on each selected solid group, its frame following.
+    void OnScaleStl();
+    void OnSliceStl();
+    // A solid of the dialog's depth from each selected group's contours (an
+    // imported mesh stays as it is); a depth of 0 takes the solids away.
+    BOOL OnExtrudeOnPlane();
+    // A picture as a framed photo group, sized in drawing units.
+    void OnImportPhoto();
+    void OnSegmentImage();
+    void OpenSegmentImageDialog(VCadGroup* group);
+    // A contour of four lines around the group's mesh box, one of its contours.
+    void AddGroupFrameRectangle(VCadGroup* group);
     void OnNoMenuEntry() {}
 
     // Update handlers: the enabling rules of the Edit and Tessarin menus.
@@ -234,6 +261,10 @@ private:
     // outermost group remembered for relinking.
     std::vector<VCadContour*> AddCopies(const std::vector<VCadContour*>& sources);
     void ClearMarks();
+    // The generator dialog of the slot (1 to 7), made on first use.
+    void OpenGenerator(int slot, UINT templateId);
+    // The group's contours out of the drawing and deleted.
+    void RemoveGroupContours(VCadGroup* group);
     bool ReadSnapshot(int number);
     // The selected contours (state 1) in drawing order; false when the file
     // could not be written whole.

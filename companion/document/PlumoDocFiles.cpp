@@ -59,19 +59,37 @@ CString CPlumoDoc::FolderToRemember(const CString& path)
     return slash < 0 ? CString() : p.Left(slash + 1);
 }
 
+namespace {
+
+// The save dialog of an export of the selection: false, after saying so,
+// when nothing is selected, or when the user cancelled.
+bool ChooseExportPath(const CDrawing& drawing, const char* ext, const char* filter, const char* key,
+                      const char* subfolder, CString& path, int& filterIndex)
+{
+    if (drawing.CountSelectedContours() == 0) {
+        AfxMessageBox(CPlumoDoc::kNothingToExport, MB_OK);
+        return false;
+    }
+    const CString name = CString("*.") + ext;
+    CFileDialog dlg(FALSE, ext, name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter);
+    const CString folder = StoredFolder(key, subfolder);
+    dlg.m_ofn.lpstrInitialDir = folder;
+    if (dlg.DoModal() != IDOK) return false;
+    path = dlg.GetPathName();
+    filterIndex = static_cast<int>(dlg.m_ofn.nFilterIndex);
+    StoreFolder(key, path);
+    return true;
+}
+
+}  // namespace
+
 void CPlumoDoc::OnExportDxf()
 {
-    if (m_Drawing.CountSelectedContours() == 0) {
-        AfxMessageBox(kNothingToExport, MB_OK);
+    CString path;
+    int filterIndex = 1;
+    if (!ChooseExportPath(m_Drawing, "dxf", "DXF Files(*.DXF)|*.dxf|", "DXFPath", "DXFs", path,
+                          filterIndex))
         return;
-    }
-    CFileDialog dlg(FALSE, "dxf", "*.dxf", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                    "DXF Files(*.DXF)|*.dxf|");
-    const CString folder = StoredFolder("DXFPath", "DXFs");
-    dlg.m_ofn.lpstrInitialDir = folder;
-    if (dlg.DoModal() != IDOK) return;
-    const CString path = dlg.GetPathName();
-    StoreFolder("DXFPath", path);
     const PlumoExchange& x = GetPlumoExchange();
     if (!x.DxfWriteFile || !x.DxfWriteFile(path)) {
         AfxMessageBox(kDxfNotCreated, MB_OK);
@@ -86,19 +104,12 @@ void CPlumoDoc::OnExportDxf()
 
 void CPlumoDoc::OnExportSvg()
 {
-    if (m_Drawing.CountSelectedContours() == 0) {
-        AfxMessageBox(kNothingToExport, MB_OK);
+    CString path;
+    int filterIndex = 1;
+    if (!ChooseExportPath(m_Drawing, "svg", "SVG Files(*.SVG)|*.svg|EPS Files(*.EPS)|*.eps|",
+                          "SVGPath", "Photos", path, filterIndex))
         return;
-    }
-    CFileDialog dlg(FALSE, "svg", "*.svg", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                    "SVG Files(*.SVG)|*.svg|EPS Files(*.EPS)|*.eps|");
-    const CString folder = StoredFolder("SVGPath", "Photos");
-    dlg.m_ofn.lpstrInitialDir = folder;
-    if (dlg.DoModal() != IDOK) return;
-    const CString path = dlg.GetPathName();
-    StoreFolder("SVGPath", path);
-    if (const auto& save = GetPlumoExchange().BoardSave)
-        save(static_cast<int>(dlg.m_ofn.nFilterIndex), path);
+    if (const auto& save = GetPlumoExchange().BoardSave) save(filterIndex, path);
 }
 
 void CPlumoDoc::OnImportDxf()

@@ -1,4 +1,5 @@
-// The palette's generators: the circular slots the document builds itself.
+// The palette's generators: the modeless generator dialogs, the modal tools
+// and the circular slots the document builds itself.
 #include <cmath>
 
 #include "companion/document/CadContour.h"
@@ -6,6 +7,8 @@
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoServices.h"
 #include "platform/core/Prompt.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/DialogTemplate.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -73,4 +76,74 @@ void CPlumoDoc::OnCircularSlots()
     SetViewToolStep();
     PlaceViewSelectionPivot(c);
     InvalidateView();
+}
+
+namespace {
+
+struct GeneratorSlot {
+    int slot;
+    UINT templateId;
+};
+constexpr GeneratorSlot kGuilloche{1, 474}, kSeaShells{2, 487}, kRingPulley{3, 491},
+    kLaserHoles{5, 498}, kClubFoot{6, 500}, kHypo{7, 504};
+
+}  // namespace
+
+void CPlumoDoc::OpenGenerator(int slot, UINT templateId)
+{
+    CDialog*& dlg = m_pDialogs[slot - 1];
+    if (dlg) {
+        dlg->ShowWindow(SW_SHOW);
+        return;
+    }
+    dlg = MakeGeneratorDialog(slot);
+    // A generator whose library is not there has no window to make.
+    if (dlg && platform::FindTemplate(templateId)) dlg->Create(templateId, ViewWindow());
+}
+
+void CPlumoDoc::OnGuillocheWizard()
+{
+    m_Drawing.m_PreviewLines.clear();
+    OpenGenerator(kGuilloche.slot, kGuilloche.templateId);
+    InvalidateView();
+}
+
+void CPlumoDoc::OnSeaShells()
+{
+    OpenGenerator(kSeaShells.slot, kSeaShells.templateId);
+}
+void CPlumoDoc::OnRingPulley()
+{
+    OpenGenerator(kRingPulley.slot, kRingPulley.templateId);
+}
+void CPlumoDoc::OnLaserHoles()
+{
+    OpenGenerator(kLaserHoles.slot, kLaserHoles.templateId);
+}
+void CPlumoDoc::OnClubFoot()
+{
+    OpenGenerator(kClubFoot.slot, kClubFoot.templateId);
+}
+void CPlumoDoc::OnCycloidicReducer()
+{
+    OpenGenerator(kHypo.slot, kHypo.templateId);
+}
+
+void CPlumoDoc::OnCelticFill()
+{
+    if (m_Drawing.GetSelectedGroups(1).empty()) return;
+    RunCelticFillDialog();
+    InvalidateView();
+}
+
+void CPlumoDoc::OnFastPath()
+{
+    if (m_Drawing.GetSelectedGroups(1).empty()) return;
+    RunFastPathDialog();
+}
+
+BOOL CPlumoDoc::OnTextTool()
+{
+    RunTextToolDialog();
+    return TRUE;
 }

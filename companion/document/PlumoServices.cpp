@@ -24,6 +24,11 @@ double ViewTransparency()
     return f ? f() : 0.0;
 }
 
+void SetViewTransparency(double fraction)
+{
+    if (auto f = GetPlumoServices().SetTransparency) f(fraction);
+}
+
 namespace {
 CurveSettings& SeamCurveSettings()
 {
@@ -277,6 +282,12 @@ void AddToRecentFiles(const CString& path)
 void SetViewToolStep()
 {
     if (auto f = GetPlumoServices().SetToolStep) f();
+}
+
+CWnd* ViewWindow()
+{
+    auto f = GetPlumoServices().EditingView;
+    return f ? f() : nullptr;
 }
 
 CString ChooseSavePath(const CString& title)

@@ -16,6 +16,7 @@ struct GLUquadric;
 class VCadObject;
 class CPhotoImage;
 class CTrimmer;
+class CWnd;
 struct ViewDrawState;
 
 struct CurveSettings {
@@ -29,6 +30,8 @@ struct PlumoServices {
     // CPlumoView: transparency fraction (0 to 1), the "Options" curve settings,
     // drawing units per screen pixel, the quadric for disks, the anchor contour.
     double (*Transparency)() = nullptr;
+    // The palette's "Transparency %" slider, set from a fraction.
+    void (*SetTransparency)(double fraction) = nullptr;
     CurveSettings (*CurveConversion)() = nullptr;
     double (*UnitsPerPixel)() = nullptr;
     GLUquadric* (*Quadric)() = nullptr;
@@ -92,11 +95,14 @@ struct PlumoServices {
     void (*RemoveMenuItem)(UINT id) = nullptr;
     void (*AddToRecentFiles)(const CString& path) = nullptr;
     void (*SetToolStep)() = nullptr;
+    // CPlumoView as a window: the parent of the generator dialogs.
+    CWnd* (*EditingView)() = nullptr;
 };
 
 PlumoServices& GetPlumoServices();
 
 double ViewTransparency();
+void SetViewTransparency(double fraction);
 // Without a view the seam keeps the options itself, so a command that
 // changes them for its duration still sees its own change.
 CurveSettings ViewCurveSettings();
@@ -138,6 +144,7 @@ void ShowToolPane();
 void RemoveMenuItem(UINT id);
 void AddToRecentFiles(const CString& path);
 void SetViewToolStep();
+CWnd* ViewWindow();
 // A path for File > Save As, empty when the user cancelled.
 CString ChooseSavePath(const CString& title);
 // At program start, before the document: "Zarn" in the suite's data folder

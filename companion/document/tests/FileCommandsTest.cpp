@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "companion/document/PlumoExchange.h"
+#include "companion/document/tests/OwnSettingsKey.h"
 #include "companion/document/tests/PolygonOpsTest.h"
 #include "platform/core/File.h"
 #include "platform/core/Prompt.h"
@@ -68,8 +70,8 @@ protected:
     void SetUp() override
     {
         PolygonDocument::SetUp();
-        auto& s = platform::SettingsStore::Current();
-        for (const char* key : {"DXFPath", "SVGPath"}) s.DeleteEntry("Settings", key);
+        m_settings = std::make_unique<zarn_test::OwnSettingsKey>(
+            std::initializer_list<const char*>{"DXFPath", "SVGPath"});
         PlumoExchange& x = GetPlumoExchange();
         x.DxfReader = [this](CDrawing* target) {
             reader.target = target;
@@ -89,6 +91,7 @@ protected:
     void TearDown() override
     {
         GetPlumoExchange() = PlumoExchange{};
+        m_settings.reset();
         PolygonDocument::TearDown();
     }
     CString Work(const char* name) const { return CString(g_PlumoWorkFolder) + "/" + name; }
@@ -103,6 +106,7 @@ protected:
         return platform::SettingsStore::Current().GetString("Settings", key, "none");
     }
 
+    std::unique_ptr<zarn_test::OwnSettingsKey> m_settings;
     FilterPrompts prompts;
     FakeDxfReader reader;
     std::vector<WriterCall> calls;

@@ -55,13 +55,14 @@ double ScaleRelief(const C3DObject& s, C3DObject& out, double x, double y, doubl
     const double sy = y / photoH;
     const double range = span.Range();
     // 0 / 0 for a flat field would put every vertex at NaN.
-    const double sz = range > 0.0 ? z / range : 0.0;
+    const bool flat = span.Flat();
+    const double sz = flat ? 0.0 : z / range;
     double lowest = 999.0;
     out.m_Vertices.SetSize(s.m_Vertices.GetSize());
     for (int i = 0; i < s.m_Vertices.GetSize(); ++i) {
         const GLPoint& v = s.m_Vertices[i];
         GLPoint p(v.x * sx - x / 2.0, v.y * sy - y / 2.0, (v.z - span.highest) * sz, v.w);
-        if (range <= 0.0) p.z = 0.0;
+        if (flat) p.z = 0.0;
         lowest = std::min(lowest, p.z);
         out.m_Vertices[i] = p;
     }
@@ -176,7 +177,7 @@ std::vector<BYTE> DepthMapBytes(const std::vector<double>& gridZ, int w, int h,
 {
     std::vector<BYTE> out(static_cast<size_t>(std::max(w, 0)) * std::max(h, 0), 0);
     const double range = span.Range();
-    if (!(range > 0.0) || gridZ.size() != out.size()) return out;
+    if (span.Flat() || gridZ.size() != out.size()) return out;
     for (int r = 0; r < h; ++r) {
         for (int c = 0; c < w; ++c) {
             const double z = gridZ[static_cast<size_t>(r) * w + c];

@@ -25,11 +25,13 @@ struct HeightSpan {
     float highest = -999.0f;  // single precision, as the output sizes are figured from it
     float lowest = 999.0f;
     double Range() const { return static_cast<double>(highest) - static_cast<double>(lowest); }
+    // Rounding leaves a flat field a few 1e-14 of relief, nothing to scale by.
+    bool Flat() const { return !(Range() > 1e-6); }
 };
 HeightSpan SpanOf(const std::vector<double>& heights);
 
 // The relief scaled to X x Y x Z, centred in x and y with its highest point at z = 0.
-// A flat relief (range 0) stays flat at z = 0. Returns the lowest z.
+// A flat relief stays flat at z = 0. Returns the lowest z.
 double ScaleRelief(const C3DObject& s, C3DObject& out, double x, double y, double z, double photoW,
                    double photoH, const HeightSpan& span);
 

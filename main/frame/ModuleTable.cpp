@@ -14,6 +14,7 @@
 #include "main/exchange/DXFModule.h"
 #include "main/exchange/ImageSpect.h"
 #include "main/exchange/PaperOutDlg.h"
+#include "main/exchange/PhotoMetrics.h"
 #include "main/exchange/SliceModule.h"
 #include "main/exchange/StlModule.h"
 #include "main/gcodemod/GCodeModule.h"
@@ -132,6 +133,7 @@ std::map<int, ModuleFactory> DefaultFactories()
     };
     f[22] = FactoryOf<CGCodeModule>(&CGCodeModule::LoadSettings, &CGCodeModule::DrawPreview);
     f[25] = FactoryOf<ImageSpect>(&ImageSpect::InitModule, &ImageSpect::DrawModuleScene);
+    f[33] = FactoryOf<CPhotoMetrics>(&CPhotoMetrics::InitModule, &CPhotoMetrics::DrawModuleScene);
     f[32] = [] {
         ModuleInstance m =
             FactoryOf<CSliceModule>(&CSliceModule::InitModule, &CSliceModule::DrawModuleScene)();

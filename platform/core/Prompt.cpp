@@ -1,8 +1,8 @@
 #include "platform/core/Prompt.h"
 
+#include <strings.h>
 #include <atomic>
 #include <cstdio>
-#include <strings.h>
 
 #include "platform/core/Paths.h"
 
@@ -34,7 +34,8 @@ bool Glob(const char* p, const char* s)
             }
         }
         if (!*s) return false;
-        if (*p != '?' && std::tolower(static_cast<unsigned char>(*p)) != std::tolower(static_cast<unsigned char>(*s)))
+        if (*p != '?' && std::tolower(static_cast<unsigned char>(*p)) !=
+                             std::tolower(static_cast<unsigned char>(*s)))
             return false;
     }
     return !*s;
@@ -47,18 +48,27 @@ PromptService& Prompts()
     return s ? *s : g_default;
 }
 
-PromptService* SetPromptService(PromptService* service) { return g_service.exchange(service); }
+PromptService* SetPromptService(PromptService* service)
+{
+    return g_service.exchange(service);
+}
 
 int DefaultAnswer(UINT type)
 {
     int button = static_cast<int>((type >> 8) & 0xF);  // MB_DEFBUTTONn
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return button == 1 ? IDCANCEL : IDOK;
-    case MB_YESNO: return button == 1 ? IDNO : IDYES;
-    case MB_YESNOCANCEL: return button == 1 ? IDNO : (button == 2 ? IDCANCEL : IDYES);
-    case MB_RETRYCANCEL: return button == 1 ? IDCANCEL : IDRETRY;
-    case MB_ABORTRETRYIGNORE: return button == 1 ? IDRETRY : (button == 2 ? IDIGNORE : IDABORT);
-    default: return IDOK;
+        case MB_OKCANCEL:
+            return button == 1 ? IDCANCEL : IDOK;
+        case MB_YESNO:
+            return button == 1 ? IDNO : IDYES;
+        case MB_YESNOCANCEL:
+            return button == 1 ? IDNO : (button == 2 ? IDCANCEL : IDYES);
+        case MB_RETRYCANCEL:
+            return button == 1 ? IDCANCEL : IDRETRY;
+        case MB_ABORTRETRYIGNORE:
+            return button == 1 ? IDRETRY : (button == 2 ? IDIGNORE : IDABORT);
+        default:
+            return IDOK;
     }
 }
 
@@ -81,7 +91,8 @@ std::vector<FilterEntry> ParseFilter(const CString& filter)
         FilterEntry e;
         e.label = parts[i];
         int start = 0;
-        for (CString p = parts[i + 1].Tokenize(";", start); start >= 0; p = parts[i + 1].Tokenize(";", start))
+        for (CString p = parts[i + 1].Tokenize(";", start); start >= 0;
+             p = parts[i + 1].Tokenize(";", start))
             if (!p.Trim().IsEmpty()) e.patterns.push_back(p);
         out.push_back(std::move(e));
     }
@@ -109,7 +120,10 @@ CString ApplyDefaultExtension(const CString& path, const FileChoice& choice)
 
 ScriptedPrompts::ScriptedPrompts() : m_previous(SetPromptService(this)) {}
 
-ScriptedPrompts::~ScriptedPrompts() { SetPromptService(m_previous); }
+ScriptedPrompts::~ScriptedPrompts()
+{
+    SetPromptService(m_previous);
+}
 
 int ScriptedPrompts::Message(const CString& text, const CString& caption, UINT type)
 {
@@ -126,11 +140,13 @@ bool ScriptedPrompts::ChooseFile(FileChoice& choice)
 {
     m_fileRequests.push_back(choice);
     if (m_files.empty()) return false;
-    CString p = m_files.front();
+    std::vector<CString> picked = m_files.front();
     m_files.pop_front();
-    if (p.IsEmpty()) return false;
-    choice.path = choice.open ? p : ApplyDefaultExtension(p, choice);
-    choice.paths = {choice.path};
+    if (picked.empty() || picked.front().IsEmpty()) return false;
+    if (!choice.multiSelect) picked.resize(1);
+    choice.path = choice.open ? picked.front() : ApplyDefaultExtension(picked.front(), choice);
+    picked.front() = choice.path;
+    choice.paths = picked;
     return true;
 }
 
@@ -164,4 +180,7 @@ int AfxMessageBox(const CString& text, UINT type, UINT)
     return platform::Prompts().Message(text, CString(), type);
 }
 
-int AfxMessageBox(const char* text, UINT type, UINT helpId) { return AfxMessageBox(CString(text), type, helpId); }
+int AfxMessageBox(const char* text, UINT type, UINT helpId)
+{
+    return AfxMessageBox(CString(text), type, helpId);
+}

@@ -11,14 +11,14 @@
 namespace platform {
 
 struct FileChoice {
-    bool open = true;            // open or save
-    CString defaultExt;          // "stl", added to a typed name without one
-    CString initialName;         // file name or full path shown first
+    bool open = true;     // open or save
+    CString defaultExt;   // "stl", added to a typed name without one
+    CString initialName;  // file name or full path shown first
     CString initialFolder;
-    CString filter;              // "STL Files(*.stl)|*.stl||"
-    int filterIndex = 1;         // 1-based, as the framework counts
-    bool mustExist = true;       // open: the file must exist
-    bool overwritePrompt = true; // save: ask before replacing
+    CString filter;               // "STL Files(*.stl)|*.stl||"
+    int filterIndex = 1;          // 1-based, as the framework counts
+    bool mustExist = true;        // open: the file must exist
+    bool overwritePrompt = true;  // save: ask before replacing
     bool multiSelect = false;
     CString title;
     // Results.
@@ -66,13 +66,15 @@ public:
         UINT type;
         int answer;
     };
-    ScriptedPrompts();  // installs itself
+    ScriptedPrompts();            // installs itself
     ~ScriptedPrompts() override;  // restores the previous service
 
     // Queued answers, used in order; when they run out the default answer.
     void Answer(int id) { m_answers.push_back(id); }
-    void ChooseFilePath(const CString& path) { m_files.push_back(path); }
-    void CancelFileChooser() { m_files.push_back(CString()); }
+    void ChooseFilePath(const CString& path) { m_files.push_back({path}); }
+    // Several files at once, in the order a multi-select chooser returns them.
+    void ChooseFilePaths(std::vector<CString> paths) { m_files.push_back(std::move(paths)); }
+    void CancelFileChooser() { m_files.push_back({CString()}); }
     void ChooseFolderPath(const CString& path) { m_folders.push_back(path); }
     void ChooseColorValue(COLORREF c) { m_colors.push_back(c); }
 
@@ -85,12 +87,16 @@ public:
     std::vector<CString> Texts() const;
     CString LastText() const { return m_shown.empty() ? CString() : m_shown.back().text; }
     const std::vector<FileChoice>& FileRequests() const { return m_fileRequests; }
-    void Clear() { m_shown.clear(); m_fileRequests.clear(); }
+    void Clear()
+    {
+        m_shown.clear();
+        m_fileRequests.clear();
+    }
 
 private:
     PromptService* m_previous;
     std::deque<int> m_answers;
-    std::deque<CString> m_files;
+    std::deque<std::vector<CString>> m_files;
     std::deque<CString> m_folders;
     std::deque<COLORREF> m_colors;
     std::vector<Shown> m_shown;

@@ -10,7 +10,6 @@
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"
 #include "main/view/CrashFilter.h"
-#include "main/view/SimpMesh.h"
 #include "main/view/ViewServices.h"
 #include "platform/core/MessageBeep.h"
 #include "platform/core/ProfileSettings.h"
@@ -665,25 +664,8 @@ void CPhotoMetrics::ApplyHeights()
 
 void CPhotoMetrics::OnDecimate()
 {
-    namespace S = SimpMesh::Simplify;
     if (m_Sculpture.m_Indices.GetSize() < 3) return;
-    S::vertices.clear();
-    S::triangles.clear();
-    for (const GLPoint& p : m_Sculpture.m_Vertices) S::vertices.push_back({{p.x, p.y, p.z}});
-    for (int t = 0; t + 2 < m_Sculpture.m_Indices.GetSize(); t += 3)
-        S::triangles.push_back(
-            {{m_Sculpture.m_Indices[t], m_Sculpture.m_Indices[t + 1], m_Sculpture.m_Indices[t + 2]},
-             0});
-    S::simplify_mesh(static_cast<int>(S::triangles.size() / 2), 6);
-    m_Sculpture.m_Vertices.RemoveAll();
-    m_Sculpture.m_Indices.RemoveAll();
-    for (const S::Vertex& v : S::vertices)
-        m_Sculpture.m_Vertices.Add(GLPoint(v.p.x, v.p.y, v.p.z, 0));
-    for (const S::Triangle& t : S::triangles)
-        if (!t.deleted)
-            for (int i : t.v) m_Sculpture.m_Indices.Add(i);
-    S::vertices.clear();
-    S::triangles.clear();
+    tessarin::HalveTriangles(m_Sculpture);
     m_nVertices = m_Sculpture.m_Vertices.GetSize();
     ShowControls();
     m_Sculpture.MarkForRebuild();

@@ -5,6 +5,7 @@
 
 #include "main/mechanism/3DObject.h"
 #include "main/view/PolyTessellator.h"
+#include "main/view/SimpMesh.h"
 
 namespace tessarin {
 
@@ -27,6 +28,26 @@ void BuildReliefGrid(C3DObject& s, int w, int h, double photoW, double photoH,
             for (int i : {b, a, a + 1, a + 1, b + 1, b}) s.m_Indices.Add(i);
         }
     }
+}
+
+void HalveTriangles(C3DObject& s)
+{
+    namespace S = SimpMesh::Simplify;
+    if (s.m_Indices.GetSize() < 3) return;
+    S::vertices.clear();
+    S::triangles.clear();
+    for (const GLPoint& p : s.m_Vertices) S::vertices.push_back({{p.x, p.y, p.z}});
+    for (int t = 0; t + 2 < s.m_Indices.GetSize(); t += 3)
+        S::triangles.push_back({{s.m_Indices[t], s.m_Indices[t + 1], s.m_Indices[t + 2]}, 0});
+    S::simplify_mesh(static_cast<int>(S::triangles.size() / 2), 6);
+    s.m_Vertices.RemoveAll();
+    s.m_Indices.RemoveAll();
+    for (const S::Vertex& v : S::vertices) s.m_Vertices.Add(GLPoint(v.p.x, v.p.y, v.p.z, 0));
+    for (const S::Triangle& t : S::triangles)
+        if (!t.deleted)
+            for (int i : t.v) s.m_Indices.Add(i);
+    S::vertices.clear();
+    S::triangles.clear();
 }
 
 void LayHeights(C3DObject& s, const std::vector<double>& heights, int w, int h)

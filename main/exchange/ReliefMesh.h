@@ -18,6 +18,9 @@ namespace tessarin {
 void BuildReliefGrid(C3DObject& s, int w, int h, double photoW, double photoH,
                      const std::function<void(int, int)>& progress = nullptr);
 
+// Quadric decimation to half the triangles, the border kept where it is.
+void HalveTriangles(C3DObject& s);
+
 // Heights are row-major with row 0 the top of the picture; it lands at the largest y.
 void LayHeights(C3DObject& s, const std::vector<double>& heights, int w, int h);
 

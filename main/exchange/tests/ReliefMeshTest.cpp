@@ -8,7 +8,6 @@
 
 #include "main/app/FileLoader.h"
 #include "main/mechanism/3DObject.h"
-#include "main/view/SimpMesh.h"
 #include "platform/testing/OutsideCheck.h"
 #include "platform/testing/TempDir.h"
 
@@ -55,25 +54,6 @@ double Volume(const C3DObject& o)
              6.0;
     }
     return v;
-}
-
-void Decimate(C3DObject& o)
-{
-    namespace S = SimpMesh::Simplify;
-    S::vertices.clear();
-    S::triangles.clear();
-    for (const GLPoint& p : o.m_Vertices) S::vertices.push_back({{p.x, p.y, p.z}});
-    for (int t = 0; t + 2 < o.m_Indices.GetSize(); t += 3)
-        S::triangles.push_back({{o.m_Indices[t], o.m_Indices[t + 1], o.m_Indices[t + 2]}, 0});
-    S::simplify_mesh(static_cast<int>(S::triangles.size() / 2), 6);
-    o.m_Vertices.RemoveAll();
-    o.m_Indices.RemoveAll();
-    for (const S::Vertex& v : S::vertices) o.m_Vertices.Add(GLPoint(v.p.x, v.p.y, v.p.z, 0));
-    for (const S::Triangle& t : S::triangles)
-        if (!t.deleted)
-            for (int i : t.v) o.m_Indices.Add(i);
-    S::vertices.clear();
-    S::triangles.clear();
 }
 
 TEST(ReliefMesh, GridLiesOverThePhotoWithTheTopRowAtTheLargestY)
@@ -131,7 +111,7 @@ TEST(ReliefMesh, ClosedReliefPassesAdmeshBeforeAndAfterDecimating)
         Relief r(w, h, 160, 120);
         const int before = r.grid.m_Indices.GetSize() / 3;
         if (decimate) {
-            Decimate(r.grid);
+            tessarin::HalveTriangles(r.grid);
             EXPECT_LE(r.grid.m_Indices.GetSize() / 3, before / 2 + 2);
             EXPECT_LT(r.grid.m_Vertices.GetSize(), w * h);
         }

@@ -693,30 +693,29 @@ void CPhotoMetrics::OnTexture()
 
 void CPhotoMetrics::OnOutputXChanged()
 {
-    if (m_bSizeGuard || m_Sculpture.m_Vertices.IsEmpty() || m_dPhotoW <= 0) return;
-    CString text;
-    GetDlgItemText(1394, text);
-    const double x = std::atof(text.GetString());
-    m_bSizeGuard = true;
-    CString v;
-    v.Format("%.2f", x * m_dPhotoH / m_dPhotoW);
-    SetDlgItemText(1090, v);
-    v.Format("%.2f", x * m_dHeightRange / m_dPhotoW);
-    SetDlgItemText(1092, v);
-    m_bSizeGuard = false;
+    CoupleOutputSize(true);
 }
 
 void CPhotoMetrics::OnOutputYChanged()
 {
-    if (m_bSizeGuard || m_Sculpture.m_Vertices.IsEmpty() || m_dPhotoH <= 0) return;
+    CoupleOutputSize(false);
+}
+
+// The edit typed in sets the other side at the photo's aspect, and Z at the relief's.
+void CPhotoMetrics::CoupleOutputSize(bool fromX)
+{
+    if (m_bSizeGuard || m_Sculpture.m_Vertices.IsEmpty() || m_dPhotoW <= 0 || m_dPhotoH <= 0)
+        return;
     CString text;
-    GetDlgItemText(1090, text);
-    const double y = std::atof(text.GetString());
+    GetDlgItemText(fromX ? 1394 : 1090, text);
+    const double value = std::atof(text.GetString());
+    const double along = fromX ? m_dPhotoW : m_dPhotoH;
+    const double across = fromX ? m_dPhotoH : m_dPhotoW;
     m_bSizeGuard = true;
     CString v;
-    v.Format("%.2f", y * m_dPhotoW / m_dPhotoH);
-    SetDlgItemText(1394, v);
-    v.Format("%.2f", y * m_dHeightRange / m_dPhotoH);
+    v.Format("%.2f", value * across / along);
+    SetDlgItemText(fromX ? 1090 : 1394, v);
+    v.Format("%.2f", value * m_dHeightRange / along);
     SetDlgItemText(1092, v);
     m_bSizeGuard = false;
 }

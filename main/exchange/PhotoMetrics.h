@@ -131,6 +131,7 @@ private:
     void EmptySculpture();
     void StopStream();
     void EnableOutputs(bool enable);
+    void CoupleOutputSize(bool fromX);
     tessarin::PhotoSet PhotoPixels() const;
     int GridW() const { return static_cast<int>(m_dGridW); }
     int GridH() const { return static_cast<int>(m_dGridH); }

@@ -6,6 +6,7 @@
 #include "companion/document/PlumoServices.h"
 #include "companion/frame/AboutDlg.h"
 #include "companion/frame/DesktopRegistration.h"
+#include "companion/frame/DialogSlots.h"
 #include "platform/core/InstanceLock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SettingsStore.h"
@@ -117,6 +118,7 @@ BOOL CPlumoApp::InitInstance()
     GetPlumoServices().AddToRecentFiles = [](const CString& path) {
         if (CPlumoApp* app = CPlumoApp::Current()) app->AddToRecentFileList(path);
     };
+    zarn::FillDialogSlots();
     m_pDocument = std::make_unique<CPlumoDoc>();
     if (m_pHost && !m_pHost->CreateMainWindow(*m_pDocument)) {
         m_exitCode = 1;
@@ -143,7 +145,10 @@ int CPlumoApp::ExitInstance()
 {
     if (m_pRecentFileList) m_pRecentFileList->WriteList();
     if (platform::AppCommandTarget() == this) platform::SetAppCommandTarget(nullptr);
-    if (m_bStarted) GetPlumoServices().AddToRecentFiles = nullptr;
+    if (m_bStarted) {
+        GetPlumoServices().AddToRecentFiles = nullptr;
+        zarn::ClearDialogSlots();
+    }
     m_pDocument.reset();
     m_lock.reset();
     m_bStarted = false;

@@ -1,0 +1,43 @@
+#include "companion/frame/DialogSlots.h"
+
+#include "companion/document/PlumoDialogs.h"
+#include "companion/frame/GearsDlg.h"
+#include "companion/frame/RenameDlg.h"
+#include "companion/frame/UnGroupDlg.h"
+
+namespace zarn {
+
+void FillDialogSlots()
+{
+    PlumoDialogs& slots = GetPlumoDialogs();
+    slots.GearName = [](const std::vector<CString>& names, int& selected) {
+        CGearsDlg dlg;
+        dlg.m_Names = names;
+        if (dlg.DoModal() != IDOK) return false;
+        selected = dlg.m_nSelected;
+        return true;
+    };
+    slots.NewName = [](CString& name) {
+        CRenameDlg dlg;
+        dlg.m_strName = name;
+        if (dlg.DoModal() != IDOK) return false;
+        name = dlg.m_strName;
+        return true;
+    };
+    slots.UnGroup = [](int& choice) {
+        CUnGroupDlg dlg;
+        if (dlg.DoModal() != IDOK) return false;
+        choice = dlg.m_nUngroupMode;
+        return true;
+    };
+}
+
+void ClearDialogSlots()
+{
+    PlumoDialogs& slots = GetPlumoDialogs();
+    slots.GearName = nullptr;
+    slots.NewName = nullptr;
+    slots.UnGroup = nullptr;
+}
+
+}  // namespace zarn

@@ -18,10 +18,13 @@
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 
+#include "companion/frame/GearsDlg.h"
 #include "companion/frame/MainFrame.h"
 #include "companion/frame/PlumoApp.h"
 #include "companion/frame/PlumoCanvas.h"
 #include "companion/frame/PlumoResources.h"
+#include "companion/frame/RenameDlg.h"
+#include "companion/frame/UnGroupDlg.h"
 #include "companion/frame/tests/FrameFixture.h"
 #include "platform/testing/OwnScreen.h"
 #include "platform/testing/WxGuiTest.h"
@@ -245,6 +248,35 @@ TEST_F(ZarnFrameOnScreen, AboutBoxShowsTheVersionAndClosesOnOk)
     EXPECT_TRUE(clicked);
     EXPECT_EQ(title, "About Plumo");
     EXPECT_EQ(text, "Plumo, Version 2.25");
+}
+
+// The small dialogs over the frame: inside the screen, every control whole
+// and in view, no text cut.
+TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
+{
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    for (const platform::DialogTemplate* t :
+         {&CGearsDlg::Template(), &CRenameDlg::Template(), &CUnGroupDlg::Template()}) {
+        const std::string name = t->caption.GetString();
+        CDialog dlg;
+        ASSERT_TRUE(dlg.Create(*t, frame.get())) << name;
+        auto* view = dynamic_cast<platform::WxDialogView*>(dlg.View());
+        ASSERT_NE(view, nullptr) << name;
+        dlg.ShowWindow(SW_SHOW);
+        platform::testing::PumpWx(80);
+        const wxRect whole = wxGetTopLevelParent(view->Window())->GetScreenRect();
+        EXPECT_TRUE(screen.Contains(whole)) << name;
+        for (int id : dlg.ControlIds()) {
+            wxWindow* w = view->Widget(id);
+            if (!w || !w->IsShown()) continue;
+            EXPECT_EQ(platform::testing::VisiblePart(w).GetSize(), w->GetSize()) << name << id;
+            if (dlg.Control(id).spec.kind != platform::Ctl::ListBox &&
+                dlg.Control(id).spec.kind != platform::Ctl::Edit)
+                EXPECT_LE(w->GetBestSize().x, w->GetSize().x) << name << " " << id << " is cut";
+        }
+        dlg.DestroyWindow();
+        platform::testing::PumpWx(20);
+    }
 }
 
 }  // namespace

@@ -215,7 +215,10 @@ void CPathArraySet::ChainEnvelope()
             sum += best;
             ++steps;
             // A jump far beyond the mean step leaves the outline: it ends here.
-            if (best > 20.0 * (sum / steps)) break;
+            // More levels shorten the flank steps but not the lands, and no
+            // land is wider than half a circular pitch: a jump within that
+            // does not end it, whatever the level count.
+            if (best > 20.0 * (sum / steps) && best > m_CircularPitch / 2.0) break;
             last = m_Keys[bestLevel][bestIndex].envelope;
             out.Add(last);
             m_Keys[bestLevel].RemoveAt(bestIndex);

@@ -644,3 +644,64 @@ TEST_F(GeneratorTest, InvoluteFlanksFollowTheRoundGearCodesFlanks)
     EXPECT_LT(worst, frameTurn * c.g.m_OutsideRadius);
     EXPECT_LT(sum / flank, 0.05 * 2.0);
 }
+
+namespace {
+
+CArray<GLPoint> Ellipse(double a, double b, int points)
+{
+    CArray<GLPoint> c;
+    for (int i = 0; i < points; ++i) {
+        const double t = i * 2.0 * M_PI / points;
+        c.Add(GLPoint(a * std::cos(t), b * std::sin(t)));
+    }
+    return c;
+}
+
+}  // namespace
+
+TEST_F(GeneratorTest, TheWholeGearIsChainedAtEveryLevelCount)
+{
+    // More levels shorten the flank steps, not the lands between them.
+    struct Case {
+        const char* what;
+        double a, b;  // the pitch curve's half axes
+        int levels, teeth;
+    };
+    const Case cases[] = {
+        {"circle, 20 levels", 40, 40, 20, 40},   {"circle, 50 levels", 40, 40, 50, 40},
+        {"circle, 100 levels", 40, 40, 100, 40}, {"ellipse, 20 levels", 50, 35, 20, 43},
+        {"ellipse, 50 levels", 50, 35, 50, 43},  {"ellipse, 100 levels", 50, 35, 100, 43},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPathArraySet g;
+        SetupWheel(g);
+        CArray<GLPoint> curve = Ellipse(c.a, c.b, 1440);
+        CArray<GLPoint> out;
+        ASSERT_TRUE(g.Generate(curve, out, 144, c.levels, 0.0, false));
+        const int n = out.GetSize();
+        ASSERT_GT(n, 2);
+        // Where the outline is above or below the pitch curve, by a margin
+        // well inside the addendum so that flank points near it do not count.
+        auto height = [&](const GLPoint& p) {
+            return std::sqrt(p.x * p.x / (c.a * c.a) + p.y * p.y / (c.b * c.b)) - 1.0;
+        };
+        // A closed outline round the whole gear winds once about its centre.
+        double winding = 0.0;
+        int teeth = 0;
+        bool up = height(out[0]) > 0.0;
+        for (int i = 0; i < n; ++i) {
+            const GLPoint& p = out[i];
+            const GLPoint& q = out[(i + 1) % n];
+            winding += std::remainder(std::atan2(q.y, q.x) - std::atan2(p.y, p.x), kTwoPi);
+            if (!up && height(q) > 0.02) {
+                up = true;
+                ++teeth;
+            } else if (up && height(q) < -0.02) {
+                up = false;
+            }
+        }
+        EXPECT_NEAR(std::fabs(winding), kTwoPi, 1e-6);
+        EXPECT_EQ(teeth, c.teeth);
+    }
+}

@@ -60,6 +60,14 @@ void AddGroove(CArray<GLPoint>& c, double h, double pR, double a, double b)
     }
     for (double th = a; th <= b; th += step) AddSection(c, h * std::cos(th) - pR, h * std::sin(th));
 }
+
+// As many balls of radius r as fit round the pitch radius pR; 0 when none can
+// be placed. The count has no bound as r goes to 0.
+double ElementCount(double r, double pR)
+{
+    if (!(r > 0.0) || !(r <= pR)) return 0.0;
+    return std::floor(kTwoPi / (2.0 * std::asin(r / pR)));
+}
 }  // namespace
 
 }  // namespace tessarin
@@ -163,21 +171,26 @@ void CBearingDlg::SetBearingFields(double id, double od, double t)
 void CBearingDlg::Regenerate()
 {
     if (!m_pObject || !UpdateData(TRUE)) return;
+    const Sizes s = Corrected();
+    const double w = (s.od - s.id) / 2.0;
+    const double ballRadius = 0.5 * w * m_RadialSpin.GetPos();
+    const double pitchRadius = w / 2.0 + s.id / 2.0;
+    // Too many elements are refused before anything is saved or built: the
+    // bearing shown stays that of the last regeneration.
+    if (tessarin::ElementCount(ballRadius, pitchRadius) > tessarin::kMaxRollingElements) {
+        ShowViewMessage(tessarin::kTooManyRollingElements, 0);
+        return;
+    }
     SaveSettings();
     // The corrections change the members only: the controls keep what was
     // typed, and every regeneration corrects and says so again.
-    m_ID = std::fabs(m_ID);
-    if (m_ID >= m_OD) {
-        m_OD = 2.0 * m_ID;
-        ShowViewMessage("OD fixed to be larger than ID. ", 0);
-    }
-    if (m_T <= 0.0) {
-        m_T = m_ID;
-        ShowViewMessage("Thickness  fixed to be larger than 0. ", 0);
-    }
-    const double w = (m_OD - m_ID) / 2.0;
-    m_BallRadius = 0.5 * w * m_RadialSpin.GetPos();
-    m_PitchRadius = w / 2.0 + m_ID / 2.0;
+    m_ID = s.id;
+    m_OD = s.od;
+    m_T = s.t;
+    if (s.odFixed) ShowViewMessage("OD fixed to be larger than ID. ", 0);
+    if (s.thicknessFixed) ShowViewMessage("Thickness  fixed to be larger than 0. ", 0);
+    m_BallRadius = ballRadius;
+    m_PitchRadius = pitchRadius;
     if (m_BallRadius >= 0.81 * m_T / 2.0) {
         m_Roller = 1;
         ShowViewMessage("Set To RollerBearing as balls would be too large for width", 0);
@@ -197,6 +210,20 @@ void CBearingDlg::Regenerate()
     auto& host = tessarin::Host();
     host.SetModuleBox(m_PreviewMin, m_PreviewMax);
     host.Redraw(false);
+}
+
+CBearingDlg::Sizes CBearingDlg::Corrected() const
+{
+    Sizes s{std::fabs(m_ID), m_OD, m_T, false, false};
+    if (s.id >= s.od) {
+        s.od = 2.0 * s.id;
+        s.odFixed = true;
+    }
+    if (s.t <= 0.0) {
+        s.t = s.id;
+        s.thicknessFixed = true;
+    }
+    return s;
 }
 
 void CBearingDlg::BuildBallRaces()
@@ -242,12 +269,12 @@ void CBearingDlg::BuildRollerRaces()
 void CBearingDlg::BuildRollingElements()
 {
     const double r = m_BallRadius, pR = m_PitchRadius;
-    // The count 2pi / (2 asin(r / pR)) has no bound as r goes to 0.
-    if (!(r > 0.0) || !(r <= pR)) {
+    const double count = tessarin::ElementCount(r, pR);
+    if (!(count > 0.0)) {
         ShowViewMessage(tessarin::kNoRollingElements, 0);
         return;
     }
-    const int n = static_cast<int>(std::floor(tessarin::kTwoPi / (2.0 * std::asin(r / pR))));
+    const int n = static_cast<int>(std::fmin(count, tessarin::kMaxRollingElements));
     const double spacing = tessarin::kTwoPi / n;
     const double length = m_LengthSpin.GetPos() * m_T - m_Clearance;
     for (int i = 0; i < n; ++i) {

@@ -15,6 +15,10 @@ class C3DObject;
 namespace tessarin {
 const platform::DialogTemplate& BearingDlgTemplate();  // resource 348
 inline constexpr const char* kNoRollingElements = "Ball size is 0: no balls or rollers are made.";
+// Far beyond any catalogue bearing, and still a mesh that fits in memory.
+inline constexpr int kMaxRollingElements = 1000;
+inline constexpr const char* kTooManyRollingElements =
+    "Balls too small for this bearing: it would take more than 1000 balls or rollers.";
 }  // namespace tessarin
 
 class CBearingDlg : public CPaneDialog {
@@ -64,6 +68,12 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The typed sizes as a regeneration corrects them.
+    struct Sizes {
+        double id, od, t;
+        bool odFixed, thicknessFixed;
+    };
+    Sizes Corrected() const;
     C3DObject* NewWorkingObject();
     // The object's type, face width, radii and decoration from the given sizes.
     void SetBearingFields(double id, double od, double t);

@@ -230,6 +230,12 @@ void CBoxing::Regenerate()
         ShowViewMessage(tessarin::kBoxSizeNotAboveZero, 0);
         return;
     }
+    // Every edge carries up to one feature per tab: a typed count in the
+    // millions would build outlines that fill the memory.
+    if (m_Tabs > tessarin::kMaxBoxTabs) {
+        ShowViewMessage(tessarin::kTooManyBoxTabs, 0);
+        return;
+    }
     const double m = std::min({m_X, m_Y, m_Z});
     const double t = m_Thickness;
     m_Generator.SetBox(m_NoTabs ? 1 : m_Tabs, m_ArcTop != 0, m_X, m_Y, m_Z, t, m_Enables);

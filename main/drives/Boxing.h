@@ -17,6 +17,9 @@ namespace tessarin {
 const platform::DialogTemplate& BoxingTemplate();  // resource 351
 inline constexpr const char* kBoxSizeNotAboveZero = "Box sizes must be above 0.";
 inline constexpr const char* kNoObjectsToBox = "No objects to box in this project.";
+// Far more than any sheet can be cut with, and still small outlines.
+inline constexpr int kMaxBoxTabs = 1000;
+inline constexpr const char* kTooManyBoxTabs = "Tabs: at most 1000.";
 }  // namespace tessarin
 
 class CBoxing : public CPaneDialog {

@@ -18,6 +18,17 @@ void ReserveTotal(CArray<T, A>& a, long long total)
     }
 }
 
+// Room for count more elements, the capacity at least doubled when it runs
+// out: a mesh appended to piece by piece (a bearing's ring of balls) is then
+// not copied again for every piece.
+template <class T, class A>
+void ReserveMore(CArray<T, A>& a, long long count)
+{
+    const long long need = a.GetSize() + count;
+    const long long cap = a.GetAllocSize();
+    if (need > cap) ReserveTotal(a, need > 2 * cap ? need : 2 * cap);
+}
+
 // Back to the framework's own growth rule once the mesh is built.
 template <class T, class A>
 void NormalGrowth(CArray<T, A>& a)

@@ -167,6 +167,10 @@ void CMeshBuilder::AppendSphere(C3DObject* obj, double r, int rows, int columns,
     }
     const int b = verts.GetSize();
     const int C = columns;
+    const long long quads = static_cast<long long>(rows - 1) * (columns - 1);
+    tessarin::ReserveMore(verts, static_cast<long long>(rows) * columns);
+    tessarin::ReserveMore(idx, 6 * quads);
+    tessarin::ReserveMore(edges, 3 * quads);
     for (int i = 0; i + 1 < rows; ++i) {
         for (int j = 0; j + 1 < columns; ++j) {
             int p00 = i * C + j;
@@ -184,4 +188,7 @@ void CMeshBuilder::AppendSphere(C3DObject* obj, double r, int rows, int columns,
     for (int v : m_Ints1) idx.Add(v + b);
     m_Points2.RemoveAll();
     m_Ints1.RemoveAll();
+    tessarin::NormalGrowth(verts);
+    tessarin::NormalGrowth(idx);
+    tessarin::NormalGrowth(edges);
 }

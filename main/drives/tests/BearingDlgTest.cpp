@@ -1,7 +1,8 @@
 // The bearing module driven by control id: the defaults in both units, the
 // corrections that each regeneration repeats while the controls keep what was
 // typed, ball and roller races with their elements, what regenerates and what
-// does not, wire display, "Add to Project", the settings, and elements of size 0.
+// does not, wire display, "Add to Project", the settings, and elements of size 0
+// or too small for their ring.
 #include <cmath>
 #include <vector>
 
@@ -248,6 +249,42 @@ TEST_F(BearingDlgTest, ElementsOfSizeZeroAreNotMadeAndTheRacesStillAre)
         EXPECT_EQ(Said(tessarin::kNoRollingElements), said + 1);
         EXPECT_EQ(ElementVertices(), 0);
         EXPECT_GE(dlg.m_pObject->m_Contours.GetPolyline(1)->GetSize(), 5);
+    }
+}
+
+TEST_F(BearingDlgTest, ElementsTooSmallForTheirRingAreRefusedAndTheBearingStays)
+{
+    Open();
+    dlg.UserClick(1083);  // rollers: the same count, a lighter mesh
+    const struct {
+        const char *what, *id, *od, *radial;
+        int made;  // 0: refused
+    } cases[] = {{"a tiny radial share", "5", "25", "0.0001", 0},
+                 {"a hair-thin ring", "999.99", "1000", "0.8", 0},
+                 {"a thin ring of 989 rollers", "310", "320", "0.2", 989},
+                 {"the same ring of 1005", "315", "325", "0.2", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dlg.UserSetText(1234, "5");
+        dlg.UserSetText(1231, "25");
+        dlg.UserSetText(1175, "0.8");
+        dlg.UserClick(1229);
+        const int vertices = dlg.m_pObject->m_Vertices.GetSize();
+        const int said = Said(tessarin::kTooManyRollingElements);
+        dlg.UserSetText(1234, c.id);
+        dlg.UserSetText(1231, c.od);
+        dlg.UserSetText(1175, c.radial);
+        dlg.UserClick(1229);
+        EXPECT_EQ(Said(tessarin::kTooManyRollingElements), said + (c.made ? 0 : 1));
+        if (c.made) {
+            EXPECT_EQ(ElementVertices(), c.made * kRoller);
+            continue;
+        }
+        EXPECT_EQ(dlg.m_pObject->m_Vertices.GetSize(), vertices);
+        EXPECT_EQ(dlg.m_BallRadius, 4.0);
+        EXPECT_EQ(dlg.m_PitchRadius, 7.5);
+        EXPECT_EQ(Stored("LastBearingODM"), CString("25.0000"));
+        EXPECT_EQ(Stored("LastBearingBallPer"), CString("0.8000"));
     }
 }
 

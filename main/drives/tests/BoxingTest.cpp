@@ -1,8 +1,8 @@
 // The box module driven by control id: plates made and deleted by their
 // check boxes, "From Project", shaft holes in front, rear and side plates,
-// "NoTabs", the tab spin and edit, the thickness edit, dragging the box, the
-// settings, a saved project that reopens with its box, and plates that went
-// out of the project while the module stayed open.
+// "NoTabs", the tab spin and edit and the edit's upper limit, the thickness
+// edit, dragging the box, the settings, a saved project that reopens with its
+// box, and plates that went out of the project while the module stayed open.
 #include <cmath>
 
 #include "main/app/AppGlobals.h"
@@ -179,6 +179,28 @@ TEST_F(BoxingTest, NoTabsTabSpinAndTypedTabs)
     EXPECT_EQ(d.m_Generator.m_Pitch, 100.0);
     EXPECT_EQ(g_ProfileSettings.GetInt("BoxTabsM", -1), 2);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(Plate(i)->m_Outline.GetSize(), 5) << i;
+}
+
+TEST_F(BoxingTest, TypedTabCountsAboveAThousandAreRefusedAndThePlatesStay)
+{
+    CBoxing& d = Open();
+    TickAll();
+    const struct {
+        const char* typed;
+        bool refused;
+    } cases[] = {{"1000000000", true}, {"1001", true}, {"1000", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        d.UserSetText(1175, "4");
+        d.UserClick(1023);
+        const int points = Plate(0)->m_Outline.GetSize();
+        const int said = Said(tessarin::kTooManyBoxTabs);
+        d.UserSetText(1175, c.typed);
+        d.UserClick(1023);
+        EXPECT_EQ(Said(tessarin::kTooManyBoxTabs), said + (c.refused ? 1 : 0));
+        EXPECT_EQ(Plate(0)->m_Outline.GetSize() == points, c.refused);
+        EXPECT_EQ(g_ProfileSettings.GetInt("BoxTabsM", -1), c.refused ? 4 : 1000);
+    }
 }
 
 TEST_F(BoxingTest, ThicknessRegeneratesAsTypedAboveZeroOnly)

@@ -15,6 +15,7 @@
 #include "main/mechanism/ModuleHost.h"
 #include "platform/core/ProfileSettings.h"
 #include "platform/core/File.h"
+#include "platform/core/Paths.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/media/ImageIO.h"
 #include "platform/ui/DataExchange.h"
@@ -246,7 +247,7 @@ void ImageSpect::LoadImage()
     platform::Image img;
     if (platform::LoadImage(dlg.GetPathName(), img, 1) && img.width > 0 && img.height > 0) {
         m_Regions.RemoveAll();
-        m_nChannels = img.channels;
+        m_nChannels = img.fileChannels;
         TakeSource(std::move(img.pixels), img.width, img.height);
         m_dOutputWidth = m_nWidth;
         m_dOutputHeight = m_nHeight;
@@ -464,7 +465,17 @@ void ImageSpect::OnSaveBitmap()
     const CString start = g_ProfileSettings.GetString("ImageDefLoc", tessarin::DataFolder());
     dlg.m_ofn.lpstrInitialDir = start.GetString();
     if (dlg.DoModal() != IDOK) return;
-    const CString path = dlg.GetPathName();
+    // The dialog offers bitmaps only: a name typed with another extension
+    // still gets a bitmap, named as one, and a file of that name is only
+    // replaced when the user says so.
+    CString path = dlg.GetPathName();
+    if (platform::ExtensionOf(path).CompareNoCase(".bmp") != 0) {
+        path += ".bmp";
+        CString ask;
+        ask.Format("%s already exists.\nDo you want to replace it?",
+                   platform::FileNameOf(path).GetString());
+        if (platform::FileExists(path) && AfxMessageBox(ask, MB_YESNO) != IDYES) return;
+    }
     platform::Image img;
     img.width = m_nWidth;
     img.height = m_nHeight;

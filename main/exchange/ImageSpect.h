@@ -75,7 +75,7 @@ public:
     std::vector<BYTE> m_Working;
     int m_nWidth = 0;
     int m_nHeight = 0;
-    int m_nChannels = 0;
+    int m_nChannels = 0;  // the file's own channel count, for information
     unsigned m_SourceTexture = 0;
     unsigned m_WorkingTexture = 0;
     double m_dOutputWidth = 250.0;

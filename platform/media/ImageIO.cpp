@@ -17,6 +17,7 @@ bool Take(unsigned char* data, int w, int h, int n, int channels, Image& out)
     out.width = w;
     out.height = h;
     out.channels = channels ? channels : n;
+    out.fileChannels = n;
     out.pixels.assign(data, data + static_cast<size_t>(w) * h * out.channels);
     stbi_image_free(data);
     return true;

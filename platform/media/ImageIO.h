@@ -10,6 +10,7 @@ struct Image {
     int width = 0;
     int height = 0;
     int channels = 0;            // 1, 3 or 4
+    int fileChannels = 0;        // the file's own, whatever was asked for
     std::vector<BYTE> pixels;    // rows top to bottom, no padding
     bool Empty() const { return pixels.empty(); }
     const BYTE* Pixel(int x, int y) const { return pixels.data() + (static_cast<size_t>(y) * width + x) * channels; }

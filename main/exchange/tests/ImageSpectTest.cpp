@@ -1,8 +1,9 @@
-// The image engraving module without a display, by control id: loading (and
-// keeping the picture on a cancel or a failure), histograms, the transfer
-// curves and their order with invert, rotation and mirroring, the limit and
-// size couplings, Apply and Reset Size, the settings and their repairs, the
-// BMP export, the textured plate and the laser job with its refusals.
+// The image engraving module without a display, by control id: loading (as
+// grey, with the file's own channel count, and keeping the picture on a cancel
+// or a failure), histograms, the transfer curves and their order with invert,
+// rotation and mirroring, the limit and size couplings, Apply and Reset Size,
+// the settings and their repairs, the BMP export whatever extension is typed,
+// the textured plate and the laser job with its refusals.
 #include "main/exchange/ImageSpect.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,30 @@ TEST_F(ImageSpectTest, LoadingShowsThePictureAndItsSizeAndKeepsItOnACancelOrAFai
     EXPECT_EQ(m.m_nWidth, 640);
     EXPECT_EQ(Text(1247), "640");
     EXPECT_TRUE(m.m_bImageLoaded);
+}
+
+TEST_F(ImageSpectTest, APictureIsReadAsGreyAndKeepsTheFilesOwnChannelCount)
+{
+    const struct {
+        const char* name;
+        int channels;
+    } files[] = {
+        {"grey.png", 1}, {"grey-alpha.png", 2}, {"colour.bmp", 3}, {"colour-alpha.png", 4}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        platform::Image img;
+        img.width = 2;
+        img.height = 1;
+        img.channels = f.channels;
+        // A left pixel darker than the right one in every channel.
+        for (int x = 0; x < 2; ++x)
+            for (int c = 0; c < f.channels; ++c) img.pixels.push_back(BYTE(x ? 200 : 50));
+        ASSERT_TRUE(platform::SaveImage(CString(Path(f.name).c_str()), img));
+        Load(Path(f.name));
+        EXPECT_EQ(m.m_nChannels, f.channels);
+        ASSERT_EQ(m.m_Source.size(), 2u);
+        EXPECT_LT(m.m_Source[0], m.m_Source[1]);
+    }
 }
 
 TEST_F(ImageSpectTest, HistogramsCountEveryBinButTheEndsNeverSetTheMaximum)
@@ -353,6 +378,32 @@ TEST_F(ImageSpectTest, TheBitmapHoldsTheWorkingGreyInAllThreeBytes)
     m.UserClick(1298);
     EXPECT_EQ(Last(), "Bitmap file write failed.");
     EXPECT_EQ(g_ProfileSettings.GetString("ImageDefLoc", ""), CString(Path("photo").c_str()));
+}
+
+TEST_F(ImageSpectTest, ABitmapNamedWithAnotherExtensionIsStillABitmap)
+{
+    LoadSmall(3, 2, {0, 40, 80, 120, 160, 250});
+    const struct {
+        const char *typed, *written;
+        bool existing;  // the bitmap's name is taken already
+        int answer;
+    } cases[] = {{"shot.png", "shot.png.bmp", false, 0},
+                 {"upper.BMP", "upper.BMP", false, 0},
+                 {"kept.jpg", "kept.jpg.bmp", true, IDNO},
+                 {"replaced.jpg", "replaced.jpg.bmp", true, IDYES}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string written = Path(c.written);
+        if (c.existing) platform::WriteWholeFileAtomic(written.c_str(), "older");
+        if (c.answer) prompts.Answer(c.answer);
+        prompts.ChooseFilePath(CString(Path(c.typed).c_str()));
+        m.UserClick(1298);
+        if (c.typed != std::string(c.written)) EXPECT_FALSE(std::filesystem::exists(Path(c.typed)));
+        std::string bytes;
+        ASSERT_TRUE(platform::ReadWholeFile(written.c_str(), bytes));
+        EXPECT_EQ(bytes.substr(0, 2), c.answer == IDNO ? "ol" : "BM");
+        if (c.existing) EXPECT_EQ(prompts.LastText().Find(c.written), 0);
+    }
 }
 
 TEST_F(ImageSpectTest, NGraveObjAddsAPhotoPlateAfterAnUndoSnapshot)

@@ -11,6 +11,7 @@
 #include "main/geometry/PolylineList.h"
 #include "main/geometry/VectorMath.h"
 #include "main/mechanism/MeshEdge.h"
+#include "main/mechanism/ObjectName.h"
 #include "main/mechanism/ObjectBlocks.h"
 #include "main/mechanism/PitchCurve.h"
 #include "main/mechanism/SlaveLinkArray.h"
@@ -92,7 +93,7 @@ public:
     CSlaveLinkArray m_Slaves;
     CSlaveLinkArray m_AuxLinks;
     CArray<int> m_AuxIndices;
-    CString m_Name = "None";
+    CObjectName m_Name = "None";
     GLPoint m_Axis{0.0, 0.0, -1.0, 0.0};
     GLPoint m_Position;
     int m_Type = 15;

@@ -166,7 +166,9 @@ public:
         int n = Count(kMinLinkBytes);
         for (int i = 0; i < n; ++i) {
             CSlaveLink link;
-            m_ar >> link.m_Name;
+            CString name;
+            m_ar >> name;
+            link.m_Name = name;
             link.m_Kind = Int();
             link.m_Index = Int();
             a.Add(link);
@@ -266,7 +268,9 @@ C3DObject* C3DObject::ReadRecord(CArchive& ar, int fileVersion)
         // The raw pixel count belongs to the buffer of the run that wrote the file.
         obj->m_PixelBytes = 0;
 
-        ar >> obj->m_Name;
+        CString name;
+        ar >> name;
+        obj->m_Name = name;
         obj->m_Axis = in.Point();
         obj->m_Position = in.Point();
         obj->m_Type = in.Int();

@@ -38,8 +38,15 @@ void CObjectNameIndex::Refresh(const CArray<C3DObject*>& objects)
 {
     const size_t n = static_cast<size_t>(objects.GetSize());
     C3DObject* const* list = objects.GetData();
+    const uint64_t serial = CObjectName::Serial();
     bool same = n == m_Objects.size() &&
                 (n == 0 || std::memcmp(list, m_Objects.data(), n * sizeof(list[0])) == 0);
+    if (same && m_Checked && serial == m_Serial) return;
+    // Some name was written (or the list changed): the links of the trace may
+    // name other objects now, and the objects may carry other names.
+    m_Serial = serial;
+    m_Checked = true;
+    m_Trusted = 0;
     // Each name sits in an object of its own: ask for the next ones early.
     for (size_t i = 0; same && i < n; ++i) {
         if (i + 8 < n) __builtin_prefetch(&list[i + 8]->m_Name);
@@ -80,13 +87,19 @@ bool CObjectNameIndex::IsFirstNamed(int index, const std::string& name) const
 int CObjectNameIndex::FindNext(const void* key, const CString& name, int hint)
 {
     const size_t n = m_Cursor++;
-    if (n < m_Trace.size() && m_Trace[n].key == key && IsFirstNamed(m_Trace[n].index, name.str()))
+    // No name written since this entry was found: the same link finds the same object.
+    if (n < m_Trusted && m_Trace[n].key == key && CObjectName::Serial() == m_Serial)
         return m_Trace[n].index;
-    const int i = Find(name, hint);
+    int i;
+    if (n < m_Trace.size() && m_Trace[n].key == key && IsFirstNamed(m_Trace[n].index, name.str()))
+        i = m_Trace[n].index;
+    else
+        i = Find(name, hint);
     if (n < m_Trace.size())
         m_Trace[n] = Visit{key, i};
     else if (n == m_Trace.size())
         m_Trace.push_back(Visit{key, i});
+    if (n == m_Trusted && n < m_Trace.size()) m_Trusted = n + 1;
     return i;
 }
 

@@ -15,8 +15,8 @@ class C3DObject;
 
 class CObjectNameIndex {
 public:
-    // Brings the index up to date with objects: one comparison per object when
-    // nothing changed.
+    // Brings the index up to date with objects: one pointer comparison per
+    // object when no name was written since, one name comparison when one was.
     void Refresh(const CArray<C3DObject*>& objects);
     // The first index of name in the list of the last Refresh, or -1; hint is
     // an index to try first (a link's stored index).
@@ -45,6 +45,11 @@ private:
     };
     std::vector<Visit> m_Trace;
     size_t m_Cursor = 0;
+    // The name serial the index and the trace were last checked at; the first
+    // m_Trusted entries of the trace were found or checked since then.
+    uint64_t m_Serial = 0;
+    bool m_Checked = false;
+    size_t m_Trusted = 0;
 
     bool IsFirstNamed(int index, const std::string& name) const;
 };

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/3DObject.h"
@@ -158,6 +159,18 @@ TEST_F(SimulationLookup, NamesLinksAndObjectsChangedBetweenStepsAreFollowed)
              db.m_Objects[7] = db.m_Objects[8];
              db.m_Objects[8] = t;
          }},
+        {"renamed in place by Format",
+         [](C3DDatabase& db) { db.m_Objects[33]->m_Name.Format("Gear-%d", 99); }},
+        {"a name appended to", [](C3DDatabase& db) { db.m_Objects[34]->m_Name += "x"; }},
+        {"a link renamed in place",
+         [](C3DDatabase& db) { db.m_Objects[35]->m_Slaves[0].m_Name.Format("Gear-%d", 14); }},
+        {"two objects swap names",
+         [](C3DDatabase& db) { std::swap(db.m_Objects[15]->m_Name, db.m_Objects[16]->m_Name); }},
+        {"a link removed, the one after it moves down",
+         [](C3DDatabase& db) {
+             db.m_Objects[2]->m_Slaves.Add("Gear-40", 0, -1);
+             db.m_Objects[2]->m_Slaves.RemoveAt(0);
+         }},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
@@ -165,4 +178,26 @@ TEST_F(SimulationLookup, NamesLinksAndObjectsChangedBetweenStepsAreFollowed)
         StepAndCompare(0.1);
         StepAndCompare(0.1);
     }
+}
+
+// Steps that change nothing let the step skip the name checks; a rename made
+// while a short walk ran (from another driver) must still reach the longer
+// walk that follows, and a name put back must drive the object again.
+TEST_F(SimulationLookup, ARenameIsSeenByEveryLaterWalk)
+{
+    Chain(50);
+    for (int step = 0; step < 3; ++step) StepAndCompare(0.1);
+    Both([](C3DDatabase& db) {
+        db.m_Objects[40]->m_Name = "Elsewhere";
+        db.m_pSelected = db.m_Objects[45];
+    });
+    StepAndCompare(0.1);
+    Both([](C3DDatabase& db) { db.m_pSelected = db.m_Objects[0]; });
+    const double cut = fast.m_Objects[40]->m_Angle;
+    for (int step = 0; step < 3; ++step) StepAndCompare(0.1);
+    EXPECT_EQ(fast.m_Objects[40]->m_Angle, cut);
+
+    Both([](C3DDatabase& db) { db.m_Objects[40]->m_Name = "Gear-40"; });
+    for (int step = 0; step < 2; ++step) StepAndCompare(0.1);
+    EXPECT_NE(fast.m_Objects[40]->m_Angle, cut);
 }

@@ -190,16 +190,44 @@ void CPathArraySet::ChainEnvelope()
             startAngle = a;
         }
     }
-    if (startLevel >= 0) {
-        GLPoint last = m_Keys[startLevel][0].envelope;
-        m_Keys[startLevel].RemoveAt(0);
-        out.Add(last);
-        double sum = 0.0;
-        int steps = 0;
-        for (;;) {
-            double best = 999.0;
-            int bestLevel = -1;
-            int bestIndex = -1;
+    if (startLevel < 0) {
+        Progress(0, -1);
+        return;
+    }
+    // Each crossing's flank point comes from a whole wheel position, so with
+    // coarse frames one flank's points step back and forth, and the nearest
+    // may be levels away, leaving those between behind. The crossings on the
+    // blank do not scatter, and a flank crosses each level once: the outline
+    // follows the nearest crossing of its own or a neighbouring level within
+    // half a circular pitch (no land is wider), and past that the nearest
+    // flank point of all, which may end it.
+    auto crossing = [](const keys& k) { return (k.previous + k.point) * 0.5; };
+    const double halfPitch = m_CircularPitch / 2.0;
+    GLPoint last = m_Keys[startLevel][0].envelope;
+    GLPoint lastCrossing = crossing(m_Keys[startLevel][0]);
+    int lastLevel = startLevel;
+    m_Keys[startLevel].RemoveAt(0);
+    out.Add(last);
+    double sum = 0.0;
+    int steps = 0;
+    for (;;) {
+        int bestLevel = -1;
+        int bestIndex = -1;
+        double best = std::min(halfPitch, 999.0);
+        for (int l = std::max(lastLevel - 1, 0); l <= std::min(lastLevel + 1, n - 1); ++l) {
+            const CArray<keys>& level = m_Keys[l];
+            for (int i = 0; i < level.GetSize(); ++i) {
+                const double d = PlanarDistance(crossing(level[i]), lastCrossing);
+                if (d < best) {
+                    best = d;
+                    bestLevel = l;
+                    bestIndex = i;
+                }
+            }
+        }
+        const bool neighbour = bestLevel >= 0;
+        if (!neighbour) {
+            best = 999.0;  // 999 or more away is no neighbour
             for (int l = 0; l < n; ++l) {
                 const CArray<keys>& level = m_Keys[l];
                 for (int i = 0; i < level.GetSize(); ++i) {
@@ -212,17 +240,21 @@ void CPathArraySet::ChainEnvelope()
                 }
             }
             if (bestLevel < 0) break;
-            sum += best;
-            ++steps;
-            // A jump far beyond the mean step leaves the outline: it ends here.
-            // More levels shorten the flank steps but not the lands, and no
-            // land is wider than half a circular pitch: a jump within that
-            // does not end it, whatever the level count.
-            if (best > 20.0 * (sum / steps) && best > m_CircularPitch / 2.0) break;
-            last = m_Keys[bestLevel][bestIndex].envelope;
-            out.Add(last);
-            m_Keys[bestLevel].RemoveAt(bestIndex);
         }
+        const keys& next = m_Keys[bestLevel][bestIndex];
+        const double step = PlanarDistance(next.envelope, last);
+        sum += step;
+        ++steps;
+        // A jump far beyond the mean step leaves the outline: it ends here.
+        // More levels shorten the flank steps but not the lands, and no land
+        // is wider than half a circular pitch: a jump within that does not
+        // end it, whatever the level count.
+        if (!neighbour && step > 20.0 * (sum / steps) && step > halfPitch) break;
+        last = next.envelope;
+        lastCrossing = crossing(next);
+        lastLevel = bestLevel;
+        out.Add(last);
+        m_Keys[bestLevel].RemoveAt(bestIndex);
     }
     Progress(0, -1);
 }

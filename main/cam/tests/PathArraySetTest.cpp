@@ -488,6 +488,41 @@ TEST_F(GeneratorTest, ChainingStartsAtTheSmallestPositiveAngleAndStopsAtAFarJump
     EXPECT_EQ(out.GetSize(), 2);
 }
 
+TEST_F(GeneratorTest, ChainingFollowsTheCrossingsLevelByLevel)
+{
+    CPathArraySet g;
+    CArray<GLPoint> out;
+    g.m_pOutput = &out;
+    g.m_CircularPitch = 2.0 * kPi;  // half a pitch: pi
+    auto put = [&](int level, const GLPoint& crossing, const GLPoint& envelope) {
+        g.m_Keys[level].Add(CPathArraySet::keys{crossing, crossing, envelope});
+    };
+    // One flank crossing ten levels straight down; its flank points fold back
+    // from level 5 on, so that level 7's lies nearest level 4's.
+    g.m_Levels = 10;
+    std::vector<GLPoint> flank;
+    for (int l = 0; l < 10; ++l) {
+        const GLPoint e =
+            l < 5 ? GLPoint(-5.0, 10.0 - 0.1 * l) : GLPoint(-5.01, 10.0 - 0.1 * (l - 3) - 0.001);
+        put(l, GLPoint(-5.0, 10.0 - 0.1 * l), e);
+        flank.push_back(e);
+    }
+    g.ChainEnvelope();
+    ASSERT_EQ(out.GetSize(), 10);
+    for (int l = 0; l < 10; ++l) EXPECT_FALSE(out[l] != flank[l]) << l;
+
+    // A neighbouring level's crossing more than half a pitch away is not
+    // followed: the nearest flank point of all comes first.
+    g.m_Levels = 4;
+    put(0, GLPoint(1.0, 0.1), GLPoint(1.0, 0.1));
+    put(1, GLPoint(5.0, 1.0), GLPoint(3.0, 1.0));
+    put(3, GLPoint(6.0, 1.0), GLPoint(2.0, 1.0));
+    g.ChainEnvelope();
+    ASSERT_EQ(out.GetSize(), 3);
+    EXPECT_EQ(out[1].x, 2.0);
+    EXPECT_EQ(out[2].x, 3.0);
+}
+
 TEST_F(GeneratorTest, CancelledRunsLeaveTheOutputAsItWas)
 {
     // Injected: the poll answers yes on its n-th call; frames poll first, one
@@ -661,24 +696,33 @@ CArray<GLPoint> Ellipse(double a, double b, int points)
 
 TEST_F(GeneratorTest, TheWholeGearIsChainedAtEveryLevelCount)
 {
-    // More levels shorten the flank steps, not the lands between them.
+    // More levels shorten the flank steps, not the lands between them; coarse
+    // frames scatter each flank's points about its crossings.
     struct Case {
         const char* what;
         double a, b;  // the pitch curve's half axes
-        int levels, teeth;
+        int points, divisor, levels, form;
+        bool inside;
+        int teeth;
     };
     const Case cases[] = {
-        {"circle, 20 levels", 40, 40, 20, 40},   {"circle, 50 levels", 40, 40, 50, 40},
-        {"circle, 100 levels", 40, 40, 100, 40}, {"ellipse, 20 levels", 50, 35, 20, 43},
-        {"ellipse, 50 levels", 50, 35, 50, 43},  {"ellipse, 100 levels", 50, 35, 100, 43},
+        {"circle, 20 levels", 40, 40, 1440, 144, 20, 0, false, 40},
+        {"circle, 50 levels", 40, 40, 1440, 144, 50, 0, false, 40},
+        {"circle, 100 levels", 40, 40, 1440, 144, 100, 0, false, 40},
+        {"ellipse, 20 levels", 50, 35, 1440, 144, 20, 0, false, 43},
+        {"ellipse, 50 levels", 50, 35, 1440, 144, 50, 0, false, 43},
+        {"ellipse, 100 levels", 50, 35, 1440, 144, 100, 0, false, 43},
+        {"ellipse of 360 points, 100 levels", 50, 35, 360, 36, 100, 0, false, 43},
+        {"the same rolled inside", 50, 35, 360, 36, 100, 0, true, 43},
+        {"the same with round teeth", 50, 35, 360, 36, 100, 1, false, 43},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CPathArraySet g;
-        SetupWheel(g);
-        CArray<GLPoint> curve = Ellipse(c.a, c.b, 1440);
+        SetupWheel(g, c.form);
+        CArray<GLPoint> curve = Ellipse(c.a, c.b, c.points);
         CArray<GLPoint> out;
-        ASSERT_TRUE(g.Generate(curve, out, 144, c.levels, 0.0, false));
+        ASSERT_TRUE(g.Generate(curve, out, c.divisor, c.levels, 0.0, c.inside));
         const int n = out.GetSize();
         ASSERT_GT(n, 2);
         // Where the outline is above or below the pitch curve, by a margin
@@ -689,7 +733,15 @@ TEST_F(GeneratorTest, TheWholeGearIsChainedAtEveryLevelCount)
         // A closed outline round the whole gear winds once about its centre.
         double winding = 0.0;
         int teeth = 0;
-        bool up = height(out[0]) > 0.0;
+        // The outline may start mid-flank: it is above or below as its last
+        // point clearly away from the curve left it.
+        bool up = false;
+        for (int i = n - 1; i >= 0; --i) {
+            if (std::fabs(height(out[i])) > 0.02) {
+                up = height(out[i]) > 0.0;
+                break;
+            }
+        }
         for (int i = 0; i < n; ++i) {
             const GLPoint& p = out[i];
             const GLPoint& q = out[(i + 1) % n];

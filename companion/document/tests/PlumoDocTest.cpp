@@ -14,6 +14,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
+#include "platform/core/SettingsStore.h"
 #include "platform/testing/TempDir.h"
 
 namespace {
@@ -419,6 +420,45 @@ TEST_F(ZarnDocument, RestoringTheRecoveryFileIsOneUndoStep)
     EXPECT_FALSE(doc->RestoreRecoveryFile());
     EXPECT_EQ(prompts.LastText().Find(CPlumoDoc::kRecoveryUnreadable), 0);
     EXPECT_EQ(Contours(), 3);
+}
+
+// zarn's work folder is its own: "Zarn" in the suite's data folder, so what it
+// clears and writes never touches the main program's undo snapshots.
+TEST(ZarnWorkFolder, IsZarnInsideTheSuitesDataFolder)
+{
+    const CString saved = g_PlumoWorkFolder;
+    platform::testing::TempDir home;
+    platform::testing::ScopedEnv homeEnv("HOME", home.path());
+    const std::string config = home.path() + "/config";
+    platform::testing::ScopedEnv configEnv("XDG_CONFIG_HOME", config);
+
+    // Without the main program's settings: ~/TessarinData/Zarn, created.
+    InitPlumoWorkFolder();
+    EXPECT_EQ(g_PlumoWorkFolder, home.File("TessarinData/Zarn"));
+    EXPECT_TRUE(std::filesystem::is_directory(g_PlumoWorkFolder.GetString()));
+
+    // With its "DataFolder", however long the path.
+    const std::string data = home.path() + "/" + std::string(150, 'd') + "/Data";
+    std::filesystem::create_directories(config);
+    ASSERT_TRUE(platform::WriteWholeFileAtomic(CString(config + "/Tessarin-Mentri.ini"),
+                                               "[Setup]\nDataFolder=" + data + "\n"));
+    platform::SettingsStore::ForKey("Tessarin-Mentri").Reload();
+    InitPlumoWorkFolder();
+    EXPECT_EQ(g_PlumoWorkFolder, CString(data + "/Zarn"));
+    EXPECT_TRUE(std::filesystem::is_directory(g_PlumoWorkFolder.GetString()));
+
+    // The main program's snapshots beside it outlive zarn's start and an Open.
+    const std::string mainSnapshot = data + "/TempData/BK0.dat";
+    std::filesystem::create_directories(data + "/TempData");
+    ASSERT_TRUE(platform::WriteWholeFileAtomic(CString(mainSnapshot), "main"));
+    {
+        CPlumoDoc doc;
+        doc.SaveUndoState();
+        EXPECT_TRUE(platform::FileExists(CString(data + "/Zarn/TempData/BK0.dat")));
+        doc.ClearUndoFiles();
+    }
+    EXPECT_TRUE(platform::FileExists(CString(mainSnapshot)));
+    g_PlumoWorkFolder = saved;
 }
 
 }  // namespace

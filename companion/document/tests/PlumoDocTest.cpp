@@ -422,6 +422,34 @@ TEST_F(ZarnDocument, RestoringTheRecoveryFileIsOneUndoStep)
     EXPECT_EQ(Contours(), 3);
 }
 
+TEST_F(ZarnDocument, AClipboardFileCutAnywherePastesNothing)
+{
+    CDrawing& d = doc->m_Drawing;
+    auto* g = new VCadGroup;
+    d.m_Groups.push_back(g);
+    for (int i = 0; i < 2; ++i) {
+        VCadContour* c = zarn_test::Line(i, 0, i, 1);
+        d.AddContour(c, false);
+        c->selection = 1;
+        c->groups.push_back(g);
+        g->contours.push_back(c);
+    }
+    doc->OnCopy();
+    std::string full;
+    ASSERT_TRUE(platform::ReadWholeFile(CPlumoDoc::ClipboardFilePath(), full));
+    const std::vector<BYTE> before = doc->StreamBytes();
+    const int counter = doc->m_UndoCounter;
+    for (size_t cut = 0; cut < full.size(); ++cut) {
+        ASSERT_TRUE(
+            platform::WriteWholeFileAtomic(CPlumoDoc::ClipboardFilePath(), full.substr(0, cut)));
+        g_overlay.clear();
+        doc->OnPaste();
+        ASSERT_EQ(g_overlay, std::vector<CString>{"Clipboard file is damaged."}) << cut;
+        ASSERT_EQ(doc->m_UndoCounter, counter) << cut;
+        ASSERT_EQ(doc->StreamBytes(), before) << cut;
+    }
+}
+
 // zarn's work folder is its own: "Zarn" in the suite's data folder, so what it
 // clears and writes never touches the main program's undo snapshots.
 TEST(ZarnWorkFolder, IsZarnInsideTheSuitesDataFolder)

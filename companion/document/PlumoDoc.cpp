@@ -59,6 +59,8 @@ namespace {
 const char* const kUntitled = "Untitled";
 }  // namespace
 
+const char* const CPlumoDoc::kRecoveryUnreadable = "Recovery file could not be read.";
+
 CPlumoDoc::CPlumoDoc()
 {
     m_pToolObject = new VCadObject;
@@ -153,6 +155,41 @@ BOOL CPlumoDoc::OnSaveDocument(const char* path)
         return FALSE;
     }
     m_bModified = FALSE;
+    return TRUE;
+}
+
+CString CPlumoDoc::RecoveryFilePath()
+{
+    return platform::JoinPath(g_PlumoWorkFolder, "recovery.tmp");
+}
+
+bool CPlumoDoc::WriteRecoveryFile()
+{
+    platform::CreateFolders(g_PlumoWorkFolder);
+    CString message;
+    return WriteStreamFile(RecoveryFilePath(), false, message);
+}
+
+BOOL CPlumoDoc::RestoreRecoveryFile()
+{
+    LoadedStream loaded;
+    CString message;
+    if (!ReadStreamFile(RecoveryFilePath(), loaded, message)) {
+        CString text;
+        text.Format("%s\n%s", kRecoveryUnreadable, message.GetString());
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    // Undo goes back to the drawing the recovery replaced.
+    SaveUndoState();
+    RestartToolElement();
+    TakeLoaded(loaded, true);
+    // The copy does not know the file it came from: Save asks for a path
+    // rather than writing it over whatever was open.
+    m_strPathName.Empty();
+    SetTitle(kUntitled);
+    SetModifiedFlag(TRUE);
+    InvalidateView();
     return TRUE;
 }
 

@@ -71,6 +71,16 @@ public:
     // written beside the target and renamed over it.
     bool WriteStreamFile(const char* path, bool compound, CString& message);
 
+    // The autosave copy "recovery.tmp" in the work folder: the plain stream,
+    // written beside its name and renamed, so a crash while writing keeps the
+    // last whole copy. False, silently, when it could not be written.
+    static CString RecoveryFilePath();
+    bool WriteRecoveryFile();
+    // The recovery file read whole and taken in one undo step as an untitled,
+    // changed drawing; one that cannot be read says so and changes nothing.
+    BOOL RestoreRecoveryFile();
+    static const char* const kRecoveryUnreadable;
+
     // Small services.
     void ClearDrawing();
     BOOL ResetForLoad();

@@ -178,11 +178,13 @@ void CPlumoDoc::OnCut()
 
 void CPlumoDoc::OnPaste()
 {
-    m_Drawing.ClearSelection(nullptr);
     std::string bytes;
-    if (!platform::ReadWholeFile(ClipboardFilePath(), bytes)) return;
-    m_Drawing.ClearSelection(nullptr);
-    // Every record is read before the drawing sees any of them.
+    if (!platform::ReadWholeFile(ClipboardFilePath(), bytes)) {
+        m_Drawing.ClearSelection(nullptr);
+        return;
+    }
+    // Every record is read before the drawing sees any of them, so a damaged
+    // file leaves the drawing and its selection as they were.
     std::vector<std::unique_ptr<VCadContour>> read;
     try {
         CMemFile file(std::vector<BYTE>(bytes.begin(), bytes.end()));
@@ -199,23 +201,27 @@ void CPlumoDoc::OnPaste()
         ShowViewMessage("Clipboard file is damaged.");
         return;
     }
-    if (read.empty()) return;
-    SaveUndoState();
-    std::vector<VCadContour*> pasted;
-    for (auto& owned : read) {
-        VCadContour* c = owned.release();
-        c->sourceGroupIndex = c->groups.empty() ? -1 : m_Drawing.IndexOfGroup(c->groups.back());
-        c->groups.clear();
-        c->selection = 1;
-        if (!m_Drawing.m_bHasSelection) {
-            SetViewAnchorContour(c);
-            m_Drawing.m_bHasSelection = true;
+    m_Drawing.ClearSelection(nullptr);
+    if (!read.empty()) {
+        SaveUndoState();
+        std::vector<VCadContour*> pasted;
+        for (auto& owned : read) {
+            VCadContour* c = owned.release();
+            c->sourceGroupIndex = c->groups.empty() ? -1 : m_Drawing.IndexOfGroup(c->groups.back());
+            c->groups.clear();
+            c->selection = 1;
+            if (!m_Drawing.m_bHasSelection) {
+                SetViewAnchorContour(c);
+                m_Drawing.m_bHasSelection = true;
+            }
+            m_Drawing.AddContour(c, false);
+            pasted.push_back(c);
         }
-        m_Drawing.AddContour(c, false);
-        pasted.push_back(c);
+        RelinkPastedGroups(pasted);
     }
-    RelinkPastedGroups(pasted);
+    // The box follows the new selection, or goes when nothing was pasted.
     SetViewToolStep();
+    UpdateViewSelectionBox();
     InvalidateView();
 }
 

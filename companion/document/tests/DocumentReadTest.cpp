@@ -10,7 +10,9 @@
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/tests/OldStreamBuilder.h"
 #include "platform/core/Archive.h"
+#include "platform/core/File.h"
 #include "platform/core/Prompt.h"
+#include "platform/testing/TempDir.h"
 
 namespace {
 
@@ -215,6 +217,34 @@ TEST(ZarnStreamRefusals, DamagedStreamsAreRefusedWithTheirMessage)
         }
         EXPECT_TRUE(raised) << what;
         EXPECT_EQ(prompts.LastText(), want) << what;
+        EXPECT_EQ(doc.StreamBytes(), before) << what;
+    }
+
+    // The same bytes as a file to open, as the snapshot Undo goes back to and
+    // as the recovery file: each keeps the drawing, its title and its undo chain.
+    platform::testing::TempDir dir;
+    const CString path = dir.File("refused.zarn");
+    doc.SetPathName(dir.File("kept.zarn"), FALSE);
+    doc.SaveUndoState();
+    // The state on screen as snapshot 1, so Undo goes straight to snapshot 0.
+    const std::string kept(before.begin(), before.end());
+    ASSERT_TRUE(platform::WriteWholeFileAtomic(doc.UndoFilePath(1), kept));
+    ASSERT_EQ(doc.m_UndoCounter, 1);
+    for (const auto& [what, bytes] : cases) {
+        const std::string text(bytes.begin(), bytes.end());
+        ASSERT_TRUE(platform::WriteWholeFileAtomic(path, text));
+        ASSERT_TRUE(platform::WriteWholeFileAtomic(doc.UndoFilePath(0), text));
+        ASSERT_TRUE(platform::WriteWholeFileAtomic(CPlumoDoc::RecoveryFilePath(), text));
+        platform::ScriptedPrompts prompts;
+        EXPECT_FALSE(doc.OnOpenDocument(path)) << what;
+        doc.OnUndo();
+        EXPECT_FALSE(doc.RestoreRecoveryFile()) << what;
+        EXPECT_EQ(prompts.Messages().size(), 2u) << what;
+        EXPECT_EQ(doc.GetTitle(), "kept") << what;
+        EXPECT_EQ(doc.m_UndoCounter, 1) << what;
+        std::string now;
+        EXPECT_TRUE(platform::ReadWholeFile(doc.UndoFilePath(1), now)) << what;
+        EXPECT_EQ(now, kept) << what;
         EXPECT_EQ(doc.StreamBytes(), before) << what;
     }
 }

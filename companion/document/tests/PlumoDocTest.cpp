@@ -14,6 +14,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
+#include "platform/core/SettingsStore.h"
 #include "platform/testing/TempDir.h"
 
 namespace {
@@ -322,6 +323,170 @@ TEST_F(ZarnDocument, PastedContoursGetNewGroupsMirroringTheirSources)
     EXPECT_EQ(Contours(), 4);
     EXPECT_EQ(doc->m_UndoCounter, before);
     EXPECT_EQ(g_overlay.back(), "Clipboard file is damaged.");
+}
+
+// What the view's selection box saw each time the document asked it to follow
+// the selection: the number of selected contours at that moment.
+std::vector<int> g_boxUpdates;
+
+TEST_F(ZarnDocument, PasteHandsTheNewSelectionToTheSelectionBox)
+{
+    GetPlumoServices().UpdateSelectionBox = [] {
+        g_boxUpdates.push_back(g_pPlumoDoc->m_Drawing.CountSelectedContours());
+    };
+    g_boxUpdates.clear();
+    CDrawing& d = doc->m_Drawing;
+    for (int i = 0; i < 3; ++i) d.AddContour(zarn_test::Line(i, 0, i, 1), false);
+    d.GetContour(0)->selection = 1;
+    d.GetContour(1)->selection = 1;
+    doc->OnCopy();
+    doc->OnPaste();
+    // Only the two pasted copies are selected when the box is told.
+    EXPECT_EQ(g_boxUpdates, std::vector<int>{2});
+    EXPECT_EQ(d.GetContour(3)->selection, 1);
+    EXPECT_EQ(d.GetContour(0)->selection, 0);
+
+    // An empty clipboard leaves no selection, and the box is told so.
+    d.ClearSelection(nullptr);
+    doc->OnCopy();
+    d.GetContour(2)->selection = 1;
+    doc->OnPaste();
+    EXPECT_EQ(g_boxUpdates, (std::vector<int>{2, 0}));
+
+    // A damaged clipboard file changes nothing: the selection and its box stay.
+    ASSERT_TRUE(platform::WriteWholeFileAtomic(CPlumoDoc::ClipboardFilePath(),
+                                               std::string("\x02\x00\x00\x00", 4)));
+    d.GetContour(2)->selection = 1;
+    doc->OnPaste();
+    EXPECT_EQ(d.GetContour(2)->selection, 1);
+    EXPECT_EQ(g_boxUpdates.size(), 2u);
+    GetPlumoServices().UpdateSelectionBox = nullptr;
+}
+
+TEST_F(ZarnDocument, TheRecoveryFileIsAWholeStreamInTheWorkFolder)
+{
+    Change(1);
+    Change(2);
+    ASSERT_TRUE(doc->WriteRecoveryFile());
+    EXPECT_EQ(platform::FolderOf(CPlumoDoc::RecoveryFilePath()),
+              platform::FolderOf(CPlumoDoc::TempDataFolder()));
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(CPlumoDoc::RecoveryFilePath(), bytes));
+    const std::vector<BYTE> stream = doc->StreamBytes();
+    EXPECT_EQ(bytes, std::string(stream.begin(), stream.end()));
+
+    // A copy that cannot be written keeps the last whole one.
+    const std::string blocker = std::string(CPlumoDoc::RecoveryFilePath().GetString()) + ".part";
+    std::filesystem::create_directories(blocker + "/keep");
+    Change(3);
+    EXPECT_FALSE(doc->WriteRecoveryFile());
+    std::string after;
+    ASSERT_TRUE(platform::ReadWholeFile(CPlumoDoc::RecoveryFilePath(), after));
+    EXPECT_EQ(after, bytes);
+    std::filesystem::remove_all(blocker);
+
+    // Opening a file clears TempData but keeps the recovery file.
+    platform::testing::TempDir dir;
+    ASSERT_TRUE(doc->OnSaveDocument(dir.File("three.zarn")));
+    ASSERT_TRUE(doc->OnOpenDocument(dir.File("three.zarn")));
+    EXPECT_TRUE(platform::FileExists(CPlumoDoc::RecoveryFilePath()));
+    std::filesystem::remove(CPlumoDoc::RecoveryFilePath().GetString());
+}
+
+TEST_F(ZarnDocument, RestoringTheRecoveryFileIsOneUndoStep)
+{
+    platform::testing::TempDir dir;
+    Change(1);
+    Change(2);
+    ASSERT_TRUE(doc->WriteRecoveryFile());
+    ASSERT_TRUE(doc->OnSaveDocument(dir.File("one.zarn")));
+    ASSERT_TRUE(doc->OnOpenDocument(dir.File("one.zarn")));
+    Change(3);
+    const int counter = doc->m_UndoCounter;
+
+    ASSERT_TRUE(doc->RestoreRecoveryFile());
+    EXPECT_EQ(Contours(), 2);
+    // Untitled and changed: Save asks where, instead of writing over one.zarn.
+    EXPECT_EQ(doc->GetTitle(), "Untitled");
+    EXPECT_TRUE(doc->GetPathName().IsEmpty());
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->m_UndoCounter, counter + 1);
+    doc->OnUndo();
+    EXPECT_EQ(Contours(), 3);
+
+    // Missing: said so, nothing changes.
+    std::filesystem::remove(CPlumoDoc::RecoveryFilePath().GetString());
+    platform::ScriptedPrompts prompts;
+    EXPECT_FALSE(doc->RestoreRecoveryFile());
+    EXPECT_EQ(prompts.LastText().Find(CPlumoDoc::kRecoveryUnreadable), 0);
+    EXPECT_EQ(Contours(), 3);
+}
+
+TEST_F(ZarnDocument, AClipboardFileCutAnywherePastesNothing)
+{
+    CDrawing& d = doc->m_Drawing;
+    auto* g = new VCadGroup;
+    d.m_Groups.push_back(g);
+    for (int i = 0; i < 2; ++i) {
+        VCadContour* c = zarn_test::Line(i, 0, i, 1);
+        d.AddContour(c, false);
+        c->selection = 1;
+        c->groups.push_back(g);
+        g->contours.push_back(c);
+    }
+    doc->OnCopy();
+    std::string full;
+    ASSERT_TRUE(platform::ReadWholeFile(CPlumoDoc::ClipboardFilePath(), full));
+    const std::vector<BYTE> before = doc->StreamBytes();
+    const int counter = doc->m_UndoCounter;
+    for (size_t cut = 0; cut < full.size(); ++cut) {
+        ASSERT_TRUE(
+            platform::WriteWholeFileAtomic(CPlumoDoc::ClipboardFilePath(), full.substr(0, cut)));
+        g_overlay.clear();
+        doc->OnPaste();
+        ASSERT_EQ(g_overlay, std::vector<CString>{"Clipboard file is damaged."}) << cut;
+        ASSERT_EQ(doc->m_UndoCounter, counter) << cut;
+        ASSERT_EQ(doc->StreamBytes(), before) << cut;
+    }
+}
+
+// zarn's work folder is its own: "Zarn" in the suite's data folder, so what it
+// clears and writes never touches the main program's undo snapshots.
+TEST(ZarnWorkFolder, IsZarnInsideTheSuitesDataFolder)
+{
+    const CString saved = g_PlumoWorkFolder;
+    platform::testing::TempDir home;
+    platform::testing::ScopedEnv homeEnv("HOME", home.path());
+    const std::string config = home.path() + "/config";
+    platform::testing::ScopedEnv configEnv("XDG_CONFIG_HOME", config);
+
+    // Without the main program's settings: ~/TessarinData/Zarn, created.
+    InitPlumoWorkFolder();
+    EXPECT_EQ(g_PlumoWorkFolder, home.File("TessarinData/Zarn"));
+    EXPECT_TRUE(std::filesystem::is_directory(g_PlumoWorkFolder.GetString()));
+
+    // With its "DataFolder", however long the path.
+    const std::string data = home.path() + "/" + std::string(150, 'd') + "/Data";
+    std::filesystem::create_directories(config);
+    ASSERT_TRUE(platform::WriteWholeFileAtomic(CString(config + "/Tessarin-Mentri.ini"),
+                                               "[Setup]\nDataFolder=" + data + "\n"));
+    platform::SettingsStore::ForKey("Tessarin-Mentri").Reload();
+    InitPlumoWorkFolder();
+    EXPECT_EQ(g_PlumoWorkFolder, CString(data + "/Zarn"));
+    EXPECT_TRUE(std::filesystem::is_directory(g_PlumoWorkFolder.GetString()));
+
+    // The main program's snapshots beside it outlive zarn's start and an Open.
+    const std::string mainSnapshot = data + "/TempData/BK0.dat";
+    std::filesystem::create_directories(data + "/TempData");
+    ASSERT_TRUE(platform::WriteWholeFileAtomic(CString(mainSnapshot), "main"));
+    {
+        CPlumoDoc doc;
+        doc.SaveUndoState();
+        EXPECT_TRUE(platform::FileExists(CString(data + "/Zarn/TempData/BK0.dat")));
+        doc.ClearUndoFiles();
+    }
+    EXPECT_TRUE(platform::FileExists(CString(mainSnapshot)));
+    g_PlumoWorkFolder = saved;
 }
 
 }  // namespace

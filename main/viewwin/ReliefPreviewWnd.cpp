@@ -42,6 +42,14 @@ private:
 CReliefPreviewWnd::CReliefPreviewWnd() : m_Timer(this)
 {
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTimer(); });
+    // The window covers the screen: Escape reaches it whichever child has the focus.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_ESCAPE)
+            OnCancel();
+        else
+            e.Skip();
+    });
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { OnCancel(); });
 }
 
 CReliefPreviewWnd::~CReliefPreviewWnd()
@@ -65,6 +73,7 @@ bool CReliefPreviewWnd::Create()
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(m_pCanvas, 1, wxEXPAND);
         SetSizer(sizer);
+        m_pCanvas->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { OnCancel(); });
     }
     m_Timer.Start(10);
     return true;
@@ -109,6 +118,19 @@ void CReliefPreviewWnd::DrawPattern()
     }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
+}
+
+void CReliefPreviewWnd::OnCancel()
+{
+    if (m_pHost && m_pHost->IsCapturing()) m_pHost->CancelCapture();
+}
+
+void CReliefPreviewWnd::Retire()
+{
+    m_Timer.Stop();
+    m_pHost = nullptr;
+    Hide();
+    Destroy();
 }
 
 void CReliefPreviewWnd::OnPainted()

@@ -16,6 +16,8 @@ public:
 
     // Covers the screen and starts the 10 ms timer; the module hides it until it captures.
     bool Create();
+    // The first showing makes the GL canvas.
+    bool Show(bool show = true) override;
     void OnSize(int width, int height);
     void OnTimer();
     // Into the current GL context.

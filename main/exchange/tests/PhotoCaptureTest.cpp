@@ -12,6 +12,7 @@
 #include "main/exchange/DeviceCapture.h"
 #include "main/exchange/PhotoMetrics.h"
 #include "main/exchange/tests/ExchangeFixture.h"
+#include "main/exchange/tests/FolderCaptureModule.h"
 #include "main/view/ViewServices.h"
 #include "platform/core/ProfileSettings.h"
 #include "platform/core/Prompt.h"
@@ -59,16 +60,8 @@ protected:
     // with `now`.
     void Open(bool byHand = true)
     {
-        auto dev = std::make_unique<platform::FolderVideoDevice>(CString(folder.c_str()));
-        device = dev.get();
-        if (byHand) device->DriveByHand([this] { return now; });
-        pending.push_back(std::move(dev));
-        tessarin::CaptureFactory old = tessarin::SetCaptureFactory(
-            [this] { return std::make_unique<tessarin::DeviceCapture>(std::move(pending)); });
-        ASSERT_TRUE(m.Create("", nullptr, TRUE, tessarin::PhotoMetricsTemplate(),
-                             WS_CHILD | WS_VISIBLE, 1));
-        m.InitModule();
-        tessarin::SetCaptureFactory(old);
+        device = exchangetest::OpenOverFolder(
+            m, folder, byHand ? std::function<double()>([this] { return now; }) : nullptr);
     }
     // Selects a format of the list and starts the stream.
     void Stream(int format)
@@ -102,7 +95,6 @@ protected:
     std::string folder;
     double now = 100.0;
     platform::FolderVideoDevice* device = nullptr;
-    std::vector<std::unique_ptr<platform::VideoDevice>> pending;
     platform::ScriptedPrompts prompts;
     CPhotoMetrics m;
 };

@@ -12,6 +12,7 @@
 #include "main/exchange/DeviceCapture.h"
 #include "main/exchange/PhotoMetrics.h"
 #include "main/exchange/tests/ExchangeFixture.h"
+#include "main/exchange/tests/FolderCaptureModule.h"
 #include "main/viewwin/ReliefLighting.h"
 #include "main/viewwin/ReliefPreviewWnd.h"
 #include "main/viewwin/tests/ViewGuiFixture.h"
@@ -43,20 +44,10 @@ protected:
             ASSERT_TRUE(platform::SaveImage(
                 CString((folder + "/" + std::to_string(k) + ".png").c_str()), img));
         }
-        auto dev = std::make_unique<platform::FolderVideoDevice>(CString(folder.c_str()));
-        device = dev.get();
-        device->DriveByHand([this] { return now; });
-        pending.push_back(std::move(dev));
-        tessarin::CaptureFactory old = tessarin::SetCaptureFactory(
-            [this] { return std::make_unique<tessarin::DeviceCapture>(std::move(pending)); });
-        ASSERT_TRUE(m.Create("", nullptr, TRUE, tessarin::PhotoMetricsTemplate(),
-                             WS_CHILD | WS_VISIBLE, 1));
-        m.InitModule();
-        tessarin::SetCaptureFactory(old);
+        device = exchangetest::OpenOverFolder(m, folder, [this] { return now; });
         auto* lighting = dynamic_cast<tessarin::ReliefLighting*>(m.m_pLightWnd.get());
         ASSERT_NE(lighting, nullptr);
         wnd = lighting->Window();
-        ASSERT_NE(wnd->m_pCanvas, nullptr);
         m.UserSelect(1396, 3);  // RGB24
         m.UserClick(1382);
         ASSERT_TRUE(m.m_bStreaming);
@@ -93,7 +84,6 @@ protected:
 
     double now = 50.0;
     platform::FolderVideoDevice* device = nullptr;
-    std::vector<std::unique_ptr<platform::VideoDevice>> pending;
     tessarin::LightingWindowFactory oldLighting;
     platform::ScriptedPrompts prompts;
     CReliefPreviewWnd* wnd = nullptr;
@@ -106,6 +96,7 @@ TEST_F(PhotoCaptureGui, FourBandsEachPaintedBeforeItsPhotoThenTheWindowGoes)
     m.UserClick(1297);
     ASSERT_TRUE(m.m_bCapturing);
     EXPECT_TRUE(wnd->IsShown());
+    ASSERT_NE(wnd->m_pCanvas, nullptr);
     EXPECT_EQ(m.m_nTimerPeriod, 10u);
     // Band k lit, its opposite side dark (tenths of the screen).
     const struct {

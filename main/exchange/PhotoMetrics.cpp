@@ -162,7 +162,9 @@ CPhotoMetrics::CPhotoMetrics()
 
 CPhotoMetrics::~CPhotoMetrics()
 {
+    // No frame may arrive once the window and the buffers go.
     if (m_pCapture) m_pCapture->Stop();
+    m_pLightWnd.reset();
     if (g_pPhotoMetrics == this) g_pPhotoMetrics = nullptr;
 }
 
@@ -224,11 +226,7 @@ void CPhotoMetrics::InitModule()
     g_TraceCode = 9923;
     tessarin::ViewLog("Creating Capture Device ");
     m_pCapture = tessarin::MakeVideoCapture();
-    if (m_pCapture) {
-        // Frames are converted into the photos by the capture of the four photos; until a
-        // capture runs a frame only says that the live picture holds one.
-        m_pCapture->m_Callback = [this](BYTE*, long, int, double) { m_bLiveFrame = 1; };
-    }
+    if (m_pCapture) m_pCapture->m_Callback = PhotoFrameCallback;
     tessarin::ViewLog("Capture Device initially Created. ");
     g_TraceCode = 99231;
     m_ScaleSlider.SetRange(1, 20, 1, 10);
@@ -269,9 +267,12 @@ void CPhotoMetrics::InitModule()
     m_Extents[1] = GLPoint(10, 10, 10, 0);
     tessarin::Host().SetModuleBox(m_Extents[0], m_Extents[1]);
 
+    g_TraceCode = 9926;
+    CreateLightingWindow();
+
     g_TraceCode = 9927;
     m_bCapturing = 0;
-    SetTimer(1, 250);
+    SetCaptureTimer(250);
     if (speed) speed->SetCurSel(3);
     ShowControls();
     EnableOutputs(false);
@@ -374,15 +375,6 @@ void CPhotoMetrics::OnVideoSampling()
     m_Sculpture.m_Indices.RemoveAll();
 }
 
-void CPhotoMetrics::OnFire()
-{
-    if (!m_pCapture || !m_pCapture->GraphComplete()) return;
-    if (!m_bStreaming) {
-        platform::Prompts().Message("Start Video stream first.", "", MB_OK);
-        return;
-    }
-}
-
 void CPhotoMetrics::SetupImageObject(C3DObject& o, bool quarterSize, bool gridSized)
 {
     const int pw = static_cast<int>(gridSized ? m_dGridW : m_dPhotoW);
@@ -412,8 +404,11 @@ void CPhotoMetrics::SetupImageObjects()
     m_Extents[0] = GLPoint(0, 0, 0, 0);
     m_Extents[1] = GLPoint(m_dPhotoW, m_dPhotoH, 0, 0);
     if (!m_pLiveImage) return;
-    SetupImageObject(*m_pLiveImage, false, false);
-    for (auto& p : m_pPhotos) SetupImageObject(*p, false, false);
+    {
+        std::lock_guard<std::mutex> lock(m_BufferLock);
+        SetupImageObject(*m_pLiveImage, false, false);
+        for (auto& p : m_pPhotos) SetupImageObject(*p, false, false);
+    }
     SetupProcessingGrid();
     ShowControls();
 }
@@ -483,15 +478,18 @@ void CPhotoMetrics::OnLoadPhotos()
     SetupImageObjects();
     const int w = images[0]->width;
     const int h = images[0]->height;
-    for (size_t k = 0; k < 4; ++k) {
-        // The files keep their bottom row first; the photos keep the top row first.
-        BYTE* out = m_pPhotos[k]->m_pPixels;
-        const std::vector<BYTE>& rgb = images[k]->pixels;
-        for (int r = 0; r < h; ++r)
-            for (int c = 0; c < w; ++c)
-                out[static_cast<size_t>(r) * w + c] =
-                    rgb[(static_cast<size_t>(h - 1 - r) * w + c) * 3];
-        m_pPhotos[k]->MarkForRebuild();
+    {
+        std::lock_guard<std::mutex> lock(m_BufferLock);
+        for (size_t k = 0; k < 4; ++k) {
+            // The files keep their bottom row first; the photos keep the top row first.
+            BYTE* out = m_pPhotos[k]->m_pPixels;
+            const std::vector<BYTE>& rgb = images[k]->pixels;
+            for (int r = 0; r < h; ++r)
+                for (int c = 0; c < w; ++c)
+                    out[static_cast<size_t>(r) * w + c] =
+                        rgb[(static_cast<size_t>(h - 1 - r) * w + c) * 3];
+            m_pPhotos[k]->MarkForRebuild();
+        }
     }
     m_bPhotosComplete = 1;
     ComputeConfidence();
@@ -816,7 +814,10 @@ void CPhotoMetrics::OnRegenerate()
 
 void CPhotoMetrics::OnTimer(UINT_PTR)
 {
-    if (!m_bCapturing) {
+    if (m_bCapturing) {
+        CaptureTick();
+    } else {
+        AfterCapture();
         if (m_bStreaming) tessarin::Host().Redraw();
         if (m_bPhotosCaptured) {
             m_bPhotosCaptured = 0;

@@ -3,12 +3,15 @@
 // photos of one subject lit from the right, top, left and bottom, from a camera or from BMP
 // files, become gradient records and a shading image, then a height field laid onto a grid
 // mesh, and finally the closed sculpture "BasRelief" in the project or a grey depth map.
+#include <atomic>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "main/controls/SliderGdiCtrl.h"
+#include "main/exchange/LightingWindow.h"
 #include "main/exchange/PhotometricNormals.h"
 #include "main/exchange/ReliefMesh.h"
 #include "main/exchange/VideoCapture.h"
@@ -97,13 +100,29 @@ public:
     int m_bPedestal = 0;
     int m_bAmbient = 1;
     int m_bZeroNoise = 1;
-    BYTE m_bCapturing = 0;
-    BYTE m_bPhotosCaptured = 0;
-    BYTE m_bNormalsRequested = 0;
-    BYTE m_bPhotosComplete = 0;
-    BYTE m_bNormalsReady = 0;
+    // The frame callback sets and clears these on the camera's thread.
+    std::atomic<BYTE> m_bCapturing{0};
+    std::atomic<BYTE> m_bPhotosCaptured{0};
+    std::atomic<BYTE> m_bNormalsRequested{0};
+    std::atomic<BYTE> m_bPhotosComplete{0};
+    std::atomic<BYTE> m_bNormalsReady{0};
     BYTE m_bDeviceSelected = 0;
-    BYTE m_bLiveFrame = 0;
+    std::atomic<BYTE> m_bLiveFrame{0};
+
+    // The capture of the four photos: the lighting window, the lock that the frame
+    // conversion and every replacement of the live image and photo buffers take, the
+    // capture clock of the newest frame, and the period timer 1 runs at.
+    std::unique_ptr<tessarin::ReliefCaptureHost> m_pLightHost;
+    std::unique_ptr<tessarin::LightingWindow> m_pLightWnd;
+    std::mutex m_BufferLock;
+    std::atomic<double> m_dLastFrameTime{0.0};
+    UINT m_nTimerPeriod = 0;
+    static constexpr double kFrameTimeout = 5.0;  // seconds a capture waits for a frame
+
+    // The frame callback's work for this module (camera's thread).
+    void OnFrame(BYTE* data, long length, int bitsPerPixel, double sampleTime);
+    // Ends a running capture with the message: lighting window hidden, photos incomplete.
+    void CancelCapture(const char* message);
 
     CSliderGdiCtrlT<double> m_ScaleSlider;      // 1389
     CSliderGdiCtrlT<double> m_FlashSlider;      // 1390
@@ -128,6 +147,10 @@ private:
     void ApplyHeights();
     void ClosePedestal(C3DObject& obj, double zlow);
     void FillResolutions(int device);
+    void CaptureTick();
+    void AfterCapture();
+    void SetCaptureTimer(UINT period);
+    void CreateLightingWindow();
     void EmptySculpture();
     void StopStream();
     void EnableOutputs(bool enable);
@@ -140,3 +163,7 @@ private:
 };
 
 extern CPhotoMetrics* g_pPhotoMetrics;
+
+// The capture object's frame callback: the frame into the live image, or during a capture into
+// the photo of the band on the screen.
+void PhotoFrameCallback(BYTE* data, long length, int bitsPerPixel, double sampleTime);

@@ -25,6 +25,8 @@ public:
     virtual double SettleDelay() const = 0;
     // The window's 10 ms timer.
     virtual void OnTimer(int id) = 0;
+    // Escape or a click on the window during a capture.
+    virtual void CancelCapture() {}
 };
 
 class ReliefPattern {

@@ -1,26 +1,8 @@
 #include "main/exchange/VideoCapture.h"
 
-#include <chrono>
+#include "main/exchange/DeviceCapture.h"
 
 namespace {
-
-// A machine without cameras: the chain is there, the device list empty.
-class NoDeviceCapture : public CVideoCapture {
-public:
-    bool GraphComplete() const override { return true; }
-    int GetDeviceCount() const override { return 0; }
-    CString GetDeviceName(int) const override { return CString(); }
-    std::vector<CString> ListFormats(int) override { return {}; }
-    void SelectDevice(int, int) override {}
-    void Run() override {}
-    void Stop() override {}
-    double GetClockSeconds() const override
-    {
-        using namespace std::chrono;
-        return duration<double>(steady_clock::now().time_since_epoch()).count();
-    }
-    void ShowPropertyPages() override {}
-};
 
 tessarin::CaptureFactory& Factory()
 {
@@ -42,7 +24,7 @@ CaptureFactory SetCaptureFactory(CaptureFactory factory)
 std::unique_ptr<CVideoCapture> MakeVideoCapture()
 {
     if (Factory()) return Factory()();
-    return std::make_unique<NoDeviceCapture>();
+    return std::make_unique<DeviceCapture>(FindCaptureDevices(CaptureFolderList()));
 }
 
 }  // namespace tessarin

@@ -2,6 +2,7 @@
 // What the photometric module needs of a camera: its devices and their formats, one device
 // and format selected with its frame size, the stream started and stopped, a running clock,
 // the device's own settings, and every frame handed to a callback.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,14 +31,18 @@ public:
     double m_dFrameWidth = 0.0;
     double m_dFrameHeight = 0.0;
     bool m_bRunning = false;
+    // The byte of each pixel holding the luma in the selected format, or -1 where the colour
+    // bytes are averaged; set while the stream is stopped, read on the stream's thread.
+    std::atomic<int> m_nLumaByte{-1};
     FrameCallback m_Callback;
 };
 
 namespace tessarin {
 
 using CaptureFactory = std::function<std::unique_ptr<CVideoCapture>()>;
-// The capture object every new photometric module gets; without one installed, a capture
-// that finds no device. Returns the previous factory.
+// The capture object every new photometric module gets; without one installed, the cameras
+// of the system and the image folders of "CaptureFolders" (or of the environment's
+// TESSARIN_CAPTURE_FOLDERS). Returns the previous factory.
 CaptureFactory SetCaptureFactory(CaptureFactory factory);
 std::unique_ptr<CVideoCapture> MakeVideoCapture();
 

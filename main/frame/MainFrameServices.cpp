@@ -27,6 +27,7 @@
 #include "main/traincalc/TrainCalc.h"
 #include "main/view/MeshServices.h"
 #include "main/view/ViewServices.h"
+#include "main/viewwin/ReliefLighting.h"
 #include "main/viewwin/TTView.h"
 #include "platform/core/Numbers.h"
 
@@ -440,6 +441,7 @@ struct Installed {
     tessarin::DocumentServices* oldDoc = nullptr;
     tessarin::DatabaseServices* oldDb = nullptr;
     tessarin::TrainProgressFn oldTrain = nullptr;
+    tessarin::LightingWindowFactory oldLighting;
 };
 std::unique_ptr<Installed> g_installed;
 
@@ -523,6 +525,7 @@ void CMainFrame::InstallServices()
     cam.Log = [](const CString& line) { Log(line); };
     cam.DataFolder = [] { return tessarin::DataFolder(); };
     tessarin::InstallCamBenches();
+    g_installed->oldLighting = tessarin::InstallReliefLighting();
 }
 
 void CMainFrame::RemoveServices()
@@ -535,6 +538,7 @@ void CMainFrame::RemoveServices()
     if (&tessarin::PlaceServices() == &g_installed->placement)
         tessarin::SetPlacementServices(g_installed->oldPlacement);
     tessarin::SetTrainCalcProgress(g_installed->oldTrain);
+    tessarin::SetLightingWindowFactory(std::move(g_installed->oldLighting));
     tessarin::SetBridgeMetricFlag(nullptr);
     GetMechanismServices().DrawObjects = nullptr;
     tessarin::RuleServices().StopSimulation = nullptr;

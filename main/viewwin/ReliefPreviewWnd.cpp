@@ -32,6 +32,8 @@ protected:
         glViewport(0, 0, width, height);
     }
     void OnFrameDone() override { m_owner->OnPainted(); }
+    // The window stays, without a GL surface, as the capture expects it to.
+    void OnContextFailed() override { AfxMessageBox("ChoosePixelFormat Failed"); }
 
 private:
     CReliefPreviewWnd* m_owner;
@@ -42,6 +44,14 @@ private:
 CReliefPreviewWnd::CReliefPreviewWnd() : m_Timer(this)
 {
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTimer(); });
+    // The window covers the screen: Escape reaches it whichever child has the focus.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_ESCAPE)
+            OnCancel();
+        else
+            e.Skip();
+    });
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { OnCancel(); });
 }
 
 CReliefPreviewWnd::~CReliefPreviewWnd()
@@ -55,19 +65,25 @@ bool CReliefPreviewWnd::Create()
     if (!wxFrame::Create(nullptr, wxID_ANY, "", screen.GetPosition(), screen.GetSize(),
                          wxBORDER_NONE | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR))
         return false;
-    wxGLAttributes attrs;
-    attrs.PlatformDefaults().RGBA().DoubleBuffer().Depth(16).EndList();
-    if (!wxGLCanvas::IsDisplaySupported(attrs)) {
-        // The window stays, without a GL surface, as the capture expects it to.
-        AfxMessageBox("ChoosePixelFormat Failed");
-    } else {
+    m_Timer.Start(10);
+    return true;
+}
+
+bool CReliefPreviewWnd::Show(bool show)
+{
+    const bool changed = wxFrame::Show(show);
+    // The GL surface is made once the window is on screen: a context made for a canvas whose
+    // window the server has not mapped yet fails at random with a GLX BadValue. Whether the
+    // display can give one is told by the canvas itself.
+    if (show && !m_pCanvas) {
         m_pCanvas = new ReliefCanvas(this);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(m_pCanvas, 1, wxEXPAND);
         SetSizer(sizer);
+        Layout();
+        m_pCanvas->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { OnCancel(); });
     }
-    m_Timer.Start(10);
-    return true;
+    return changed;
 }
 
 void CReliefPreviewWnd::OnSize(int width, int height)
@@ -109,6 +125,19 @@ void CReliefPreviewWnd::DrawPattern()
     }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
+}
+
+void CReliefPreviewWnd::OnCancel()
+{
+    if (m_pHost && m_pHost->IsCapturing()) m_pHost->CancelCapture();
+}
+
+void CReliefPreviewWnd::Retire()
+{
+    m_Timer.Stop();
+    m_pHost = nullptr;
+    Hide();
+    Destroy();
 }
 
 void CReliefPreviewWnd::OnPainted()

@@ -16,12 +16,18 @@ public:
 
     // Covers the screen and starts the 10 ms timer; the module hides it until it captures.
     bool Create();
+    // The first showing makes the GL canvas.
+    bool Show(bool show = true) override;
     void OnSize(int width, int height);
     void OnTimer();
     // Into the current GL context.
     void DrawPattern();
     // After each paint: the handshake with the capture.
     void OnPainted();
+    // Escape or a click: a running capture is cancelled.
+    void OnCancel();
+    // The module is gone: no more ticks, and the window goes with the next idle time.
+    void Retire();
 
     // Pattern to show: 0 right, 1 top, 2 left, 3 bottom, -1 none. The module's frame callback
     // changes it on the camera's thread.

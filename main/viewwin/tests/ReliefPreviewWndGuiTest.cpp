@@ -34,8 +34,8 @@ protected:
         wnd = new CReliefPreviewWnd;
         wnd->m_pHost = &host;
         ASSERT_TRUE(wnd->Create());
-        ASSERT_NE(wnd->m_pCanvas, nullptr);
         wnd->Show();
+        ASSERT_NE(wnd->m_pCanvas, nullptr);
     }
     void TearDown() override
     {

@@ -9,6 +9,7 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -17,7 +18,9 @@
 #include <wx/statusbr.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
+#include "companion/frame/AddLinkageDlg.h"
 #include "companion/frame/GearsDlg.h"
 #include "companion/frame/MainFrame.h"
 #include "companion/frame/PlumoApp.h"
@@ -256,7 +259,8 @@ TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
 {
     const wxRect screen = wxDisplay(0u).GetGeometry();
     for (const platform::DialogTemplate* t :
-         {&CGearsDlg::Template(), &CRenameDlg::Template(), &CUnGroupDlg::Template()}) {
+         {&CGearsDlg::Template(), &CRenameDlg::Template(), &CUnGroupDlg::Template(),
+          &CAddLinkageDlg::Template()}) {
         const std::string name = t->caption.GetString();
         CDialog dlg;
         ASSERT_TRUE(dlg.Create(*t, frame.get())) << name;
@@ -277,6 +281,56 @@ TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
         dlg.DestroyWindow();
         platform::testing::PumpWx(20);
     }
+}
+
+// The group list of "Add Linkage" on screen: a real click toggles the item
+// under the pointer and leaves the others, and the layer's own changes show.
+TEST_F(ZarnFrameOnScreen, AddLinkageListTogglesTheClickedGroups)
+{
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(CAddLinkageDlg::Template(), frame.get()));
+    auto* list = static_cast<CListBox*>(dlg.GetDlgItem(CAddLinkageDlg::IDC_GROUP_LIST));
+    auto* view = dynamic_cast<platform::WxDialogView*>(dlg.View());
+    ASSERT_NE(view, nullptr);
+    dlg.ShowWindow(SW_SHOW);
+    platform::testing::PumpWx(300);
+    for (const char* name : {"Crown", "Arbor", "Barrel"}) list->AddString(name);
+    platform::testing::PumpWx(100);
+    auto* lb = dynamic_cast<wxListBox*>(view->Widget(CAddLinkageDlg::IDC_GROUP_LIST));
+    ASSERT_NE(lb, nullptr);
+    ASSERT_TRUE(lb->HasMultipleSelection());
+    // Where each row is, by the toolkit's own hit test.
+    auto rowAt = [lb](int row) {
+        for (int y = 0; y < lb->GetClientSize().y; ++y)
+            if (lb->HitTest(wxPoint(8, y)) == row) return lb->ClientToScreen(wxPoint(8, y + 4));
+        return wxDefaultPosition;
+    };
+    wxUIActionSimulator sim;
+    auto click = [&](int row, int wantCount) {
+        const wxPoint at = rowAt(row);
+        ASSERT_NE(at, wxDefaultPosition) << row;
+        sim.MouseMove(at);
+        platform::testing::PumpWx(100);
+        sim.MouseClick();
+        for (int i = 0; i < 40 && list->GetSelCount() != wantCount; ++i)
+            platform::testing::PumpWx(50);
+    };
+    click(0, 1);
+    click(2, 2);
+    int picked[3] = {-1, -1, -1};
+    ASSERT_EQ(list->GetSelItems(3, picked), 2);
+    EXPECT_EQ(picked[0], 0);
+    EXPECT_EQ(picked[1], 2);
+    click(0, 1);  // a second click takes Arbor out again
+    EXPECT_EQ(list->GetSel(0), 0);
+    EXPECT_GT(list->GetSel(2), 0);
+    list->SetSel(1, TRUE);
+    platform::testing::PumpWx(100);
+    EXPECT_FALSE(lb->IsSelected(0));
+    EXPECT_TRUE(lb->IsSelected(1));
+    EXPECT_TRUE(lb->IsSelected(2));
+    dlg.DestroyWindow();
+    platform::testing::PumpWx(20);
 }
 
 }  // namespace

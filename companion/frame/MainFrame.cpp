@@ -15,7 +15,6 @@
 CMainFrame* g_pPlumoFrame = nullptr;
 
 namespace {
-constexpr UINT WM_SETMESSAGESTRING = 0x0362;
 constexpr const char* kWorkspace = "Workspace";
 constexpr const char* kUserBars = "UserToolbars";
 constexpr UINT kProgressId = 4;
@@ -151,9 +150,10 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
     return CFrameWndEx::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-LRESULT CMainFrame::OnSetMessageString(WPARAM wParam, LPARAM)
+LRESULT CMainFrame::OnSetMessageString(WPARAM wParam, LPARAM lParam)
 {
-    if (wParam == AFX_IDS_IDLEMESSAGE) m_wndStatusBar.SetPaneText(0, "Zarn");
+    if (wParam != AFX_IDS_IDLEMESSAGE) return CFrameWndEx::OnSetMessageString(wParam, lParam);
+    m_wndStatusBar.SetPaneText(0, "Zarn");
     return 0;
 }
 

@@ -37,7 +37,7 @@ public:
     void ShowProgress(BOOL bShow);
     void StepProgress();
 
-    LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam) override;
     void OnViewCustomize();
     void OnApplicationLook(UINT id);
     void OnUpdateApplicationLook(CCmdUI* pCmdUI);

@@ -132,6 +132,18 @@ void WxFrameView::BuildMenuBar()
         if (it == m_menuCommands.end()) return e.Skip();
         bar->UserChoose(it->second);
     });
+    // The entry under the pointer shows its prompt through the layer, in
+    // place of the toolkit's own menu help.
+    m_frame->SetStatusBarPane(-1);
+    m_frame->Bind(wxEVT_MENU_HIGHLIGHT, [this, alive](wxMenuEvent& e) {
+        if (!alive.lock()) return;
+        auto it = m_menuCommands.find(e.GetMenuId());
+        m_wnd.UserHighlightCommand(it == m_menuCommands.end() ? 0 : it->second);
+    });
+    m_frame->Bind(wxEVT_MENU_CLOSE, [this, alive](wxMenuEvent& e) {
+        e.Skip();
+        if (alive.lock()) m_wnd.UserHighlightCommand(0);
+    });
     bar->m_onChanged = [this, alive] {
         if (!alive.lock() || !m_menuBar) return;
         // Entries taken out while a menu is open go at its next opening.
@@ -178,6 +190,11 @@ void WxFrameView::BuildToolBars()
             bar->m_onChanged = [this, alive, i] {
                 if (alive.lock()) SyncToolBar(i);
             };
+            t->Bind(wxEVT_TOOL_ENTER, [this, alive, i](wxCommandEvent& e) {
+                if (!alive.lock() || i >= m_toolCommands.size()) return;
+                auto it = m_toolCommands[i].find(e.GetSelection());
+                m_wnd.UserHighlightCommand(it == m_toolCommands[i].end() ? 0 : it->second);
+            });
             t->Bind(wxEVT_TOOL, [this, alive, bar, i](wxCommandEvent& e) {
                 if (!alive.lock() || i >= m_toolCommands.size()) return;
                 auto it = m_toolCommands[i].find(e.GetId());

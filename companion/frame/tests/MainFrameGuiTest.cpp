@@ -333,4 +333,31 @@ TEST_F(ZarnFrameOnScreen, AddLinkageListTogglesTheClickedGroups)
     platform::testing::PumpWx(20);
 }
 
+// The status bar on screen follows the menu entry under the pointer and
+// shows "Zarn" again once the menu closes.
+TEST_F(ZarnFrameOnScreen, StatusBarShowsTheHighlightedEntrysPrompt)
+{
+    wxFrame* top = wx->Frame();
+    wxMenuBar* bar = top->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    wxMenu* edit = bar->GetMenu(1);
+    int weld = wxID_NONE;
+    for (wxMenuItem* item : edit->GetMenuItems())
+        if (item->GetItemLabelText().StartsWith("Weld")) weld = item->GetId();
+    ASSERT_NE(weld, wxID_NONE);
+    wxStatusBar* status = top->GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, weld, edit);
+    highlight.SetEventObject(top);
+    top->ProcessWindowEvent(highlight);
+    platform::testing::PumpWx(100);
+    EXPECT_EQ(status->GetStatusText(0).utf8_string(),
+              "Weld the selected closed contours into one outline");
+    wxMenuEvent closed(wxEVT_MENU_CLOSE, wxID_ANY, edit);
+    closed.SetEventObject(top);
+    top->ProcessWindowEvent(closed);
+    platform::testing::PumpWx(100);
+    EXPECT_EQ(status->GetStatusText(0).utf8_string(), "Zarn");
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // the toolbar, the status panes, the panes, the progress bar and the look.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "companion/document/PlumoCommands.h"
 #include "companion/document/tests/ScriptedPeer.h"
 #include "companion/frame/CustomizeDlg.h"
@@ -217,6 +219,42 @@ TEST_F(FrameModel, ToolbarStatusBarAndPanes)
     EXPECT_EQ(tools.m_wndTabs.GetTabLabel(1), " Props");
     EXPECT_EQ(tools.m_wndTabs.GetTabWnd(1), &frame->m_wndPropsPane.m_wndPropsDlg);
     EXPECT_EQ(tools.m_wndTabs.GetActiveTab(), 0);
+}
+
+// Fly-by help: the entry under the pointer says what it does in the message
+// pane, and "Zarn" comes back when the menu closes.
+TEST_F(FrameModel, HighlightedEntriesShowTheirPromptThenTheIdlePrompt)
+{
+    std::vector<UINT> commands;
+    std::function<void(const std::vector<platform::PopupItem>&)> collect =
+        [&](const std::vector<platform::PopupItem>& items) {
+            for (const auto& item : items)
+                if (!item.items.empty())
+                    collect(item.items);
+                else if (!item.separator)
+                    commands.push_back(item.id);
+        };
+    collect(frame->m_wndMenuBar.Menus());
+    for (int i = 0; i < frame->m_wndToolBar.GetCount(); ++i)
+        if (UINT id = frame->m_wndToolBar.GetButton(i).id) commands.push_back(id);
+    ASSERT_GT(commands.size(), 40u);
+    CMFCStatusBar& bar = frame->m_wndStatusBar;
+    for (UINT id : commands) {
+        frame->UserHighlightCommand(id);
+        EXPECT_FALSE(bar.GetPaneText(0).IsEmpty()) << "no prompt for " << id;
+        EXPECT_NE(bar.GetPaneText(0), "Zarn") << id;
+    }
+    frame->UserHighlightCommand(ID_WELD);
+    EXPECT_EQ(bar.GetPaneText(0), "Weld the selected closed contours into one outline");
+    frame->UserHighlightCommand(0);
+    EXPECT_EQ(bar.GetPaneText(0), "Zarn");
+    // A command nobody described leaves the pane empty; a text sent along shows as it is.
+    frame->UserHighlightCommand(31999);
+    EXPECT_EQ(bar.GetPaneText(0), "");
+    frame->SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>("Reading DXF"));
+    EXPECT_EQ(bar.GetPaneText(0), "Reading DXF");
+    frame->UserHighlightCommand(0);
+    EXPECT_EQ(bar.GetPaneText(0), "Zarn");
 }
 
 TEST_F(FrameModel, SetProgressSkipsRepeatsAndKeepsLargeRanges)

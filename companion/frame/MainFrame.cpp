@@ -46,6 +46,10 @@ ON_COMMAND(ID_VIEW_PROPS_PANE, &CMainFrame::OnViewPane)
 ON_UPDATE_COMMAND_UI(ID_VIEW_PROPS_PANE, &CMainFrame::OnUpdateViewPane)
 ON_COMMAND(ID_OPTIONS, &CMainFrame::OnOptions)
 ON_COMMAND(ID_APP_EXIT, &CMainFrame::OnAppExit)
+ON_COMMAND_RANGE(kFirstUserToolBarId, kFirstUserToolBarId + kMaxUserToolBars - 1,
+                 &CMainFrame::OnViewUserToolBar)
+ON_UPDATE_COMMAND_UI_RANGE(kFirstUserToolBarId, kFirstUserToolBarId + kMaxUserToolBars - 1,
+                           &CMainFrame::OnUpdateViewUserToolBar)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
@@ -255,6 +259,47 @@ void CMainFrame::OnUpdateViewPane(CCmdUI* pCmdUI)
 void CMainFrame::OnOptions()
 {
     RunViewOptionsDialog();
+}
+
+CMFCToolBar* CMainFrame::FindUserToolBar(UINT id) const
+{
+    for (const UserBar& u : m_userBars)
+        if (u.bar->GetID() == id) return u.bar.get();
+    return nullptr;
+}
+
+void CMainFrame::OnViewUserToolBar(UINT id)
+{
+    CMFCToolBar* bar = FindUserToolBar(id);
+    if (!bar) return;
+    const auto& bars = ToolBars();
+    if (std::find(bars.begin(), bars.end(), bar) != bars.end())
+        RemoveToolBar(bar);
+    else
+        AddToolBar(bar);
+}
+
+void CMainFrame::OnUpdateViewUserToolBar(CCmdUI* pCmdUI)
+{
+    CMFCToolBar* bar = FindUserToolBar(pCmdUI->m_nID);
+    const auto& bars = ToolBars();
+    pCmdUI->Enable(bar != nullptr);
+    pCmdUI->SetCheck(bar && std::find(bars.begin(), bars.end(), bar) != bars.end());
+}
+
+void CMainFrame::OnContextMenu(CWnd*, CPoint screen)
+{
+    const UINT customize = m_wndMenuBar.PaneMenuCustomizeId();
+    if (!customize) return;
+    CMenu menu;
+    menu.AppendMenu(MF_STRING, ID_VIEW_TOOLBAR, m_wndToolBar.GetWindowText());
+    for (CMFCToolBar* bar : UserToolBars())
+        menu.AppendMenu(MF_STRING, bar->GetID(), bar->GetWindowText());
+    menu.AppendMenu(MF_STRING, ID_VIEW_TOOLS_PANE, m_wndToolsPane.Caption());
+    menu.AppendMenu(MF_STRING, ID_VIEW_PROPS_PANE, m_wndPropsPane.Caption());
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, customize, m_wndMenuBar.PaneMenuCustomizeText());
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
 }
 
 void CMainFrame::OnAppExit()

@@ -49,6 +49,9 @@ public:
     void OnUpdateViewPane(CCmdUI* pCmdUI);
     void OnOptions();
     void OnAppExit();
+    // The user toolbars' own ids show and hide them, as the pane menu offers.
+    void OnViewUserToolBar(UINT id);
+    void OnUpdateViewUserToolBar(CCmdUI* pCmdUI);
 
     CPlumoDoc* Document() const;
     // "Untitled - Zarn".
@@ -59,6 +62,7 @@ public:
     CMFCToolBar* CreateUserToolBar(const char* name);
     BOOL DeleteUserToolBar(CMFCToolBar* bar);
     std::vector<CMFCToolBar*> UserToolBars() const;
+    CMFCToolBar* FindUserToolBar(UINT id) const;
     void SaveUserToolBars() const;
     void LoadUserToolBars();
     // "UserImages.bmp" of the work folder, when it was there at start-up.
@@ -78,6 +82,9 @@ public:
     std::vector<CDockablePane*> m_regCmdMsg;
 
 protected:
+    // A right click on a bar: every toolbar and the panes with a check while
+    // shown, then the customize entry.
+    void OnContextMenu(CWnd* pWnd, CPoint screen) override;
     void OnClose() override;
     void OnDestroy() override;
     DECLARE_MESSAGE_MAP()

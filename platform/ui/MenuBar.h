@@ -38,6 +38,7 @@ public:
         m_toolbarsId = toolbarsId;
     }
     UINT PaneMenuCustomizeId() const { return m_customizeId; }
+    const CString& PaneMenuCustomizeText() const { return m_customizeText; }
 
     // The view rebuilds its menus when the entries change.
     std::function<void()> m_onChanged;

@@ -83,6 +83,17 @@ void Append(wxMenu& menu, const std::vector<PopupItem>& items, std::map<int, UIN
     }
 }
 
+// A right click on a bar goes to the frame, which offers its pane menu.
+void RightClickToFrame(wxWindow* bar, CFrameWnd& frame, std::weak_ptr<bool> alive)
+{
+    bar->Bind(wxEVT_CONTEXT_MENU, [&frame, alive](wxContextMenuEvent& e) {
+        if (!alive.lock()) return;
+        wxPoint at = e.GetPosition();
+        if (at == wxDefaultPosition) at = wxGetMousePosition();
+        frame.UserContextMenu(0, CPoint(at.x, at.y));
+    });
+}
+
 // States only, for a menu whose entries are as shown.
 void ApplyStates(wxMenu& menu, const std::vector<PopupItem>& items)
 {
@@ -208,6 +219,7 @@ void WxFrameView::BuildToolBars()
     };
     m_wnd.m_onToolBarsChanged = rebuild;
     rebuild();
+    RightClickToFrame(m_toolRow, m_wnd, alive);
 }
 
 void WxFrameView::SyncToolBar(size_t index)
@@ -298,6 +310,7 @@ void WxFrameView::BuildStatusBar()
     };
     bar->m_onProgressCreated = progressMade;
     progressMade();
+    RightClickToFrame(m_statusBar, m_wnd, alive);
     m_statusBar->Bind(wxEVT_SIZE, [this, alive](wxSizeEvent& e) {
         e.Skip();
         if (alive.lock()) PlaceGauge();

@@ -360,4 +360,28 @@ TEST_F(ZarnFrameOnScreen, StatusBarShowsTheHighlightedEntrysPrompt)
     EXPECT_EQ(status->GetStatusText(0).utf8_string(), "Zarn");
 }
 
+// A right click on the toolbar or the status bar offers the pane menu.
+TEST_F(ZarnFrameOnScreen, RightClickOnTheBarsOffersThePaneMenu)
+{
+    ASSERT_FALSE(wx->ToolBarViews().empty());
+    wxToolBar* tools = wx->ToolBarViews()[0];
+    for (wxWindow* bar :
+         {static_cast<wxWindow*>(tools), static_cast<wxWindow*>(wx->Frame()->GetStatusBar())}) {
+        ASSERT_NE(bar, nullptr);
+        platform::ClearPopupScripts();
+        platform::ScriptPopupMenu(0, 0);
+        const wxPoint at = bar->ClientToScreen(wxPoint(5, 5));
+        wxContextMenuEvent click(wxEVT_CONTEXT_MENU, bar->GetId(), at);
+        click.SetEventObject(bar);
+        bar->ProcessWindowEvent(click);
+        platform::testing::PumpWx(50);
+        ASSERT_FALSE(platform::PopupRequests().empty());
+        const platform::PopupRequest& shown = platform::PopupRequests().back();
+        EXPECT_EQ(shown.at, CPoint(at.x, at.y));
+        ASSERT_FALSE(shown.items.empty());
+        EXPECT_EQ(shown.items.back().text, "Customize...");
+    }
+    platform::ClearPopupScripts();
+}
+
 }  // namespace

@@ -385,3 +385,60 @@ TEST_F(FrameModel, CustomizeMakesFillsRenamesAndDeletesUserToolbars)
 }
 
 }  // namespace
+
+namespace {
+
+// A right click on a bar: the toolbars and panes, each checked while shown,
+// then "Customize...".
+TEST_F(FrameModel, PaneMenuShowsAndHidesBarsAndOpensCustomize)
+{
+    CMFCToolBar* mine = frame->CreateUserToolBar("Mine");
+    ASSERT_NE(mine, nullptr);
+    auto paneMenu = [&](UINT choose) {
+        platform::ClearPopupScripts();
+        platform::ScriptPopupMenu(0, choose);
+        frame->UserContextMenu(0, CPoint(40, 90));
+        EXPECT_EQ(platform::PendingPopupScripts(), 0u);
+        return platform::PopupRequests().back();
+    };
+    const platform::PopupRequest first = paneMenu(0);
+    std::vector<CString> texts;
+    std::vector<bool> checks;
+    for (const platform::PopupItem& item : first.items) {
+        texts.push_back(item.separator ? CString("-") : item.text);
+        checks.push_back(item.checked);
+    }
+    EXPECT_EQ(texts,
+              (std::vector<CString>{"Standard", "Mine", "Tools", " Props", "-", "Customize..."}));
+    EXPECT_EQ(checks, (std::vector<bool>{true, true, true, true, false, false}));
+    EXPECT_EQ(first.at, CPoint(40, 90));
+
+    const auto shown = [&](CMFCToolBar* bar) {
+        const auto& bars = frame->ToolBars();
+        return std::find(bars.begin(), bars.end(), bar) != bars.end();
+    };
+    paneMenu(mine->GetID());
+    EXPECT_FALSE(shown(mine));
+    EXPECT_FALSE(paneMenu(0).items[1].checked);
+    paneMenu(mine->GetID());
+    EXPECT_TRUE(shown(mine));
+    paneMenu(ID_VIEW_TOOLBAR);
+    EXPECT_FALSE(shown(&frame->m_wndToolBar));
+    paneMenu(ID_VIEW_TOOLS_PANE);
+    EXPECT_FALSE(frame->m_wndToolsPane.IsVisible());
+    // The user toolbar that was deleted is no longer offered, and its id does nothing.
+    frame->DeleteUserToolBar(mine);
+    EXPECT_EQ(paneMenu(0).items.size(), 5u);
+    frame->SendMessage(WM_COMMAND, kFirstUserToolBarId);
+
+    bool opened = false;
+    platform::ScriptModal(CCustomizeDlg::IDD, [&](CDialog& d) {
+        opened = true;
+        d.UserClick(IDOK);
+    });
+    paneMenu(ID_VIEW_CUSTOMIZE);
+    EXPECT_TRUE(opened);
+    platform::ClearPopupScripts();
+}
+
+}  // namespace

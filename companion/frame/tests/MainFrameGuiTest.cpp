@@ -21,6 +21,7 @@
 #include <wx/uiaction.h>
 
 #include "companion/frame/AddLinkageDlg.h"
+#include "companion/frame/CustomizeDlg.h"
 #include "companion/frame/GearsDlg.h"
 #include "companion/frame/MainFrame.h"
 #include "companion/frame/PlumoApp.h"
@@ -260,7 +261,7 @@ TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
     const wxRect screen = wxDisplay(0u).GetGeometry();
     for (const platform::DialogTemplate* t :
          {&CGearsDlg::Template(), &CRenameDlg::Template(), &CUnGroupDlg::Template(),
-          &CAddLinkageDlg::Template()}) {
+          &CAddLinkageDlg::Template(), &CCustomizeDlg::Template()}) {
         const std::string name = t->caption.GetString();
         CDialog dlg;
         ASSERT_TRUE(dlg.Create(*t, frame.get())) << name;

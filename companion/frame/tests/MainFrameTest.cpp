@@ -388,6 +388,47 @@ TEST_F(FrameModel, CustomizeMakesFillsRenamesAndDeletesUserToolbars)
 
 namespace {
 
+// Buttons of a user toolbar put in order: a step past either end does nothing.
+TEST_F(FrameModel, CustomizeMovesButtonsAlongTheirBar)
+{
+    CMFCToolBar* bar = frame->CreateUserToolBar("Order");
+    ASSERT_NE(bar, nullptr);
+    for (UINT id : {ID_WELD, ID_SUBTRACT, ID_GROUP}) {
+        CMFCToolBar::Button b;
+        b.id = id;
+        b.text = zarn::CommandText(id);
+        b.image = static_cast<int>(id - ID_WELD);
+        bar->InsertButton(b);
+    }
+    struct Case {
+        int row, button;
+        std::vector<UINT> order;
+        int selected;
+    } cases[] = {
+        {2, CCustomizeDlg::IDC_UP, {ID_WELD, ID_GROUP, ID_SUBTRACT}, 1},
+        {0, CCustomizeDlg::IDC_DOWN, {ID_GROUP, ID_WELD, ID_SUBTRACT}, 1},
+        {0, CCustomizeDlg::IDC_UP, {ID_GROUP, ID_WELD, ID_SUBTRACT}, 0},
+        {2, CCustomizeDlg::IDC_DOWN, {ID_GROUP, ID_WELD, ID_SUBTRACT}, 2},
+        {-1, CCustomizeDlg::IDC_DOWN, {ID_GROUP, ID_WELD, ID_SUBTRACT}, -1},
+    };
+    for (const Case& c : cases) {
+        int selected = -9;
+        platform::ScriptModal(CCustomizeDlg::IDD, [&](CDialog& d) {
+            if (c.row >= 0) d.UserSelect(CCustomizeDlg::IDC_BUTTONS, c.row);
+            d.UserClick(c.button);
+            selected = d.Control(CCustomizeDlg::IDC_BUTTONS).sel;
+            d.UserClick(IDOK);
+        });
+        frame->SendMessage(WM_COMMAND, ID_VIEW_CUSTOMIZE);
+        std::vector<UINT> order;
+        for (int i = 0; i < bar->GetCount(); ++i) order.push_back(bar->GetButton(i).id);
+        EXPECT_EQ(order, c.order) << c.row << " " << c.button;
+        EXPECT_EQ(selected, c.selected) << c.row << " " << c.button;
+    }
+    // A button keeps its own picture when it moves.
+    EXPECT_EQ(bar->GetButton(0).image, static_cast<int>(ID_GROUP - ID_WELD));
+}
+
 // A right click on a bar: the toolbars and panes, each checked while shown,
 // then "Customize...".
 TEST_F(FrameModel, PaneMenuShowsAndHidesBarsAndOpensCustomize)

@@ -20,8 +20,8 @@ public:
     CEdit m_editRatio;
     double m_dRatio = 1.0;
     // What the ratio edit accepts once it filters its keys: a minus sign, 4 decimals.
-    bool m_bRatioNegative = true;
-    USHORT m_nRatioDecimals = 4;
+    bool m_bRatioNegative = false;
+    USHORT m_nRatioDecimals = 0;
 
     BOOL OnInitDialog() override;
     void OnBnClickedOk();

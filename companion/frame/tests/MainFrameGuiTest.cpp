@@ -3,6 +3,9 @@
 // the pixels the X server shows; the About box closes on OK.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <wx/aui/framemanager.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -22,6 +25,7 @@
 
 #include "companion/frame/AddLinkageDlg.h"
 #include "companion/frame/CustomizeDlg.h"
+#include "companion/frame/DialogSlots.h"
 #include "companion/frame/GearsDlg.h"
 #include "companion/frame/MainFrame.h"
 #include "companion/frame/PlumoApp.h"
@@ -383,6 +387,70 @@ TEST_F(ZarnFrameOnScreen, RightClickOnTheBarsOffersThePaneMenu)
         EXPECT_EQ(shown.items.back().text, "Customize...");
     }
     platform::ClearPopupScripts();
+}
+
+// "Add" in the properties tab runs the Add Linkage dialog on screen: the
+// groups listed, two of them clicked, OK, and the new links listed in the tab.
+TEST_F(ZarnFrameOnScreen, AddLinkageRunsModallyFromThePropsTab)
+{
+    zarn::FillDialogSlots();
+    CPlumoDoc& doc = *app.GetDocument();
+    frametest::AddGroup(doc.m_Drawing, "Arbor", 0.0);
+    VCadGroup* barrel = frametest::AddGroup(doc.m_Drawing, "Barrel", 2.0);
+    frametest::AddGroup(doc.m_Drawing, "Crown", 4.0);
+    CPropsDlg& dlg = frame->m_wndPropsPane.m_wndPropsDlg;
+    frame->m_wndToolsPane.m_wndTabs.SetActiveTab(1);
+    dlg.UserClick(CPropsDlg::IDC_REFRESH);
+    const auto& groups = dlg.Control(CPropsDlg::IDC_GROUPS).items;
+    dlg.UserSelect(CPropsDlg::IDC_GROUPS,
+                   static_cast<int>(std::find(groups.begin(), groups.end(), CString("Barrel")) -
+                                    groups.begin()));
+    ASSERT_EQ(dlg.CurrentGroup(), barrel);
+    platform::testing::PumpWx(100);
+    std::vector<std::string> listed;
+    bool done = false;
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (done) return;
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* box = dynamic_cast<wxDialog*>(w);
+            if (!box || !box->IsShown() || box->GetTitle() != "Add Linkage") continue;
+            wxListBox* list = nullptr;
+            wxButton* ok = nullptr;
+            std::function<void(wxWindow*)> walk = [&](wxWindow* p) {
+                for (wxWindow* c : p->GetChildren()) {
+                    if (auto* l = dynamic_cast<wxListBox*>(c)) list = l;
+                    if (auto* b = dynamic_cast<wxButton*>(c); b && b->GetLabel() == "OK") ok = b;
+                    walk(c);
+                }
+            };
+            walk(box);
+            if (!list || !ok) return;
+            for (unsigned i = 0; i < list->GetCount(); ++i)
+                listed.push_back(list->GetString(i).utf8_string());
+            // The toolkit's own selection, as keys leave it: both rows chosen.
+            list->SetSelection(0);
+            list->SetSelection(1);
+            wxCommandEvent changed(wxEVT_LISTBOX, list->GetId());
+            changed.SetEventObject(list);
+            list->GetEventHandler()->ProcessEvent(changed);
+            wxCommandEvent click(wxEVT_BUTTON, ok->GetId());
+            click.SetEventObject(ok);
+            ok->GetEventHandler()->AddPendingEvent(click);
+            done = true;
+        }
+        if (done) poll.Stop();
+    });
+    poll.Start(50);
+    dlg.UserClick(CPropsDlg::IDC_ADD_LINK);
+    poll.Stop();
+    zarn::ClearDialogSlots();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Arbor", "Crown"}));
+    ASSERT_EQ(barrel->links.size(), 2u);
+    EXPECT_EQ(barrel->links[0].nameCrc, CPlumoDoc::NameCrc("Arbor"));
+    EXPECT_EQ(barrel->links[1].nameCrc, CPlumoDoc::NameCrc("Crown"));
+    EXPECT_EQ(dlg.Control(CPropsDlg::IDC_LINKS).items.size(), 2u);
 }
 
 }  // namespace

@@ -115,6 +115,7 @@ int CMainFrame::OnCreate()
     m_regCmdMsg.push_back(&m_wndToolsPane);
     m_regCmdMsg.push_back(&m_wndPropsPane);
     m_wndMenuBar.EnablePaneMenu(ID_VIEW_CUSTOMIZE, "Customize...", ID_VIEW_TOOLBAR);
+    m_wndMenuBar.m_paneEntries = [this] { return PaneMenuEntries(); };
 
     const CRect rect(0, 0, 230, 400);
     if (!m_wndToolsPane.Create("Tools", this, rect, TRUE, ID_VIEW_TOOLS_PANE,
@@ -287,18 +288,34 @@ void CMainFrame::OnUpdateViewUserToolBar(CCmdUI* pCmdUI)
     pCmdUI->SetCheck(bar && std::find(bars.begin(), bars.end(), bar) != bars.end());
 }
 
+std::vector<platform::PopupItem> CMainFrame::PaneMenuEntries() const
+{
+    std::vector<platform::PopupItem> entries;
+    const UINT customize = m_wndMenuBar.PaneMenuCustomizeId();
+    if (!customize) return entries;
+    auto add = [&entries](UINT id, const CString& text) {
+        platform::PopupItem item;
+        item.id = id;
+        item.text = text;
+        item.separator = id == 0;
+        entries.push_back(item);
+    };
+    add(ID_VIEW_TOOLBAR, m_wndToolBar.GetWindowText());
+    for (CMFCToolBar* bar : UserToolBars()) add(bar->GetID(), bar->GetWindowText());
+    add(ID_VIEW_TOOLS_PANE, m_wndToolsPane.Caption());
+    add(ID_VIEW_PROPS_PANE, m_wndPropsPane.Caption());
+    add(0, CString());
+    add(customize, m_wndMenuBar.PaneMenuCustomizeText());
+    return entries;
+}
+
 void CMainFrame::OnContextMenu(CWnd*, CPoint screen)
 {
-    const UINT customize = m_wndMenuBar.PaneMenuCustomizeId();
-    if (!customize) return;
+    const std::vector<platform::PopupItem> entries = PaneMenuEntries();
+    if (entries.empty()) return;
     CMenu menu;
-    menu.AppendMenu(MF_STRING, ID_VIEW_TOOLBAR, m_wndToolBar.GetWindowText());
-    for (CMFCToolBar* bar : UserToolBars())
-        menu.AppendMenu(MF_STRING, bar->GetID(), bar->GetWindowText());
-    menu.AppendMenu(MF_STRING, ID_VIEW_TOOLS_PANE, m_wndToolsPane.Caption());
-    menu.AppendMenu(MF_STRING, ID_VIEW_PROPS_PANE, m_wndPropsPane.Caption());
-    menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING, customize, m_wndMenuBar.PaneMenuCustomizeText());
+    for (const platform::PopupItem& item : entries)
+        menu.AppendMenu(item.separator ? MF_SEPARATOR : MF_STRING, item.id, item.text);
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
 }
 

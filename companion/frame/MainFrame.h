@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "companion/frame/PlumoResources.h"
 #include "companion/frame/PropsPane.h"
 #include "companion/frame/ToolsPane.h"
 #include "platform/media/ImageIO.h"
@@ -15,9 +16,6 @@
 #include "platform/ui/ToolBar.h"
 
 class CPlumoDoc;
-
-constexpr int kMaxUserToolBars = 10;
-constexpr UINT kFirstUserToolBarId = 0xE828;
 
 class CMainFrame : public CFrameWndEx {
 public:
@@ -85,6 +83,9 @@ protected:
     // A right click on a bar: every toolbar and the panes with a check while
     // shown, then the customize entry.
     void OnContextMenu(CWnd* pWnd, CPoint screen) override;
+    // Every toolbar and both panes, then the customize entry: the pane menu,
+    // also the View menu's toolbars popup.
+    std::vector<platform::PopupItem> PaneMenuEntries() const;
     void OnClose() override;
     void OnDestroy() override;
     DECLARE_MESSAGE_MAP()

@@ -231,6 +231,9 @@ void RegisterPrompts()
         {ID_APP_ABOUT, "Show the program's version"},
         {ID_OPTIONS, "Set the editing options"},
     });
+    for (int i = 0; i < kMaxUserToolBars; ++i)
+        platform::RegisterCommandPrompts(
+            {{kFirstUserToolBarId + static_cast<UINT>(i), "Show or hide this toolbar"}});
 }
 
 struct Registration {

@@ -472,6 +472,25 @@ TEST_F(FrameModel, PaneMenuShowsAndHidesBarsAndOpensCustomize)
     EXPECT_EQ(paneMenu(0).items.size(), 5u);
     frame->SendMessage(WM_COMMAND, kFirstUserToolBarId);
 
+    // The View menu's toolbars popup is the same menu, the bars made since included.
+    CMFCToolBar* later = frame->CreateUserToolBar("Later");
+    ASSERT_NE(later, nullptr);
+    const platform::PopupItem* popup = nullptr;
+    const std::vector<platform::PopupItem> view = frame->m_wndMenuBar.OpenMenu(2);
+    for (const platform::PopupItem& item : view)
+        if (platform::FindMenuCommand(item.items, ID_VIEW_TOOLBAR)) popup = &item;
+    ASSERT_NE(popup, nullptr);
+    std::vector<CString> viewTexts;
+    for (const platform::PopupItem& item : popup->items)
+        viewTexts.push_back(item.separator ? CString("-") : item.text);
+    EXPECT_EQ(viewTexts,
+              (std::vector<CString>{"Standard", "Later", "Tools", " Props", "-", "Customize..."}));
+    EXPECT_TRUE(popup->items[1].checked);
+    EXPECT_TRUE(frame->m_wndMenuBar.UserChoose(later->GetID()));
+    EXPECT_FALSE(shown(later));
+    frame->UserHighlightCommand(later->GetID());
+    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), "Show or hide this toolbar");
+
     bool opened = false;
     platform::ScriptModal(CCustomizeDlg::IDD, [&](CDialog& d) {
         opened = true;

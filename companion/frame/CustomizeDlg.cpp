@@ -21,6 +21,8 @@ const platform::DialogTemplate& CCustomizeDlg::Template()
             {IDC_ADD, Ctl::Button, "Add >", "Buttons"},
             {IDC_REMOVE, Ctl::Button, "< Remove", "Buttons"},
             {IDC_BUTTONS, Ctl::ListBox, "On the toolbar", "Buttons", 0, LBS_NOTIFY | WS_VSCROLL},
+            {IDC_UP, Ctl::Button, "Move Up", "Buttons"},
+            {IDC_DOWN, Ctl::Button, "Move Down", "Buttons"},
             {IDOK, Ctl::Button, "Close", "", 0, BS_DEFPUSHBUTTON},
         }};
     return t;
@@ -48,6 +50,8 @@ ON_BN_CLICKED(IDC_RENAME, &CCustomizeDlg::OnRename)
 ON_BN_CLICKED(IDC_DELETE, &CCustomizeDlg::OnDelete)
 ON_BN_CLICKED(IDC_ADD, &CCustomizeDlg::OnAdd)
 ON_BN_CLICKED(IDC_REMOVE, &CCustomizeDlg::OnRemove)
+ON_BN_CLICKED(IDC_UP, &CCustomizeDlg::OnMoveUp)
+ON_BN_CLICKED(IDC_DOWN, &CCustomizeDlg::OnMoveDown)
 END_MESSAGE_MAP()
 
 CCustomizeDlg::CCustomizeDlg(CMainFrame& frame) : CDialog(Template()), m_frame(frame)
@@ -159,4 +163,18 @@ void CCustomizeDlg::OnRemove()
     const int sel = static_cast<CListBox*>(GetDlgItem(IDC_BUTTONS))->GetCurSel();
     if (!bar || !bar->RemoveButton(sel)) return;
     FillButtons();
+}
+
+void CCustomizeDlg::MoveButton(int step)
+{
+    CMFCToolBar* bar = SelectedBar();
+    auto* list = static_cast<CListBox*>(GetDlgItem(IDC_BUTTONS));
+    const int sel = list->GetCurSel();
+    const int to = sel + step;
+    if (!bar || sel < 0 || sel >= bar->GetCount() || to < 0 || to >= bar->GetCount()) return;
+    const CMFCToolBar::Button moved = bar->GetButton(sel);
+    bar->RemoveButton(sel);
+    bar->InsertButton(moved, to);
+    FillButtons();
+    list->SetCurSel(to);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // "Customize": the user's own toolbars (at most ten), each made, named,
-// filled with commands of the menus, emptied and deleted here.
+// filled with commands of the menus, put in order, emptied and deleted here.
 #include <vector>
 
 #include "platform/ui/Dialog.h"
@@ -21,6 +21,8 @@ public:
         IDC_BUTTONS = 1007,
         IDC_ADD = 1008,
         IDC_REMOVE = 1009,
+        IDC_UP = 1010,
+        IDC_DOWN = 1011,
     };
     explicit CCustomizeDlg(CMainFrame& frame);
     static const platform::DialogTemplate& Template();
@@ -32,6 +34,9 @@ public:
     void OnDelete();
     void OnAdd();
     void OnRemove();
+    // The chosen button one place earlier or later on its bar.
+    void OnMoveUp() { MoveButton(-1); }
+    void OnMoveDown() { MoveButton(+1); }
 
     // The commands offered, in menu order.
     const std::vector<UINT>& Commands() const { return m_commands; }
@@ -44,6 +49,7 @@ private:
     void FillBars(int select);
     void FillButtons();
     CString TypedName() const;
+    void MoveButton(int step);
 
     CMainFrame& m_frame;
     std::vector<UINT> m_commands;

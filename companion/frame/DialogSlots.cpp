@@ -1,6 +1,7 @@
 #include "companion/frame/DialogSlots.h"
 
 #include "companion/document/PlumoDialogs.h"
+#include "companion/frame/AddLinkageDlg.h"
 #include "companion/frame/GearsDlg.h"
 #include "companion/frame/RenameDlg.h"
 #include "companion/frame/UnGroupDlg.h"
@@ -24,6 +25,11 @@ void FillDialogSlots()
         name = dlg.m_strName;
         return true;
     };
+    slots.AddLinkage = [](VCadGroup* group) {
+        CAddLinkageDlg dlg;
+        dlg.m_pGroup = group;
+        return dlg.DoModal() == IDOK;
+    };
     slots.UnGroup = [](int& choice) {
         CUnGroupDlg dlg;
         if (dlg.DoModal() != IDOK) return false;
@@ -38,6 +44,7 @@ void ClearDialogSlots()
     slots.GearName = nullptr;
     slots.NewName = nullptr;
     slots.UnGroup = nullptr;
+    slots.AddLinkage = nullptr;
 }
 
 }  // namespace zarn

@@ -15,7 +15,6 @@
 CMainFrame* g_pPlumoFrame = nullptr;
 
 namespace {
-constexpr UINT WM_SETMESSAGESTRING = 0x0362;
 constexpr const char* kWorkspace = "Workspace";
 constexpr const char* kUserBars = "UserToolbars";
 constexpr UINT kProgressId = 4;
@@ -47,6 +46,10 @@ ON_COMMAND(ID_VIEW_PROPS_PANE, &CMainFrame::OnViewPane)
 ON_UPDATE_COMMAND_UI(ID_VIEW_PROPS_PANE, &CMainFrame::OnUpdateViewPane)
 ON_COMMAND(ID_OPTIONS, &CMainFrame::OnOptions)
 ON_COMMAND(ID_APP_EXIT, &CMainFrame::OnAppExit)
+ON_COMMAND_RANGE(kFirstUserToolBarId, kFirstUserToolBarId + kMaxUserToolBars - 1,
+                 &CMainFrame::OnViewUserToolBar)
+ON_UPDATE_COMMAND_UI_RANGE(kFirstUserToolBarId, kFirstUserToolBarId + kMaxUserToolBars - 1,
+                           &CMainFrame::OnUpdateViewUserToolBar)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
@@ -112,6 +115,7 @@ int CMainFrame::OnCreate()
     m_regCmdMsg.push_back(&m_wndToolsPane);
     m_regCmdMsg.push_back(&m_wndPropsPane);
     m_wndMenuBar.EnablePaneMenu(ID_VIEW_CUSTOMIZE, "Customize...", ID_VIEW_TOOLBAR);
+    m_wndMenuBar.m_paneEntries = [this] { return PaneMenuEntries(); };
 
     const CRect rect(0, 0, 230, 400);
     if (!m_wndToolsPane.Create("Tools", this, rect, TRUE, ID_VIEW_TOOLS_PANE,
@@ -151,9 +155,10 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
     return CFrameWndEx::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-LRESULT CMainFrame::OnSetMessageString(WPARAM wParam, LPARAM)
+LRESULT CMainFrame::OnSetMessageString(WPARAM wParam, LPARAM lParam)
 {
-    if (wParam == AFX_IDS_IDLEMESSAGE) m_wndStatusBar.SetPaneText(0, "Zarn");
+    if (wParam != AFX_IDS_IDLEMESSAGE) return CFrameWndEx::OnSetMessageString(wParam, lParam);
+    m_wndStatusBar.SetPaneText(0, "Zarn");
     return 0;
 }
 
@@ -255,6 +260,63 @@ void CMainFrame::OnUpdateViewPane(CCmdUI* pCmdUI)
 void CMainFrame::OnOptions()
 {
     RunViewOptionsDialog();
+}
+
+CMFCToolBar* CMainFrame::FindUserToolBar(UINT id) const
+{
+    for (const UserBar& u : m_userBars)
+        if (u.bar->GetID() == id) return u.bar.get();
+    return nullptr;
+}
+
+void CMainFrame::OnViewUserToolBar(UINT id)
+{
+    CMFCToolBar* bar = FindUserToolBar(id);
+    if (!bar) return;
+    const auto& bars = ToolBars();
+    if (std::find(bars.begin(), bars.end(), bar) != bars.end())
+        RemoveToolBar(bar);
+    else
+        AddToolBar(bar);
+}
+
+void CMainFrame::OnUpdateViewUserToolBar(CCmdUI* pCmdUI)
+{
+    CMFCToolBar* bar = FindUserToolBar(pCmdUI->m_nID);
+    const auto& bars = ToolBars();
+    pCmdUI->Enable(bar != nullptr);
+    pCmdUI->SetCheck(bar && std::find(bars.begin(), bars.end(), bar) != bars.end());
+}
+
+std::vector<platform::PopupItem> CMainFrame::PaneMenuEntries() const
+{
+    std::vector<platform::PopupItem> entries;
+    const UINT customize = m_wndMenuBar.PaneMenuCustomizeId();
+    if (!customize) return entries;
+    auto add = [&entries](UINT id, const CString& text) {
+        platform::PopupItem item;
+        item.id = id;
+        item.text = text;
+        item.separator = id == 0;
+        entries.push_back(item);
+    };
+    add(ID_VIEW_TOOLBAR, m_wndToolBar.GetWindowText());
+    for (CMFCToolBar* bar : UserToolBars()) add(bar->GetID(), bar->GetWindowText());
+    add(ID_VIEW_TOOLS_PANE, m_wndToolsPane.Caption());
+    add(ID_VIEW_PROPS_PANE, m_wndPropsPane.Caption());
+    add(0, CString());
+    add(customize, m_wndMenuBar.PaneMenuCustomizeText());
+    return entries;
+}
+
+void CMainFrame::OnContextMenu(CWnd*, CPoint screen)
+{
+    const std::vector<platform::PopupItem> entries = PaneMenuEntries();
+    if (entries.empty()) return;
+    CMenu menu;
+    for (const platform::PopupItem& item : entries)
+        menu.AppendMenu(item.separator ? MF_SEPARATOR : MF_STRING, item.id, item.text);
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
 }
 
 void CMainFrame::OnAppExit()

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "companion/frame/PlumoResources.h"
 #include "companion/frame/PropsPane.h"
 #include "companion/frame/ToolsPane.h"
 #include "platform/media/ImageIO.h"
@@ -15,9 +16,6 @@
 #include "platform/ui/ToolBar.h"
 
 class CPlumoDoc;
-
-constexpr int kMaxUserToolBars = 10;
-constexpr UINT kFirstUserToolBarId = 0xE828;
 
 class CMainFrame : public CFrameWndEx {
 public:
@@ -37,7 +35,7 @@ public:
     void ShowProgress(BOOL bShow);
     void StepProgress();
 
-    LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam) override;
     void OnViewCustomize();
     void OnApplicationLook(UINT id);
     void OnUpdateApplicationLook(CCmdUI* pCmdUI);
@@ -49,6 +47,9 @@ public:
     void OnUpdateViewPane(CCmdUI* pCmdUI);
     void OnOptions();
     void OnAppExit();
+    // The user toolbars' own ids show and hide them, as the pane menu offers.
+    void OnViewUserToolBar(UINT id);
+    void OnUpdateViewUserToolBar(CCmdUI* pCmdUI);
 
     CPlumoDoc* Document() const;
     // "Untitled - Zarn".
@@ -59,6 +60,7 @@ public:
     CMFCToolBar* CreateUserToolBar(const char* name);
     BOOL DeleteUserToolBar(CMFCToolBar* bar);
     std::vector<CMFCToolBar*> UserToolBars() const;
+    CMFCToolBar* FindUserToolBar(UINT id) const;
     void SaveUserToolBars() const;
     void LoadUserToolBars();
     // "UserImages.bmp" of the work folder, when it was there at start-up.
@@ -78,6 +80,12 @@ public:
     std::vector<CDockablePane*> m_regCmdMsg;
 
 protected:
+    // A right click on a bar: every toolbar and the panes with a check while
+    // shown, then the customize entry.
+    void OnContextMenu(CWnd* pWnd, CPoint screen) override;
+    // Every toolbar and both panes, then the customize entry: the pane menu,
+    // also the View menu's toolbars popup.
+    std::vector<platform::PopupItem> PaneMenuEntries() const;
     void OnClose() override;
     void OnDestroy() override;
     DECLARE_MESSAGE_MAP()

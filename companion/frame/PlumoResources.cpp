@@ -2,6 +2,7 @@
 
 #include "companion/document/PlumoCommands.h"
 #include "companion/frame/PlumoApp.h"
+#include "platform/ui/CommandPrompts.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/FrameWnd.h"
 
@@ -177,11 +178,70 @@ CString CommandText(UINT id)
 }
 
 namespace {
+// What each command does, shown in the status bar while its entry is under the pointer.
+void RegisterPrompts()
+{
+    platform::RegisterCommandPrompts({
+        {ID_FILE_NEW, "Start a new drawing"},
+        {ID_FILE_OPEN, "Open a saved drawing"},
+        {ID_FILE_SAVE, "Save the drawing"},
+        {ID_FILE_SAVE_AS, "Save the drawing under a new name"},
+        {ID_IMPORT_DXF, "Add the contours of a DXF file to the drawing"},
+        {ID_IMPORT_PHOTO, "Place a photo in the drawing as a group"},
+        {ID_IMPORT_STL, "Place an STL mesh in the drawing as a solid group"},
+        {ID_EXPORT_DXF, "Write the selected contours to a DXF file"},
+        {ID_EXPORT_SVG, "Write the selected contours to an SVG or EPS file"},
+        {ID_EXPORT_STL, "Write the solid group to an STL file"},
+        {ID_PROJECT_SIZE, "Set the size and origin of the project area"},
+        {ID_FILE_MRU_FILE1, "Open this drawing"},
+        {ID_APP_EXIT, "Quit Zarn, asking to save changes"},
+        {ID_PLUMO_UNDO, "Undo the last change"},
+        {ID_PLUMO_REDO, "Redo the change last undone"},
+        {ID_PLUMO_CUT, "Move the selected contours to the clipboard"},
+        {ID_PLUMO_COPY, "Copy the selected contours to the clipboard"},
+        {ID_PLUMO_PASTE, "Paste contours from the clipboard"},
+        {ID_JOIN_CONTOURS, "Join the selected open contours end to end"},
+        {ID_WELD, "Weld the selected closed contours into one outline"},
+        {ID_SUBTRACT, "Cut the other selected contours out of the first"},
+        {ID_INTERSECT, "Keep only where the selected contours overlap"},
+        {ID_GROUP, "Group the selected contours"},
+        {ID_UNGROUP, "Take the selected group apart"},
+        {ID_VIEW_TOOLBAR, "Show or hide the standard toolbar"},
+        {ID_VIEW_TOOLS_PANE, "Show or hide the tool palette"},
+        {ID_VIEW_PROPS_PANE, "Show or hide the group properties"},
+        {ID_VIEW_CUSTOMIZE, "Make and fill toolbars of your own"},
+        {ID_VIEW_APPLOOK_WIN_2000, "Remember this look"},
+        {ID_VIEW_APPLOOK_OFF_XP, "Remember this look"},
+        {ID_VIEW_APPLOOK_WIN_XP, "Remember this look"},
+        {ID_VIEW_APPLOOK_OFF_2003, "Remember this look"},
+        {ID_VIEW_APPLOOK_VS_2005, "Remember this look"},
+        {ID_VIEW_APPLOOK_VS_2008, "Remember this look"},
+        {ID_VIEW_APPLOOK_OFF_2007_BLUE, "Remember this look"},
+        {ID_VIEW_APPLOOK_OFF_2007_BLACK, "Remember this look"},
+        {ID_VIEW_APPLOOK_OFF_2007_SILVER, "Remember this look"},
+        {ID_VIEW_APPLOOK_OFF_2007_AQUA, "Remember this look"},
+        {ID_VIEW_APPLOOK_WINDOWS_7, "Remember this look"},
+        {ID_GET_GEAR, "Bring a gear outline over from Tessarin"},
+        {ID_REPLACE_GEAR, "Send the selected outline back to Tessarin in place of a gear"},
+        {ID_SHOW_INTERSECTIONS, "Show the boxes of the intersection database"},
+        {ID_SHOW_CONTOUR_DATABASE, "Show the boxes of the contour database"},
+        {ID_RESET_ALL, "Rebuild the intersection and contour databases and clear the previews"},
+        {ID_DEBUG_TEST, "Redraw the selection"},
+        {ID_LASER_HOLES, "Open the hole pattern generator"},
+        {ID_APP_ABOUT, "Show the program's version"},
+        {ID_OPTIONS, "Set the editing options"},
+    });
+    for (int i = 0; i < kMaxUserToolBars; ++i)
+        platform::RegisterCommandPrompts(
+            {{kFirstUserToolBarId + static_cast<UINT>(i), "Show or hide this toolbar"}});
+}
+
 struct Registration {
     Registration()
     {
         platform::RegisterMenu(MainMenu());
         platform::RegisterMenu(EditPopupMenu());
+        RegisterPrompts();
     }
 } const kRegistration;
 }  // namespace

@@ -26,6 +26,9 @@ constexpr UINT ID_VIEW_APPLOOK_WINDOWS_7 = 219;
 // The two panes: their ids are also the View commands that show them.
 constexpr UINT ID_VIEW_TOOLS_PANE = 322;
 constexpr UINT ID_VIEW_PROPS_PANE = 325;
+// The user toolbars: at most ten, their ids also the commands that show them.
+constexpr int kMaxUserToolBars = 10;
+constexpr UINT kFirstUserToolBarId = 0xE828;
 
 namespace zarn {
 const platform::MenuTemplate& MainMenu();

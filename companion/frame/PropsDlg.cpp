@@ -85,6 +85,8 @@ void CPropsDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CPropsDlg::OnInitDialog()
 {
     m_pCurrentGroup = nullptr;
+    m_bRatioNegative = true;
+    m_nRatioDecimals = 4;
     m_RotationRatio = 1.0;
     m_ratioGuard = true;
     CDialog::OnInitDialog();

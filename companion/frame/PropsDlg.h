@@ -60,6 +60,9 @@ public:
     VCadGroup* m_pCurrentGroup = nullptr;
     CComboBox m_GroupsBox;
     CEdit m_RatioEdit;
+    // What the ratio edit accepts once it filters its keys: a minus sign, 4 decimals.
+    bool m_bRatioNegative = false;
+    USHORT m_nRatioDecimals = 0;
     CListBox m_LinksList;
     double m_RotationRatio = 1.0;
     CListBox m_PrioritiesList;

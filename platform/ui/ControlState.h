@@ -31,7 +31,9 @@ struct ControlState {
     // combo and list boxes, list controls: rows and the selection (-1 none)
     std::vector<CString> items;
     std::vector<DWORD_PTR> itemData;
-    int sel = -1;
+    int sel = -1;  // a multiple-selection list box: the caret (last item clicked)
+    // A multiple-selection list box: each item's selected flag (missing: not selected).
+    std::vector<char> itemSel;
     // spin, slider, progress: range and position. A spin starts with the
     // framework's default range 100..0, so its up arrow counts down.
     int lower = 0, upper = 100, pos = 0;
@@ -51,6 +53,14 @@ struct ControlState {
     HTREEITEM treeHitItem = 0;
     UINT treeHitFlags = 0x0001;
 
+    bool IsMultiSel() const
+    {
+        return spec.kind == Ctl::ListBox && (spec.style & LBS_MULTIPLESEL) != 0;
+    }
+    bool ItemSelected(int i) const
+    {
+        return i >= 0 && i < static_cast<int>(itemSel.size()) && itemSel[static_cast<size_t>(i)];
+    }
     bool IsOwnerData() const { return (spec.style & LVS_OWNERDATA) != 0; }
     int RowCount() const { return IsOwnerData() ? virtualCount : static_cast<int>(cells.size()); }
 };

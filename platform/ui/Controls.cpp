@@ -66,6 +66,19 @@ bool ValidIndex(const platform::ControlState& s, int i)
     return i >= 0 && i < static_cast<int>(s.items.size());
 }
 
+// The selected flags follow the items they belong to.
+void InsertSelFlag(platform::ControlState& s, int index)
+{
+    if (!s.IsMultiSel()) return;
+    s.itemSel.resize(s.items.size() - 1, 0);
+    s.itemSel.insert(s.itemSel.begin() + index, 0);
+}
+
+void EraseSelFlag(platform::ControlState& s, int index)
+{
+    if (index < static_cast<int>(s.itemSel.size())) s.itemSel.erase(s.itemSel.begin() + index);
+}
+
 int InsertSorted(platform::ControlState& s, int index, const char* text)
 {
     CString t(text);
@@ -81,6 +94,7 @@ int InsertSorted(platform::ControlState& s, int index, const char* text)
         index = static_cast<int>(s.items.size());
     s.items.insert(s.items.begin() + index, t);
     s.itemData.insert(s.itemData.begin() + index, 0);
+    InsertSelFlag(s, index);
     if (s.sel >= index) ++s.sel;
     return index;
 }
@@ -150,6 +164,7 @@ int CComboBox::InsertString(int index, const char* text)
     if (index == -1) index = static_cast<int>(s.items.size());
     s.items.insert(s.items.begin() + index, t);
     s.itemData.insert(s.itemData.begin() + index, 0);
+    InsertSelFlag(s, index);
     if (s.sel >= index) ++s.sel;
     Changed();
     return index;
@@ -162,6 +177,7 @@ int CComboBox::DeleteString(UINT index)
     if (!ValidIndex(s, i)) return CB_ERR;
     s.items.erase(s.items.begin() + i);
     s.itemData.erase(s.itemData.begin() + i);
+    EraseSelFlag(s, i);
     if (s.sel == i)
         s.sel = -1;
     else if (s.sel > i)
@@ -175,6 +191,7 @@ void CComboBox::ResetContent()
     auto& s = St();
     s.items.clear();
     s.itemData.clear();
+    s.itemSel.clear();
     s.sel = -1;
     if (s.spec.kind == platform::Ctl::ComboBox) s.text.Empty();
     Changed();
@@ -252,6 +269,63 @@ int CComboBox::SelectString(int startAfter, const char* prefix)
     int i = FindString(startAfter, prefix);
     if (i != CB_ERR) SetCurSel(i);
     return i;
+}
+
+int CListBox::SetCurSel(int index)
+{
+    if (St().IsMultiSel()) return LB_ERR;
+    return CComboBox::SetCurSel(index);
+}
+
+int CListBox::GetSel(int index) const
+{
+    auto& s = St();
+    if (!ValidIndex(s, index)) return LB_ERR;
+    return (s.IsMultiSel() ? s.ItemSelected(index) : s.sel == index) ? 1 : 0;
+}
+
+int CListBox::SetSel(int index, BOOL select)
+{
+    auto& s = St();
+    if (!s.IsMultiSel() || (index != -1 && !ValidIndex(s, index))) return LB_ERR;
+    s.itemSel.resize(s.items.size(), 0);
+    if (index == -1)
+        std::fill(s.itemSel.begin(), s.itemSel.end(), select ? 1 : 0);
+    else
+        s.itemSel[static_cast<size_t>(index)] = select ? 1 : 0;
+    Changed();
+    return 0;
+}
+
+int CListBox::GetSelCount() const
+{
+    auto& s = St();
+    if (!s.IsMultiSel()) return LB_ERR;
+    int n = 0;
+    for (int i = 0; i < static_cast<int>(s.items.size()); ++i) n += s.ItemSelected(i) ? 1 : 0;
+    return n;
+}
+
+int CListBox::GetSelItems(int maxItems, int* indices) const
+{
+    auto& s = St();
+    if (!s.IsMultiSel()) return LB_ERR;
+    int n = 0;
+    for (int i = 0; i < static_cast<int>(s.items.size()) && n < maxItems; ++i)
+        if (s.ItemSelected(i)) indices[n++] = i;
+    return n;
+}
+
+int CListBox::SetCaretIndex(int index, BOOL)
+{
+    auto& s = St();
+    if (!ValidIndex(s, index)) return LB_ERR;
+    if (s.IsMultiSel())
+        s.sel = index;
+    else
+        CComboBox::SetCurSel(index);
+    Changed();
+    return 0;
 }
 
 void CSpinButtonCtrl::SetRange32(int lower, int upper)

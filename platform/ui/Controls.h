@@ -62,10 +62,24 @@ public:
     int SelectString(int startAfter, const char* prefix);
 };
 
+// With LBS_MULTIPLESEL each item is selected on its own and a click toggles
+// it; GetCurSel then answers the caret, the item clicked last.
 class CListBox : public CComboBox {
 public:
     void GetText(int index, CString& text) const { GetLBText(index, text); }
     int SetTopIndex(int) { return 0; }
+    // A multiple-selection list box has no single selection: LB_ERR, nothing changes.
+    int SetCurSel(int index);
+    // Positive when the item is selected, 0 when not, LB_ERR for no such item.
+    int GetSel(int index) const;
+    // Multiple selection only (else LB_ERR): index -1 is every item. No notification.
+    int SetSel(int index, BOOL select = TRUE);
+    // Multiple selection only (else LB_ERR).
+    int GetSelCount() const;
+    // Up to maxItems selected indices in list order; their count, LB_ERR for one selection.
+    int GetSelItems(int maxItems, int* indices) const;
+    int GetCaretIndex() const { return St().sel; }
+    int SetCaretIndex(int index, BOOL scroll = TRUE);
 };
 
 class CSpinButtonCtrl : public CControl {

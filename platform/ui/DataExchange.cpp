@@ -275,6 +275,32 @@ void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index)
     ExchangeIndex(pDX, nIDC, index);
 }
 
+void DDX_LBSelection(CDataExchange* pDX, int nIDC, std::vector<int>& selected)
+{
+    pDX->PrepareCtrl(nIDC);
+    auto* s = StateOf(pDX, nIDC);
+    const int n = static_cast<int>(s->items.size());
+    if (pDX->m_bSaveAndValidate) {
+        selected.clear();
+        for (int i = 0; i < n; ++i)
+            if (s->IsMultiSel() ? s->ItemSelected(i) : s->sel == i) selected.push_back(i);
+        return;
+    }
+    if (s->IsMultiSel()) {
+        s->itemSel.assign(static_cast<size_t>(n), 0);
+        for (int i : selected)
+            if (i >= 0 && i < n) s->itemSel[static_cast<size_t>(i)] = 1;
+    } else {
+        s->sel = -1;
+        for (int i : selected)
+            if (i >= 0 && i < n) {
+                s->sel = i;
+                break;
+            }
+    }
+    pDX->m_pDlgWnd->Changed(nIDC);
+}
+
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 {
     if (rControl.StateOwner() == pDX->m_pDlgWnd && rControl.GetDlgCtrlID() == nIDC) return;

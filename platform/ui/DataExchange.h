@@ -4,6 +4,8 @@
 // notification. A value that cannot be read shows the framework's message
 // through the prompt service, puts the focus on the control and fails the
 // exchange (UpdateData returns FALSE, the dialog stays open).
+#include <vector>
+
 #include "platform/core/Exceptions.h"
 #include "platform/core/String.h"
 #include "platform/ui/WinMessages.h"
@@ -54,6 +56,9 @@ void DDX_Check(CDataExchange* pDX, int nIDC, bool& value);
 void DDX_Radio(CDataExchange* pDX, int nIDC, int& value);
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
 void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index);
+// The selected items of a list box in list order (one at most without
+// LBS_MULTIPLESEL); writing selects exactly those that exist.
+void DDX_LBSelection(CDataExchange* pDX, int nIDC, std::vector<int>& selected);
 // Binds a control object to the control (once, on the first exchange).
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 

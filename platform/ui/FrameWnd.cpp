@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/ui/CommandPrompts.h"
 #include "platform/ui/RibbonBar.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/ToolBar.h"
 
 namespace platform {
@@ -37,6 +39,26 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
         app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     return FALSE;
+}
+
+void CFrameWnd::UserHighlightCommand(UINT id)
+{
+    SendMessage(WM_SETMESSAGESTRING, id ? id : AFX_IDS_IDLEMESSAGE, 0);
+}
+
+LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
+{
+    if (!m_pStatusBar || m_pStatusBar->GetCount() == 0) return 0;
+    const CString text = lParam ? CString(reinterpret_cast<const char*>(lParam))
+                                : platform::CommandPrompt(static_cast<UINT>(wParam));
+    m_pStatusBar->SetPaneText(0, text);
+    return 0;
+}
+
+LRESULT CFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETMESSAGESTRING) return OnSetMessageString(wParam, lParam);
+    return CWnd::DefWindowProc(message, wParam, lParam);
 }
 
 void CFrameWnd::RecalcLayout(BOOL)

@@ -16,6 +16,8 @@ class AcceleratorTable;
 }
 
 constexpr UINT ID_FILE_MRU_FILE1 = 0xE110;
+// Asks the frame to show a command's prompt (wParam the id) or a text (lParam).
+constexpr UINT WM_SETMESSAGESTRING = 0x0362;
 constexpr UINT ID_FILE_MRU_LAST = 0xE11F;
 
 class CFrameWnd : public CWnd {
@@ -49,10 +51,19 @@ public:
     void SetStatusBar(CMFCStatusBar* bar) { m_pStatusBar = bar; }
     const platform::AcceleratorTable* Accelerators() const { return m_pAccel; }
     void SetAccelerators(const platform::AcceleratorTable* table) { m_pAccel = table; }
+    // The menu entry or toolbar button under the pointer, 0 when the menu
+    // closes or the pointer leaves: the message pane shows its prompt, then
+    // the idle prompt again, through WM_SETMESSAGESTRING.
+    void UserHighlightCommand(UINT id);
+    // The message pane: the lParam text, else the prompt of the wParam command.
+    virtual LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+
     // The view follows a toolbar that was added or removed.
     std::function<void()> m_onToolBarsChanged;
 
 protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
     CWnd* m_pViewActive = nullptr;
     CCmdTarget* m_pDocument = nullptr;
     std::vector<CDockablePane*> m_panes;

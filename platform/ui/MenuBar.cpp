@@ -47,7 +47,28 @@ void ExpandRecent(std::vector<platform::PopupItem>& items, const CRecentFileList
     }
 }
 
+// The popup that holds a command directly, at any depth.
+std::vector<platform::PopupItem>* PopupHolding(std::vector<platform::PopupItem>& items, UINT id)
+{
+    for (platform::PopupItem& item : items) {
+        if (item.items.empty()) continue;
+        for (const platform::PopupItem& sub : item.items)
+            if (sub.items.empty() && !sub.separator && sub.id == id) return &item.items;
+        if (auto* found = PopupHolding(item.items, id)) return found;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+void CMFCMenuBar::RefreshPaneEntries()
+{
+    if (!m_toolbarsId || !m_paneEntries) return;
+    if (auto* popup = PopupHolding(m_menus, m_toolbarsId)) {
+        std::vector<platform::PopupItem> entries = m_paneEntries();
+        if (!entries.empty()) *popup = std::move(entries);
+    }
+}
 
 BOOL CMFCMenuBar::Create(CFrameWnd* pParentWnd, UINT menuId)
 {
@@ -70,6 +91,7 @@ const platform::PopupItem* CMFCMenuBar::FindItem(UINT id) const
 std::vector<platform::PopupItem> CMFCMenuBar::OpenMenu(int index)
 {
     if (index < 0 || index >= static_cast<int>(m_menus.size())) return {};
+    RefreshPaneEntries();
     // An update handler may take its entry out of the bar: that waits until
     // the pass over the entries is done.
     std::vector<platform::PopupItem> shown = m_menus[static_cast<size_t>(index)].items;
@@ -93,6 +115,7 @@ BOOL CMFCMenuBar::UserChoose(UINT id)
     if (!m_pFrame) return FALSE;
     const bool recent = id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST;
     if (!recent) {
+        RefreshPaneEntries();
         auto* item = const_cast<platform::PopupItem*>(FindItem(id));
         if (!item) return FALSE;
         std::vector<platform::PopupItem> one{*item};

@@ -38,11 +38,19 @@ public:
         m_toolbarsId = toolbarsId;
     }
     UINT PaneMenuCustomizeId() const { return m_customizeId; }
+    const CString& PaneMenuCustomizeText() const { return m_customizeText; }
+
+    // The pane menu's entries, which the frame gives: they also fill the
+    // popup that holds the toolbars entry whenever a menu opens or an entry
+    // is chosen, so the bars made since show there.
+    std::function<std::vector<platform::PopupItem>()> m_paneEntries;
 
     // The view rebuilds its menus when the entries change.
     std::function<void()> m_onChanged;
 
 private:
+    void RefreshPaneEntries();
+
     CFrameWnd* m_pFrame = nullptr;
     UINT m_menuId = 0;
     std::vector<platform::PopupItem> m_menus;

@@ -834,7 +834,15 @@ void CWnd::UserSelect(int id, int index)
     platform::MoveFocus(this, id);
     if (!m_hWnd) return;
     auto& s = Control(id);
-    if (s.spec.kind == Ctl::ComboBox || s.spec.kind == Ctl::ListBox) {
+    if (s.IsMultiSel()) {
+        // A click toggles the item and puts the caret on it.
+        if (index < 0 || index >= static_cast<int>(s.items.size())) return;
+        s.itemSel.resize(s.items.size(), 0);
+        s.itemSel[static_cast<size_t>(index)] = s.itemSel[static_cast<size_t>(index)] ? 0 : 1;
+        s.sel = index;
+        Changed(id);
+        NotifyCommand(id, LBN_SELCHANGE);
+    } else if (s.spec.kind == Ctl::ComboBox || s.spec.kind == Ctl::ListBox) {
         if (index < -1 || index >= static_cast<int>(s.items.size())) return;
         s.sel = index;
         if (s.spec.kind == Ctl::ComboBox)

@@ -107,7 +107,9 @@ public:
     void UserKey(int id, UINT vk);
     void UserClick(int id);
     void UserDoubleClick(int id);
-    void UserSelect(int id, int index);  // combo, list box, list control row
+    // Combo, list box, list control row; in a multiple-selection list box a
+    // click on the row, which toggles it.
+    void UserSelect(int id, int index);
     void UserSpin(int id, bool up);
     void UserSlide(int id, int pos, UINT code = TB_THUMBTRACK);
     void UserSelectTreeItem(int id, HTREEITEM item);

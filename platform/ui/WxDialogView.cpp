@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -25,6 +26,7 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
+#include <wx/utils.h>
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
@@ -267,7 +269,8 @@ wxWindow* WxDialogView::MakeWidget(const ControlState& s, wxWindow* parent)
                 return new wxChoice(parent, wxID_ANY);
             return new wxComboBox(parent, wxID_ANY);
         case Ctl::ListBox:
-            return new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxSize(140, 70));
+            return new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxSize(140, 70), 0, nullptr,
+                                 s.IsMultiSel() ? wxLB_MULTIPLE : wxLB_SINGLE);
         case Ctl::Spin: {
             auto* sp = new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                         (spec.style & UDS_HORZ) ? wxSP_HORIZONTAL : wxSP_VERTICAL);
@@ -477,9 +480,33 @@ void WxDialogView::BindEvents(int id, wxWindow* w)
                 });
             break;
         case Ctl::ListBox:
-            w->Bind(wxEVT_LISTBOX, [live, wnd, id](wxCommandEvent& e) {
-                if (live()) wnd->UserSelect(id, e.GetSelection());
-            });
+            if (m_wnd.Control(id).IsMultiSel()) {
+                auto* lb = static_cast<wxListBox*>(w);
+                // The toolkit's own click would select the row alone: here a
+                // click toggles the row under the pointer and leaves the rest.
+                w->Bind(wxEVT_LEFT_DOWN, [live, wnd, id, lb](wxMouseEvent& e) {
+                    const int row = lb->HitTest(lb->ScreenToClient(wxGetMousePosition()));
+                    if (row == wxNOT_FOUND) return e.Skip();
+                    lb->SetFocus();
+                    if (live()) wnd->UserSelect(id, row);
+                });
+                // Keys change the toolkit's selection itself: the layer takes
+                // each item that changed, as one click each.
+                w->Bind(wxEVT_LISTBOX, [live, wnd, id, lb](wxCommandEvent&) {
+                    if (!live() || !wnd->HasControl(id)) return;
+                    std::vector<int> changed;
+                    for (unsigned i = 0; i < lb->GetCount(); ++i)
+                        if (lb->IsSelected(static_cast<int>(i)) !=
+                            wnd->Control(id).ItemSelected(static_cast<int>(i)))
+                            changed.push_back(static_cast<int>(i));
+                    for (int i : changed)
+                        if (live() && wnd->HasControl(id)) wnd->UserSelect(id, i);
+                });
+            } else {
+                w->Bind(wxEVT_LISTBOX, [live, wnd, id](wxCommandEvent& e) {
+                    if (live()) wnd->UserSelect(id, e.GetSelection());
+                });
+            }
             w->Bind(wxEVT_LISTBOX_DCLICK, [live, wnd, id](wxCommandEvent&) {
                 if (live()) wnd->UserDoubleClick(id);
             });
@@ -711,7 +738,13 @@ void WxDialogView::Push(int id)
                 items->Set(a);
             }
             if (auto* ch = dynamic_cast<wxChoice*>(w)) ch->SetSelection(s.sel);
-            if (auto* lb = dynamic_cast<wxListBox*>(w)) {
+            if (auto* lb = dynamic_cast<wxListBox*>(w); lb && s.IsMultiSel()) {
+                for (unsigned i = 0; i < lb->GetCount(); ++i) {
+                    const bool want = s.ItemSelected(static_cast<int>(i));
+                    if (lb->IsSelected(static_cast<int>(i)) != want)
+                        lb->SetSelection(static_cast<int>(i), want);
+                }
+            } else if (lb) {
                 if (s.sel >= 0)
                     lb->SetSelection(s.sel);
                 else if (lb->GetSelection() != wxNOT_FOUND)

@@ -83,6 +83,17 @@ void Append(wxMenu& menu, const std::vector<PopupItem>& items, std::map<int, UIN
     }
 }
 
+// A right click on a bar goes to the frame, which offers its pane menu.
+void RightClickToFrame(wxWindow* bar, CFrameWnd& frame, std::weak_ptr<bool> alive)
+{
+    bar->Bind(wxEVT_CONTEXT_MENU, [&frame, alive](wxContextMenuEvent& e) {
+        if (!alive.lock()) return;
+        wxPoint at = e.GetPosition();
+        if (at == wxDefaultPosition) at = wxGetMousePosition();
+        frame.UserContextMenu(0, CPoint(at.x, at.y));
+    });
+}
+
 // States only, for a menu whose entries are as shown.
 void ApplyStates(wxMenu& menu, const std::vector<PopupItem>& items)
 {
@@ -132,6 +143,18 @@ void WxFrameView::BuildMenuBar()
         if (it == m_menuCommands.end()) return e.Skip();
         bar->UserChoose(it->second);
     });
+    // The entry under the pointer shows its prompt through the layer, in
+    // place of the toolkit's own menu help.
+    m_frame->SetStatusBarPane(-1);
+    m_frame->Bind(wxEVT_MENU_HIGHLIGHT, [this, alive](wxMenuEvent& e) {
+        if (!alive.lock()) return;
+        auto it = m_menuCommands.find(e.GetMenuId());
+        m_wnd.UserHighlightCommand(it == m_menuCommands.end() ? 0 : it->second);
+    });
+    m_frame->Bind(wxEVT_MENU_CLOSE, [this, alive](wxMenuEvent& e) {
+        e.Skip();
+        if (alive.lock()) m_wnd.UserHighlightCommand(0);
+    });
     bar->m_onChanged = [this, alive] {
         if (!alive.lock() || !m_menuBar) return;
         // Entries taken out while a menu is open go at its next opening.
@@ -178,6 +201,11 @@ void WxFrameView::BuildToolBars()
             bar->m_onChanged = [this, alive, i] {
                 if (alive.lock()) SyncToolBar(i);
             };
+            t->Bind(wxEVT_TOOL_ENTER, [this, alive, i](wxCommandEvent& e) {
+                if (!alive.lock() || i >= m_toolCommands.size()) return;
+                auto it = m_toolCommands[i].find(e.GetSelection());
+                m_wnd.UserHighlightCommand(it == m_toolCommands[i].end() ? 0 : it->second);
+            });
             t->Bind(wxEVT_TOOL, [this, alive, bar, i](wxCommandEvent& e) {
                 if (!alive.lock() || i >= m_toolCommands.size()) return;
                 auto it = m_toolCommands[i].find(e.GetId());
@@ -191,6 +219,7 @@ void WxFrameView::BuildToolBars()
     };
     m_wnd.m_onToolBarsChanged = rebuild;
     rebuild();
+    RightClickToFrame(m_toolRow, m_wnd, alive);
 }
 
 void WxFrameView::SyncToolBar(size_t index)
@@ -281,6 +310,7 @@ void WxFrameView::BuildStatusBar()
     };
     bar->m_onProgressCreated = progressMade;
     progressMade();
+    RightClickToFrame(m_statusBar, m_wnd, alive);
     m_statusBar->Bind(wxEVT_SIZE, [this, alive](wxSizeEvent& e) {
         e.Skip();
         if (alive.lock()) PlaceGauge();

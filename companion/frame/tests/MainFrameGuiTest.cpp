@@ -3,12 +3,16 @@
 // the pixels the X server shows; the About box closes on OK.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <wx/aui/framemanager.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -17,7 +21,11 @@
 #include <wx/statusbr.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
+#include "companion/frame/AddLinkageDlg.h"
+#include "companion/frame/CustomizeDlg.h"
+#include "companion/frame/DialogSlots.h"
 #include "companion/frame/GearsDlg.h"
 #include "companion/frame/MainFrame.h"
 #include "companion/frame/PlumoApp.h"
@@ -256,7 +264,8 @@ TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
 {
     const wxRect screen = wxDisplay(0u).GetGeometry();
     for (const platform::DialogTemplate* t :
-         {&CGearsDlg::Template(), &CRenameDlg::Template(), &CUnGroupDlg::Template()}) {
+         {&CGearsDlg::Template(), &CRenameDlg::Template(), &CUnGroupDlg::Template(),
+          &CAddLinkageDlg::Template(), &CCustomizeDlg::Template()}) {
         const std::string name = t->caption.GetString();
         CDialog dlg;
         ASSERT_TRUE(dlg.Create(*t, frame.get())) << name;
@@ -277,6 +286,171 @@ TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
         dlg.DestroyWindow();
         platform::testing::PumpWx(20);
     }
+}
+
+// The group list of "Add Linkage" on screen: a real click toggles the item
+// under the pointer and leaves the others, and the layer's own changes show.
+TEST_F(ZarnFrameOnScreen, AddLinkageListTogglesTheClickedGroups)
+{
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(CAddLinkageDlg::Template(), frame.get()));
+    auto* list = static_cast<CListBox*>(dlg.GetDlgItem(CAddLinkageDlg::IDC_GROUP_LIST));
+    auto* view = dynamic_cast<platform::WxDialogView*>(dlg.View());
+    ASSERT_NE(view, nullptr);
+    dlg.ShowWindow(SW_SHOW);
+    platform::testing::PumpWx(300);
+    for (const char* name : {"Crown", "Arbor", "Barrel"}) list->AddString(name);
+    platform::testing::PumpWx(100);
+    auto* lb = dynamic_cast<wxListBox*>(view->Widget(CAddLinkageDlg::IDC_GROUP_LIST));
+    ASSERT_NE(lb, nullptr);
+    ASSERT_TRUE(lb->HasMultipleSelection());
+    // Where each row is, by the toolkit's own hit test.
+    auto rowAt = [lb](int row) {
+        for (int y = 0; y < lb->GetClientSize().y; ++y)
+            if (lb->HitTest(wxPoint(8, y)) == row) return lb->ClientToScreen(wxPoint(8, y + 4));
+        return wxDefaultPosition;
+    };
+    wxUIActionSimulator sim;
+    auto click = [&](int row, int wantCount) {
+        const wxPoint at = rowAt(row);
+        ASSERT_NE(at, wxDefaultPosition) << row;
+        sim.MouseMove(at);
+        platform::testing::PumpWx(100);
+        sim.MouseClick();
+        for (int i = 0; i < 40 && list->GetSelCount() != wantCount; ++i)
+            platform::testing::PumpWx(50);
+    };
+    click(0, 1);
+    click(2, 2);
+    int picked[3] = {-1, -1, -1};
+    ASSERT_EQ(list->GetSelItems(3, picked), 2);
+    EXPECT_EQ(picked[0], 0);
+    EXPECT_EQ(picked[1], 2);
+    click(0, 1);  // a second click takes Arbor out again
+    EXPECT_EQ(list->GetSel(0), 0);
+    EXPECT_GT(list->GetSel(2), 0);
+    list->SetSel(1, TRUE);
+    platform::testing::PumpWx(100);
+    EXPECT_FALSE(lb->IsSelected(0));
+    EXPECT_TRUE(lb->IsSelected(1));
+    EXPECT_TRUE(lb->IsSelected(2));
+    dlg.DestroyWindow();
+    platform::testing::PumpWx(20);
+}
+
+// The status bar on screen follows the menu entry under the pointer and
+// shows "Zarn" again once the menu closes.
+TEST_F(ZarnFrameOnScreen, StatusBarShowsTheHighlightedEntrysPrompt)
+{
+    wxFrame* top = wx->Frame();
+    wxMenuBar* bar = top->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    wxMenu* edit = bar->GetMenu(1);
+    int weld = wxID_NONE;
+    for (wxMenuItem* item : edit->GetMenuItems())
+        if (item->GetItemLabelText().StartsWith("Weld")) weld = item->GetId();
+    ASSERT_NE(weld, wxID_NONE);
+    wxStatusBar* status = top->GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, weld, edit);
+    highlight.SetEventObject(top);
+    top->ProcessWindowEvent(highlight);
+    platform::testing::PumpWx(100);
+    EXPECT_EQ(status->GetStatusText(0).utf8_string(),
+              "Weld the selected closed contours into one outline");
+    wxMenuEvent closed(wxEVT_MENU_CLOSE, wxID_ANY, edit);
+    closed.SetEventObject(top);
+    top->ProcessWindowEvent(closed);
+    platform::testing::PumpWx(100);
+    EXPECT_EQ(status->GetStatusText(0).utf8_string(), "Zarn");
+}
+
+// A right click on the toolbar or the status bar offers the pane menu.
+TEST_F(ZarnFrameOnScreen, RightClickOnTheBarsOffersThePaneMenu)
+{
+    ASSERT_FALSE(wx->ToolBarViews().empty());
+    wxToolBar* tools = wx->ToolBarViews()[0];
+    for (wxWindow* bar :
+         {static_cast<wxWindow*>(tools), static_cast<wxWindow*>(wx->Frame()->GetStatusBar())}) {
+        ASSERT_NE(bar, nullptr);
+        platform::ClearPopupScripts();
+        platform::ScriptPopupMenu(0, 0);
+        const wxPoint at = bar->ClientToScreen(wxPoint(5, 5));
+        wxContextMenuEvent click(wxEVT_CONTEXT_MENU, bar->GetId(), at);
+        click.SetEventObject(bar);
+        bar->ProcessWindowEvent(click);
+        platform::testing::PumpWx(50);
+        ASSERT_FALSE(platform::PopupRequests().empty());
+        const platform::PopupRequest& shown = platform::PopupRequests().back();
+        EXPECT_EQ(shown.at, CPoint(at.x, at.y));
+        ASSERT_FALSE(shown.items.empty());
+        EXPECT_EQ(shown.items.back().text, "Customize...");
+    }
+    platform::ClearPopupScripts();
+}
+
+// "Add" in the properties tab runs the Add Linkage dialog on screen: the
+// groups listed, two of them clicked, OK, and the new links listed in the tab.
+TEST_F(ZarnFrameOnScreen, AddLinkageRunsModallyFromThePropsTab)
+{
+    zarn::FillDialogSlots();
+    CPlumoDoc& doc = *app.GetDocument();
+    frametest::AddGroup(doc.m_Drawing, "Arbor", 0.0);
+    VCadGroup* barrel = frametest::AddGroup(doc.m_Drawing, "Barrel", 2.0);
+    frametest::AddGroup(doc.m_Drawing, "Crown", 4.0);
+    CPropsDlg& dlg = frame->m_wndPropsPane.m_wndPropsDlg;
+    frame->m_wndToolsPane.m_wndTabs.SetActiveTab(1);
+    dlg.UserClick(CPropsDlg::IDC_REFRESH);
+    const auto& groups = dlg.Control(CPropsDlg::IDC_GROUPS).items;
+    dlg.UserSelect(CPropsDlg::IDC_GROUPS,
+                   static_cast<int>(std::find(groups.begin(), groups.end(), CString("Barrel")) -
+                                    groups.begin()));
+    ASSERT_EQ(dlg.CurrentGroup(), barrel);
+    platform::testing::PumpWx(100);
+    std::vector<std::string> listed;
+    bool done = false;
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (done) return;
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* box = dynamic_cast<wxDialog*>(w);
+            if (!box || !box->IsShown() || box->GetTitle() != "Add Linkage") continue;
+            wxListBox* list = nullptr;
+            wxButton* ok = nullptr;
+            std::function<void(wxWindow*)> walk = [&](wxWindow* p) {
+                for (wxWindow* c : p->GetChildren()) {
+                    if (auto* l = dynamic_cast<wxListBox*>(c)) list = l;
+                    if (auto* b = dynamic_cast<wxButton*>(c); b && b->GetLabel() == "OK") ok = b;
+                    walk(c);
+                }
+            };
+            walk(box);
+            if (!list || !ok) return;
+            for (unsigned i = 0; i < list->GetCount(); ++i)
+                listed.push_back(list->GetString(i).utf8_string());
+            // The toolkit's own selection, as keys leave it: both rows chosen.
+            list->SetSelection(0);
+            list->SetSelection(1);
+            wxCommandEvent changed(wxEVT_LISTBOX, list->GetId());
+            changed.SetEventObject(list);
+            list->GetEventHandler()->ProcessEvent(changed);
+            wxCommandEvent click(wxEVT_BUTTON, ok->GetId());
+            click.SetEventObject(ok);
+            ok->GetEventHandler()->AddPendingEvent(click);
+            done = true;
+        }
+        if (done) poll.Stop();
+    });
+    poll.Start(50);
+    dlg.UserClick(CPropsDlg::IDC_ADD_LINK);
+    poll.Stop();
+    zarn::ClearDialogSlots();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Arbor", "Crown"}));
+    ASSERT_EQ(barrel->links.size(), 2u);
+    EXPECT_EQ(barrel->links[0].nameCrc, CPlumoDoc::NameCrc("Arbor"));
+    EXPECT_EQ(barrel->links[1].nameCrc, CPlumoDoc::NameCrc("Crown"));
+    EXPECT_EQ(dlg.Control(CPropsDlg::IDC_LINKS).items.size(), 2u);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the toolbar, the status panes, the panes, the progress bar and the look.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "companion/document/PlumoCommands.h"
 #include "companion/document/tests/ScriptedPeer.h"
 #include "companion/frame/CustomizeDlg.h"
@@ -219,6 +221,42 @@ TEST_F(FrameModel, ToolbarStatusBarAndPanes)
     EXPECT_EQ(tools.m_wndTabs.GetActiveTab(), 0);
 }
 
+// Fly-by help: the entry under the pointer says what it does in the message
+// pane, and "Zarn" comes back when the menu closes.
+TEST_F(FrameModel, HighlightedEntriesShowTheirPromptThenTheIdlePrompt)
+{
+    std::vector<UINT> commands;
+    std::function<void(const std::vector<platform::PopupItem>&)> collect =
+        [&](const std::vector<platform::PopupItem>& items) {
+            for (const auto& item : items)
+                if (!item.items.empty())
+                    collect(item.items);
+                else if (!item.separator)
+                    commands.push_back(item.id);
+        };
+    collect(frame->m_wndMenuBar.Menus());
+    for (int i = 0; i < frame->m_wndToolBar.GetCount(); ++i)
+        if (UINT id = frame->m_wndToolBar.GetButton(i).id) commands.push_back(id);
+    ASSERT_GT(commands.size(), 40u);
+    CMFCStatusBar& bar = frame->m_wndStatusBar;
+    for (UINT id : commands) {
+        frame->UserHighlightCommand(id);
+        EXPECT_FALSE(bar.GetPaneText(0).IsEmpty()) << "no prompt for " << id;
+        EXPECT_NE(bar.GetPaneText(0), "Zarn") << id;
+    }
+    frame->UserHighlightCommand(ID_WELD);
+    EXPECT_EQ(bar.GetPaneText(0), "Weld the selected closed contours into one outline");
+    frame->UserHighlightCommand(0);
+    EXPECT_EQ(bar.GetPaneText(0), "Zarn");
+    // A command nobody described leaves the pane empty; a text sent along shows as it is.
+    frame->UserHighlightCommand(31999);
+    EXPECT_EQ(bar.GetPaneText(0), "");
+    frame->SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>("Reading DXF"));
+    EXPECT_EQ(bar.GetPaneText(0), "Reading DXF");
+    frame->UserHighlightCommand(0);
+    EXPECT_EQ(bar.GetPaneText(0), "Zarn");
+}
+
 TEST_F(FrameModel, SetProgressSkipsRepeatsAndKeepsLargeRanges)
 {
     platform::StatusProgress& p = *frame->m_wndStatusBar.Progress();
@@ -344,6 +382,123 @@ TEST_F(FrameModel, CustomizeMakesFillsRenamesAndDeletesUserToolbars)
     EXPECT_EQ(frame->UserToolBars().size(), static_cast<size_t>(kMaxUserToolBars));
     EXPECT_EQ(frame->UserToolBars()[0]->GetWindowText(), "Shapes");
     EXPECT_FALSE(prompts.Messages().empty()) << "the eleventh is refused with a message";
+}
+
+}  // namespace
+
+namespace {
+
+// Buttons of a user toolbar put in order: a step past either end does nothing.
+TEST_F(FrameModel, CustomizeMovesButtonsAlongTheirBar)
+{
+    CMFCToolBar* bar = frame->CreateUserToolBar("Order");
+    ASSERT_NE(bar, nullptr);
+    for (UINT id : {ID_WELD, ID_SUBTRACT, ID_GROUP}) {
+        CMFCToolBar::Button b;
+        b.id = id;
+        b.text = zarn::CommandText(id);
+        b.image = static_cast<int>(id - ID_WELD);
+        bar->InsertButton(b);
+    }
+    struct Case {
+        int row, button;
+        std::vector<UINT> order;
+        int selected;
+    } cases[] = {
+        {2, CCustomizeDlg::IDC_UP, {ID_WELD, ID_GROUP, ID_SUBTRACT}, 1},
+        {0, CCustomizeDlg::IDC_DOWN, {ID_GROUP, ID_WELD, ID_SUBTRACT}, 1},
+        {0, CCustomizeDlg::IDC_UP, {ID_GROUP, ID_WELD, ID_SUBTRACT}, 0},
+        {2, CCustomizeDlg::IDC_DOWN, {ID_GROUP, ID_WELD, ID_SUBTRACT}, 2},
+        {-1, CCustomizeDlg::IDC_DOWN, {ID_GROUP, ID_WELD, ID_SUBTRACT}, -1},
+    };
+    for (const Case& c : cases) {
+        int selected = -9;
+        platform::ScriptModal(CCustomizeDlg::IDD, [&](CDialog& d) {
+            if (c.row >= 0) d.UserSelect(CCustomizeDlg::IDC_BUTTONS, c.row);
+            d.UserClick(c.button);
+            selected = d.Control(CCustomizeDlg::IDC_BUTTONS).sel;
+            d.UserClick(IDOK);
+        });
+        frame->SendMessage(WM_COMMAND, ID_VIEW_CUSTOMIZE);
+        std::vector<UINT> order;
+        for (int i = 0; i < bar->GetCount(); ++i) order.push_back(bar->GetButton(i).id);
+        EXPECT_EQ(order, c.order) << c.row << " " << c.button;
+        EXPECT_EQ(selected, c.selected) << c.row << " " << c.button;
+    }
+    // A button keeps its own picture when it moves.
+    EXPECT_EQ(bar->GetButton(0).image, static_cast<int>(ID_GROUP - ID_WELD));
+}
+
+// A right click on a bar: the toolbars and panes, each checked while shown,
+// then "Customize...".
+TEST_F(FrameModel, PaneMenuShowsAndHidesBarsAndOpensCustomize)
+{
+    CMFCToolBar* mine = frame->CreateUserToolBar("Mine");
+    ASSERT_NE(mine, nullptr);
+    auto paneMenu = [&](UINT choose) {
+        platform::ClearPopupScripts();
+        platform::ScriptPopupMenu(0, choose);
+        frame->UserContextMenu(0, CPoint(40, 90));
+        EXPECT_EQ(platform::PendingPopupScripts(), 0u);
+        return platform::PopupRequests().back();
+    };
+    const platform::PopupRequest first = paneMenu(0);
+    std::vector<CString> texts;
+    std::vector<bool> checks;
+    for (const platform::PopupItem& item : first.items) {
+        texts.push_back(item.separator ? CString("-") : item.text);
+        checks.push_back(item.checked);
+    }
+    EXPECT_EQ(texts,
+              (std::vector<CString>{"Standard", "Mine", "Tools", " Props", "-", "Customize..."}));
+    EXPECT_EQ(checks, (std::vector<bool>{true, true, true, true, false, false}));
+    EXPECT_EQ(first.at, CPoint(40, 90));
+
+    const auto shown = [&](CMFCToolBar* bar) {
+        const auto& bars = frame->ToolBars();
+        return std::find(bars.begin(), bars.end(), bar) != bars.end();
+    };
+    paneMenu(mine->GetID());
+    EXPECT_FALSE(shown(mine));
+    EXPECT_FALSE(paneMenu(0).items[1].checked);
+    paneMenu(mine->GetID());
+    EXPECT_TRUE(shown(mine));
+    paneMenu(ID_VIEW_TOOLBAR);
+    EXPECT_FALSE(shown(&frame->m_wndToolBar));
+    paneMenu(ID_VIEW_TOOLS_PANE);
+    EXPECT_FALSE(frame->m_wndToolsPane.IsVisible());
+    // The user toolbar that was deleted is no longer offered, and its id does nothing.
+    frame->DeleteUserToolBar(mine);
+    EXPECT_EQ(paneMenu(0).items.size(), 5u);
+    frame->SendMessage(WM_COMMAND, kFirstUserToolBarId);
+
+    // The View menu's toolbars popup is the same menu, the bars made since included.
+    CMFCToolBar* later = frame->CreateUserToolBar("Later");
+    ASSERT_NE(later, nullptr);
+    const platform::PopupItem* popup = nullptr;
+    const std::vector<platform::PopupItem> view = frame->m_wndMenuBar.OpenMenu(2);
+    for (const platform::PopupItem& item : view)
+        if (platform::FindMenuCommand(item.items, ID_VIEW_TOOLBAR)) popup = &item;
+    ASSERT_NE(popup, nullptr);
+    std::vector<CString> viewTexts;
+    for (const platform::PopupItem& item : popup->items)
+        viewTexts.push_back(item.separator ? CString("-") : item.text);
+    EXPECT_EQ(viewTexts,
+              (std::vector<CString>{"Standard", "Later", "Tools", " Props", "-", "Customize..."}));
+    EXPECT_TRUE(popup->items[1].checked);
+    EXPECT_TRUE(frame->m_wndMenuBar.UserChoose(later->GetID()));
+    EXPECT_FALSE(shown(later));
+    frame->UserHighlightCommand(later->GetID());
+    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), "Show or hide this toolbar");
+
+    bool opened = false;
+    platform::ScriptModal(CCustomizeDlg::IDD, [&](CDialog& d) {
+        opened = true;
+        d.UserClick(IDOK);
+    });
+    paneMenu(ID_VIEW_CUSTOMIZE);
+    EXPECT_TRUE(opened);
+    platform::ClearPopupScripts();
 }
 
 }  // namespace

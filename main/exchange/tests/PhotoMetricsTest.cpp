@@ -10,6 +10,7 @@
 #include "main/exchange/BmpImage.h"
 #include "main/exchange/tests/ExchangeFixture.h"
 #include "main/exchange/tests/LitDome.h"
+#include "main/mechanism/Materials.h"
 #include "main/view/ViewServices.h"
 #include "platform/core/ProfileSettings.h"
 #include "platform/core/Prompt.h"
@@ -302,6 +303,7 @@ TEST_F(PhotoMetricsTest, LitDomePhotosMakeARaisedReliefAndNegSinksIt)
     const int triangles = m.m_Sculpture.m_Indices.GetSize() / 3;
     m.UserClick(1397);
     EXPECT_LE(m.m_Sculpture.m_Indices.GetSize() / 3, triangles / 2 + 2);
+    EXPECT_EQ(m.m_Sculpture.m_Normals.GetSize(), m.m_Sculpture.m_Indices.GetSize());
     EXPECT_EQ(m.Control(1398).text,
               CString(std::to_string(m.m_Sculpture.m_Vertices.GetSize()).c_str()));
     m.UserClick(1387);
@@ -349,6 +351,10 @@ TEST_F(PhotoMetricsTest, AddStlScalesToTheOutputSizeAndClosesThePedestal)
     EXPECT_EQ(m.m_BoundaryLoop.GetSize(), border);
     EXPECT_EQ(closed->m_Vertices.GetSize(), 150 * 112 + border);
     EXPECT_EQ(closed->m_Indices.GetSize() / 3, 2 * 149 * 111 + 2 * border + border - 2);
+    // Smooth normals for the relief's own corners, all facing up; walls and plate keep their
+    // facets' normals.
+    ASSERT_EQ(closed->m_Normals.GetSize(), 6 * 149 * 111);
+    for (const GLPoint& n : closed->m_Normals) ASSERT_GT(n.z, 0.0);
     // The plate 2 mm under the lowest point, within the object's extents.
     const std::unique_ptr<C3DObject> solid = m.MakeSculptureObject();
     EXPECT_NEAR(solid->m_BoundsMin.z, -7.0, 1e-5);
@@ -373,7 +379,7 @@ TEST_F(PhotoMetricsTest, ClipTextureAndDepthMapWorkOnTheLaidGrid)
     EXPECT_EQ(m.m_Sculpture.m_TextureOn, 1);
     EXPECT_EQ(m.m_Sculpture.m_Material, 3);
     m.UserClick(1391);
-    EXPECT_EQ(m.m_Sculpture.m_Material, 18);
+    EXPECT_EQ(m.m_Sculpture.m_Material, tessarin::kReliefMaterial);
 
     m.UserClick(1397);  // the map keeps the grid whatever decimating did
     prompts.ChooseFilePath(Path("depth").c_str());

@@ -271,6 +271,65 @@ TEST_F(PhotoMetricsTest, ScriptedCameraSelectsStreamsAndRefusesAnOversizedFrame)
     EXPECT_EQ(prompts.LastText(), "Start Video stream first.");
 }
 
+// The module's states as the buttons move it between them, but for the capture of four
+// photos: device selected, streaming, photos complete, normals ready and sculpture built.
+TEST_F(PhotoMetricsTest, StatesFollowTheButtons)
+{
+    ScriptedCapture::Log& log = captureLog;
+    tessarin::CaptureFactory old = tessarin::SetCaptureFactory([&log] {
+        return std::make_unique<ScriptedCapture>(&log,
+                                                 std::vector<std::pair<double, double>>{{40, 30}});
+    });
+    Open();
+    tessarin::SetCaptureFactory(old);
+    const std::vector<CString> dome = WriteDome(40, 30);
+    struct State {
+        int device, streaming, photos, normals, sculpture;
+        bool operator==(const State&) const = default;
+    };
+    auto now = [this] {
+        return State{m.m_bDeviceSelected, m.m_bStreaming, m.m_bPhotosComplete, m.m_bNormalsReady,
+                     !m.m_Sculpture.m_Vertices.IsEmpty()};
+    };
+    const std::function<void()> select = [this] { m.UserClick(1354); };
+    const std::function<void()> stream = [this] { m.UserClick(1382); };  // switches it
+    const std::function<void()> load = [this, &dome] { Load(dome); };
+    const std::function<void()> save = [this] { m.UserClick(1405); };
+    const std::function<void()> normals = [this] { m.UserClick(1091); };
+    const std::function<void()> create = [this] { m.UserClick(1387); };
+    struct Step {
+        const char* what;
+        const std::function<void()>& act;
+        State after;
+        bool stopsTheGraph = false;
+    } steps[] = {
+        {"Select", select, {1, 0, 0, 0, 0}},
+        {"streaming on", stream, {1, 1, 0, 0, 0}},
+        {"Load Photos", load, {0, 0, 1, 1, 0}, true},
+        {"Create 3D", create, {0, 0, 1, 1, 1}},
+        {"Calculate Normals", normals, {0, 0, 1, 1, 0}},
+        {"Create 3D again", create, {0, 0, 1, 1, 1}},
+        {"Select", select, {1, 0, 1, 0, 0}},
+        {"Create 3D without normals", create, {1, 0, 1, 0, 0}},
+        {"Calculate Normals", normals, {1, 0, 1, 1, 0}},
+        {"Create 3D", create, {1, 0, 1, 1, 1}},
+        {"streaming on", stream, {1, 1, 1, 0, 0}},
+        {"Save Photos", save, {1, 0, 1, 0, 0}, true},
+        {"streaming on", stream, {1, 1, 1, 0, 0}},
+        {"streaming off", stream, {1, 0, 1, 0, 0}, true},
+    };
+    EXPECT_EQ(now(), (State{0, 0, 0, 0, 0}));
+    for (const Step& s : steps) {
+        const int stops = log.stops;
+        s.act();
+        const State got = now();
+        EXPECT_EQ(got, s.after) << s.what << ": " << got.device << got.streaming << got.photos
+                                << got.normals << got.sculpture;
+        if (s.stopsTheGraph) EXPECT_GT(log.stops, stops) << s.what;
+    }
+    EXPECT_TRUE(Shown("Make Normals First."));
+}
+
 TEST_F(PhotoMetricsTest, LitDomePhotosMakeARaisedReliefAndNegSinksIt)
 {
     Open();

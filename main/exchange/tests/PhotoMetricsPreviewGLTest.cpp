@@ -40,18 +40,9 @@ protected:
         ASSERT_TRUE(m.Create("", nullptr, TRUE, tessarin::PhotoMetricsTemplate(),
                              WS_CHILD | WS_VISIBLE, 1));
         m.InitModule();
-        const exchangetest::LitDome d = exchangetest::MakeLitDome(160, 120);
-        std::vector<CString> paths;
-        for (size_t k = 0; k < 4; ++k) {
-            platform::Image img;
-            img.width = 160;
-            img.height = 120;
-            img.channels = 1;
-            img.pixels = d.photos[k];
-            const CString p = Path("d" + std::to_string(k) + ".bmp").c_str();
-            ASSERT_TRUE(platform::SaveImage(p, img));
-            paths.push_back(p);
-        }
+        const std::vector<CString> paths =
+            exchangetest::SaveLitDome(exchangetest::MakeLitDome(160, 120), Path("d"));
+        ASSERT_EQ(paths.size(), 4u);
         prompts.ChooseFilePaths(paths);
         m.UserClick(1406);
         ASSERT_TRUE(m.m_bNormalsReady);

@@ -137,17 +137,9 @@ TEST_F(PhotoMetricsGui, PaletteOpensTheModuleAndTheViewShowsTheMapsAndTheLitReli
     if (!m->ControlIds().empty()) ScrollTo(dv->Widget(m->ControlIds().front()));
 
     // Four photos of a dome lit from the right, top, left and bottom, as BMP files.
-    const exchangetest::LitDome d = exchangetest::MakeLitDome(160, 120);
-    std::vector<CString> paths;
-    for (size_t k = 0; k < 4; ++k) {
-        platform::Image img;
-        img.width = 160;
-        img.height = 120;
-        img.channels = 1;
-        img.pixels = d.photos[k];
-        paths.push_back(home.File(("dome" + std::to_string(k + 1) + ".bmp").c_str()));
-        ASSERT_TRUE(platform::SaveImage(paths.back(), img));
-    }
+    const std::vector<CString> paths = exchangetest::SaveLitDome(
+        exchangetest::MakeLitDome(160, 120), home.File("dome").GetString());
+    ASSERT_EQ(paths.size(), 4u);
     prompts.ChooseFilePaths(paths);
     m->UserClick(1406);
     ASSERT_TRUE(m->m_bPhotosComplete);

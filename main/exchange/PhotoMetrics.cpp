@@ -7,6 +7,7 @@
 #include "main/exchange/BmpImage.h"
 #include "main/exchange/GradientIntegrator.h"
 #include "main/mechanism/3DDatabase.h"
+#include "main/mechanism/Materials.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"
 #include "main/view/CrashFilter.h"
@@ -297,6 +298,7 @@ void CPhotoMetrics::OnDeviceChanged()
 void CPhotoMetrics::EmptySculpture()
 {
     m_Sculpture.m_Vertices.RemoveAll();
+    m_Sculpture.m_Normals.RemoveAll();
 }
 
 void CPhotoMetrics::StopStream()
@@ -625,7 +627,7 @@ void CPhotoMetrics::BuildGridMesh()
     else
         for (GLPoint& v : m_Sculpture.m_Vertices) v.z = 0.0;
     m_Sculpture.m_Position = GLPoint();
-    m_Sculpture.m_Material = 18;
+    m_Sculpture.m_Material = tessarin::kReliefMaterial;
     m_Sculpture.m_Type = 28;
     m_Sculpture.m_ImageKind = 29;
     m_Sculpture.m_PixelBytes = w * h;
@@ -656,6 +658,7 @@ void CPhotoMetrics::ApplyHeights()
     m_GridZ.resize(static_cast<size_t>(m_Sculpture.m_Vertices.GetSize()));
     for (size_t i = 0; i < m_GridZ.size(); ++i)
         m_GridZ[i] = m_Sculpture.m_Vertices[static_cast<int>(i)].z;
+    tessarin::SmoothNormals(m_Sculpture);
     m_Sculpture.MarkForRebuild();
     tessarin::Host().Redraw();
 }
@@ -664,6 +667,7 @@ void CPhotoMetrics::OnDecimate()
 {
     if (m_Sculpture.m_Indices.GetSize() < 3) return;
     tessarin::HalveTriangles(m_Sculpture);
+    tessarin::SmoothNormals(m_Sculpture);
     m_nVertices = m_Sculpture.m_Vertices.GetSize();
     ShowControls();
     m_Sculpture.MarkForRebuild();
@@ -675,6 +679,7 @@ void CPhotoMetrics::OnClip()
     ReadControls();
     for (GLPoint& v : m_Sculpture.m_Vertices) v.z = std::max(v.z, m_dClipHeight);
     for (double& z : m_GridZ) z = std::max(z, m_dClipHeight);
+    tessarin::SmoothNormals(m_Sculpture);
     m_Sculpture.MarkForRebuild();
     tessarin::Host().Redraw();
 }
@@ -683,7 +688,7 @@ void CPhotoMetrics::OnTexture()
 {
     ReadControls();
     m_Sculpture.m_TextureOn = m_bTexture ? 1 : 0;
-    m_Sculpture.m_Material = m_bTexture ? 3 : 18;
+    m_Sculpture.m_Material = m_bTexture ? 3 : tessarin::kReliefMaterial;
     m_Sculpture.m_PixelBytes = GridW() * GridH();
     if (m_bTexture && !m_Sculpture.m_Textured) m_Sculpture.MarkForRebuild();
     tessarin::Host().Redraw();
@@ -753,6 +758,8 @@ std::unique_ptr<C3DObject> CPhotoMetrics::MakeSculptureObject()
     const tessarin::HeightSpan span{m_fHeightMax, m_fHeightMin};
     const double zlow = tessarin::ScaleRelief(m_Sculpture, *o, m_dOutX, m_dOutY, m_dOutZ, m_dPhotoW,
                                               m_dPhotoH, span);
+    // From the scaled surface, before the walls and plate, which keep their facet normals.
+    tessarin::SmoothNormals(*o);
     o->m_BoundsMin = GLPoint(-m_dOutX / 2, -m_dOutY / 2, -m_dOutZ, 0);
     o->m_BoundsMax = GLPoint(m_dOutX / 2, m_dOutY / 2, 0, 0);
     o->m_Thickness = m_dOutZ;
@@ -859,14 +866,21 @@ void CPhotoMetrics::DrawModuleScene()
 {
     g_TraceCode = 2917;
     if (!m_pShading) return;
-    glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT);
+    glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_CURRENT_BIT);
     if (!m_Sculpture.m_Vertices.IsEmpty()) {
         glDisable(GL_CULL_FACE);
+        // Unit normals whatever the view's zoom scales the scene by.
+        glEnable(GL_NORMALIZE);
         glEnable(GL_LIGHTING);
         glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
         glEnable(GL_DEPTH_TEST);
         m_Sculpture.Draw();
-    } else if (m_bNormalsReady) {
+    }
+    // The pictures show their own pixels, unlit and opaque: lit, their quads face away from
+    // the view's lights and came out nearly black.
+    glDisable(GL_LIGHTING);
+    glColor4f(1, 1, 1, 1);
+    if (m_Sculpture.m_Vertices.IsEmpty() && m_bNormalsReady) {
         glDisable(GL_CULL_FACE);
         m_pShading->Draw();
     }

@@ -1,5 +1,6 @@
 #include "main/exchange/ReliefMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -56,6 +57,32 @@ void LayHeights(C3DObject& s, const std::vector<double>& heights, int w, int h)
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c)
             s.m_Vertices[r * w + c].z = heights[static_cast<size_t>(h - 1 - r) * w + c];
+}
+
+void SmoothNormals(C3DObject& s)
+{
+    const int nv = s.m_Vertices.GetSize();
+    const int ni = s.m_Indices.GetSize() / 3 * 3;
+    std::vector<GLPoint> sum(static_cast<size_t>(std::max(nv, 0)), GLPoint(0, 0, 0, 0));
+    auto valid = [nv](int i) { return i >= 0 && i < nv; };
+    for (int k = 0; k < ni; k += 3) {
+        const int a = s.m_Indices[k], b = s.m_Indices[k + 1], c = s.m_Indices[k + 2];
+        if (!valid(a) || !valid(b) || !valid(c)) continue;
+        // The cross product's length is twice the area: larger facets weigh more.
+        const GLPoint n =
+            Cross(s.m_Vertices[b] - s.m_Vertices[a], s.m_Vertices[c] - s.m_Vertices[a]);
+        for (int v : {a, b, c}) sum[static_cast<size_t>(v)] += n;
+    }
+    s.m_Normals.SetSize(ni);
+    for (int k = 0; k < ni; ++k) {
+        const int v = s.m_Indices[k];
+        const GLPoint n = valid(v) ? sum[static_cast<size_t>(v)] : GLPoint(0, 0, 0, 0);
+        // Divided by its own length: a mesh in small units has tiny sums, which the
+        // point's own normalising would round to zero component by component.
+        const double len = n.Length();
+        s.m_Normals[k] =
+            len > 0.0 ? GLPoint(n.x / len, n.y / len, n.z / len, 0.0) : GLPoint(0, 0, 1, 0);
+    }
 }
 
 HeightSpan SpanOf(const std::vector<double>& heights)

@@ -24,6 +24,11 @@ void HalveTriangles(C3DObject& s);
 // Heights are row-major with row 0 the top of the picture; it lands at the largest y.
 void LayHeights(C3DObject& s, const std::vector<double>& heights, int w, int h);
 
+// One normal per index slot: every corner gets the mean of the facet normals around its
+// vertex, weighted by their areas, so the relief shades smoothly instead of facet by facet.
+// Triangles added after this keep their own facet normals when drawn.
+void SmoothNormals(C3DObject& s);
+
 struct HeightSpan {
     float highest = -999.0f;  // single precision, as the output sizes are figured from it
     float lowest = 999.0f;

@@ -5,6 +5,7 @@
 #include "main/geometry/VectorMath.h"
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/DatabaseServices.h"
+#include "main/mechanism/Materials.h"
 #include "main/mechanism/MechanismServices.h"
 #include "platform/core/Prompt.h"
 
@@ -124,7 +125,7 @@ void C3DDatabase::AddObject(C3DObject* obj)
         if (!g_bLoading)
             obj->m_Position.z = settings.sceneMax[2] + (obj->m_BoundsMax.z - obj->m_BoundsMin.z);
         if (obj->m_ImageKind == 29)
-            obj->m_Material = obj->m_TextureOn ? 3 : 18;
+            obj->m_Material = obj->m_TextureOn ? 3 : tessarin::kReliefMaterial;
         else
             obj->m_Material = 16;
     }

@@ -168,11 +168,13 @@ void C3DObject::DrawSolid(bool immediate)
             const GLPoint& a = m_Vertices[i];
             const GLPoint& b = m_Vertices[i + 1];
             const GLPoint& c = m_Vertices[i + 2];
-            // A normal array shorter than the mesh: the missing ones are computed.
-            SendNormal(i < nn ? m_Normals[i] : FaceNormal(a, b, c));
-            for (const GLPoint* v : {&a, &b, &c}) {
-                if (textured) SphericalTexCoord(*v);
-                glVertex3d(v->x, v->y, v->z);
+            // A normal array shorter than the mesh: the missing ones are computed. Each
+            // corner takes its own slot, so a mesh with vertex normals shades smoothly.
+            const GLPoint* corners[3] = {&a, &b, &c};
+            for (int j = 0; j < 3; ++j) {
+                SendNormal(i + j < nn ? m_Normals[i + j] : FaceNormal(a, b, c));
+                if (textured) SphericalTexCoord(*corners[j]);
+                glVertex3d(corners[j]->x, corners[j]->y, corners[j]->z);
             }
         }
         glEnd();
@@ -189,8 +191,10 @@ void C3DObject::DrawSolid(bool immediate)
             const GLPoint& a = m_Vertices[ia];
             const GLPoint& b = m_Vertices[ib];
             const GLPoint& c = m_Vertices[ic];
-            SendNormal(k < nn ? m_Normals[k] : FaceNormal(a, b, c));
-            for (const GLPoint* v : {&a, &b, &c}) {
+            const GLPoint* corners[3] = {&a, &b, &c};
+            for (int j = 0; j < 3; ++j) {
+                const GLPoint* v = corners[j];
+                SendNormal(k + j < nn ? m_Normals[k + j] : FaceNormal(a, b, c));
                 if (textured)
                     glTexCoord2d((v->x - m_BoundsMin.x) / sx, -((v->y - m_BoundsMin.y) / sy));
                 glVertex3d(v->x, v->y, v->z);

@@ -14,6 +14,9 @@ struct MaterialRow {
 
 constexpr int kMaterialCount = 26;
 constexpr int kHighlightMaterial = 25;
+// Untextured reliefs: "Grey" is matte enough that the view's three lights leave its flat
+// parts below white, so the shape reads from the shading.
+constexpr int kReliefMaterial = 24;
 extern const MaterialRow kMaterials[kMaterialCount];
 
 constexpr int kMarkerColourCount = 15;

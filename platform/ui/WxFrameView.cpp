@@ -1,5 +1,7 @@
 #include "platform/ui/WxFrameView.h"
 
+#include <algorithm>
+
 #include <wx/aui/framemanager.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -634,8 +636,11 @@ void WxFrameView::PushElement(CMFCRibbonBaseElement* e)
             if (pm->IsInfiniteMode()) {
                 g->Pulse();
             } else {
-                g->SetRange(std::max(1, pm->GetRangeMax() - pm->GetRangeMin()));
-                g->SetValue(pm->GetPos() - pm->GetRangeMin());
+                const int span = std::max(1, pm->GetRangeMax() - pm->GetRangeMin());
+                g->SetRange(span);
+                // A new, shorter range arrives before the position meant for it, and the
+                // toolkit asserts on a value outside its range.
+                g->SetValue(std::clamp(pm->GetPos() - pm->GetRangeMin(), 0, span));
             }
         } else if (auto* st = dynamic_cast<wxStaticText*>(w)) {
             st->SetLabel(Wx(e->GetText()));

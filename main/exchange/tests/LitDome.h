@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "platform/core/String.h"
 #include "platform/core/Types.h"
+#include "platform/media/ImageIO.h"
 
 namespace exchangetest {
 
@@ -57,6 +60,23 @@ inline LitDome MakeLitDome(int width, int height)
         }
     }
     return d;
+}
+
+// The four photos as grey BMP files stem1.bmp ... stem4.bmp (stem a path), in photo order;
+// empty when one could not be written.
+inline std::vector<CString> SaveLitDome(const LitDome& d, const std::string& stem)
+{
+    std::vector<CString> paths;
+    for (size_t k = 0; k < 4; ++k) {
+        platform::Image img;
+        img.width = d.width;
+        img.height = d.height;
+        img.channels = 1;
+        img.pixels = d.photos[k];
+        paths.emplace_back((stem + std::to_string(k + 1) + ".bmp").c_str());
+        if (!platform::SaveImage(paths.back(), img)) return {};
+    }
+    return paths;
 }
 
 }  // namespace exchangetest

@@ -10,6 +10,7 @@
 #include "main/exchange/BmpImage.h"
 #include "main/exchange/tests/ExchangeFixture.h"
 #include "main/exchange/tests/LitDome.h"
+#include "main/mechanism/Materials.h"
 #include "main/view/ViewServices.h"
 #include "platform/core/ProfileSettings.h"
 #include "platform/core/Prompt.h"
@@ -270,6 +271,65 @@ TEST_F(PhotoMetricsTest, ScriptedCameraSelectsStreamsAndRefusesAnOversizedFrame)
     EXPECT_EQ(prompts.LastText(), "Start Video stream first.");
 }
 
+// The module's states as the buttons move it between them, but for the capture of four
+// photos: device selected, streaming, photos complete, normals ready and sculpture built.
+TEST_F(PhotoMetricsTest, StatesFollowTheButtons)
+{
+    ScriptedCapture::Log& log = captureLog;
+    tessarin::CaptureFactory old = tessarin::SetCaptureFactory([&log] {
+        return std::make_unique<ScriptedCapture>(&log,
+                                                 std::vector<std::pair<double, double>>{{40, 30}});
+    });
+    Open();
+    tessarin::SetCaptureFactory(old);
+    const std::vector<CString> dome = WriteDome(40, 30);
+    struct State {
+        int device, streaming, photos, normals, sculpture;
+        bool operator==(const State&) const = default;
+    };
+    auto now = [this] {
+        return State{m.m_bDeviceSelected, m.m_bStreaming, m.m_bPhotosComplete, m.m_bNormalsReady,
+                     !m.m_Sculpture.m_Vertices.IsEmpty()};
+    };
+    const std::function<void()> select = [this] { m.UserClick(1354); };
+    const std::function<void()> stream = [this] { m.UserClick(1382); };  // switches it
+    const std::function<void()> load = [this, &dome] { Load(dome); };
+    const std::function<void()> save = [this] { m.UserClick(1405); };
+    const std::function<void()> normals = [this] { m.UserClick(1091); };
+    const std::function<void()> create = [this] { m.UserClick(1387); };
+    struct Step {
+        const char* what;
+        const std::function<void()>& act;
+        State after;
+        bool stopsTheGraph = false;
+    } steps[] = {
+        {"Select", select, {1, 0, 0, 0, 0}},
+        {"streaming on", stream, {1, 1, 0, 0, 0}},
+        {"Load Photos", load, {0, 0, 1, 1, 0}, true},
+        {"Create 3D", create, {0, 0, 1, 1, 1}},
+        {"Calculate Normals", normals, {0, 0, 1, 1, 0}},
+        {"Create 3D again", create, {0, 0, 1, 1, 1}},
+        {"Select", select, {1, 0, 1, 0, 0}},
+        {"Create 3D without normals", create, {1, 0, 1, 0, 0}},
+        {"Calculate Normals", normals, {1, 0, 1, 1, 0}},
+        {"Create 3D", create, {1, 0, 1, 1, 1}},
+        {"streaming on", stream, {1, 1, 1, 0, 0}},
+        {"Save Photos", save, {1, 0, 1, 0, 0}, true},
+        {"streaming on", stream, {1, 1, 1, 0, 0}},
+        {"streaming off", stream, {1, 0, 1, 0, 0}, true},
+    };
+    EXPECT_EQ(now(), (State{0, 0, 0, 0, 0}));
+    for (const Step& s : steps) {
+        const int stops = log.stops;
+        s.act();
+        const State got = now();
+        EXPECT_EQ(got, s.after) << s.what << ": " << got.device << got.streaming << got.photos
+                                << got.normals << got.sculpture;
+        if (s.stopsTheGraph) EXPECT_GT(log.stops, stops) << s.what;
+    }
+    EXPECT_TRUE(Shown("Make Normals First."));
+}
+
 TEST_F(PhotoMetricsTest, LitDomePhotosMakeARaisedReliefAndNegSinksIt)
 {
     Open();
@@ -302,6 +362,7 @@ TEST_F(PhotoMetricsTest, LitDomePhotosMakeARaisedReliefAndNegSinksIt)
     const int triangles = m.m_Sculpture.m_Indices.GetSize() / 3;
     m.UserClick(1397);
     EXPECT_LE(m.m_Sculpture.m_Indices.GetSize() / 3, triangles / 2 + 2);
+    EXPECT_EQ(m.m_Sculpture.m_Normals.GetSize(), m.m_Sculpture.m_Indices.GetSize());
     EXPECT_EQ(m.Control(1398).text,
               CString(std::to_string(m.m_Sculpture.m_Vertices.GetSize()).c_str()));
     m.UserClick(1387);
@@ -349,6 +410,10 @@ TEST_F(PhotoMetricsTest, AddStlScalesToTheOutputSizeAndClosesThePedestal)
     EXPECT_EQ(m.m_BoundaryLoop.GetSize(), border);
     EXPECT_EQ(closed->m_Vertices.GetSize(), 150 * 112 + border);
     EXPECT_EQ(closed->m_Indices.GetSize() / 3, 2 * 149 * 111 + 2 * border + border - 2);
+    // Smooth normals for the relief's own corners, all facing up; walls and plate keep their
+    // facets' normals.
+    ASSERT_EQ(closed->m_Normals.GetSize(), 6 * 149 * 111);
+    for (const GLPoint& n : closed->m_Normals) ASSERT_GT(n.z, 0.0);
     // The plate 2 mm under the lowest point, within the object's extents.
     const std::unique_ptr<C3DObject> solid = m.MakeSculptureObject();
     EXPECT_NEAR(solid->m_BoundsMin.z, -7.0, 1e-5);
@@ -373,7 +438,7 @@ TEST_F(PhotoMetricsTest, ClipTextureAndDepthMapWorkOnTheLaidGrid)
     EXPECT_EQ(m.m_Sculpture.m_TextureOn, 1);
     EXPECT_EQ(m.m_Sculpture.m_Material, 3);
     m.UserClick(1391);
-    EXPECT_EQ(m.m_Sculpture.m_Material, 18);
+    EXPECT_EQ(m.m_Sculpture.m_Material, tessarin::kReliefMaterial);
 
     m.UserClick(1397);  // the map keeps the grid whatever decimating did
     prompts.ChooseFilePath(Path("depth").c_str());

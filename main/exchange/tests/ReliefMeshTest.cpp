@@ -102,6 +102,41 @@ TEST(ReliefMesh, ScaledToTheOutputSizeWithItsTopAtZero)
     for (const GLPoint& p : out.m_Vertices) EXPECT_EQ(p.z, 0.0);
 }
 
+// A ridge along the middle column of a 5 x 3 grid, falling one unit a unit to either side.
+TEST(ReliefMesh, SmoothNormalsAverageTheFacetsAroundEachCorner)
+{
+    C3DObject ridge;
+    tessarin::BuildReliefGrid(ridge, 5, 3, 5, 3);
+    for (GLPoint& v : ridge.m_Vertices) v.z = -std::abs(v.x - 2.0);
+    tessarin::SmoothNormals(ridge);
+    ASSERT_EQ(ridge.m_Normals.GetSize(), ridge.m_Indices.GetSize());
+    const double k = std::sqrt(0.5);
+    for (int i = 0; i < ridge.m_Indices.GetSize(); ++i) {
+        const GLPoint& v = ridge.m_Vertices[ridge.m_Indices[i]];
+        const GLPoint& n = ridge.m_Normals[i];
+        // On the border the crest has twice as much of one flank around it as of the other.
+        if (v.x == 2.0 && v.y != 1.0) {
+            EXPECT_GT(n.z, 0.9) << i;
+            continue;
+        }
+        // The flanks' own slopes, and straight up on the crest between them.
+        const double nx = v.x < 2.0 ? -k : v.x > 2.0 ? k : 0.0;
+        const double nz = v.x == 2.0 ? 1.0 : k;
+        EXPECT_NEAR(n.x, nx, 1e-12) << i;
+        EXPECT_NEAR(n.y, 0.0, 1e-12) << i;
+        EXPECT_NEAR(n.z, nz, 1e-12) << i;
+    }
+    // Centimetre cells in metres: tiny facets still give unit normals.
+    C3DObject small;
+    tessarin::BuildReliefGrid(small, 3, 3, 3e-4, 3e-4);
+    tessarin::SmoothNormals(small);
+    for (const GLPoint& n : small.m_Normals) EXPECT_DOUBLE_EQ(n.z, 1.0);
+    // An index past the vertices gets no normal of its own but no crash either.
+    small.m_Indices[0] = 99;
+    tessarin::SmoothNormals(small);
+    EXPECT_DOUBLE_EQ(small.m_Normals[0].z, 1.0);
+}
+
 TEST(ReliefMesh, ClosedReliefPassesAdmeshBeforeAndAfterDecimating)
 {
     platform::testing::TempDir dir;

@@ -165,6 +165,13 @@ TEST_F(MainFrameGui, ProgressGaugeFollowsTheFrame)
     frame->ShowProgress(0, 0);
     EXPECT_EQ(gauge->GetRange(), 100);
     EXPECT_EQ(gauge->GetValue(), 0);
+    // Pixels of a photo, then the rows of a much smaller grid: the shorter range comes while
+    // the position still stands far beyond it.
+    frame->ShowProgress(0, 19200);
+    frame->ShowProgress(15000, -1);
+    frame->ShowProgress(7, 112);
+    EXPECT_EQ(gauge->GetRange(), 112);
+    EXPECT_EQ(gauge->GetValue(), 7);
 
     // While the simulation runs, the project tab stops it.
     view->ToggleSimulation(false);

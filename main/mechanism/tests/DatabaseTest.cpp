@@ -6,6 +6,7 @@
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/DatabaseServices.h"
+#include "main/mechanism/Materials.h"
 #include "main/mechanism/MechanismServices.h"
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
@@ -115,7 +116,7 @@ TEST_F(Database, MaterialsFollowTheTypeTableUnlessLoadingAndAutoIncCounts)
     image->m_BoundsMin.z = 1.0;
     image->m_BoundsMax.z = 3.0;
     db.AddObject(image);
-    EXPECT_EQ(image->m_Material, 18);
+    EXPECT_EQ(image->m_Material, tessarin::kReliefMaterial);
     EXPECT_DOUBLE_EQ(image->m_Position.z, 14.0);
 
     // A plate read from a project keeps its stored height: save, load, save is stable.

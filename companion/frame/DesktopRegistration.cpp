@@ -32,16 +32,7 @@ bool WriteWhole(const CString& path, const CString& text)
 // The database is refreshed only by the tool the system has for it.
 void RefreshMimeDatabase()
 {
-    const char* env = std::getenv("PATH");
-    const std::string dirs = env ? env : "/usr/bin:/bin";
-    CString found;
-    for (size_t at = 0; at <= dirs.size() && found.IsEmpty();) {
-        const size_t end = std::min(dirs.find(':', at), dirs.size());
-        const CString candidate =
-            platform::JoinPath(CString(dirs.substr(at, end - at)), "update-mime-database");
-        if (end > at && access(candidate, X_OK) == 0) found = candidate;
-        at = end + 1;
-    }
+    const CString found = platform::FindOnPath("update-mime-database");
     if (found.IsEmpty()) return;
     const int pid = platform::LaunchProcess(found, {platform::JoinPath(DesktopDataHome(), "mime")});
     if (pid > 0) platform::WaitProcess(pid);

@@ -1,7 +1,6 @@
 #include "main/exchange/DeviceCapture.h"
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,25 +13,6 @@
 #include "platform/media/FolderVideoDevice.h"
 
 namespace tessarin {
-
-namespace {
-
-bool InPath(const char* program)
-{
-    const char* path = std::getenv("PATH");
-    if (!path) return false;
-    std::string all = path;
-    size_t start = 0;
-    while (start <= all.size()) {
-        const size_t end = std::min(all.find(':', start), all.size());
-        const std::string dir = all.substr(start, end - start);
-        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-}  // namespace
 
 DeviceCapture::DeviceCapture(std::vector<std::unique_ptr<platform::VideoDevice>> devices)
 {
@@ -188,7 +168,8 @@ std::vector<CString> DeviceCapture::SettingsCommand() const
 {
     if (!m_pCurrent) return {};
     CString command = g_ProfileSettings.GetString("CameraSettingsCommand", "");
-    if (command.Trim().IsEmpty() && InPath("qv4l2")) command = "qv4l2 -d <device>";
+    if (command.Trim().IsEmpty() && !platform::FindOnPath("qv4l2").IsEmpty())
+        command = "qv4l2 -d <device>";
     return CommandWords(command, m_pCurrent->Location());
 }
 

@@ -10,8 +10,13 @@
 #include <unistd.h>
 #include <cerrno>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
+
+#include "platform/core/Paths.h"
 
 extern char** environ;
 
@@ -45,6 +50,21 @@ int WaitProcess(int pid)
     }
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return -1;
+}
+
+CString FindOnPath(const CString& program)
+{
+    const char* env = std::getenv("PATH");
+    const std::string dirs = env ? env : "/usr/bin:/bin";
+    for (size_t at = 0; at <= dirs.size();) {
+        const size_t end = std::min(dirs.find(':', at), dirs.size());
+        if (end > at) {
+            const CString candidate = JoinPath(CString(dirs.substr(at, end - at)), program);
+            if (access(candidate, X_OK) == 0) return candidate;
+        }
+        at = end + 1;
+    }
+    return CString();
 }
 
 bool ShellOpen(const CString& target)
@@ -108,7 +128,10 @@ ShellOpener SetShellOpener(ShellOpener opener)
     return old;
 }
 
-void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+void IgnoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 void KeepFreedMemory()
 {

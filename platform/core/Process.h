@@ -12,6 +12,9 @@ namespace platform {
 int LaunchProcess(const CString& program, const std::vector<CString>& args);
 // Waits for a launched process; returns its exit code, or -1.
 int WaitProcess(int pid);
+// The full path of an executable program in a folder of PATH (/usr/bin:/bin when PATH is
+// unset), or an empty string.
+CString FindOnPath(const CString& program);
 // Opens a file or address with the desktop's handler (xdg-open).
 bool ShellOpen(const CString& target);
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/core/CrtRand.h"
@@ -135,6 +136,22 @@ TEST(Process, ArgumentsAreNeverShellParsed)
     EXPECT_EQ(platform::WaitProcess(pid), 0);
     EXPECT_FALSE(platform::FileExists(marker));
     EXPECT_EQ(platform::LaunchProcess("/nonexistent/program", {}), -1);
+}
+
+TEST(Process, FindOnPathTakesOnlyExecutablesInTheListedFolders)
+{
+    platform::testing::TempDir dir;
+    const std::string bin = dir.path() + "/bin", other = dir.path() + "/other";
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(other);
+    std::ofstream(bin + "/tool") << "#!/bin/sh\n";
+    std::ofstream(other + "/plain") << "text\n";
+    std::filesystem::permissions(bin + "/tool", std::filesystem::perms::owner_all);
+    // Empty entries are skipped; a file without the execute bit is no program.
+    platform::testing::ScopedEnv path("PATH", "::" + other + ":" + bin + ":");
+    EXPECT_EQ(platform::FindOnPath("tool"), CString(bin + "/tool"));
+    EXPECT_TRUE(platform::FindOnPath("plain").IsEmpty());
+    EXPECT_TRUE(platform::FindOnPath("missing").IsEmpty());
 }
 
 TEST(SoundSink, CountingSinkSeesPlays)

@@ -6,6 +6,7 @@ namespace {
 int g_live = 0;
 int g_lastError = 0;
 bool g_running = false;
+int g_liveAtStop = -1;
 platform::SolidLeakHandler g_leakHandler = nullptr;
 }  // namespace
 
@@ -19,6 +20,7 @@ bool sgInitKernel()
 void sgFreeKernel(bool reportLeaks)
 {
     g_running = false;
+    g_liveAtStop = g_live;
     if (!reportLeaks || g_live == 0) return;
     if (g_leakHandler) {
         g_leakHandler(g_live);
@@ -47,6 +49,11 @@ namespace platform {
 int SolidLiveObjects()
 {
     return g_live;
+}
+
+int SolidLiveObjectsAtLastStop()
+{
+    return g_liveAtStop;
 }
 
 bool SolidKernelRunning()

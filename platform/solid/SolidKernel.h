@@ -21,6 +21,8 @@ namespace platform {
 
 // Kernel objects created and not yet deleted.
 int SolidLiveObjects();
+// Objects that were alive when sgFreeKernel last ran; -1 before the first stop.
+int SolidLiveObjectsAtLastStop();
 // Whether sgInitKernel ran without a later sgFreeKernel.
 bool SolidKernelRunning();
 // Called by sgFreeKernel with the count of objects still alive (only when

@@ -271,10 +271,12 @@ TEST(SolidExtrude, StoppingWithObjectsAliveReportsThem)
     sgCLine* line = sgCLine::Create(0, 0, 0, 1, 0, 0);
     sgFreeKernel(true);
     EXPECT_EQ(reported, 1);
+    EXPECT_EQ(platform::SolidLiveObjectsAtLastStop(), 1);
     sgCObject::DeleteObject(line);
     reported = -1;
     sgInitKernel();
     sgFreeKernel(true);
     EXPECT_EQ(reported, -1);
+    EXPECT_EQ(platform::SolidLiveObjectsAtLastStop(), 0);
     platform::SetSolidLeakHandler(nullptr);
 }

@@ -1,0 +1,55 @@
+#pragma once
+// What the engine asks of the document, the main frame, the view, the
+// project tree and the plates tab, through one seam: the window code installs
+// its services, and until then every entry does nothing and every question
+// answers false.
+#include "platform/core/String.h"
+
+class GearSolid;
+class GLPoint;
+
+namespace tessarina {
+
+class Services {
+public:
+    virtual ~Services() = default;
+
+    // The document.
+    virtual void UpdateAllViews() {}
+    virtual void SetModified() {}
+    // The document's shaft-diameter setting; false when there is none.
+    virtual bool GetShaftDiameter(double& /*diameter*/) { return false; }
+
+    // The main frame.
+    virtual void SetStatusText(const CString& /*text*/, bool /*alert*/) {}
+    virtual void ReportProgress(int /*done*/, int /*total*/) {}
+    // A designer tab, not the project, is in front.
+    virtual bool IsDesignerActive() { return false; }
+
+    // The view.
+    virtual bool GetPickRay(GLPoint& /*farPoint*/, GLPoint& /*nearPoint*/) { return false; }
+    virtual bool IsAwaitingPick() { return false; }
+    virtual bool IsMetric() { return false; }
+    virtual void TurnCamera(double /*degreesX*/, double /*degreesY*/, double /*degreesZ*/) {}
+    // Frees a display list; only the view owns a GL context.
+    virtual void DeleteDisplayList(unsigned /*list*/) {}
+
+    // The project tree.
+    virtual void RefillTree() {}
+    // Selects the entry of that name; redrawNow repaints at once.
+    virtual void SelectTreeItem(const CString& /*name*/, bool /*redrawNow*/) {}
+
+    // The plates tab: the side box of that name ("Front" ... "Bottom").
+    virtual void SetPlateSide(const CString& /*side*/, bool /*visible*/) {}
+
+    // The display lists of helical and bevel parts.
+    virtual bool BuildHelicalList(GearSolid& /*part*/) { return false; }
+    virtual bool BuildBevelList(GearSolid& /*part*/) { return false; }
+};
+
+// The installed services (never null: the do-nothing ones by default).
+Services& GetServices();
+// Installs services (not owned); null puts the defaults back.
+void SetServices(Services* services);
+
+}  // namespace tessarina

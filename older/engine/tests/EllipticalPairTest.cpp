@@ -83,3 +83,14 @@ TEST(MeasureOutline, SquareCornersStayOnTheSidesAndCountsAreNOrNPlusOne)
     pair.MeasureOutline(10, empty);
     EXPECT_TRUE(empty.IsEmpty());
 }
+
+TEST(MeasureOutline, ACountThatIsNotPositiveChangesNothing)
+{
+    // Stepping by 0 or backwards would never reach the end.
+    EllipticalPair pair;
+    for (double n : {0.0, -150.0}) {
+        CArray<GLPoint> c = CircleOutline(10, 12);
+        pair.MeasureOutline(n, c);
+        EXPECT_EQ(c.GetSize(), 12);
+    }
+}

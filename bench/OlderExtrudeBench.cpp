@@ -39,8 +39,11 @@ CArray<GLPoint> GearOutline()
     for (int k = 0; k < teeth; ++k) {
         for (int j = 0; j < per; ++j) {
             const double f = static_cast<double>(j) / per;
-            const double lift = f < 0.25 ? 0.0 : f < 0.4 ? (f - 0.25) / 0.15 : f < 0.6 ? 1.0
-                              : f < 0.75 ? (0.75 - f) / 0.15 : 0.0;
+            const double lift = f < 0.25   ? 0.0
+                                : f < 0.4  ? (f - 0.25) / 0.15
+                                : f < 0.6  ? 1.0
+                                : f < 0.75 ? (0.75 - f) / 0.15
+                                           : 0.0;
             const double a = 2 * kPi * (k + f) / teeth;
             const double r = 46 + 4 * lift;
             out.Add(GLPoint(r * std::cos(a), r * std::sin(a)));

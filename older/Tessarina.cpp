@@ -9,5 +9,6 @@ int main(int argc, char** argv)
     // its parts. Naming it here keeps it in the program.
     (void)&g_Mechanism;
     // Shares the main program's mutex name, so only one of the two runs.
-    return platform::RunProgram(argc, argv, {"Tessarina", "TessarinIsRunning", "TessarinMotion", {0.12f, 0.30f, 0.20f}});
+    return platform::RunProgram(
+        argc, argv, {"Tessarina", "TessarinIsRunning", "TessarinMotion", {0.12f, 0.30f, 0.20f}});
 }

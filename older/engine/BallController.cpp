@@ -114,7 +114,8 @@ void CBallController::MouseDown(int x, int y)
     m_dragStart = m_current;
     m_dragging = true;
     const matrix4 body = m_current.GetRotMatrix();
-    for (int k = 0; k < 3; ++k) m_bodyAxes[k] = vector3(body.At(0, k), body.At(1, k), body.At(2, k));
+    for (int k = 0; k < 3; ++k)
+        m_bodyAxes[k] = vector3(body.At(0, k), body.At(1, k), body.At(2, k));
 }
 
 void CBallController::MouseMove(int x, int y)

@@ -95,8 +95,10 @@ void EllipticalPair::PointAtFraction(GLPoint& result, const CArray<GLPoint>& out
     const GLPoint k2 = NormalAt(i2, outline);
     const float p1x = static_cast<float>(p1.x), p1y = static_cast<float>(p1.y);
     const float p2x = static_cast<float>(p2.x), p2y = static_cast<float>(p2.y);
-    const float q1x = p1x + 10.0f * static_cast<float>(k1.x), q1y = p1y + 10.0f * static_cast<float>(k1.y);
-    const float q2x = p2x + 10.0f * static_cast<float>(k2.x), q2y = p2y + 10.0f * static_cast<float>(k2.y);
+    const float q1x = p1x + 10.0f * static_cast<float>(k1.x),
+                q1y = p1y + 10.0f * static_cast<float>(k1.y);
+    const float q2x = p2x + 10.0f * static_cast<float>(k2.x),
+                q2y = p2y + 10.0f * static_cast<float>(k2.y);
     const float d = (p1x - q1x) * (p2y - q2y) - (p1y - q1y) * (p2x - q2x);
 
     const GLPoint& p0 = outline[i1 == 0 ? n - 1 : i1 - 1];

@@ -38,18 +38,30 @@ struct Colour {
 Colour KindColour(int kind)
 {
     switch (kind) {
-        case 0: return {1.0f, 0.5f, 0.0f};
-        case 1: return {0.19f, 0.09f, 0.32f};
-        case 2: return {0.4f, 0.3f, 0.0f};
-        case 3: return {0.19f, 0.19f, 0.32f};
-        case 4: return {0.1f, 0.4f, 0.8f};
-        case 5: return {0.25f, 0.35f, 0.15f};
-        case 6: return {0.09f, 0.19f, 0.35f};
-        case 7: return {0.5f, 0.0f, 0.0f};
-        case 8: return {0.3f, 0.5f, 0.9f};
-        case 9: return {0.49f, 0.59f, 0.75f};
-        case 10: return {0.3f, 0.5f, 0.9f};
-        default: return {0.629412f, 0.423529f, 0.327451f};
+        case 0:
+            return {1.0f, 0.5f, 0.0f};
+        case 1:
+            return {0.19f, 0.09f, 0.32f};
+        case 2:
+            return {0.4f, 0.3f, 0.0f};
+        case 3:
+            return {0.19f, 0.19f, 0.32f};
+        case 4:
+            return {0.1f, 0.4f, 0.8f};
+        case 5:
+            return {0.25f, 0.35f, 0.15f};
+        case 6:
+            return {0.09f, 0.19f, 0.35f};
+        case 7:
+            return {0.5f, 0.0f, 0.0f};
+        case 8:
+            return {0.3f, 0.5f, 0.9f};
+        case 9:
+            return {0.49f, 0.59f, 0.75f};
+        case 10:
+            return {0.3f, 0.5f, 0.9f};
+        default:
+            return {0.629412f, 0.423529f, 0.327451f};
     }
 }
 
@@ -62,7 +74,8 @@ bool KeepsOwnShape(int kind)
 
 double ReadSetting(const char* key, const char* def)
 {
-    const CString text = platform::SettingsStore::ForKey("TessarinMotion").GetString("Setup", key, def);
+    const CString text =
+        platform::SettingsStore::ForKey("TessarinMotion").GetString("Setup", key, def);
     return platform::ParseDouble(text.GetString());
 }
 
@@ -98,8 +111,8 @@ GearSolid::~GearSolid()
     delete[] m_followTable;
     delete[] m_meshTriangles;
     delete[] m_meshVertices;
-    for (sgC3DObject* body : {m_solid2, m_solid, m_pawlSolid, m_footSolid, m_clawSolid, m_rockerSolid,
-                              m_rockerSolid2})
+    for (sgC3DObject* body :
+         {m_solid2, m_solid, m_pawlSolid, m_footSolid, m_clawSolid, m_rockerSolid, m_rockerSolid2})
         sgCObject::DeleteObject(body);
     for (sgCContour*& hole : m_holes) {
         sgCObject::DeleteObject(hole);
@@ -115,18 +128,30 @@ CArray<GLPoint>* GearSolid::OutlineSlot(int slot)
 {
     if (slot >= 3 && slot < 3 + kLoopCount) return &m_loops[slot - 3];
     switch (slot) {
-        case 0: return &m_outline;
-        case 1: return &m_altOutline;
-        case 2: return &m_pawlOutline;
-        case 253: return &m_boreOutline;
-        case 254: return &m_work;
-        case 255: return &m_resampled;
-        case 256: return &m_extraOutline;
-        case 257: return &m_clawOutline;
-        case 258: return &m_footOutline;
-        case 259: return &m_rockerOutline;
-        case 260: return &m_pivots;
-        default: return nullptr;
+        case 0:
+            return &m_outline;
+        case 1:
+            return &m_altOutline;
+        case 2:
+            return &m_pawlOutline;
+        case 253:
+            return &m_boreOutline;
+        case 254:
+            return &m_work;
+        case 255:
+            return &m_resampled;
+        case 256:
+            return &m_extraOutline;
+        case 257:
+            return &m_clawOutline;
+        case 258:
+            return &m_footOutline;
+        case 259:
+            return &m_rockerOutline;
+        case 260:
+            return &m_pivots;
+        default:
+            return nullptr;
     }
 }
 
@@ -148,7 +173,8 @@ void GearSolid::UpdateMaterial()
     }
     const MechanismEngine& engine = g_Mechanism;
     if (engine.m_mode == 1 || engine.m_mode == 5) {
-        if (!m_placing) m_material.m_transparency = static_cast<float>(tessarina::g_selectionTransparency);
+        if (!m_placing)
+            m_material.m_transparency = static_cast<float>(tessarina::g_selectionTransparency);
         const int partner = engine.m_partnerPart;
         if (partner >= 0 && partner < engine.m_parts.GetSize() && engine.m_parts[partner] == this)
             m_material.m_transparency = static_cast<float>(tessarina::g_normalTransparency);
@@ -223,7 +249,8 @@ bool GearSolid::Build()
         return false;
     }
     if (m_kind == 12 && m_profile.m_subStyle == 3) m_holeCount = 0;  // a rack has no bore
-    m_solid = sgKinematic::Extrude(contour, m_holes, m_holeCount, {0.0, 0.0, -m_profile.m_thickness}, true);
+    m_solid = sgKinematic::Extrude(contour, m_holes, m_holeCount,
+                                   {0.0, 0.0, -m_profile.m_thickness}, true);
     if (m_solid) {
         m_solid->Triangulate(1);
     } else {

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "older/engine/Decorate.h"
+#include "older/engine/GLPoint.h"
 #include "older/engine/GearMaterial.h"
 #include "older/engine/GearProfile.h"
-#include "older/engine/GLPoint.h"
 #include "platform/core/Array.h"
 #include "platform/core/String.h"
 

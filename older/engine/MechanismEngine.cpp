@@ -98,8 +98,8 @@ void MechanismEngine::PartRemoved(int index, bool wasPlacing)
             --i;
         }
     };
-    for (std::int32_t* i : {&m_activePart, &m_selectedPart, &m_partnerPart, &m_driverPart, &m_phasePart,
-                            &m_linkPart, &m_linkCrankPart, &m_unplacedPart})
+    for (std::int32_t* i : {&m_activePart, &m_selectedPart, &m_partnerPart, &m_driverPart,
+                            &m_phasePart, &m_linkPart, &m_linkCrankPart, &m_unplacedPart})
         follow(*i);
     for (GearSolid* part : m_parts)
         if (part) follow(part->m_linkTarget);

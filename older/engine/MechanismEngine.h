@@ -6,9 +6,9 @@
 // after every part is gone.
 #include <cstdint>
 
+#include "older/engine/GLPoint.h"
 #include "older/engine/GearMaterial.h"
 #include "older/engine/GearSolid.h"
-#include "older/engine/GLPoint.h"
 #include "platform/core/Array.h"
 #include "platform/core/String.h"
 

@@ -11,20 +11,47 @@ namespace {
 struct V3 {
     double x, y, z;
 };
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator*(double s, V3 a) { return {s * a.x, s * a.y, s * a.z}; }
-double Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Length(V3 a) { return std::sqrt(Dot(a, a)); }
+V3 operator+(V3 a, V3 b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+V3 operator-(V3 a, V3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V3 operator*(double s, V3 a)
+{
+    return {s * a.x, s * a.y, s * a.z};
+}
+double Dot(V3 a, V3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+V3 Cross(V3 a, V3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Length(V3 a)
+{
+    return std::sqrt(Dot(a, a));
+}
 V3 Unit(V3 a, V3 fallback)
 {
     const double l = Length(a);
     return l > 0.0 ? (1.0 / l) * a : fallback;
 }
-V3 Of(const SG_POINT& p) { return {p.x, p.y, p.z}; }
-SG_POINT Sg(V3 a) { return {a.x, a.y, a.z}; }
-bool Finite(V3 a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
+V3 Of(const SG_POINT& p)
+{
+    return {p.x, p.y, p.z};
+}
+SG_POINT Sg(V3 a)
+{
+    return {a.x, a.y, a.z};
+}
+bool Finite(V3 a)
+{
+    return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z);
+}
 
 using Loop = std::vector<V3>;
 
@@ -89,7 +116,7 @@ void OnError(GLenum, void* data)
 {
     static_cast<Tess*>(data)->failed = true;
 }
-void OnCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* data)
+void OnCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* data)
 {
     auto* t = static_cast<Tess*>(data);
     t->points.push_back({coords[0], coords[1], coords[2]});
@@ -127,8 +154,8 @@ bool TriangulateCaps(const std::vector<Loop>& loops, V3 n, Tess& tess)
 
 }  // namespace
 
-sgC3DObject* sgKinematic::Extrude(const sgCContour* outline, sgCContour* const* holes, int holeCount,
-                                  const SG_VECTOR& vector, bool closed)
+sgC3DObject* sgKinematic::Extrude(const sgCContour* outline, sgCContour* const* holes,
+                                  int holeCount, const SG_VECTOR& vector, bool closed)
 {
     using platform::SetSolidError;
     const V3 v = Of(vector);
@@ -206,7 +233,7 @@ sgC3DObject* sgKinematic::Extrude(const sgCContour* outline, sgCContour* const* 
         for (size_t t = 0; t + 2 < tess.corners.size(); t += 3) {
             V3 a = *tess.corners[t], b = *tess.corners[t + 1], c = *tess.corners[t + 2];
             if (Dot(Cross(b - a, c - a), u) > 0.0) std::swap(b, c);
-            addTriangle(a, b, c, down);          // the start cap faces against the sweep
+            addTriangle(a, b, c, down);            // the start cap faces against the sweep
             addTriangle(a + v, c + v, b + v, nu);  // the end cap along it
         }
     }

@@ -45,7 +45,8 @@ void sgC3DObject::SetUp(int, bool)
     auto edgeKey = [](int a, int b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); };
     for (std::size_t t = 0; t + 2 < m_mesh.vertices.size(); t += 3) {
         int v[3];
-        for (int k = 0; k < 3; ++k) v[k] = vertexOf(m_mesh.vertices[t + static_cast<std::size_t>(k)]);
+        for (int k = 0; k < 3; ++k)
+            v[k] = vertexOf(m_mesh.vertices[t + static_cast<std::size_t>(k)]);
         for (int k = 0; k < 3; ++k) edges.emplace(edgeKey(v[k], v[(k + 1) % 3]), 0);
     }
     for (const auto& [a, b] : m_mesh.features) {

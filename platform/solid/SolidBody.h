@@ -10,7 +10,7 @@
 
 struct SG_ALL_TRIANGLES {
     int nTr;
-    SG_POINT* allVertex;   // three per triangle, in order
+    SG_POINT* allVertex;    // three per triangle, in order
     SG_VECTOR* allNormals;  // one per vertex, laid out the same way
 };
 

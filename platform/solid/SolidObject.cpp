@@ -75,7 +75,8 @@ sgCContour* sgCContour::CreateContour(sgCObject** objects, int count)
         if (auto* line = dynamic_cast<sgCLine*>(objects[i])) {
             piece = {line->Start(), line->End()};
             lines += 1;
-        } else if (auto* contour = dynamic_cast<sgCContour*>(objects[i]); contour && !contour->m_closed) {
+        } else if (auto* contour = dynamic_cast<sgCContour*>(objects[i]);
+                   contour && !contour->m_closed) {
             piece = contour->m_points;
             lines += contour->SegmentCount();
         } else {
@@ -130,10 +131,12 @@ bool sgCContour::IsSelfIntersecting() const
     std::vector<int> order(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
     auto lo = [&](int i) {
-        return std::min(m_points[static_cast<size_t>(i)].x, m_points[static_cast<size_t>((i + 1) % n)].x);
+        return std::min(m_points[static_cast<size_t>(i)].x,
+                        m_points[static_cast<size_t>((i + 1) % n)].x);
     };
     auto hi = [&](int i) {
-        return std::max(m_points[static_cast<size_t>(i)].x, m_points[static_cast<size_t>((i + 1) % n)].x);
+        return std::max(m_points[static_cast<size_t>(i)].x,
+                        m_points[static_cast<size_t>((i + 1) % n)].x);
     };
     std::sort(order.begin(), order.end(), [&](int a, int b) { return lo(a) < lo(b); });
     for (size_t k = 0; k < order.size(); ++k) {
@@ -142,8 +145,9 @@ bool sgCContour::IsSelfIntersecting() const
         for (size_t m = k + 1; m < order.size() && lo(order[m]) <= end; ++m) {
             const int j = order[m];
             if (j == (i + 1) % n || i == (j + 1) % n) continue;  // neighbours share a corner
-            if (SegmentsMeet(m_points[static_cast<size_t>(i)], m_points[static_cast<size_t>((i + 1) % n)],
-                             m_points[static_cast<size_t>(j)], m_points[static_cast<size_t>((j + 1) % n)]))
+            if (SegmentsMeet(
+                    m_points[static_cast<size_t>(i)], m_points[static_cast<size_t>((i + 1) % n)],
+                    m_points[static_cast<size_t>(j)], m_points[static_cast<size_t>((j + 1) % n)]))
                 return true;
         }
     }

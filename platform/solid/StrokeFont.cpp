@@ -105,7 +105,8 @@ bool sgCText::Draw(const sgCFont* font, const SG_TEXT_STYLE& style, const double
                    const char* text, const SG_STROKE_CALLBACK& callback)
 {
     if (!font || !text || !callback) return false;
-    const double scale = style.height / static_cast<double>(font->Baseline() - font->CapitalHeight());
+    const double scale =
+        style.height / static_cast<double>(font->Baseline() - font->CapitalHeight());
     auto place = [&](double x, double y) {
         if (!matrix) return SG_POINT{x, y, 0.0};
         return SG_POINT{matrix[0] * x + matrix[4] * y + matrix[12],

@@ -44,11 +44,13 @@ TEST(GearSolidBuild, EdgeCasesOfTheBody)
         // The 50-segment bore of radius 3 at steps of 0.125663706152.
         CArray<GLPoint> c;
         c.Add(GLPoint(3, 0));
-        for (int k = 1; k < 50; ++k) c.Add(GLPoint(3 * std::cos(k * 0.125663706152), 3 * std::sin(k * 0.125663706152)));
+        for (int k = 1; k < 50; ++k)
+            c.Add(GLPoint(3 * std::cos(k * 0.125663706152), 3 * std::sin(k * 0.125663706152)));
         return OutlineArea(c);
     }();
     const Case cases[] = {
-        {"three points", [](GearSolid& s) { s.m_outline = CircleOutline(20, 3); }, false, false, nullptr},
+        {"three points", [](GearSolid& s) { s.m_outline = CircleOutline(20, 3); }, false, false,
+         nullptr},
         {"all points equal",
          [](GearSolid& s) {
              s.m_outline.RemoveAll();
@@ -61,7 +63,8 @@ TEST(GearSolidBuild, EdgeCasesOfTheBody)
              s.m_profile.m_internal = true;
          },
          true, false, nullptr},
-        {"shaft diameter of 0.8 pitch diameters", [](GearSolid& s) { s.m_shaftDiameter = 32; }, true, true,
+        {"shaft diameter of 0.8 pitch diameters", [](GearSolid& s) { s.m_shaftDiameter = 32; },
+         true, true,
          [](GearSolid& s) {
              EXPECT_DOUBLE_EQ(s.m_shaftDiameter, 40 / 2.4);
              EXPECT_EQ(s.m_holeCount, 1);
@@ -86,8 +89,8 @@ TEST(GearSolidBuild, EdgeCasesOfTheBody)
              EXPECT_EQ(s.m_holeCount, 0);
              EXPECT_NEAR(BodyVolume(*s.m_solid), OutlineArea(CircleOutline(20, 200)) * 4, 1e-9);
          }},
-        {"cycloidal outline point for point", [](GearSolid& s) { s.m_profile.m_cycloidal = true; }, true, true,
-         [](GearSolid& s) { EXPECT_EQ(s.m_pointTotal, 200); }},
+        {"cycloidal outline point for point", [](GearSolid& s) { s.m_profile.m_cycloidal = true; },
+         true, true, [](GearSolid& s) { EXPECT_EQ(s.m_pointTotal, 200); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,7 +125,8 @@ TEST(GearSolidBuild, EdgeCasesOfTheBody)
         EXPECT_EQ(s->m_holeCount, 1);
         EXPECT_EQ(s->m_shaftDiameter, 6.0);
         EXPECT_NEAR(BodyVolume(*s->m_solid),
-                    (OutlineArea(CircleOutline(20, 200)) - OutlineArea(CircleOutline(5, 40))) * 4, 1e-9);
+                    (OutlineArea(CircleOutline(20, 200)) - OutlineArea(CircleOutline(5, 40))) * 4,
+                    1e-9);
         delete s;
     }
 }
@@ -147,8 +151,9 @@ TEST(GearSolidBuild, HolesFromTheBoreOutlineAndTheLoops)
     // The outline takes what the holes left of the 1200 points.
     EXPECT_GE(s->m_pointTotal - 94, 1200 - 94 - 1);
     EXPECT_LE(s->m_pointTotal - 94, 1200 - 94 + 1);
-    const double expected = OutlineArea(CircleOutline(20, 200)) - OutlineArea(CircleOutline(3, 30)) -
-                            OutlineArea(CircleOutline(2, 40)) - OutlineArea(CircleOutline(2, 24));
+    const double expected = OutlineArea(CircleOutline(20, 200)) -
+                            OutlineArea(CircleOutline(3, 30)) - OutlineArea(CircleOutline(2, 40)) -
+                            OutlineArea(CircleOutline(2, 24));
     EXPECT_NEAR(BodyVolume(*s->m_solid), expected * 4, 0.01 * expected * 4);
     delete s;
 }
@@ -200,7 +205,8 @@ TEST(GearSolidBuild, LongLoopsComeInStretchesOfAtMost1001Segments)
 
     // A loop that crosses itself is refused.
     s.m_work.RemoveAll();
-    for (const GLPoint& p : {GLPoint(0, 0), GLPoint(10, 10), GLPoint(10, 0), GLPoint(0, 10)}) s.m_work.Add(p);
+    for (const GLPoint& p : {GLPoint(0, 0), GLPoint(10, 10), GLPoint(10, 0), GLPoint(0, 10)})
+        s.m_work.Add(p);
     EXPECT_EQ(s.MakeOutlineContour(0.0), nullptr);
     EXPECT_EQ(platform::SolidLiveObjects(), 0);
 }

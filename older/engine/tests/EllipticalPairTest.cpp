@@ -47,7 +47,8 @@ TEST(MeasureOutline, SquareCornersStayOnTheSidesAndCountsAreNOrNPlusOne)
 {
     EllipticalPair pair;
     CArray<GLPoint> square;
-    for (const GLPoint& p : {GLPoint(0, 0), GLPoint(10, 0), GLPoint(10, 10), GLPoint(0, 10)}) square.Add(p);
+    for (const GLPoint& p : {GLPoint(0, 0), GLPoint(10, 0), GLPoint(10, 10), GLPoint(0, 10)})
+        square.Add(p);
     for (int n : {4, 7, 8, 10, 33, 100, 333}) {
         SCOPED_TRACE(n);
         CArray<GLPoint> s = square;

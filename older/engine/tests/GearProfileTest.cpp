@@ -18,12 +18,12 @@ struct Field {
     int count;
 };
 const Field kTable[] = {
-    {0, 'd', 2},    {16, 'i', 1},   {24, 'd', 9},   {96, 'i', 1},   {104, 'd', 11}, {192, 'b', 2},
-    {200, 'd', 12}, {296, 'b', 2},  {304, 'd', 11}, {392, 'd', 2},  {408, 'd', 2},  {424, 'd', 11},
-    {512, 'd', 2},  {528, 'b', 1},  {536, 'd', 2},  {552, 'b', 3},  {560, 'd', 3},  {584, 'd', 4},
-    {616, 'b', 1},  {624, 'd', 4},  {656, 'b', 1},  {664, 'd', 3},  {688, 'i', 2},  {696, 'd', 8},
-    {760, 'd', 3},  {784, 'd', 4},  {816, 'i', 2},  {824, 'd', 1},  {832, 'i', 4},  {848, 'd', 11},
-    {936, 'i', 1},  {944, 'd', 4},  {976, 'd', 6},  {1024, 's', 1}, {1026, 'b', 2}, {1028, 'i', 12},
+    {0, 'd', 2},    {16, 'i', 1},  {24, 'd', 9},   {96, 'i', 1},   {104, 'd', 11}, {192, 'b', 2},
+    {200, 'd', 12}, {296, 'b', 2}, {304, 'd', 11}, {392, 'd', 2},  {408, 'd', 2},  {424, 'd', 11},
+    {512, 'd', 2},  {528, 'b', 1}, {536, 'd', 2},  {552, 'b', 3},  {560, 'd', 3},  {584, 'd', 4},
+    {616, 'b', 1},  {624, 'd', 4}, {656, 'b', 1},  {664, 'd', 3},  {688, 'i', 2},  {696, 'd', 8},
+    {760, 'd', 3},  {784, 'd', 4}, {816, 'i', 2},  {824, 'd', 1},  {832, 'i', 4},  {848, 'd', 11},
+    {936, 'i', 1},  {944, 'd', 4}, {976, 'd', 6},  {1024, 's', 1}, {1026, 'b', 2}, {1028, 'i', 12},
 };
 
 int Width(char kind)
@@ -33,7 +33,8 @@ int Width(char kind)
 
 void Put(std::vector<unsigned char>& bytes, int at, std::uint64_t bits, int width)
 {
-    for (int k = 0; k < width; ++k) bytes[static_cast<size_t>(at + k)] = static_cast<unsigned char>(bits >> (8 * k));
+    for (int k = 0; k < width; ++k)
+        bytes[static_cast<size_t>(at + k)] = static_cast<unsigned char>(bits >> (8 * k));
 }
 
 void PutDouble(std::vector<unsigned char>& bytes, int at, double v)
@@ -52,10 +53,18 @@ std::vector<unsigned char> Golden(unsigned char padding)
         for (int i = 0; i < f.count; ++i) {
             const int at = f.offset + i * Width(f.kind);
             switch (f.kind) {
-                case 'd': PutDouble(bytes, at, at + 0.5); break;
-                case 'i': Put(bytes, at, static_cast<std::uint32_t>(-(at * 1000 + 7)), 4); break;
-                case 's': Put(bytes, at, static_cast<std::uint16_t>(-at), 2); break;
-                default: bytes[static_cast<size_t>(at)] = 1; break;
+                case 'd':
+                    PutDouble(bytes, at, at + 0.5);
+                    break;
+                case 'i':
+                    Put(bytes, at, static_cast<std::uint32_t>(-(at * 1000 + 7)), 4);
+                    break;
+                case 's':
+                    Put(bytes, at, static_cast<std::uint16_t>(-at), 2);
+                    break;
+                default:
+                    bytes[static_cast<size_t>(at)] = 1;
+                    break;
             }
         }
     }
@@ -76,7 +85,8 @@ TEST(GearProfileBlock, GoldenBlockReadsIntoItsFieldsAndWritesBackByteForByte)
     // Every named field covered exactly once, padding outside them.
     std::vector<int> owner(1080, 0);
     for (const Field& f : kTable)
-        for (int k = 0; k < f.count * Width(f.kind); ++k) ++owner[static_cast<size_t>(f.offset + k)];
+        for (int k = 0; k < f.count * Width(f.kind); ++k)
+            ++owner[static_cast<size_t>(f.offset + k)];
     int covered = 0;
     for (int o : owner) {
         EXPECT_LE(o, 1);

@@ -38,10 +38,11 @@ TEST(GearSolidRecord, NewPartHoldsItsStartingValuesAndZeroElsewhere)
     EXPECT_EQ(s.m_linkTarget, 0);
     EXPECT_EQ(s.m_material.m_face, 1032);
     // What the record leaves "not set" starts at 0, the copied design block too.
-    for (double v : {s.m_shaftDiameter, s.m_helixAngle, s.m_pinShaftExtension, s.m_customColour[0],
-                     s.m_phaseOffset, s.m_lobes, s.m_shaftStart, s.m_shaftEnd, s.m_followOffset,
-                     s.m_angleDelta, s.m_linkLength, s.m_crankRadius, s.m_rockerRadius, s.m_crankDistance,
-                     s.m_crankPhase, s.m_storedDouble, s.m_storedDouble2, s.m_storedDouble3})
+    for (double v :
+         {s.m_shaftDiameter, s.m_helixAngle, s.m_pinShaftExtension, s.m_customColour[0],
+          s.m_phaseOffset, s.m_lobes, s.m_shaftStart, s.m_shaftEnd, s.m_followOffset,
+          s.m_angleDelta, s.m_linkLength, s.m_crankRadius, s.m_rockerRadius, s.m_crankDistance,
+          s.m_crankPhase, s.m_storedDouble, s.m_storedDouble2, s.m_storedDouble3})
         EXPECT_EQ(v, 0.0);
     EXPECT_EQ(s.m_selectState, 0);
     EXPECT_EQ(s.m_kind, 0);
@@ -64,8 +65,9 @@ TEST(GearSolidRecord, OutlineSlotsFollowTheDeclarationOrder)
     EXPECT_EQ(s.OutlineSlot(2), &s.m_pawlOutline);
     EXPECT_EQ(s.OutlineSlot(3), &s.m_loops[0]);
     EXPECT_EQ(s.OutlineSlot(252), &s.m_loops[249]);
-    CArray<GLPoint>* const tail[] = {&s.m_boreOutline, &s.m_work, &s.m_resampled, &s.m_extraOutline,
-                                     &s.m_clawOutline, &s.m_footOutline, &s.m_rockerOutline, &s.m_pivots};
+    CArray<GLPoint>* const tail[] = {&s.m_boreOutline,   &s.m_work,        &s.m_resampled,
+                                     &s.m_extraOutline,  &s.m_clawOutline, &s.m_footOutline,
+                                     &s.m_rockerOutline, &s.m_pivots};
     for (int k = 0; k < 8; ++k) EXPECT_EQ(s.OutlineSlot(253 + k), tail[k]);
     EXPECT_EQ(s.OutlineSlot(261), nullptr);
     EXPECT_EQ(s.OutlineSlot(-1), nullptr);
@@ -74,9 +76,9 @@ TEST(GearSolidRecord, OutlineSlotsFollowTheDeclarationOrder)
 TEST(GearSolidRecord, ColoursByKindAndTheMaterialRules)
 {
     RecordingServices services;
-    const float table[][3] = {{1, 0.5f, 0},      {0.19f, 0.09f, 0.32f}, {0.4f, 0.3f, 0},
-                              {0.19f, 0.19f, 0.32f}, {0.1f, 0.4f, 0.8f}, {0.25f, 0.35f, 0.15f},
-                              {0.09f, 0.19f, 0.35f}, {0.5f, 0, 0},      {0.3f, 0.5f, 0.9f},
+    const float table[][3] = {{1, 0.5f, 0},          {0.19f, 0.09f, 0.32f}, {0.4f, 0.3f, 0},
+                              {0.19f, 0.19f, 0.32f}, {0.1f, 0.4f, 0.8f},    {0.25f, 0.35f, 0.15f},
+                              {0.09f, 0.19f, 0.35f}, {0.5f, 0, 0},          {0.3f, 0.5f, 0.9f},
                               {0.49f, 0.59f, 0.75f}, {0.3f, 0.5f, 0.9f}};
     GearSolid s;
     for (int kind = 0; kind <= 13; ++kind) {
@@ -133,7 +135,8 @@ TEST(GearSolidRecord, ColoursByKindAndTheMaterialRules)
             const float faded = static_cast<float>(tessarina::g_selectionTransparency);
             const float normal = static_cast<float>(tessarina::g_normalTransparency);
             EXPECT_FLOAT_EQ(s.m_material.m_transparency, fading ? faded : normal);
-            EXPECT_FLOAT_EQ(partner->m_material.m_transparency, fading && partnerIndex != 0 ? faded : normal);
+            EXPECT_FLOAT_EQ(partner->m_material.m_transparency,
+                            fading && partnerIndex != 0 ? faded : normal);
             EXPECT_FLOAT_EQ(placing->m_material.m_transparency, normal);
         }
     }

@@ -17,7 +17,8 @@ protected:
     }
     void TearDown() override { g_Mechanism.Clear(); }
 
-    static GearSolid* Add(CArray<GearSolid*>& list, const char* name, GLPoint at = GLPoint(), unsigned list0 = 0)
+    static GearSolid* Add(CArray<GearSolid*>& list, const char* name, GLPoint at = GLPoint(),
+                          unsigned list0 = 0)
     {
         auto* s = new GearSolid;
         s->m_name = name;
@@ -57,11 +58,12 @@ TEST_F(PartLists, ClearDeletesPartsShaftsThenPlatesAndEndsEverything)
     e.m_linkPart = e.m_linkCrankPart = e.m_phasePart = 0;
     services.calls.clear();
     e.Clear();
-    EXPECT_EQ(services.calls, (std::vector<std::string>{"list 101", "list 102", "list 201", "list 301", "refill"}));
+    EXPECT_EQ(services.calls,
+              (std::vector<std::string>{"list 101", "list 102", "list 201", "list 301", "refill"}));
     EXPECT_TRUE(e.m_parts.IsEmpty() && e.m_shafts.IsEmpty() && e.m_plates.IsEmpty());
     EXPECT_EQ(e.m_mode, 0);
-    for (int i : {e.m_activePart, e.m_partnerPart, e.m_selectedPart, e.m_driverPart, e.m_unplacedPart, e.m_linkPart,
-                  e.m_linkCrankPart, e.m_phasePart})
+    for (int i : {e.m_activePart, e.m_partnerPart, e.m_selectedPart, e.m_driverPart,
+                  e.m_unplacedPart, e.m_linkPart, e.m_linkCrankPart, e.m_phasePart})
         EXPECT_EQ(i, -1);
     EXPECT_FALSE(e.m_unplacedPending || e.m_linkPending);
 }
@@ -160,8 +162,8 @@ TEST_F(PartLists, RemovingThePartBeingPlacedEndsThePlacement)
         e.DeleteParts();
         EXPECT_EQ(Names(), (std::vector<std::string>{"Target", "Other"}));
         EXPECT_EQ(e.m_mode, 0);
-        for (int i : {e.m_activePart, e.m_partnerPart, e.m_unplacedPart, e.m_phasePart, e.m_linkPart,
-                      e.m_linkCrankPart})
+        for (int i : {e.m_activePart, e.m_partnerPart, e.m_unplacedPart, e.m_phasePart,
+                      e.m_linkPart, e.m_linkCrankPart})
             EXPECT_EQ(i, -1);
         EXPECT_FALSE(e.m_linkPending || e.m_unplacedPending);
         EXPECT_EQ(e.m_driverPart, 0);  // the master stays the driver
@@ -227,7 +229,10 @@ TEST_F(PartLists, HidingByNameReachesPartsShaftsPlatesAndThePlateBoxes)
 TEST_F(PartLists, StoppingDeletesEveryPartBeforeTheKernel)
 {
     for (int i = 0; i < 40; ++i) {
-        GearSolid* s = Add(i % 3 == 0 ? e.m_plates : i % 3 == 1 ? e.m_parts : e.m_shafts, "X", {}, 100 + i);
+        GearSolid* s = Add(i % 3 == 0   ? e.m_plates
+                           : i % 3 == 1 ? e.m_parts
+                                        : e.m_shafts,
+                           "X", {}, 100 + i);
         s->m_outline = CircleOutline(10, 60);
         s->m_profile.m_thickness = 2;
         s->m_profile.m_pitchDiameter = 20;

@@ -37,16 +37,34 @@ TEST(OlderPoint, OperatorsThresholdsDistancesAndTurns)
         {"cross drops w", [&] { return Cross(a, b); }, {1, 4, -3, 0}},
         {"a double factor is narrowed to float",
          [&] { return a * 0.1; },
-         {1 * static_cast<double>(0.1f), 2 * static_cast<double>(0.1f), 3 * static_cast<double>(0.1f), 0}},
-        {"normalise keeps w", [] { GLPoint p(3, 4, 0, 9); p.Normalize(); return p; }, {0.6, 0.8, 0, 9}},
+         {1 * static_cast<double>(0.1f), 2 * static_cast<double>(0.1f),
+          3 * static_cast<double>(0.1f), 0}},
+        {"normalise keeps w",
+         [] {
+             GLPoint p(3, 4, 0, 9);
+             p.Normalize();
+             return p;
+         },
+         {0.6, 0.8, 0, 9}},
         {"normalise below 1e-7 squared gives 0",
-         [] { GLPoint p(1e-4, 0, 0, 7); p.Normalize(); return p; },
+         [] {
+             GLPoint p(1e-4, 0, 0, 7);
+             p.Normalize();
+             return p;
+         },
          {0, 0, 0, 7}},
         {"normalise snaps components below 1e-8",
-         [] { GLPoint p(1, 1e-9, -1e-9, 2); p.Normalize(); return p; },
+         [] {
+             GLPoint p(1, 1e-9, -1e-9, 2);
+             p.Normalize();
+             return p;
+         },
          {1, 0, 0, 2}},
         {"rotate by 90 about (1, 1)",
-         [] { GLPoint p(2, 1, 5, 6); return p.Rotate(90.0, GLPoint(1, 1, -3, -4)); },
+         [] {
+             GLPoint p(2, 1, 5, 6);
+             return p.Rotate(90.0, GLPoint(1, 1, -3, -4));
+         },
          {1, 2, 5, 6}},
     };
     for (const Row& r : rows) {
@@ -58,7 +76,7 @@ TEST(OlderPoint, OperatorsThresholdsDistancesAndTurns)
         EXPECT_EQ(p.w, r.expected.w);
     }
 
-    EXPECT_EQ(GLPoint(1e-4, 0, 0).Length(), 0.0);           // squared 1e-8 < 1e-7
+    EXPECT_EQ(GLPoint(1e-4, 0, 0).Length(), 0.0);          // squared 1e-8 < 1e-7
     EXPECT_DOUBLE_EQ(GLPoint(4e-4, 0, 0).Length(), 4e-4);  // squared 1.6e-7
     const GLPoint p(3, -4, 12, 99);
     EXPECT_EQ(p.Distance(p), 0.0);
@@ -87,7 +105,8 @@ TEST(OlderRotation, MatricesInGlOrderAndThePresetProduct)
     for (int k = 0; k < 16; ++k) EXPECT_NEAR(m.m[k], expected[k], 1e-6f) << k;
 
     // Rz · (Rx · Ry) as quaternions turns a vector as the three matrices do in that order.
-    const unitquaternion rx(0.5f, vector3(1, 0, 0)), ry(0.7f, vector3(0, 1, 0)), rz(1.1f, vector3(0, 0, 1));
+    const unitquaternion rx(0.5f, vector3(1, 0, 0)), ry(0.7f, vector3(0, 1, 0)),
+        rz(1.1f, vector3(0, 0, 1));
     const matrix4 product = unitquaternion(rz * (rx * ry)).GetRotMatrix();
     auto apply = [](const matrix4& r, const vector3& v) {
         return vector3(r.At(0, 0) * v.x + r.At(0, 1) * v.y + r.At(0, 2) * v.z,
@@ -95,7 +114,8 @@ TEST(OlderRotation, MatricesInGlOrderAndThePresetProduct)
                        r.At(2, 0) * v.x + r.At(2, 1) * v.y + r.At(2, 2) * v.z);
     };
     const vector3 v(0.3f, -0.8f, 0.5f);
-    const vector3 chained = apply(rz.GetRotMatrix(), apply(rx.GetRotMatrix(), apply(ry.GetRotMatrix(), v)));
+    const vector3 chained =
+        apply(rz.GetRotMatrix(), apply(rx.GetRotMatrix(), apply(ry.GetRotMatrix(), v)));
     const vector3 once = apply(product, v);
     EXPECT_NEAR(once.x, chained.x, 1e-6f);
     EXPECT_NEAR(once.y, chained.y, 1e-6f);

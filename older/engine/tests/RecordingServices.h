@@ -17,7 +17,10 @@ struct RecordingServices : tessarina::Services {
     void UpdateAllViews() override { calls.push_back("views"); }
     void SetModified() override { ++modified; }
     bool IsDesignerActive() override { return designer; }
-    void DeleteDisplayList(unsigned list) override { calls.push_back("list " + std::to_string(list)); }
+    void DeleteDisplayList(unsigned list) override
+    {
+        calls.push_back("list " + std::to_string(list));
+    }
     void RefillTree() override { calls.push_back("refill"); }
     void SelectTreeItem(const CString& name, bool now) override
     {
@@ -33,7 +36,8 @@ struct RecordingServices : tessarina::Services {
     bool designer = false;
 };
 
-inline CArray<GLPoint> CircleOutline(double r, int n, bool clockwise = false, double cx = 0.0, double cy = 0.0)
+inline CArray<GLPoint> CircleOutline(double r, int n, bool clockwise = false, double cx = 0.0,
+                                     double cy = 0.0)
 {
     CArray<GLPoint> c;
     for (int i = 0; i < n; ++i) {
@@ -63,7 +67,9 @@ inline double BodyVolume(const sgC3DObject& body)
         const SG_POINT* p = &t->allVertex[3 * i];
         const double ux = p[1].x - p[0].x, uy = p[1].y - p[0].y, uz = p[1].z - p[0].z;
         const double wx = p[2].x - p[0].x, wy = p[2].y - p[0].y, wz = p[2].z - p[0].z;
-        v += (p[0].x * (uy * wz - uz * wy) + p[0].y * (uz * wx - ux * wz) + p[0].z * (ux * wy - uy * wx)) / 6.0;
+        v += (p[0].x * (uy * wz - uz * wy) + p[0].y * (uz * wx - ux * wz) +
+              p[0].z * (ux * wy - uy * wx)) /
+             6.0;
     }
     return v;
 }

@@ -127,12 +127,24 @@ TEST(SolidExtrude, BodiesAreClosedOutwardAndOfTheirVolume)
 {
     const Case cases[] = {
         {"square", [] { return std::vector<Loop>{Square(0, 10)}; }, {0, 0, 3}, true},
-        {"annulus", [] { return std::vector<Loop>{Circle(10, 32), Circle(4, 32, 0, true)}; }, {0, 0, -2},
+        {"annulus",
+         [] {
+             return std::vector<Loop>{Circle(10, 32), Circle(4, 32, 0, true)};
+         },
+         {0, 0, -2},
          true},
         {"gear", [] { return ReadFixture("gear20.txt"); }, {0, 0, -5}, true},
         {"hole at another height",
-         [] { return std::vector<Loop>{Square(0, 10), Square(3, 6, 5.0)}; }, {0, 0, 2}, true},
-        {"three points", [] { return std::vector<Loop>{{{0, 0, 0}, {4, 0, 0}, {0, 3, 0}}}; }, {0, 0, 1},
+         [] {
+             return std::vector<Loop>{Square(0, 10), Square(3, 6, 5.0)};
+         },
+         {0, 0, 2},
+         true},
+        {"three points",
+         [] {
+             return std::vector<Loop>{{{0, 0, 0}, {4, 0, 0}, {0, 3, 0}}};
+         },
+         {0, 0, 1},
          true},
         {"zero vector", [] { return std::vector<Loop>{Square(0, 10)}; }, {0, 0, 0}, false},
     };
@@ -148,8 +160,8 @@ TEST(SolidExtrude, BodiesAreClosedOutwardAndOfTheirVolume)
             ASSERT_NE(holes.back(), nullptr);
             EXPECT_FALSE(holes.back()->IsSelfIntersecting());
         }
-        sgC3DObject* body = sgKinematic::Extrude(outline, holes.data(), static_cast<int>(holes.size()),
-                                                 c.vector, true);
+        sgC3DObject* body = sgKinematic::Extrude(outline, holes.data(),
+                                                 static_cast<int>(holes.size()), c.vector, true);
         ASSERT_EQ(body != nullptr, c.body);
         if (body) {
             EXPECT_EQ(body->GetTriangles(), nullptr);
@@ -194,7 +206,8 @@ TEST(SolidExtrude, BodiesAreClosedOutwardAndOfTheirVolume)
 
             // Feature edges: both caps' loop edges and the sharp side edges.
             int expected = 0;
-            for (const Loop& l : loops) expected += 2 * static_cast<int>(l.size()) + SharpCorners(l);
+            for (const Loop& l : loops)
+                expected += 2 * static_cast<int>(l.size()) + SharpCorners(l);
             const sgCBRepPiece* piece = body->GetBRep()->GetPiece(0);
             int flagged = 0;
             for (int i = 0; i < piece->GetEdgesCount(); ++i) {
@@ -217,14 +230,16 @@ TEST(SolidExtrude, BodiesAreClosedOutwardAndOfTheirVolume)
                 const std::string path = dir.path() + "/gear.stl";
                 WriteStl(*t, path);
                 std::string report;
-                ASSERT_EQ(platform::testing::RunCapture({"admesh", "--exact", "--normal-directions", path},
-                                                        report),
+                ASSERT_EQ(platform::testing::RunCapture(
+                              {"admesh", "--exact", "--normal-directions", path}, report),
                           0)
                     << report;
                 EXPECT_EQ(platform::testing::AdmeshFinal(report, "Number of parts"), 1) << report;
-                for (const char* zero : {"Edges fixed", "Facets reversed", "Backwards edges",
-                                         "Total disconnected facets", "Facets removed", "Facets added"})
-                    EXPECT_EQ(platform::testing::AdmeshFinal(report, zero), 0) << zero << "\n" << report;
+                for (const char* zero :
+                     {"Edges fixed", "Facets reversed", "Backwards edges",
+                      "Total disconnected facets", "Facets removed", "Facets added"})
+                    EXPECT_EQ(platform::testing::AdmeshFinal(report, zero), 0) << zero << "\n"
+                                                                               << report;
             }
         }
         sgCObject::DeleteObject(body);

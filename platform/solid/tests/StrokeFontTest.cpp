@@ -40,7 +40,10 @@ TEST(StrokeFont, TextIsHandedOverStrokeByStroke)
     // A character the font lacks is skipped and moves nothing on.
     std::vector<Seg> plain = segs;
     segs.clear();
-    ASSERT_TRUE(sgCText::Draw(font, style, nullptr, "H\x01" "1", collect));
+    ASSERT_TRUE(sgCText::Draw(font, style, nullptr,
+                              "H\x01"
+                              "1",
+                              collect));
     ASSERT_EQ(segs.size(), plain.size());
     for (size_t k = 0; k < segs.size(); ++k) EXPECT_DOUBLE_EQ(segs[k].a.x, plain[k].a.x);
     sgCFont::UnloadFont(font);

@@ -29,11 +29,17 @@ sgCFont* sgCFont::LoadFont(const char* path)
     if (!SameName(name, "romans.shx")) return nullptr;
     const CString candidates[] = {platform::JoinPath(platform::ResourceFolder(), "rowmans.jhf"),
                                   platform::JoinPath(kSystemFontFolder, "rowmans.jhf")};
-    for (const CString& file : candidates) {
-        auto* font = new sgCFont;
-        if (font->Read(file.GetString())) return font;
-        delete font;
-    }
+    for (const CString& file : candidates)
+        if (sgCFont* font = FromFile(file.GetString())) return font;
+    return nullptr;
+}
+
+sgCFont* sgCFont::FromFile(const char* file)
+{
+    if (!file) return nullptr;
+    auto* font = new sgCFont;
+    if (font->Read(file)) return font;
+    delete font;
     return nullptr;
 }
 

@@ -18,6 +18,9 @@ public:
     // any other name or when the font file is missing or unreadable.
     static sgCFont* LoadFont(const char* path);
     static void UnloadFont(sgCFont* font);
+    // A Hershey font file read as it is; null when it holds no glyph or a
+    // glyph is cut short.
+    static sgCFont* FromFile(const char* file);
 
     struct Glyph {
         int left = 0;

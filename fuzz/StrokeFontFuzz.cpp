@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SG_TEXT_STYLE style;
     style.height = 7.0;
     int strokes = 0;
-    sgCText::Draw(font, style, nullptr, all.c_str(), [&](const SG_POINT&, const SG_POINT&) { ++strokes; });
+    sgCText::Draw(font, style, nullptr, all.c_str(),
+                  [&](const SG_POINT&, const SG_POINT&) { ++strokes; });
     sgCFont::UnloadFont(font);
     return 0;
 }

@@ -163,6 +163,7 @@ void MechanismEngine::DeleteParts()
         const int index = m_activePart;
         GearSolid* part = m_parts[index];
         const bool placing = part && part->m_placing;
+        if (m_drawnPart == part) m_drawnPart = nullptr;
         delete part;
         m_parts.RemoveAt(index);
         m_parts.FreeExtra();
@@ -175,6 +176,7 @@ void MechanismEngine::DeleteParts()
                 ++i;
                 continue;
             }
+            if (m_drawnPart == part) m_drawnPart = nullptr;
             delete part;
             m_parts.RemoveAt(i);
             m_parts.FreeExtra();

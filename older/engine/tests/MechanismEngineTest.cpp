@@ -38,6 +38,19 @@ protected:
     MechanismEngine& e = g_Mechanism;
 };
 
+// After the last test: the engine stops, and no kernel object outlives the parts.
+class KernelLeakCheck : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        FreeMechanismGlobals();
+        EXPECT_EQ(platform::SolidLiveObjectsAtLastStop(), 0)
+            << "kernel objects outlived their parts";
+        InitMechanismGlobals();
+    }
+};
+const auto* const kLeakCheck = ::testing::AddGlobalTestEnvironment(new KernelLeakCheck);
+
 }  // namespace
 
 TEST_F(PartLists, ClearDeletesPartsShaftsThenPlatesAndEndsEverything)

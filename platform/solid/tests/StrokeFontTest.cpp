@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/solid/StrokeFont.h"
+#include "platform/testing/TempDir.h"
 
 TEST(StrokeFont, TextIsHandedOverStrokeByStroke)
 {
@@ -47,4 +50,45 @@ TEST(StrokeFont, TextIsHandedOverStrokeByStroke)
     ASSERT_EQ(segs.size(), plain.size());
     for (size_t k = 0; k < segs.size(); ++k) EXPECT_DOUBLE_EQ(segs[k].a.x, plain[k].a.x);
     sgCFont::UnloadFont(font);
+}
+
+TEST(StrokeFont, TheResourceFolderComesFirstAndTheCurrentFolderNever)
+{
+    platform::testing::TempDir resources, current;
+    // A one-glyph font: 'H' is a single upright 10 units tall.
+    {
+        std::ofstream f(resources.path() + "/rowmans.jhf");
+        for (int c = ' '; c < 'H'; ++c) f << "  699  1JZ\n";
+        f << "  508  3G]KFKP\n";
+    }
+    {
+        std::ofstream f(current.path() + "/romans.shx");
+        f << "not a font\n";
+    }
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(current.path());
+    {
+        platform::testing::ScopedEnv env("TESSARIN_RESOURCE_DIR", resources.path());
+        sgCFont* font = sgCFont::LoadFont("C:\\Fonts\\romans.shx");
+        ASSERT_NE(font, nullptr);
+        int segments = 0;
+        sgCText::Draw(font, SG_TEXT_STYLE{}, nullptr, "H",
+                      [&](const SG_POINT&, const SG_POINT&) { ++segments; });
+        EXPECT_EQ(segments, 1);
+        sgCFont::UnloadFont(font);
+    }
+    {
+        // Without it, the system's font: the file in the current folder is never read.
+        platform::testing::ScopedEnv env("TESSARIN_RESOURCE_DIR", current.path());
+        sgCFont* font = sgCFont::LoadFont("./romans.shx");
+        ASSERT_NE(font, nullptr);
+        int segments = 0;
+        sgCText::Draw(font, SG_TEXT_STYLE{}, nullptr, "H",
+                      [&](const SG_POINT&, const SG_POINT&) { ++segments; });
+        EXPECT_EQ(segments, 3);
+        sgCFont::UnloadFont(font);
+    }
+    std::filesystem::current_path(before);
+    EXPECT_EQ(sgCFont::FromFile((current.path() + "/missing.jhf").c_str()), nullptr);
+    EXPECT_EQ(sgCFont::FromFile((current.path() + "/romans.shx").c_str()), nullptr);
 }

@@ -93,7 +93,7 @@ TEST(SimulationClock, APendingObjectGetsAFrameEveryTick)
     EXPECT_FALSE(c.Tick(in, moved).redraw) << "idle: no frame";
     in.placementState = 1;
     for (int i = 0; i < 3; ++i) {
-        const TickActions a = c.Tick(in, moved);
+        const tessarin::TickActions a = c.Tick(in, moved);
         EXPECT_TRUE(a.redraw);
         EXPECT_FALSE(a.skipped || a.rotateSelected);
     }

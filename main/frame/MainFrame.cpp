@@ -368,6 +368,9 @@ void CMainFrame::ShowProgress(int pos, int range)
 void CMainFrame::ShowProjectTab(int)
 {
     m_wndLeftPane.m_wndTabs.SetActiveTab(0);
+    // The tree takes the focus with its tab: the view shows and runs the
+    // project again, not the preview of the module that handed it an object.
+    platform::MoveFocus(&m_wndLeftPane.m_wndProjectPane, 0);
     if (g_pView) g_pView->ToggleSimulation(true);
 }
 

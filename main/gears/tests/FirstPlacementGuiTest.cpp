@@ -47,6 +47,18 @@ TEST_F(FirstPlacementGui, WheelFromTheDesignerGoesToTheOriginAtOnce)
     EXPECT_FALSE(wheel->m_Position != GLPoint(0, 0, 0, 0));
     EXPECT_EQ(wheel->m_Axis.z, -1.0);
     EXPECT_NE(Db().FindShaftOf(wheel), nullptr) << "on a shaft of its own";
+
+    // Run from the ribbon, the view turns it on its own timer, the pointer still.
+    EXPECT_EQ(view->m_ModuleViewMode, 0) << "the view shows the project";
+    ClickRibbon(ID_SIMULATE);
+    ASSERT_TRUE(view->m_bSimulating);
+    const double angle = wheel->m_Angle;
+    const int before = view->FrameCount();
+    platform::testing::PumpWx(2000);
+    EXPECT_GE(view->FrameCount() - before, 50);
+    EXPECT_NE(wheel->m_Angle, angle);
+    ClickRibbon(ID_SIMULATE);
+    EXPECT_FALSE(view->m_bSimulating);
 }
 
 TEST_F(FirstPlacementGui, TrainFromTheCalculatorGoesInWithItsCompanions)

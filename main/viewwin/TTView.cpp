@@ -448,7 +448,8 @@ void CTTView::OnTimer()
 bool CTTView::NeedsTicks() const
 {
     return m_bSimulating || m_pRecording || m_bSnapshotPending || m_bDepthSnapshotPending ||
-           PlacementState() == 1 || m_bMouseMoved || m_WorkBench4.m_bSimOn || m_InfoDisplay.m_Messages.GetSize() > 0;
+           PlacementState() == 1 || m_bMouseMoved || m_WorkBench4.m_bSimOn ||
+           m_InfoDisplay.m_Messages.GetSize() > 0;
 }
 
 void CTTView::WakeTimer()

@@ -31,11 +31,9 @@ TEST_F(ModuleFocus, LeavingTurnsRotationBackOnAndStopsTheSimulation)
         std::function<std::unique_ptr<CWnd>()> make;
         bool rotationWhileFocused;
     } cases[] = {
-        {"image engraving", [] { return Make<ImageSpect>(tessarin::ImageSpectTemplate()); },
-         false},
+        {"image engraving", [] { return Make<ImageSpect>(tessarin::ImageSpectTemplate()); }, false},
         {"slicing", [] { return Make<CSliceModule>(tessarin::SliceModuleTemplate()); }, true},
-        {"photometric", [] { return Make<CPhotoMetrics>(tessarin::PhotoMetricsTemplate()); },
-         true},
+        {"photometric", [] { return Make<CPhotoMetrics>(tessarin::PhotoMetricsTemplate()); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

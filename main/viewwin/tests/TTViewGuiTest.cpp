@@ -22,8 +22,8 @@
 #include "platform/core/Paths.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/media/ImageIO.h"
-#include "platform/testing/WxGuiTest.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/WxGuiTest.h"
 
 namespace {
 

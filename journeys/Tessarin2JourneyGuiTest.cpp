@@ -3,10 +3,13 @@
 // the gear-cutting module's program. Only clicks and keys at screen positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <thread>
+#include <vector>
 
 #include "platform/testing/GCodeCheck.h"
 #include "platform/testing/Journey.h"
@@ -107,6 +110,67 @@ TEST_F(Tessarin2Journey, WheelAndPinionDesignedPlacedSimulatedSavedAndOpenedAgai
     ASSERT_NO_FATAL_FAILURE(TypeIntoControl(1030, "60"));
     ASSERT_NO_FATAL_FAILURE(TypeIntoControl(1031, "10"));
     ClickOn("window", "Add Wheel to Proj");
+}
+
+// The region of a shot where it differs clearly from another: its box.
+ScreenBox ChangedBox(const platform::Image& a, const platform::Image& b, const ScreenBox& within)
+{
+    int x0 = within.x + within.width, y0 = within.y + within.height, x1 = -1, y1 = -1;
+    for (int y = within.y; y < within.y + within.height; ++y)
+        for (int x = within.x; x < within.x + within.width; ++x) {
+            const unsigned char *p = a.Pixel(x, y), *q = b.Pixel(x, y);
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) <= 60)
+                continue;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+    if (x1 < 0) return {};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+TEST_F(Tessarin2Journey, EscapementAddedAndSimulatedRocksItsPalletInPlace)
+{
+    const LayoutItem* canvas = nullptr;
+    LayoutReport r = journey.Report();
+    for (const LayoutItem& w : r.Items())
+        if (w.kind == "window" && w.name.find("GLCanvas") != std::string::npos) canvas = &w;
+    ASSERT_TRUE(canvas) << "no view in the report\n" << r.Text();
+    const ScreenBox view = canvas->box;
+    // The middle of the view, clear of the overlay's lines and corner insets.
+    const ScreenBox middle{view.width / 5, view.height / 5, view.width * 3 / 5,
+                           view.height * 3 / 5};
+    const platform::Image empty = journey.Screen().Grab(view);
+
+    ClickOn("page", "Tools");
+    ClickOn("window", "Lever / Chronometer");
+    ClickOn("window", "Graham");
+    ClickOn("window", "Add to Project");
+    ClickOn("button", "Simulate");
+
+    // The pointer rests on the button; the view's timer alone moves the escapement.
+    std::vector<platform::Image> shots;
+    std::vector<ScreenBox> extents;
+    for (int i = 0; i < 8; ++i) {
+        std::this_thread::sleep_for(milliseconds(350));
+        shots.push_back(journey.Screen().Grab(view));
+        extents.push_back(ChangedBox(empty, shots.back(), middle));
+    }
+    journey.Shot("-running");
+    ClickOn("button", "Simulate");
+
+    int moving = 0;
+    for (size_t i = 1; i < shots.size(); ++i)
+        moving += platform::testing::ChangedPixels(shots[i - 1], shots[i]) > 40;
+    EXPECT_GE(moving, 5) << "the pallet swings and the wheel steps between the shots";
+    // A pallet that rocks on its arbor keeps the mechanism's outline where it
+    // is; one that travelled round the wheel would carry it about.
+    ASSERT_FALSE(extents[0].Empty()) << "the escapement shows";
+    for (const ScreenBox& e : extents) {
+        EXPECT_NEAR(e.CenterX(), extents[0].CenterX(), extents[0].width / 8 + 4);
+        EXPECT_NEAR(e.CenterY(), extents[0].CenterY(), extents[0].height / 8 + 4);
+    }
 }
 
 }  // namespace

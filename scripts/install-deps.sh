@@ -20,6 +20,7 @@ PKGS=(
   clang llvm
   libcgal-dev
   hershey-fonts-data
+  openbox libxtst-dev x11-utils
 )
 
 missing=()

@@ -597,6 +597,7 @@ void ImageSpect::OnKillFocus(CWnd* pNewWnd)
     CPaneDialog::OnKillFocus(pNewWnd);
     tessarin::ModuleHost& host = tessarin::Host();
     host.SetOutputModuleShown(true);
-    host.SetRotationAllowed(false);
+    host.SetRotationAllowed(true);
+    host.SetSimulationRunning(false);
     host.DefaultView();
 }

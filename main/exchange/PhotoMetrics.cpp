@@ -851,6 +851,7 @@ void CPhotoMetrics::OnSetFocus(CWnd* pOldWnd)
     host.ShowToolsTab();
     host.ClearInfoDisplay();
     host.SetModuleBox(m_Extents[0], m_Extents[1]);
+    host.SetRotationAllowed(true);
     host.DefaultView();
 }
 
@@ -858,6 +859,8 @@ void CPhotoMetrics::OnKillFocus(CWnd* pNewWnd)
 {
     CPaneDialog::OnKillFocus(pNewWnd);
     tessarin::ModuleHost& host = tessarin::Host();
+    host.SetRotationAllowed(true);
+    host.SetSimulationRunning(false);
     host.ClearInfoDisplay();
     host.DefaultView();
 }

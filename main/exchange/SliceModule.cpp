@@ -506,14 +506,18 @@ void CSliceModule::OnSetFocus(CWnd* pOldWnd)
     host.ShowToolsTab();
     host.ClearInfoDisplay();
     if (m_pSliceModel) host.SetInfoObjects(m_pSliceModel, nullptr);
+    host.SetRotationAllowed(true);
     host.DefaultView();
 }
 
 void CSliceModule::OnKillFocus(CWnd* pNewWnd)
 {
     CPaneDialog::OnKillFocus(pNewWnd);
-    tessarin::Host().ClearInfoDisplay();
-    tessarin::Host().DefaultView();
+    tessarin::ModuleHost& host = tessarin::Host();
+    host.SetRotationAllowed(true);
+    host.SetSimulationRunning(false);
+    host.ClearInfoDisplay();
+    host.DefaultView();
 }
 
 void CSliceModule::TraceGridOutlines(double level)

@@ -368,6 +368,10 @@ void CMainFrame::ShowProgress(int pos, int range)
 void CMainFrame::ShowProjectTab(int)
 {
     m_wndLeftPane.m_wndTabs.SetActiveTab(0);
+    // With the palette out of sight the view shows and runs the project
+    // again, not the preview of the module that handed it an object (an
+    // output module keeps its preview through its own flag).
+    SetModuleViewMode(0);
     if (g_pView) g_pView->ToggleSimulation(true);
 }
 

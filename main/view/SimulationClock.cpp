@@ -51,6 +51,8 @@ TickActions SimulationClock::Tick(const TickInput& in, bool& mouseMoved)
         a.redrawNoErase = true;
     }
     if (in.threeAxisSimulating) a.redraw = true;
+    // A pending object waits for its target in the frame's placement step.
+    if (in.placementState == 1) a.redraw = true;
     if (in.simulationOn) {
         if (in.moduleViewMode != 0)
             a.redraw = true;

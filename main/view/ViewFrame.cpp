@@ -2,6 +2,7 @@
 
 #include "main/geometry/PathPoints.h"
 #include "main/geometry/SafeSqrt.h"
+#include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/DatabaseServices.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/view/CrashFilter.h"
@@ -234,10 +235,15 @@ void ViewFrame::DocDraw()
     } else {
         g_TraceCode = 801;
         const bool moduleOpen = vs.openModuleType && vs.openModuleType() >= 0;
-        if (moduleOpen && vs.drawModulePreview)
+        if (moduleOpen && vs.drawModulePreview) {
             vs.drawModulePreview();
-        else
+            // The designer that handed over an object may still hold the
+            // focus: its preview must not keep the object from being placed.
+            if (tessarin::View().mode == 1 && vs.database)
+                if (C3DDatabase* db = vs.database()) db->PlacementStep();
+        } else {
             DrawMechanism();
+        }
         g_TraceCode = 802;
     }
 

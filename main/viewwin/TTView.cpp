@@ -448,7 +448,8 @@ void CTTView::OnTimer()
 bool CTTView::NeedsTicks() const
 {
     return m_bSimulating || m_pRecording || m_bSnapshotPending || m_bDepthSnapshotPending ||
-           m_bMouseMoved || m_WorkBench4.m_bSimOn || m_InfoDisplay.m_Messages.GetSize() > 0;
+           PlacementState() == 1 || m_bMouseMoved || m_WorkBench4.m_bSimOn ||
+           m_InfoDisplay.m_Messages.GetSize() > 0;
 }
 
 void CTTView::WakeTimer()
@@ -462,6 +463,10 @@ void CTTView::ToggleSimulation(bool forceOff)
 {
     m_bSimulating = !m_bSimulating;
     if (forceOff) m_bSimulating = false;
+    // The ticks pass a move by: a new escapement still being turned into
+    // place stays where it stands, so that it runs.
+    C3DDatabase* db = m_bSimulating && PlacementState() == 6 ? Database() : nullptr;
+    if (db && db->m_pMoveTarget && db->m_pMoveTarget->m_Type == 9) db->EndMoveObject();
     if (!m_bSimulating) {
         m_InfoDisplay.ClearHint();
         Redraw(false);

@@ -82,6 +82,23 @@ TEST(SimulationClock, EverySecondTickAgesAndActionsFollowTheState)
     }
 }
 
+// The frame runs the placement step: while an object waits for its target
+// every tick asks for a frame, with the mouse still and nothing simulated.
+TEST(SimulationClock, APendingObjectGetsAFrameEveryTick)
+{
+    FakeClock t;
+    SimulationClock c(t.Fn());
+    bool moved = false;
+    TickInput in;
+    EXPECT_FALSE(c.Tick(in, moved).redraw) << "idle: no frame";
+    in.placementState = 1;
+    for (int i = 0; i < 3; ++i) {
+        const tessarin::TickActions a = c.Tick(in, moved);
+        EXPECT_TRUE(a.redraw);
+        EXPECT_FALSE(a.skipped || a.rotateSelected);
+    }
+}
+
 TEST(SimulationClock, ThrottleLetsOneTickThroughPerFiftyMs)
 {
     FakeClock t;

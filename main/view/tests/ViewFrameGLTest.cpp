@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "main/geometry/PathPoints.h"
+#include "main/mechanism/3DDatabase.h"
+#include "main/mechanism/3DObject.h"
 #include "main/mechanism/DatabaseServices.h"
 #include "main/view/ViewServices.h"
 #include "platform/gl/OffscreenContext.h"
@@ -151,6 +153,31 @@ TEST_F(ViewFrameGL, ModulePreviewGridOverTheModulesBox)
     EXPECT_EQ(left, 0) << "a box right of 0 gets no lines left of it";
     EXPECT_GT(right, 200);
     EXPECT_NEAR(frame.m_Camera.m_CenterX, 20, 1e-9);
+}
+
+// A designer that still holds the focus shows its preview, not the project:
+// the first object it handed over is placed all the same, on that frame.
+TEST_F(ViewFrameGL, FirstObjectIsPlacedWhileAModulePreviewIsShown)
+{
+    C3DDatabase db;
+    auto& vs = tessarin::GetViewServices();
+    int previews = 0;
+    vs.openModuleType = [] { return 0; };
+    vs.drawModulePreview = [&] { ++previews; };
+    vs.database = [&] { return &db; };
+    frame.m_ModuleViewMode = 1;
+    auto* gear = new C3DObject;
+    gear->m_Name = "Spur";
+    gear->m_Position = GLPoint(3, 4, 5, 0);
+    db.StartPlaceObject(gear);
+    ASSERT_EQ(tessarin::View().mode, 1);
+    frame.DocDraw();
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(db.m_pPending, nullptr);
+    EXPECT_EQ(db.m_pSelected, gear);
+    ASSERT_EQ(db.FindObject("Spur"), gear);
+    EXPECT_FALSE(gear->m_Position != GLPoint(0, 0, 0, 0)) << "at the origin";
+    EXPECT_EQ(tessarin::View().mode, 0);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/media/ImageIO.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/WxGuiTest.h"
 
 namespace {
 
@@ -172,6 +173,54 @@ TEST_F(TTViewGui, SimulationTurnsTheDrivingObjectBetweenShots)
     const platform::Image after = Shoot("view-simulated.png");
     EXPECT_GT(Changed(before, after), 100);
     view->ToggleSimulation(true);
+}
+
+// Nothing but the view's own timer and the event loop: no mouse, no Refresh
+// from the test. Idle the view draws nothing; a simulation and a placement
+// waiting for its target each get a frame per tick.
+TEST_F(TTViewGui, TheTimerDrawsWhatRunsWithThePointerStillAndIdleNothing)
+{
+    C3DObject* bar = AddBar(0, 0, 40, 4);
+    db.m_pSelected = bar;
+    Open();
+    view->OnInitialUpdate();
+    view->m_InfoDisplay.m_Messages.RemoveAll();
+    auto waitIdle = [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (view->Ticking() && std::chrono::steady_clock::now() < until)
+            platform::testing::PumpWx(20);
+        return !view->Ticking();
+    };
+    ASSERT_TRUE(waitIdle());
+    int before = view->FrameCount();
+    platform::testing::PumpWx(500);
+    EXPECT_EQ(view->FrameCount(), before) << "idle: no frame";
+
+    view->ToggleSimulation(false);
+    view->m_InfoDisplay.ClearHint();
+    const double angle = bar->m_Angle;
+    before = view->FrameCount();
+    platform::testing::PumpWx(2000);
+    EXPECT_GE(view->FrameCount() - before, 50) << "two seconds of simulation";
+    EXPECT_NE(bar->m_Angle, angle);
+    view->ToggleSimulation(true);
+    view->m_InfoDisplay.m_Messages.RemoveAll();
+    ASSERT_TRUE(waitIdle());
+
+    // A second object waits for the user to pick its partner.
+    auto* gear = new C3DObject;
+    gear->m_Name = "Gear";
+    MakeBar(*gear, 5, 5);
+    db.StartPlaceObject(gear);
+    view->m_InfoDisplay.m_Messages.RemoveAll();
+    ASSERT_EQ(tessarin::View().mode, 1);
+    before = view->FrameCount();
+    platform::testing::PumpWx(1000);
+    EXPECT_GE(view->FrameCount() - before, 25) << "the placement step runs each tick";
+    EXPECT_TRUE(view->Ticking());
+    db.SetIdle();
+    view->m_InfoDisplay.m_Messages.RemoveAll();
+    EXPECT_TRUE(waitIdle()) << "idle again once nothing waits";
 }
 
 TEST_F(TTViewGui, EventsWithoutAUsablePickPointAreSkipped)

@@ -28,9 +28,8 @@ std::string Spline(const char* knots, const char* controls)
 TEST(DxfPreScan, SoundDrawingsPass)
 {
     const std::string drawing =
-        "999\ncomment\n" +
-        Entities(kSquare + kSquare + Spline("8", "4") +
-                 "  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n");
+        "999\ncomment\n" + Entities(kSquare + kSquare + Spline("8", "4") +
+                                    "  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n");
     std::string crlf;
     for (char c : drawing) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     EXPECT_TRUE(platform::DxfGroupsAreSound(drawing));

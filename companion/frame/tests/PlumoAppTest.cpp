@@ -229,8 +229,9 @@ TEST_F(PlumoStart, StartUpPutsTheDxfReceiverBehindTheImport)
     ASSERT_TRUE(GetPlumoExchange().DxfReader);
     const CString path = home.File("line.dxf");
     ASSERT_TRUE(platform::WriteWholeFileAtomic(
-        path, "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n"
-              "0\nENDSEC\n0\nEOF\n"));
+        path,
+        "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n"
+        "0\nENDSEC\n0\nEOF\n"));
     prompts.ChooseFilePath(path);
     app.GetDocument()->OnImportDxf();
     EXPECT_TRUE(prompts.Messages().empty());

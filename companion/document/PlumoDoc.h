@@ -276,6 +276,9 @@ private:
     // The group's contours out of the drawing and deleted.
     void RemoveGroupContours(VCadGroup* group);
     bool ReadSnapshot(int number);
+    // After dxflib threw halfway: the drawing back as the snapshot taken
+    // before the import (number counter) had it, the snapshot dropped.
+    void TakeBackImport(int counter, BOOL wasModified);
     // The selected contours (state 1) in drawing order; false when the file
     // could not be written whole.
     bool WriteClipboardFile();

@@ -3,6 +3,8 @@
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
 
+#include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "companion/document/CadContour.h"
@@ -10,6 +12,7 @@
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoExchange.h"
 #include "companion/document/PlumoServices.h"
+#include "platform/core/DxfPreScan.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
@@ -125,19 +128,36 @@ void CPlumoDoc::OnImportDxf()
         ConvertIldaFile(path);
         return;
     }
+    // dxflib trusts the file's counts and lines: a file it cannot read safely
+    // is refused before anything changes.
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes) || !platform::DxfGroupsAreSound(bytes)) {
+        AfxMessageBox(kDxfNotRead, MB_OK);
+        return;
+    }
     // The import can be taken back like any other change.
+    const int counter = m_UndoCounter;
+    const BOOL wasModified = IsModified();
     SaveUndoState();
     m_bImportBusy = TRUE;
     bool read = false;
-    {
+    try {
         DL_Dxf dxf;
         DL_CreationAdapter ignore;
-        const auto& reader = GetPlumoExchange().DxfReader;
-        DL_CreationInterface* target = reader ? reader(&m_Drawing) : nullptr;
-        read = dxf.in(std::string(path.GetString()), target ? target : &ignore);
+        const PlumoExchange& x = GetPlumoExchange();
+        DL_CreationInterface* target = x.DxfReader ? x.DxfReader(&m_Drawing) : nullptr;
+        std::istringstream stream(bytes);
+        read = dxf.in(stream, target ? target : &ignore);
+        if (read && target && x.DxfReadEnd) x.DxfReadEnd();
+    } catch (const std::exception&) {
+        read = false;  // dxflib sizes arrays from the file: it may still run out of memory
+    } catch (CException* e) {
+        e->Delete();
+        read = false;
     }
     m_bImportBusy = FALSE;
     if (!read) {
+        TakeBackImport(counter, wasModified);
         AfxMessageBox(kDxfNotRead, MB_OK);
         return;
     }
@@ -150,6 +170,16 @@ void CPlumoDoc::OnImportDxf()
         m_Drawing.SetProjectBox(grown);
     }
     InvalidateView();
+}
+
+void CPlumoDoc::TakeBackImport(int counter, BOOL wasModified)
+{
+    // Without the snapshot there is nothing to go back to: what was read stays.
+    if (m_UndoCounter != counter + 1 || !ReadSnapshot(counter)) return;
+    std::remove(UndoFilePath(counter));
+    m_UndoCounter = counter;
+    m_bUndoAvailable = platform::FileExists(UndoFilePath(counter - 1));
+    SetModifiedFlag(wasModified);
 }
 
 void CPlumoDoc::OnProjectSize()

@@ -17,6 +17,9 @@ struct PlumoExchange {
     // CDXFReader: the creation interface dxflib reports a file's entities to,
     // aimed at the drawing that receives them as contours.
     std::function<DL_CreationInterface*(CDrawing* target)> DxfReader;
+    // The file was read to its end: what the reader still holds (a chain of
+    // short lines) goes into the drawing.
+    std::function<void()> DxfReadEnd;
     // CDXFExport: WriteFile creates the file and writes what comes before the
     // entities (false when it cannot be created), WriteContour one contour's
     // entities, Finish the closing sections.

@@ -294,6 +294,9 @@ CString ChooseSavePath(const CString& title)
 {
     CFileDialog dlg(FALSE, "zarn", title + ".zarn", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                     "Zarn Files (*.zarn)|*.zarn||");
+    // Drawings live in the data folder, whatever folder the program started in.
+    const CString folder = g_PlumoWorkFolder;
+    dlg.m_ofn.lpstrInitialDir = folder;
     if (dlg.DoModal() != IDOK) return CString();
     return dlg.GetPathName();
 }

@@ -7,6 +7,7 @@
 #include "companion/frame/AboutDlg.h"
 #include "companion/frame/DesktopRegistration.h"
 #include "companion/frame/DialogSlots.h"
+#include "companion/frame/ExchangeSlots.h"
 #include "platform/core/InstanceLock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SettingsStore.h"
@@ -119,6 +120,7 @@ BOOL CPlumoApp::InitInstance()
         if (CPlumoApp* app = CPlumoApp::Current()) app->AddToRecentFileList(path);
     };
     zarn::FillDialogSlots();
+    zarn::FillExchangeSlots();
     m_pDocument = std::make_unique<CPlumoDoc>();
     if (m_pHost && !m_pHost->CreateMainWindow(*m_pDocument)) {
         m_exitCode = 1;
@@ -148,6 +150,7 @@ int CPlumoApp::ExitInstance()
     if (m_bStarted) {
         GetPlumoServices().AddToRecentFiles = nullptr;
         zarn::ClearDialogSlots();
+        zarn::ClearExchangeSlots();
     }
     m_pDocument.reset();
     m_lock.reset();

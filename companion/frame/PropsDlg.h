@@ -27,6 +27,13 @@ public:
         IDC_PRIORITIES = 1659,
         IDC_UP = 1660,
         IDC_DOWN = 1661,
+        // The labels: each has a place of its own in the dialog's state, so
+        // each shows its own text.
+        IDC_TITLE_LABEL = 1700,
+        IDC_GROUPS_LABEL = 1701,
+        IDC_LINKS_LABEL = 1702,
+        IDC_RATIO_LABEL = 1703,
+        IDC_PRIORITIES_LABEL = 1704,
     };
     static constexpr const char* kMissingGroup = "(missing group)";
 

@@ -181,11 +181,16 @@ unsigned int AABBTree::InsertParticle(std::vector<double>& lower, std::vector<do
     m_leaves.push_back(id);
     const unsigned int position = static_cast<unsigned int>(m_leaves.size() - 1);
     m_nodes[id].position = position;
+    // The index follows the leaves in place: sorting it again for each
+    // element that is filed again made large imports quadratic.
     if (!m_lookupIndex.empty()) {
-        if (m_lookupIndex.size() == position && m_lookupIndex.back().first < id)
-            m_lookupIndex.emplace_back(id, position);
-        else
+        if (m_lookupIndex.size() == position) {
+            const std::pair<unsigned int, unsigned int> entry(id, position);
+            m_lookupIndex.insert(
+                std::lower_bound(m_lookupIndex.begin(), m_lookupIndex.end(), entry), entry);
+        } else {
             m_lookupIndex.clear();
+        }
     }
     return id;
 }
@@ -228,7 +233,9 @@ void AABBTree::RemoveParticle(unsigned int id)
     FreeNode(id);
     for (size_t i = p + 1; i < m_leaves.size(); ++i) --m_nodes[m_leaves[i]].position;
     m_leaves.erase(m_leaves.begin() + p);
-    m_lookupIndex.clear();
+    m_lookupIndex.erase(m_lookupIndex.begin() + hit);
+    for (auto& entry : m_lookupIndex)
+        if (entry.second > p) --entry.second;
 }
 
 void AABBTree::InsertLeaf(unsigned int leaf)

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "main/exchange/DxfPreScan.h"
+#include "platform/core/DxfPreScan.h"
 #include "platform/core/File.h"
 #include "platform/core/String.h"
 
@@ -86,7 +86,7 @@ bool ReadDxfPolylines(const CString& path, CPolylineList& into)
     bool read = false;
     std::string bytes;
     // dxflib would trust the polyline counts of a damaged drawing: look first.
-    if (!platform::ReadWholeFile(path, bytes) || !tessarin::DxfGroupsAreSound(bytes)) return false;
+    if (!platform::ReadWholeFile(path, bytes) || !platform::DxfGroupsAreSound(bytes)) return false;
     try {
         DL_Dxf dxf;
         std::istringstream stream(bytes);

@@ -217,6 +217,21 @@ TEST_F(ZarnFrameOnScreen, PropsTabFitsThePaneAndListsTheGroups)
         EXPECT_TRUE(seen.Contains(w->GetScreenRect())) << id;
     }
     EXPECT_EQ(dlg.Control(CPropsDlg::IDC_GROUPS).items.size(), 2u);
+    // Each label on the page shows its own text.
+    const struct {
+        int id;
+        const char* text;
+    } labels[] = {{CPropsDlg::IDC_TITLE_LABEL, "Group Properties"},
+                  {CPropsDlg::IDC_GROUPS_LABEL, "Groups"},
+                  {CPropsDlg::IDC_LINKS_LABEL, "Linkages"},
+                  {CPropsDlg::IDC_RATIO_LABEL, "Rotation Ratio"},
+                  {CPropsDlg::IDC_PRIORITIES_LABEL, "Group Priorities"}};
+    for (const auto& l : labels) {
+        auto* text = dynamic_cast<wxStaticText*>(view->Widget(l.id));
+        ASSERT_NE(text, nullptr) << l.text;
+        EXPECT_EQ(text->GetLabel(), l.text);
+        EXPECT_TRUE(seen.Contains(text->GetScreenRect())) << l.text;
+    }
     const wxImage shot = platform::testing::ServerPixels(seen);
     EXPECT_GT(DarkPixels(shot, wxRect(0, 0, seen.width, seen.height)), 200) << "its labels";
 }

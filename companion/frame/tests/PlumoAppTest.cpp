@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "companion/document/PlumoExchange.h"
 #include "companion/frame/DesktopRegistration.h"
 #include "companion/frame/MainFrame.h"
 #include "companion/frame/PlumoApp.h"
 #include "companion/frame/tests/FrameFixture.h"
+#include "platform/core/File.h"
 #include "platform/core/InstanceLock.h"
 #include "platform/testing/OutsideCheck.h"
 #include "platform/ui/RecentFileList.h"
@@ -200,6 +202,42 @@ TEST_F(PlumoStart, NewOpenAndExitAskToSaveChanges)
         if (frame.IsWindow()) frame.DestroyWindow();
         app.ExitInstance();
     }
+}
+
+// Save As starts in the data folder's drawings, not where the program was started.
+TEST_F(PlumoStart, SaveAsStartsInTheDataFolder)
+{
+    CPlumoApp app;
+    app.SetCommandLine({});
+    ASSERT_TRUE(app.InitInstance());
+    const CString path = CString(g_PlumoWorkFolder) + "/Saved.zarn";
+    prompts.ChooseFilePath(path);
+    app.OnFileSaveAs();
+    ASSERT_EQ(prompts.FileRequests().size(), 1u);
+    EXPECT_EQ(prompts.FileRequests()[0].initialFolder, CString(g_PlumoWorkFolder));
+    EXPECT_FALSE(prompts.FileRequests()[0].open);
+    EXPECT_EQ(app.GetDocument()->GetPathName(), path);
+    app.ExitInstance();
+}
+
+// From start-up the document's DXF import reads through the real receiver.
+TEST_F(PlumoStart, StartUpPutsTheDxfReceiverBehindTheImport)
+{
+    CPlumoApp app;
+    app.SetCommandLine({});
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(GetPlumoExchange().DxfReader);
+    const CString path = home.File("line.dxf");
+    ASSERT_TRUE(platform::WriteWholeFileAtomic(
+        path,
+        "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n"
+        "0\nENDSEC\n0\nEOF\n"));
+    prompts.ChooseFilePath(path);
+    app.GetDocument()->OnImportDxf();
+    EXPECT_TRUE(prompts.Messages().empty());
+    EXPECT_EQ(app.GetDocument()->m_Drawing.GetContourCount(), 1);
+    app.ExitInstance();
+    EXPECT_FALSE(GetPlumoExchange().DxfReader);
 }
 
 }  // namespace

@@ -280,6 +280,10 @@ TEST(ZarnAABBTree, RandomEditsAnswerLikeBruteForce)
                     if (q.Overlaps(b)) want.push_back(id);
                 EXPECT_EQ(Sorted(Ids(t.Query(q))), want) << "round " << round << " step " << step;
                 ExpectSound(t);
+                // Every live leaf is found by id after removals and reused ids.
+                for (const auto& entry : live)
+                    EXPECT_TRUE(t.GetElementRef(entry.first).valid) << entry.first;
+                EXPECT_FALSE(t.GetElementRef(100000).valid);
             }
         }
         EXPECT_EQ(t.GetLeafCount(), live.size());

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "main/exchange/DxfPreScan.h"
+#include "platform/core/DxfPreScan.h"
 #include "platform/core/File.h"
 #include "platform/testing/TempDir.h"
 
@@ -115,7 +115,8 @@ TEST(DXFImportAdapter, UnreadableFilesGiveFalseAndAnEmptyList)
     EXPECT_EQ(list.GetSize(), 0);
 }
 
-// What the look before parsing lets through: sound drawings in either line end.
+// What the look before parsing lets through reaches the shapes: a sound
+// drawing with CR LF line ends (the look itself is tested with platform/core).
 TEST(DXFImportAdapter, SoundPolylineCountsPassThePreScan)
 {
     const std::string square =
@@ -126,11 +127,7 @@ TEST(DXFImportAdapter, SoundPolylineCountsPassThePreScan)
         "  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n  0\nENDSEC\n  0\nEOF\n";
     std::string crlf;
     for (char c : drawing) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    EXPECT_TRUE(tessarin::DxfGroupsAreSound(drawing));
-    EXPECT_TRUE(tessarin::DxfGroupsAreSound(crlf));
-    EXPECT_TRUE(tessarin::DxfGroupsAreSound(""));
-    EXPECT_FALSE(tessarin::DxfGroupsAreSound("  0\nSECTION\n  2"));  // a code without value
-    EXPECT_FALSE(tessarin::DxfGroupsAreSound("x\nSECTION\n"));
+    ASSERT_TRUE(platform::DxfGroupsAreSound(crlf));
 
     platform::testing::TempDir dir;
     ASSERT_TRUE(platform::WriteWholeFileAtomic(dir.File("crlf.dxf"), crlf));

@@ -90,6 +90,8 @@ bool ReadOutlines(const char* data, std::size_t bytes, std::int32_t groups,
         const double w = at(record++).w;
         if (!std::isfinite(w) || w < 0.0 || std::floor(w) > double(records - record)) return false;
         if (w == 0.0) continue;
+        // A header of no group at all is 0; a part of one point is damage.
+        if (w < 1.0) return false;
         const auto count = static_cast<std::int64_t>(w);
         std::vector<GLPoint> outline;
         outline.reserve(static_cast<std::size_t>(count));

@@ -198,6 +198,7 @@ TEST_F(ZarnLink, FetchReadsTheGroupsOrRefusesTheAnswer)
         {"two groups", 2, {{0, 0, 0, 2}, a, b, {0, 0, 0, 1}, c}, {{a, b}, {c}}},
         {"w of 0 takes only its header", 2, {{0, 0, 0, 0}, {0, 0, 0, 2}, b, c}, {{b, c}}},
         {"w of 3.9 reads three points", 1, {{0, 0, 0, 3.9}, a, b, c, a}, {{a, b, c}}},
+        {"w between 0 and 1", 2, {{0, 0, 0, 0.5}, {0, 0, 0, 1}, a}, {}},
         {"no group", 0, {}, {}},
         {"501 groups", 501, {{0, 0, 0, 1}, a}, {}},
         {"w NaN", 1, {{0, 0, 0, nan}}, {}},

@@ -147,6 +147,8 @@ int CMainFrame::OnCreate()
     ShowProgress(TRUE);
     // The idle prompt after the bar's making, which empties the pane.
     SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    if (CPlumoDoc* doc = Document(); doc && !doc->m_SharedMem.LinkOffReason().IsEmpty())
+        m_wndStatusBar.SetPaneText(0, doc->m_SharedMem.LinkOffReason());
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // The workbench's undo file "TempData/BKWD0.dat" in the data folder, read back
 // by Undo. Whatever it holds, Undo refuses it and leaves the bench as it was,
 // or takes it; either way the bench then stores and reads back.
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 

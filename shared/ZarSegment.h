@@ -77,7 +77,7 @@ inline bool OpenSegment(const std::string& name, boost::interprocess::shared_mem
                     bip::shared_memory_object::remove(name.c_str());
                     continue;
                 }
-                if (!why.empty()) return false;
+                if (!why.empty()) throw bip::interprocess_exception("segment refused");
             } else {
                 // Sizing past the file-size limit would end the program (SIGXFSZ)
                 // and leave the segment at 0 bytes.

@@ -253,7 +253,7 @@ TEST_F(SharedMemTest, ASegmentTooSmallIsMadeAgainAndARefusedOneIsToldWhy)
              bip::shared_memory_object shm(bip::create_only, TestSegment().c_str(), bip::read_write,
                                            bip::permissions(0600));
              shm.truncate(zardata::kSegmentSize);
-             if (geteuid() == 0) ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+             ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);  // run as root only
          },
          "another user"},
     };

@@ -42,8 +42,8 @@ bool ReadWholeFile(const CString& path, std::vector<char>& bytes)
 }
 
 // Whether a stored block is what FLANN's save writes for a two-column double
-// k-d tree of rows points: its header, then LZ4 blocks that decompress whole
-// and end where the block ends. Nothing in it is handed to FLANN.
+// k-d tree of rows points: its header, then LZ4 blocks that decompress whole,
+// then the 0 that ends them at the block's end. Nothing in it is handed to FLANN.
 bool PlausibleIndexBlock(const std::vector<char>& block, int rows)
 {
     flann::IndexHeaderStruct head;
@@ -60,7 +60,7 @@ bool PlausibleIndexBlock(const std::vector<char>& block, int rows)
     LZ4_streamDecode_t stream;
     LZ4_setStreamDecode(&stream, nullptr, 0);
     for (int half = 0;; half ^= 1) {
-        if (compressed == 0 || compressed > block.size() - at ||
+        if (compressed > block.size() - at ||
             compressed > static_cast<size_t>(LZ4_compressBound(kBlockBytes)))
             return false;
         const int made = LZ4_decompress_safe_continue(&stream, block.data() + at,
@@ -68,10 +68,11 @@ bool PlausibleIndexBlock(const std::vector<char>& block, int rows)
                                                       static_cast<int>(compressed), kBlockBytes);
         if (made <= 0) return false;
         at += compressed;
-        if (at == block.size()) return true;
+        // Each later block has its size in front; a size of 0 ends the blocks.
         if (block.size() - at < sizeof compressed) return false;
         std::memcpy(&compressed, block.data() + at, sizeof compressed);
         at += sizeof compressed;
+        if (compressed == 0) return at == block.size();
     }
 }
 

@@ -368,8 +368,8 @@ TEST(ZarnStream, AGroupKeepsTheSolidCentreItsFileHolds)
     CPlumoDoc doc;
     FillEverything(doc);
     VCadGroup* g = doc.m_Drawing.m_Groups[0];
-    ASSERT_NE(g->box.Center().x, 5.0);
-    g->solid.centre = GLPoint(5, -3, 0, 0);
+    ASSERT_NE(g->box.Center().x, 7.0);
+    g->solid.centre = GLPoint(7, -3, 0, 0);
     const std::vector<BYTE> first = doc.StreamBytes();
     EXPECT_EQ(ReadAndWrite(first), first);
 }

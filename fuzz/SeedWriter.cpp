@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "companion/kernel/AABBTree.h"
 #include "fuzz/FuzzTarget.h"
 #include "main/app/AppGlobals.h"
 #include "main/app/FileLoader.h"
@@ -14,9 +13,11 @@
 #include "main/cam/CutPath.h"
 #include "main/cam/ParamLibrary.h"
 #include "main/cam/ToolLibrary.h"
+#include "main/cam/WorkBench.h"
 #include "main/mechanism/3DObject.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "platform/media/ImageIO.h"
 
 namespace {
 
@@ -101,6 +102,36 @@ int main(int argc, char** argv)
         Put("ProjectFile/seed-train.tth", std::vector<BYTE>(bytes.begin(), bytes.end()));
     }
 
+    {
+        // An undo snapshot as the project's Undo reads it.
+        CTessarinMentriDoc doc;
+        doc.OnNewDocument();
+        auto* g = new C3DObject;
+        MakeMeshed(*g, "Wheel", 0);
+        doc.m_Database.AddObject(g);
+        doc.ClearUndoFiles();
+        doc.SaveUndoSnapshot();
+        const CString snapshot = platform::JoinPath(g_DataFolder, "TempData/BK0.dat");
+        std::string bytes;
+        platform::ReadWholeFile(snapshot, bytes);
+        Put("UndoSnapshot/seed-wheel", std::vector<BYTE>(bytes.begin(), bytes.end()));
+        doc.ClearUndoFiles();
+    }
+
+    for (const char* name : {"seed.png", "seed.jpg", "seed.bmp"}) {
+        platform::Image img;
+        img.width = 3;
+        img.height = 2;
+        img.channels = 3;
+        img.pixels = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9, 128, 128, 128, 250, 250, 250};
+        const std::string path = scratch + "/" + name;
+        platform::SaveImage(path.c_str(), img);
+        std::string bytes;
+        platform::ReadWholeFile(path.c_str(), bytes);
+        Put(std::string("ImageFile/") + name, std::vector<BYTE>(bytes.begin(), bytes.end()));
+        std::remove(path.c_str());
+    }
+
     for (bool binary : {true, false}) {
         CFileLoader loader;
         const std::string path = scratch + (binary ? "/b.stl" : "/a.stl");
@@ -145,15 +176,13 @@ int main(int argc, char** argv)
     }
 
     {
-        aabb::AABBTree tree(2, 0.05, 3);
-        for (int i = 0; i < 6; ++i) {
-            std::vector<double> lo{double(i), 0.0}, hi{i + 2.0, 1.0 + i};
-            aabb::ElementRef ref;
-            ref.elementIndex = i;
-            ref.contourIndex = i / 2;
-            tree.InsertParticle(lo, hi, ref);
-        }
-        Put("AabbTree/seed-six-leaves", fuzzing::Stored([&](CArchive& ar) { tree.Serialize(ar); }));
+        // The workbench's undo file, as its SaveUndo writes it.
+        CWorkBench bench;
+        bench.SaveUndo();
+        std::string bytes;
+        platform::ReadWholeFile(CWorkBench::UndoFilePath(0), bytes);
+        Put("BenchUndo/seed-empty-bench", std::vector<BYTE>(bytes.begin(), bytes.end()));
+        std::remove(CWorkBench::UndoFilePath(0));
     }
 
     const std::string settings =

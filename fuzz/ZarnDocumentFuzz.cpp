@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "companion/document/CadGroup.h"
 #include "companion/document/PlumoDoc.h"
 #include "fuzz/FuzzTarget.h"
 #include "shared/ZarData.h"
@@ -22,8 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CPlumoDoc::LoadedStream loaded;
     CString message;
     if (!CPlumoDoc::ReadStreamBytes(bytes, loaded, message)) return 0;
+    // A group's solid centre is what its record holds, also once the drawing
+    // has learnt its groups' contours.
+    std::vector<GLPoint> centres;
+    for (const VCadGroup* g : loaded.drawing->m_Groups) centres.push_back(g->solid.centre);
     CPlumoDoc doc;
     doc.TakeLoaded(loaded, true);
+    for (size_t i = 0; i < centres.size() && i < doc.m_Drawing.m_Groups.size(); ++i) {
+        const VCadGroup* g = doc.m_Drawing.m_Groups[i];
+        if (!g->hasOutline && !g->photo) continue;
+        const GLPoint& c = g->solid.centre;
+        fuzzing::Require(std::memcmp(&c, &centres[i], sizeof c) == 0, "a group's solid centre changed");
+    }
     const std::vector<BYTE> first = doc.StreamBytes();
     CPlumoDoc::LoadedStream again;
     fuzzing::Require(

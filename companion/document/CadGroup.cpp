@@ -42,6 +42,13 @@ void VCadGroup::UpdateBounds()
     solid.centre = box.Center();
 }
 
+void VCadGroup::UpdateLoadedBounds()
+{
+    const GLPoint centre = solid.centre;
+    UpdateBounds();
+    if (hasOutline || photo) solid.centre = centre;
+}
+
 void VCadGroup::ClearOutline()
 {
     solidVertices.clear();

@@ -63,6 +63,9 @@ public:
 
     // Box over the member contours (each rebuilt) and, with a mesh, its 3-D box.
     void UpdateBounds();
+    // The same after a load: a group with a mesh or a photo keeps the solid
+    // centre its file holds, so a saved drawing reads back to the same bytes.
+    void UpdateLoadedBounds();
     void ClearOutline();
     // Centres the mesh on the origin, for a group with a mesh.
     void UpdateGroupFrame();

@@ -113,7 +113,5 @@ void VCadGroup::Serialize(CArchive& ar, int groupsInDrawing)
     for (int index : solidIndices)
         if (index < 0 || static_cast<size_t>(index) >= solidVertices.size()) ThrowDamaged();
     if (!solidVertices.empty()) solidChanged = true;
-    const GLPoint centre = solid.centre;
-    UpdateBounds();
-    if (hasOutline || photo) solid.centre = centre;
+    UpdateLoadedBounds();
 }

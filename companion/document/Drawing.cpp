@@ -260,7 +260,7 @@ void CDrawing::RebuildGroupMembership()
 {
     for (VCadContour* c : m_Contours)
         for (VCadGroup* g : c->groups) g->contours.push_back(c);
-    for (VCadGroup* g : m_Groups) g->UpdateBounds();
+    for (VCadGroup* g : m_Groups) g->UpdateLoadedBounds();
 }
 
 int CDrawing::FindLayer(const CString& name) const

@@ -1,8 +1,11 @@
 #include "companion/document/RefNodes.h"
 
+#include <lz4.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -38,13 +41,39 @@ bool ReadWholeFile(const CString& path, std::vector<char>& bytes)
     return !in.bad();
 }
 
-bool WriteWholeFile(const CString& path, const std::vector<char>& bytes)
+// Whether a stored block is what FLANN's save writes for a two-column double
+// k-d tree of rows points: its header, then LZ4 blocks that decompress whole,
+// then the 0 that ends them at the block's end. Nothing in it is handed to FLANN.
+bool PlausibleIndexBlock(const std::vector<char>& block, int rows)
 {
-    std::ofstream out(static_cast<const char*>(path), std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
+    flann::IndexHeaderStruct head;
+    if (block.size() < sizeof head) return false;
+    std::memcpy(&head, block.data(), sizeof head);
+    if (std::strncmp(head.signature, "FLANN_INDEX_v", 13) != 0) return false;
+    if (head.data_type != flann::FLANN_FLOAT64 || head.index_type != flann::FLANN_INDEX_KDTREE ||
+        head.rows != static_cast<size_t>(rows) || head.cols != 2 || head.compression != 1)
+        return false;
+    size_t at = sizeof head;
+    size_t compressed = head.first_block_size;
+    constexpr int kBlockBytes = 64 * 1024;
+    std::vector<char> buffers(2 * kBlockBytes);
+    LZ4_streamDecode_t stream;
+    LZ4_setStreamDecode(&stream, nullptr, 0);
+    for (int half = 0;; half ^= 1) {
+        if (compressed > block.size() - at ||
+            compressed > static_cast<size_t>(LZ4_compressBound(kBlockBytes)))
+            return false;
+        const int made = LZ4_decompress_safe_continue(&stream, block.data() + at,
+                                                      buffers.data() + half * kBlockBytes,
+                                                      static_cast<int>(compressed), kBlockBytes);
+        if (made <= 0) return false;
+        at += compressed;
+        // Each later block has its size in front; a size of 0 ends the blocks.
+        if (block.size() - at < sizeof compressed) return false;
+        std::memcpy(&compressed, block.data() + at, sizeof compressed);
+        at += sizeof compressed;
+        if (compressed == 0) return at == block.size();
+    }
 }
 
 }  // namespace
@@ -290,30 +319,17 @@ void CRefNodes::Load(CArchive& ar)
         return;
     }
 
-    const CString path = NodeFilePath();
-    platform::CreateFolders(platform::FolderOf(path));
-    if (!WriteWholeFile(path, saved)) {
-        std::remove(static_cast<const char*>(path));
-        AfxThrowArchiveException(CArchiveException::genericException);
-    }
-    // FLANN's copy of the points, checked against the node list; it is not
-    // kept, since a loaded index would be saved again without its points.
-    std::vector<double> points;
-    try {
-        Index loaded(m_Dataset, flann::SavedIndexParams(static_cast<const char*>(path)));
-        if (loaded.size() == static_cast<size_t>(count) && loaded.veclen() == 2) {
-            for (size_t i = 0; i < loaded.size(); ++i) {
-                const double* q = loaded.getPoint(i);
-                points.push_back(q[0]);
-                points.push_back(q[1]);
-            }
-        }
-    } catch (const std::exception&) {
-        points.clear();
-    }
-    std::remove(static_cast<const char*>(path));
-    if (points.size() != 2 * static_cast<size_t>(count) || count < 1)
+    // FLANN's loader trusts its file: the block is checked here instead, and
+    // the index is built again from the nodes' own points.
+    if (count < 1 || !PlausibleIndexBlock(saved, count))
         AfxThrowArchiveException(CArchiveException::badIndex);
+    std::vector<double> points;
+    for (const RefNode& n : nodes) {
+        if (!std::isfinite(n.point.x) || !std::isfinite(n.point.y))
+            AfxThrowArchiveException(CArchiveException::badIndex);
+        points.push_back(n.point.x);
+        points.push_back(n.point.y);
+    }
 
     // A fresh index over the origin with the other points added as one block.
     Index* fresh = nullptr;

@@ -38,8 +38,9 @@ public:
     std::vector<RefNode> FindNearest(const GLPoint& p, int k);
     void FreeIndex();
     // The index travels in FLANN's own form through "Node.tree" in TempData.
-    // A block that cannot be stored or read raises an archive exception; a
-    // refused block leaves the database as it was.
+    // Loading checks that block itself and builds the tree again from the
+    // stored nodes. A block that cannot be stored or read raises an archive
+    // exception; a refused block leaves the database as it was.
     void Serialize(CArchive& ar) override;
 
     bool HasIndex() const { return m_pIndex != nullptr; }

@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "companion/document/PlumoServices.h"
 #include "platform/core/Prompt.h"
 #include "shared/ZarData.h"
 #include "shared/ZarSegment.h"
@@ -90,6 +92,8 @@ bool ReadOutlines(const char* data, std::size_t bytes, std::int32_t groups,
         const double w = at(record++).w;
         if (!std::isfinite(w) || w < 0.0 || std::floor(w) > double(records - record)) return false;
         if (w == 0.0) continue;
+        // A header of no group at all is 0; a part of one point is damage.
+        if (w < 1.0) return false;
         const auto count = static_cast<std::int64_t>(w);
         std::vector<GLPoint> outline;
         outline.reserve(static_cast<std::size_t>(count));
@@ -108,7 +112,14 @@ bool ReadOutlines(const char* data, std::size_t bytes, std::int32_t groups,
 
 CSharedMem::CSharedMem(int side) : m_nSide(side), m_Name(zardata::SegmentName())
 {
-    if (!zardata::OpenSegment(m_Name, m_Shm, m_Region, m_bCreated)) return;
+    std::string why;
+    if (!zardata::OpenSegment(m_Name, m_Shm, m_Region, m_bCreated, why)) {
+        m_LinkOff = CString(("The link to Tessarin2 is off: the segment " + m_Name +
+                             " is not used, " + why + ".").c_str());
+        std::fprintf(stderr, "zarn: %s\n", m_LinkOff.GetString());
+        ShowViewMessage(m_LinkOff);
+        return;
+    }
     // A running main program's words stay. A segment made here is new, and
     // sizing it has already filled it with zeros.
     m_bThreadRunning = true;

@@ -55,6 +55,9 @@ public:
     void* GetAddress() const { return m_Region.get_address(); }
     bool IsLinked() const { return GetAddress() != nullptr && !m_bBroken.load(); }
     bool CreatedSegment() const { return m_bCreated; }
+    // Why the link is off from the start, told once on stderr and in the
+    // view; the frame shows it in the status bar. Empty when the segment opened.
+    const CString& LinkOffReason() const { return m_LinkOff; }
 
     static const char* const kNotResponding;
     static const char* const kBadAnswer;
@@ -89,6 +92,7 @@ private:
     bool WaitIdle(int polls) const;
 
     std::string m_Name;
+    CString m_LinkOff;
     boost::interprocess::shared_memory_object m_Shm;
     boost::interprocess::mapped_region m_Region;
     bool m_bCreated = false;

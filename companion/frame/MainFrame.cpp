@@ -134,7 +134,11 @@ int CMainFrame::OnCreate()
         // Buttons of the user toolbars take their pictures from here when present.
         const CString path = platform::JoinPath(g_PlumoWorkFolder, "UserImages.bmp");
         platform::Image img;
-        if (platform::FileExists(path) && platform::LoadImage(path, img, 3)) m_UserImages = img;
+        CString why;
+        if (platform::FileExists(path)) {
+            if (platform::LoadImage(path, img, 3, why)) m_UserImages = img;
+            else AfxMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
+        }
     }
     ShowPane(&m_wndToolsPane, TRUE, FALSE, TRUE);
     // The palette is in front, the properties behind it.
@@ -143,6 +147,8 @@ int CMainFrame::OnCreate()
     ShowProgress(TRUE);
     // The idle prompt after the bar's making, which empties the pane.
     SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    if (CPlumoDoc* doc = Document(); doc && !doc->m_SharedMem.LinkOffReason().IsEmpty())
+        m_wndStatusBar.SetPaneText(0, doc->m_SharedMem.LinkOffReason());
     return 0;
 }
 

@@ -107,13 +107,18 @@ platform::Image ToolBarIcon(UINT command, int size)
 
 platform::Image UserImageTile(const platform::Image& strip, int index, int size)
 {
-    const int tile = strip.height;
-    if (strip.Empty() || tile <= 0 || index < 0 || (index + 1) * tile > strip.width)
+    // Wide arithmetic: a tall strip's tile times an index overflows an int.
+    const long long tile = strip.height;
+    if (strip.Empty() || tile <= 0 || size <= 0 || index < 0 ||
+        (static_cast<long long>(index) + 1) * tile > strip.width ||
+        static_cast<size_t>(strip.width) * strip.height * strip.channels > strip.pixels.size() ||
+        strip.channels < 3)
         return platform::Image();
     Canvas c(size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const BYTE* p = strip.Pixel(index * tile + x * tile / size, y * tile / size);
+            const BYTE* p = strip.Pixel(static_cast<int>(index * tile + x * tile / size),
+                                        static_cast<int>(y * tile / size));
             c.Put(x, y, p[0], p[1], p[2]);
         }
     return c.img;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/DatabaseServices.h"
+#include "main/mechanism/MechanismServices.h"
+#include "main/view/ViewServices.h"
 #include "platform/ui/UiLoop.h"
 #include "shared/ZarData.h"
 #include "shared/ZarSegment.h"
@@ -45,7 +48,15 @@ CSharedMem::CSharedMem(C3DDatabase& database, SharedMemDocHooks hooks)
     // Only a segment this side created is new: a running companion's data stays.
     // Without shared memory, or with a segment of another owner or size, the
     // program runs without the companion link rather than not at all.
-    if (!zardata::OpenSegment(m_Name, m_Shm, m_Region, m_bCreated)) return;
+    std::string why;
+    if (!zardata::OpenSegment(m_Name, m_Shm, m_Region, m_bCreated, why)) {
+        m_LinkOff = CString(("The link to zarn is off: the segment " + m_Name + " is not used, " +
+                             why + ".").c_str());
+        std::fprintf(stderr, "Tessarin2: %s\n", m_LinkOff.GetString());
+        tessarin::ViewLog(m_LinkOff);
+        ShowViewMessage(m_LinkOff, RGB(200, 0, 0));
+        return;
+    }
     if (m_bCreated) std::memset(m_Region.get_address(), 0, m_Region.get_size());
     m_Thread = std::thread(&CSharedMem::ThreadProc, this);
 }

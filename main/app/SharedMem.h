@@ -15,6 +15,8 @@
 #include <boost/interprocess/mapped_region.hpp>
 #include <boost/interprocess/shared_memory_object.hpp>
 
+#include "platform/core/String.h"
+
 class C3DDatabase;
 
 // What command 4 asks of the document around its change.
@@ -47,6 +49,9 @@ public:
     bool IsLinked() const { return m_Region.get_address() != nullptr && !m_bBroken.load(); }
     bool IsRunning() const { return m_bThreadRunning.load(); }
     bool CreatedSegment() const { return m_bCreated; }
+    // Why the link is off from the start, told once in the log and the view;
+    // empty when the segment opened.
+    const CString& LinkOffReason() const { return m_LinkOff; }
 
 private:
     struct Pending;
@@ -65,6 +70,7 @@ private:
     C3DDatabase& m_Database;
     SharedMemDocHooks m_Hooks;
     std::string m_Name;
+    CString m_LinkOff;
     boost::interprocess::shared_memory_object m_Shm;
     boost::interprocess::mapped_region m_Region;
     bool m_bCreated = false;

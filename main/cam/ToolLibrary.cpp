@@ -44,11 +44,14 @@ void ReadRecord(CArchive& ar, CTool& t)
     for (int i = 0; i < 8; ++i) ar >> reservedDouble;
 }
 
-// A name the import would cut at its comma or mistake for a quoted one is
-// written in double quotes, inner quotes doubled.
+const char kTrailerStart[] = " Edit any entry above carefully";
+
+// A name the import would cut at its comma, mistake for a quoted one or take
+// for the trailer is written in double quotes, inner quotes doubled.
 CString ExportName(const CString& name)
 {
-    if (name.Find(',') < 0 && (name.IsEmpty() || name[0] != '"')) return name;
+    if (name.Find(',') < 0 && (name.IsEmpty() || name[0] != '"') && name.Find(kTrailerStart) != 0)
+        return name;
     CString quoted = name;
     quoted.Replace("\"", "\"\"");
     return "\"" + quoted + "\"";
@@ -105,7 +108,12 @@ void DropThroughComma(CString& line)
     if (comma >= 0) line.Delete(0, comma + 1);
 }
 
-const char kTrailerStart[] = " Edit any entry above carefully";
+// A separator holds dashes and no comma: a tool's first line always has a
+// comma after its name, whatever dashes the name holds.
+bool IsSeparator(const CString& line)
+{
+    return line.Find("-----") >= 0 && line.Find(',') < 0;
+}
 
 // The table's names in order, counting those with a given prefix in log time,
 // so an import of many tools stays linear-logarithmic.
@@ -235,7 +243,7 @@ ToolImportResult ImportToolTableText(const std::string& text)
     size_t next = 1;
     // The count is only an upper bound: the file's end and its trailer stop the loop.
     for (int k = 0; k < count && next < lines.size(); ++k) {
-        while (next < lines.size() && lines[next].Find("-----") >= 0) ++next;
+        while (next < lines.size() && IsSeparator(lines[next])) ++next;
         if (next >= lines.size()) break;
         const int lineNumber = static_cast<int>(next) + 1;
         CString line1 = lines[next++];

@@ -241,22 +241,23 @@ void CPhotoMetrics::InitModule()
     m_ThresholdSlider.SetRange(0.1, 10, 2, 10);
     m_ThresholdSlider.SetCaption("Noise Thresh");
 
+    // Without a camera the module still works on photos loaded from files.
     if (!m_pCapture) {
         tessarin::ViewLog("Capture Device Creationb Failure");
-        return;
-    }
-    tessarin::ViewLog("Capture Device Created");
-    if (!m_pCapture->GraphComplete()) tessarin::Message("Failed to get Camera interface.");
-    g_TraceCode = 99232;
-    auto* devices = static_cast<CComboBox*>(GetDlgItem(1386));
-    if (m_pCapture->GetDeviceCount() == 0) {
-        platform::Prompts().Message("No CaptureDevices Found on your system.", " Problem!", MB_OK);
-    } else if (devices) {
-        devices->ResetContent();
-        for (int i = 0; i < m_pCapture->GetDeviceCount(); ++i)
-            devices->AddString(m_pCapture->GetDeviceName(i).GetString());
-        FillResolutions(0);
-        devices->SetCurSel(0);
+    } else {
+        tessarin::ViewLog("Capture Device Created");
+        if (!m_pCapture->GraphComplete()) tessarin::Message("Failed to get Camera interface.");
+        g_TraceCode = 99232;
+        auto* devices = static_cast<CComboBox*>(GetDlgItem(1386));
+        if (m_pCapture->GetDeviceCount() == 0) {
+            platform::Prompts().Message("No CaptureDevices Found on your system.", " Problem!", MB_OK);
+        } else if (devices) {
+            devices->ResetContent();
+            for (int i = 0; i < m_pCapture->GetDeviceCount(); ++i)
+                devices->AddString(m_pCapture->GetDeviceName(i).GetString());
+            FillResolutions(0);
+            devices->SetCurSel(0);
+        }
     }
 
     g_TraceCode = 9925;
@@ -285,7 +286,9 @@ void CPhotoMetrics::FillResolutions(int device)
     if (!list || !m_pCapture) return;
     list->ResetContent();
     for (const CString& f : m_pCapture->ListFormats(device)) list->AddString(f.GetString());
-    if (list->GetCount() > 0) list->SetCurSel(0);
+    // A device that names no format runs in its own default one.
+    if (list->GetCount() == 0) list->AddString("Non Selectable");
+    list->SetCurSel(0);
 }
 
 void CPhotoMetrics::OnDeviceChanged()

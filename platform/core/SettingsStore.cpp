@@ -35,6 +35,27 @@ std::string Escape(const std::string& v)
     }
     return o;
 }
+// A key also escapes '=' and a first character that would make the line a
+// section or a comment.
+std::string EscapeKey(const std::string& k)
+{
+    std::string o;
+    if (!k.empty() && (k[0] == '[' || k[0] == ';' || k[0] == '#')) o += '\\';
+    for (char c : k) {
+        if (c == '=') o += "\\=";
+        else o += Escape(std::string(1, c));
+    }
+    return o;
+}
+// Where the key ends: the first '=' no backslash escapes.
+size_t KeyEnd(const std::string& line)
+{
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\') ++i;
+        else if (line[i] == '=') return i;
+    }
+    return std::string::npos;
+}
 std::string Unescape(const std::string& v)
 {
     std::string o;
@@ -95,7 +116,7 @@ void SettingsStore::LoadLocked() const
             m_data[section];
             continue;
         }
-        size_t eq = line.find('=');
+        size_t eq = KeyEnd(line);
         if (eq == std::string::npos) continue;
         m_data[section][Unescape(line.substr(0, eq))] = Unescape(line.substr(eq + 1));
     }
@@ -106,7 +127,7 @@ bool SettingsStore::SaveLocked()
     std::string out;
     for (auto& [section, entries] : m_data) {
         out += "[" + section + "]\n";
-        for (auto& [k, v] : entries) out += Escape(k) + "=" + Escape(v) + "\n";
+        for (auto& [k, v] : entries) out += EscapeKey(k) + "=" + Escape(v) + "\n";
         out += "\n";
     }
     errno = 0;

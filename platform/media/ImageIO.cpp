@@ -22,21 +22,55 @@ bool Take(unsigned char* data, int w, int h, int n, int channels, Image& out)
     stbi_image_free(data);
     return true;
 }
+
+bool WithinLimits(int w, int h)
+{
+    return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide &&
+           static_cast<long long>(w) * h <= kMaxImagePixels;
+}
 }  // namespace
+
+bool LoadImage(const CString& path, Image& out, int channels, CString& message)
+{
+    message.Empty();
+    const CString file = NormalizePath(path);
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info(file, &w, &h, &n)) {
+        message.Format("%s could not be read as an image.", file.GetString());
+        return false;
+    }
+    if (!WithinLimits(w, h)) {
+        message.Format("%s is not read: it is %d x %d pixels, and images of at most %d pixels a "
+                       "side and %lld megapixels are read.",
+                       file.GetString(), w, h, kMaxImageSide, kMaxImagePixels / (1024 * 1024));
+        return false;
+    }
+    unsigned char* data = stbi_load(file, &w, &h, &n, channels);
+    if (!data || !WithinLimits(w, h)) {
+        stbi_image_free(data);
+        message.Format("%s is damaged and could not be read as an image.", file.GetString());
+        return false;
+    }
+    return Take(data, w, h, n, channels, out);
+}
 
 bool LoadImage(const CString& path, Image& out, int channels)
 {
-    int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(NormalizePath(path), &w, &h, &n, channels);
-    return Take(data, w, h, n, channels, out);
+    CString message;
+    return LoadImage(path, out, channels, message);
 }
 
 bool DecodeImage(const BYTE* bytes, size_t count, Image& out, int channels)
 {
     if (!bytes || count == 0 || count > static_cast<size_t>(INT_MAX)) return false;
     int w = 0, h = 0, n = 0;
-    unsigned char* data =
-        stbi_load_from_memory(bytes, static_cast<int>(count), &w, &h, &n, channels);
+    const int length = static_cast<int>(count);
+    if (!stbi_info_from_memory(bytes, length, &w, &h, &n) || !WithinLimits(w, h)) return false;
+    unsigned char* data = stbi_load_from_memory(bytes, length, &w, &h, &n, channels);
+    if (data && !WithinLimits(w, h)) {
+        stbi_image_free(data);
+        return false;
+    }
     return Take(data, w, h, n, channels, out);
 }
 

@@ -16,7 +16,14 @@ struct Image {
     const BYTE* Pixel(int x, int y) const { return pixels.data() + (static_cast<size_t>(y) * width + x) * channels; }
 };
 
-// Loads any format stb knows; channels 0 keeps the file's own.
+// The largest image read: its sides and its pixels. The header is checked
+// before anything is allocated, so a small file cannot ask for gigabytes.
+inline constexpr int kMaxImageSide = 16384;
+inline constexpr long long kMaxImagePixels = 64LL * 1024 * 1024;
+
+// Loads any format stb knows; channels 0 keeps the file's own. A refused file
+// leaves out as it was; message says why, naming the file.
+bool LoadImage(const CString& path, Image& out, int channels, CString& message);
 bool LoadImage(const CString& path, Image& out, int channels = 0);
 // The same from the bytes of an image file held in memory.
 bool DecodeImage(const BYTE* bytes, size_t count, Image& out, int channels = 0);

@@ -362,6 +362,18 @@ TEST(ZarnStream, ADrawingOfEveryRecordGoesOutAndComesBackUnchanged)
     EXPECT_EQ(ReadAndWrite(first), first);
 }
 
+TEST(ZarnStream, AGroupKeepsTheSolidCentreItsFileHolds)
+{
+    // An imported mesh or an extrusion puts the centre away from the box's centre.
+    CPlumoDoc doc;
+    FillEverything(doc);
+    VCadGroup* g = doc.m_Drawing.m_Groups[0];
+    ASSERT_NE(g->box.Center().x, 7.0);
+    g->solid.centre = GLPoint(7, -3, 0, 0);
+    const std::vector<BYTE> first = doc.StreamBytes();
+    EXPECT_EQ(ReadAndWrite(first), first);
+}
+
 TEST(ZarnStream, ReadingTheSameStreamTwiceGivesTheSameDrawing)
 {
     CPlumoDoc source;

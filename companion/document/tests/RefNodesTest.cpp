@@ -264,6 +264,27 @@ TEST_F(ZarnRefNodes, StoredAndLoadedAnswersTheSame)
     EXPECT_EQ(again.GetNodeCount(), 43);
 }
 
+TEST_F(ZarnRefNodes, ALoadedTreeIsBuiltFromTheStoredNodes)
+{
+    CRefNodes db;
+    db.RebuildIndex();
+    for (int i = 1; i <= 20; ++i) db.AddNode(GLPoint(i, -i), i);
+    std::vector<BYTE> bytes = Store(db);
+    int length = 0;
+    std::memcpy(&length, bytes.data(), 4);
+    // Node 5's point, moved in its record only: the tree block still has it at (5, -5).
+    const size_t point = 4 + static_cast<size_t>(length) + 4 + 5 * kRefNodeRecordSize + 16;
+    const double moved[2] = {100.0, 100.0};
+    std::memcpy(bytes.data() + point, moved, sizeof moved);
+    CRefNodes loaded;
+    ASSERT_FALSE(LoadRefused(loaded, bytes));
+    const std::vector<RefNode> hit = loaded.FindNearest(GLPoint(100, 100), 1);
+    ASSERT_EQ(hit.size(), 1u);
+    EXPECT_EQ(hit[0].contourIndex, 5);
+    EXPECT_EQ(hit[0].distance, 0.0);
+    EXPECT_TRUE(loaded.FindNearest(GLPoint(5, -5), 1)[0].distance > 0.5);
+}
+
 TEST_F(ZarnRefNodes, EqualDistancesComeInSlotOrderWhateverShapeTheTreeTook)
 {
     // FLANN picks its splits with rand(): each seed may grow another tree.

@@ -126,13 +126,14 @@ TEST_F(ZarnLink, ASegmentOfOthersOrOfAnotherSizeLeavesTheLinkOff)
     struct Case {
         unsigned mode;
         std::int64_t size;
-    } refused[] = {{0666, zardata::kSegmentSize}, {0600, 4096}};
+    } refused[] = {{0666, zardata::kSegmentSize}, {0600, zardata::kSegmentSize + 4096}};
     for (const Case& c : refused) {
         SCOPED_TRACE(c.size);
         bip::shared_memory_object::remove(zardata::SegmentName().c_str());
         CreateAsPeer(c.mode, c.size);
         CSharedMem& l = Open();
         EXPECT_FALSE(l.IsLinked());
+        EXPECT_NE(l.LinkOffReason().Find(zardata::SegmentName().c_str()), -1);
         EXPECT_FALSE(l.m_bThreadRunning);
         EXPECT_TRUE(l.GetObjectNames().empty());
         EXPECT_FALSE(l.FetchOutline(0));
@@ -141,6 +142,12 @@ TEST_F(ZarnLink, ASegmentOfOthersOrOfAnotherSizeLeavesTheLinkOff)
         link.reset();
         EXPECT_TRUE(SegmentExists()) << "another's segment is left alone";
     }
+    // One of the user's own left short by an earlier start is made again.
+    bip::shared_memory_object::remove(zardata::SegmentName().c_str());
+    CreateAsPeer(0600, 0);
+    CSharedMem& l = Open();
+    EXPECT_TRUE(l.IsLinked());
+    EXPECT_TRUE(l.LinkOffReason().IsEmpty());
 }
 
 TEST_F(ZarnLink, NamesArriveInTheMainProgramsOrder)
@@ -198,6 +205,7 @@ TEST_F(ZarnLink, FetchReadsTheGroupsOrRefusesTheAnswer)
         {"two groups", 2, {{0, 0, 0, 2}, a, b, {0, 0, 0, 1}, c}, {{a, b}, {c}}},
         {"w of 0 takes only its header", 2, {{0, 0, 0, 0}, {0, 0, 0, 2}, b, c}, {{b, c}}},
         {"w of 3.9 reads three points", 1, {{0, 0, 0, 3.9}, a, b, c, a}, {{a, b, c}}},
+        {"w between 0 and 1", 2, {{0, 0, 0, 0.5}, {0, 0, 0, 1}, a}, {}},
         {"no group", 0, {}, {}},
         {"501 groups", 501, {{0, 0, 0, 1}, a}, {}},
         {"w NaN", 1, {{0, 0, 0, nan}}, {}},

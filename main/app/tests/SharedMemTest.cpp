@@ -1,12 +1,16 @@
 // The companion's side played by the test: a second mapping of the segment
 // writes commands and reads answers while the test thread runs the UI queue.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -16,6 +20,7 @@
 #include "main/app/SharedMem.h"
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/3DObject.h"
+#include "main/view/ViewServices.h"
 #include "platform/testing/TempDir.h"
 #include "platform/ui/UiLoop.h"
 #include "shared/ZarData.h"
@@ -192,7 +197,9 @@ TEST_F(SharedMemTest, OnlyTheUsersOwnFullSizedSegmentLinks)
     struct Case {
         unsigned mode;
         std::int64_t size;
-    } refused[] = {{0666, zardata::kSegmentSize}, {0640, zardata::kSegmentSize}, {0600, 4096}};
+    } refused[] = {{0666, zardata::kSegmentSize},
+                   {0640, zardata::kSegmentSize},
+                   {0600, zardata::kSegmentSize + 4096}};
     for (const Case& c : refused) {
         SCOPED_TRACE(c.mode);
         bip::shared_memory_object::remove(TestSegment().c_str());
@@ -203,6 +210,84 @@ TEST_F(SharedMemTest, OnlyTheUsersOwnFullSizedSegmentLinks)
         EXPECT_FALSE(link.IsLinked());
         EXPECT_FALSE(link.IsRunning());
     }
+}
+
+// An own segment left short by an earlier start is made again; one that is
+// refused is told once, with why, and the program runs without the link.
+TEST_F(SharedMemTest, ASegmentTooSmallIsMadeAgainAndARefusedOneIsToldWhy)
+{
+    const std::string file = "/dev/shm/" + TestSegment();
+    for (const std::int64_t size : {std::int64_t(0), std::int64_t(4096)}) {
+        SCOPED_TRACE(size);
+        bip::shared_memory_object::remove(TestSegment().c_str());
+        bip::shared_memory_object shm(bip::create_only, TestSegment().c_str(), bip::read_write,
+                                      bip::permissions(0600));
+        shm.truncate(size);
+        CSharedMem link(m_db);
+        EXPECT_TRUE(link.IsLinked());
+        EXPECT_TRUE(link.LinkOffReason().IsEmpty());
+        struct stat st {};
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_size, zardata::kSegmentSize);
+    }
+    bip::shared_memory_object::remove(TestSegment().c_str());
+
+    tessarin::TakeViewLog();
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* why;
+    } refused[] = {
+        {"others may open it",
+         [&] {
+             bip::shared_memory_object shm(bip::create_only, TestSegment().c_str(), bip::read_write,
+                                           bip::permissions(0666));
+             shm.truncate(zardata::kSegmentSize);
+         },
+         "others may open it"},
+        {"a symbolic link",
+         [&] { ASSERT_EQ(symlink("/tmp", file.c_str()), 0); },
+         "symbolic link"},
+        {"another user's",
+         [&] {
+             bip::shared_memory_object shm(bip::create_only, TestSegment().c_str(), bip::read_write,
+                                           bip::permissions(0600));
+             shm.truncate(zardata::kSegmentSize);
+             ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);  // run as root only
+         },
+         "another user"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "another user's" && geteuid() != 0) continue;  // needs root to make
+        c.make();
+        {
+            CSharedMem link(m_db);
+            EXPECT_FALSE(link.IsLinked());
+            EXPECT_NE(link.LinkOffReason().Find(c.why), -1) << link.LinkOffReason().GetString();
+            EXPECT_NE(link.LinkOffReason().Find(TestSegment().c_str()), -1);
+            const std::vector<CString> log = tessarin::TakeViewLog();
+            ASSERT_EQ(log.size(), 1u);
+            EXPECT_EQ(log[0], link.LinkOffReason());
+        }
+        std::remove(file.c_str());
+    }
+
+    // Under a file-size limit below the segment's size, sizing it would end the
+    // program: the link stays off and no segment of 0 bytes is left behind.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit small{1 << 20, 1 << 20};
+        setrlimit(RLIMIT_FSIZE, &small);
+        CSharedMem link(m_db);
+        _exit(!link.IsLinked() && link.LinkOffReason().Find("file-size limit") != -1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    struct stat st {};
+    EXPECT_NE(stat(file.c_str(), &st), 0) << "no segment left";
 }
 
 // Cut short while linked, the segment ends the link; the program goes on.

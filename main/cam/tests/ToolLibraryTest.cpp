@@ -219,6 +219,30 @@ TEST_F(ToolLibraryTest, ExportThenImportAppendsRenamedCopies)
     }
 }
 
+// Names that look like the table's own lines: the trailer, a separator.
+TEST_F(ToolLibraryTest, NamesLikeTheTablesOwnLinesSurviveExportAndImport)
+{
+    const char* names[] = {" Edit any entry above carefully",
+                           " Edit any entry above carefully, do not add lines or remove them. ",
+                           "-----",
+                           "------------------------------",
+                           "Saw-----wide",
+                           "Last"};
+    int number = 1;
+    for (const char* name : names) g_ToolTable.Add(MakeTool(name, number++));
+    const CArray<CTool> exported = g_ToolTable;
+    g_ToolTable.RemoveAll();
+    const tessarin::ToolImportResult r =
+        tessarin::ImportToolTableText(tessarin::ToolTableText(exported));
+    EXPECT_EQ(r.added, exported.GetSize());
+    EXPECT_EQ(r.refused, 0);
+    ASSERT_EQ(g_ToolTable.GetSize(), exported.GetSize());
+    for (int i = 0; i < exported.GetSize(); ++i) {
+        SCOPED_TRACE(names[i]);
+        ExpectSameTool(g_ToolTable[i], exported[i]);
+    }
+}
+
 TEST_F(ToolLibraryTest, ImportStopsAtTheFileEndAndRefusesNamelessLines)
 {
     const std::string tool =

@@ -184,6 +184,30 @@ TEST_F(PhotoMetricsTest, LoadsFourSameSizePhotosUprightAndKeepsTheOldOnesOtherwi
     }
 }
 
+TEST_F(PhotoMetricsTest, WorksOnPhotosFromFilesWhenNoCameraCanBeMade)
+{
+    tessarin::CaptureFactory old =
+        tessarin::SetCaptureFactory([] { return std::unique_ptr<CVideoCapture>(); });
+    Open();
+    tessarin::SetCaptureFactory(old);
+    EXPECT_TRUE(m.Control(1386).items.empty());
+    Load(WriteDome(32, 24));
+    EXPECT_TRUE(m.m_bPhotosComplete);
+    EXPECT_TRUE(m.m_bNormalsReady);
+}
+
+TEST_F(PhotoMetricsTest, ADeviceWithoutFormatsListsNonSelectable)
+{
+    tessarin::CaptureFactory old = tessarin::SetCaptureFactory([this] {
+        return std::make_unique<ScriptedCapture>(&captureLog, std::vector<std::pair<double, double>>{});
+    });
+    Open();
+    tessarin::SetCaptureFactory(old);
+    ASSERT_EQ(m.Control(1386).items.size(), 2u);
+    EXPECT_EQ(m.Control(1396).items, std::vector<CString>{"Non Selectable"});
+    EXPECT_EQ(m.Control(1396).sel, 0);
+}
+
 TEST_F(PhotoMetricsTest, SavesPhotosUnderTheClocksNames)
 {
     Open();

@@ -87,6 +87,26 @@ TEST(SettingsStore, EntriesThatWouldNotReadBackAreRefusedAndLoseNothing)
     EXPECT_FALSE(s.Has("Other", "value"));
 }
 
+TEST(SettingsStore, KeysReadFromTheFileSurviveASave)
+{
+    platform::testing::SandboxHome home;
+    platform::CreateFolders(home.Path() + "/config");
+    FILE* f = std::fopen(home.File("config/Radez.ini"), "wb");
+    std::fputs("[Settings]\n\\[name]=1]\n\\;note=2\n\\#tag=3\na\\=b=4\nback\\\\=5\n", f);
+    std::fclose(f);
+    auto& s = SettingsStore::ForKey("Radez");
+    s.Reload();
+    const std::pair<const char*, int> keys[] = {{"[name]", 1}, {";note", 2}, {"#tag", 3}, {"a=b", 4}, {"back\\", 5}};
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [key, value] : keys) {
+            SCOPED_TRACE(key);
+            EXPECT_EQ(s.GetInt("Settings", key, 0), value);
+        }
+        ASSERT_TRUE(s.WriteInt("Settings", "Saved", round));
+        s.Reload();
+    }
+}
+
 TEST(SettingsStore, AFailedWriteIsToldOnceAndLaterWritesStillTry)
 {
     platform::testing::SandboxHome home;

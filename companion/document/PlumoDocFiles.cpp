@@ -6,6 +6,7 @@
 #include <string>
 
 #include "companion/document/CadContour.h"
+#include "companion/document/DxfProgress.h"
 #include "companion/document/PlumoDialogs.h"
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoExchange.h"
@@ -134,7 +135,7 @@ void CPlumoDoc::OnImportDxf()
         DL_CreationAdapter ignore;
         const auto& reader = GetPlumoExchange().DxfReader;
         DL_CreationInterface* target = reader ? reader(&m_Drawing) : nullptr;
-        read = dxf.in(std::string(path.GetString()), target ? target : &ignore);
+        read = zarn::ReadDxfWithProgress(dxf, path, target ? target : &ignore);
     }
     m_bImportBusy = FALSE;
     if (!read) {

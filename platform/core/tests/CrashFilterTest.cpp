@@ -17,7 +17,7 @@ volatile std::sig_atomic_t g_step = 0;
 TEST(PlatformCrashFilter, ReportTextNamesTheProgram)
 {
     char buf[64];
-    EXPECT_EQ(platform::FormatCrashReport(buf, sizeof buf, "Zarn", 7), 21);
+    EXPECT_EQ(platform::FormatCrashReport(buf, sizeof buf, "Zarn", 7), 22);
     EXPECT_STREQ(buf, "Error found , Zarn: 7\n");
     platform::FormatCrashReport(buf, sizeof buf, "Tessarin", -3);
     EXPECT_STREQ(buf, "Error found , Tessarin: -3\n");

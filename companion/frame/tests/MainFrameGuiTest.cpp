@@ -481,9 +481,16 @@ protected:
         return wxPoint(static_cast<int>(std::lround(wx_)),
                        v.viewportHeight - static_cast<int>(std::lround(wy)));
     }
+    // Pixels near p clearly off the paper colour (230, 242, 255): ink.
     int DarkAround(const wxImage& img, wxPoint p, int r = 3)
     {
-        return DarkPixels(img, wxRect(p.x - r, p.y - r, 2 * r + 1, 2 * r + 1));
+        int n = 0;
+        for (int y = std::max(0, p.y - r); y <= std::min(img.GetHeight() - 1, p.y + r); ++y)
+            for (int x = std::max(0, p.x - r); x <= std::min(img.GetWidth() - 1, p.x + r); ++x)
+                n += std::abs(img.GetRed(x, y) - 230) + std::abs(img.GetGreen(x, y) - 242) +
+                         std::abs(img.GetBlue(x, y) - 255) >
+                     90;
+        return n;
     }
     wxImage Shot() { return platform::testing::ServerPixels(canvas->GetScreenRect()); }
 };

@@ -240,3 +240,21 @@ TEST_F(ViewFrames, AFaultInsideAFrameReportsTheStepAndEnds)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewFrames, EachFrameSaysWhatItDrewSelected)
+{
+    AddLine(0, 0, 5, 5);
+    Frame();
+    EXPECT_FALSE(view->drawState.anyContourSelected);
+    doc->m_Drawing.GetContour(0)->selection = 1;
+    Frame();
+    EXPECT_TRUE(view->drawState.anyContourSelected);
+    EXPECT_FALSE(view->drawState.anyGroupSelected);
+    doc->m_Drawing.GetContour(0)->selection = 0;
+    Frame();
+    EXPECT_FALSE(view->drawState.anyContourSelected);
+}
+
+}  // namespace

@@ -276,3 +276,24 @@ TEST_F(ViewFixture, RepaintRequestsBetweenTwoPaintsGiveOnePaint)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ElementStartAngle, IsMeasuredFromTheDirectionAtTheStart)
+{
+    VCadObject line, arc, curve;
+    line.SetLine(GLPoint(0, 0), GLPoint(10, 0));
+    arc.SetArc(GLPoint(10, 0), GLPoint(0, 0), GLPoint(0, 10), M_PI / 2, true);
+    curve.SetBezier({GLPoint(0, 0), GLPoint(0, 5), GLPoint(5, 10), GLPoint(10, 10)});
+    EXPECT_NEAR(line.GetStartAngle(GLPoint(0, 1)), M_PI / 2, 1e-12);
+    EXPECT_NEAR(line.GetStartAngle(GLPoint(1, -1)), -M_PI / 4, 1e-12);
+    // The arc leaves (10, 0) going up.
+    EXPECT_NEAR(arc.GetStartAngle(GLPoint(0, 1)), 0.0, 1e-12);
+    EXPECT_NEAR(arc.GetStartAngle(GLPoint(-1, 0)), M_PI / 2, 1e-12);
+    // The curve leaves along its first control leg.
+    EXPECT_NEAR(curve.GetStartAngle(GLPoint(1, 0)), -M_PI / 2, 1e-12);
+    VCadObject empty;
+    EXPECT_EQ(empty.GetStartAngle(GLPoint(1, 0)), 0.0);
+}
+
+}  // namespace

@@ -258,3 +258,27 @@ TEST_F(ViewFrames, EachFrameSaysWhatItDrewSelected)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewFrames, TheToolIconsBecomeTexturesWhenTheContextIsMade)
+{
+    view->OnCreate();
+    EXPECT_EQ(g_PlumoTraceCode, 1);
+    ctx->MakeCurrent();
+    for (int slot = 0; slot < CTextureTable::kSlots; ++slot) {
+        const unsigned name = view->textures.Get(slot);
+        ASSERT_NE(name, 0u) << slot;
+        EXPECT_TRUE(glIsTexture(name)) << slot;
+        glBindTexture(GL_TEXTURE_2D, name);
+        GLint w = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        EXPECT_GT(w, 0) << "slot " << slot << " has its icon";
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    view->OnDestroy();
+    ctx->MakeCurrent();
+    for (int slot = 0; slot < CTextureTable::kSlots; ++slot) EXPECT_EQ(view->textures.Get(slot), 0u);
+}
+
+}  // namespace

@@ -39,7 +39,8 @@ void BM_BilinearOurs(benchmark::State& state)
 {
     Photo& p = ThePhoto();
     for (auto _ : state) {
-        if (!ResampleImageBilinear(p.photo.data(), kW, kH, kC, p.pow2.data(), kPw, kPh)) std::abort();
+        if (!ResampleImageBilinear(p.photo.data(), kW, kH, kC, p.pow2.data(), kPw, kPh))
+            std::abort();
         benchmark::DoNotOptimize(p.pow2.data());
     }
 }
@@ -49,7 +50,8 @@ void BM_BilinearStb(benchmark::State& state)
     Photo& p = ThePhoto();
     std::vector<BYTE> dst(p.pow2.size());
     for (auto _ : state) {
-        if (!stbir_resize_uint8(p.photo.data(), kW, kH, 0, dst.data(), kPw, kPh, 0, kC)) std::abort();
+        if (!stbir_resize_uint8(p.photo.data(), kW, kH, 0, dst.data(), kPw, kPh, 0, kC))
+            std::abort();
         benchmark::DoNotOptimize(dst.data());
     }
 }
@@ -68,7 +70,8 @@ void BM_BoxStb(benchmark::State& state)
 {
     Photo& p = ThePhoto();
     for (auto _ : state) {
-        if (!stbir_resize_uint8(p.pow2.data(), kPw, kPh, 0, p.out.data(), kT, kT, 0, kC)) std::abort();
+        if (!stbir_resize_uint8(p.pow2.data(), kPw, kPh, 0, p.out.data(), kT, kT, 0, kC))
+            std::abort();
         benchmark::DoNotOptimize(p.out.data());
     }
 }

@@ -1,7 +1,7 @@
 #include "companion/view/GLOverlay.h"
 
-#include <GL/glew.h>
 #include <GL/freeglut.h>
+#include <GL/glew.h>
 
 #include <string>
 
@@ -12,9 +12,12 @@ namespace {
 void* FontFor(int size)
 {
     switch (size) {
-    case 0: return GLUT_BITMAP_HELVETICA_12;
-    case 1: return GLUT_BITMAP_HELVETICA_18;
-    default: return GLUT_BITMAP_TIMES_ROMAN_24;
+        case 0:
+            return GLUT_BITMAP_HELVETICA_12;
+        case 1:
+            return GLUT_BITMAP_HELVETICA_18;
+        default:
+            return GLUT_BITMAP_TIMES_ROMAN_24;
     }
 }
 

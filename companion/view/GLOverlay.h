@@ -30,7 +30,7 @@ public:
     struct Frame {
         int width = 0, height = 0;
         GLPoint cursor;
-        bool rotating = false;   // the selection box is being turned
+        bool rotating = false;  // the selection box is being turned
         double angleDegrees = 0.0;
     };
 

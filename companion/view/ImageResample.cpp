@@ -23,7 +23,8 @@ std::int64_t PowerOfTwoAtLeast(std::int64_t v)
 std::uint64_t ImageBytes(std::int64_t w, std::int64_t h, std::int64_t c)
 {
     if (w < 1 || h < 1 || c < 1) return 0;
-    const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max());
+    const std::uint64_t limit =
+        static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max());
     const std::uint64_t uw = static_cast<std::uint64_t>(w), uh = static_cast<std::uint64_t>(h),
                         uc = static_cast<std::uint64_t>(c);
     if (uw > limit / uh) return 0;

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "companion/document/PhotoImage.h"
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoServices.h"
+#include "companion/view/ImageResample.h"
 #include "platform/core/Prompt.h"
 #include "platform/ui/ControlMessages.h"
 
@@ -145,6 +147,15 @@ void CPlumoView::InstallServices()
     s.SetProgressFraction = [](double f) {
         if (g_pPlumoView) g_pPlumoView->progressFraction = f;
     };
+    s.UpdateTexture = [](CPhotoImage* photo, int bytesPerPixel, bool contextCurrent) {
+        CPlumoView* v = g_pPlumoView;
+        if (!v || !photo || bytesPerPixel < 1 || bytesPerPixel > 4) return;
+        if (photo->pixels.size() != ImageBytes(photo->width, photo->height, bytesPerPixel)) return;
+        if (!contextCurrent && !(v->Host() && v->Host()->MakeCurrent())) return;
+        photo->textureName = CreateTextureFromImage(
+            photo->pixels.data(), photo->width, photo->height, bytesPerPixel, photo->textureName, 0,
+            GL_TEXTURE_2D, GL_TEXTURE_2D, GL_MAX_TEXTURE_SIZE);
+    };
 }
 
 void CPlumoView::RemoveServices()
@@ -171,6 +182,7 @@ void CPlumoView::RemoveServices()
     s.Trimmer = nullptr;
     s.ClearTrimRecords = nullptr;
     s.SetProgressFraction = nullptr;
+    s.UpdateTexture = nullptr;
 }
 
 void CPlumoView::OnCreate()
@@ -387,8 +399,8 @@ unitquaternion CPlumoView::StandardRotation(UINT id, int* viewId)
     };
     const vector3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
     const Row rows[] = {
-        {ID_VIEW_TOP, 5, 0, 0, 0, Z, X, Y},      {ID_VIEW_BOTTOM, 0, 180, 180, 0, Z, X, Y},
-        {ID_VIEW_SIDE, 4, 0, 0, -90, Z, X, Y},   {ID_VIEW_FRONT, 2, 0, -90, 0, Z, X, Y},
+        {ID_VIEW_TOP, 5, 0, 0, 0, Z, X, Y},       {ID_VIEW_BOTTOM, 0, 180, 180, 0, Z, X, Y},
+        {ID_VIEW_SIDE, 4, 0, 0, -90, Z, X, Y},    {ID_VIEW_FRONT, 2, 0, -90, 0, Z, X, Y},
         {ID_VIEW_OBLIQUE, 1, 0, 30, 45, Z, Y, X},
     };
     for (const Row& r : rows) {

@@ -32,9 +32,9 @@ UINT KeyFlags(const wxMouseEvent& e)
 PlumoViewCanvas::PlumoViewCanvas(wxWindow* parent)
     : GLCanvasBase(parent, ViewAttributes()), m_view(std::make_unique<CPlumoView>(this))
 {
-    for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN,
-                      wxEVT_RIGHT_UP, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MOTION,
-                      wxEVT_MOUSEWHEEL})
+    for (auto type :
+         {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
+          wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
         Bind(type, &PlumoViewCanvas::OnMouse, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &PlumoViewCanvas::OnCaptureLost, this);
 }
@@ -134,7 +134,8 @@ void PlumoViewCanvas::OnMouse(wxMouseEvent& e)
     } else if (t == wxEVT_MOTION) {
         v.OnMouseMove(f, p.x, p.y);
     } else if (t == wxEVT_MOUSEWHEEL) {
-        if (e.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL) v.OnMouseWheel(e.GetWheelRotation(), p.x, p.y);
+        if (e.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL)
+            v.OnMouseWheel(e.GetWheelRotation(), p.x, p.y);
     }
     e.Skip();
 }

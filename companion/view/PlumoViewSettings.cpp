@@ -22,8 +22,8 @@ double ReadDouble(const char* key, double def)
 {
     const CString text = g_ProfileSettings.GetString(key, CString());
     double v = def;
-    if (text.IsEmpty() ||
-        !platform::ParseWholeDouble(std::string_view(text, static_cast<size_t>(text.GetLength())), v))
+    if (text.IsEmpty() || !platform::ParseWholeDouble(
+                              std::string_view(text, static_cast<size_t>(text.GetLength())), v))
         return def;
     return v;
 }

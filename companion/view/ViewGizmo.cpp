@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr GLbitfield kSaved =
-    GL_CURRENT_BIT | GL_LIGHTING_BIT | GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT | GL_LINE_BIT |
-    GL_TRANSFORM_BIT | GL_VIEWPORT_BIT | GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT;
+constexpr GLbitfield kSaved = GL_CURRENT_BIT | GL_LIGHTING_BIT | GL_DEPTH_BUFFER_BIT |
+                              GL_ENABLE_BIT | GL_LINE_BIT | GL_TRANSFORM_BIT | GL_VIEWPORT_BIT |
+                              GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT;
 
 void PushIdentity()
 {

@@ -23,7 +23,7 @@ CountingStreamBuf::int_type CountingStreamBuf::underflow()
 }
 
 CountingStreamBuf::pos_type CountingStreamBuf::seekoff(off_type off, std::ios_base::seekdir dir,
-                                                      std::ios_base::openmode which)
+                                                       std::ios_base::openmode which)
 {
     if (!m_source) return pos_type(off_type(-1));
     // The source stands after the bytes buffered here.

@@ -112,8 +112,8 @@ protected:
         Change(1);
         Change(2);
         ASSERT_TRUE(doc->WriteRecoveryFile());
-        ASSERT_TRUE(platform::WriteWholeFileAtomic(CPlumoView::CrashNotePath(),
-                                                   "Error found , Zarn: 7\n"));
+        ASSERT_TRUE(
+            platform::WriteWholeFileAtomic(CPlumoView::CrashNotePath(), "Error found , Zarn: 7\n"));
         // The next start: a fresh drawing, the note of the last run.
         doc->OnNewDocument();
         doc->m_Drawing.DeleteAll();

@@ -107,12 +107,13 @@ TEST(Resampling, ALargePhotoShrinksByBlocksAfterThePowerOfTwoStep)
     const int w = 3000, h = 2000;
     std::vector<BYTE> src(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) src[static_cast<size_t>(y) * w + x] = static_cast<BYTE>(x / 24 + y / 20);
+        for (int x = 0; x < w; ++x)
+            src[static_cast<size_t>(y) * w + x] = static_cast<BYTE>(x / 24 + y / 20);
     const TextureSize t = PlanTextureSize(w, h, 1, 0, 16384);
     std::vector<BYTE> mid(static_cast<size_t>(t.resampledWidth) * t.resampledHeight);
-    ASSERT_EQ(ResampleImageBilinear(src.data(), w, h, 1, mid.data(), t.resampledWidth,
-                                    t.resampledHeight),
-              1);
+    ASSERT_EQ(
+        ResampleImageBilinear(src.data(), w, h, 1, mid.data(), t.resampledWidth, t.resampledHeight),
+        1);
     std::vector<BYTE> out(static_cast<size_t>(t.width) * t.height);
     ASSERT_EQ(DownsampleImageBox(mid.data(), t.resampledWidth, t.resampledHeight, 1, out.data(),
                                  t.blockX, t.blockY),
@@ -121,7 +122,8 @@ TEST(Resampling, ALargePhotoShrinksByBlocksAfterThePowerOfTwoStep)
         for (int j = 0; j < t.width; j += 41) {
             unsigned sum = 0;
             for (int y = 0; y < 2; ++y)
-                for (int x = 0; x < 4; ++x) sum += mid[static_cast<size_t>(2 * i + y) * 4096 + 4 * j + x];
+                for (int x = 0; x < 4; ++x)
+                    sum += mid[static_cast<size_t>(2 * i + y) * 4096 + 4 * j + x];
             EXPECT_EQ(out[static_cast<size_t>(i) * 1024 + j], (sum + 4) / 8);
         }
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "companion/document/PhotoImage.h"
 #include "companion/view/ImageResample.h"
 #include "companion/view/tests/ViewFixture.h"
 #include "platform/core/File.h"
@@ -148,13 +149,15 @@ TEST_F(ViewFrames, PicturesAreUploadedAtTheirTextureSizes)
     ctx->MakeCurrent();
     struct {
         int w, h, flags, tw, th;
-    } cases[] = {{640, 480, 0, 640, 480}, {640, 480, 1, 1024, 512}, {3000, 2000, 0, 1024, 1024},
+    } cases[] = {{640, 480, 0, 640, 480},
+                 {640, 480, 1, 1024, 512},
+                 {3000, 2000, 0, 1024, 1024},
                  {5, 3, 0, 5, 3}};
     for (const auto& c : cases) {
         std::vector<BYTE> pixels(static_cast<size_t>(c.w) * c.h * 3, 128);
-        const unsigned name = CreateTextureFromImage(pixels.data(), c.w, c.h, 3, 0, c.flags,
-                                                     GL_TEXTURE_2D, GL_TEXTURE_2D,
-                                                     GL_MAX_TEXTURE_SIZE);
+        const unsigned name =
+            CreateTextureFromImage(pixels.data(), c.w, c.h, 3, 0, c.flags, GL_TEXTURE_2D,
+                                   GL_TEXTURE_2D, GL_MAX_TEXTURE_SIZE);
         ASSERT_NE(name, 0u);
         GLint w = 0, h = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
@@ -183,7 +186,9 @@ TEST_F(ViewFrames, TheDxfImportMovesTheDialDownAndBackToNothing)
     std::ostringstream dxf;
     dxf << "0\nSECTION\n2\nENTITIES\n";
     for (int i = 0; i < 6000; ++i)
-        dxf << "0\nLINE\n8\n0\n10\n" << i << ".0\n20\n0.0\n30\n0.0\n11\n" << i << ".0\n21\n5.0\n31\n0.0\n";
+        dxf << "0\nLINE\n8\n0\n10\n"
+            << i << ".0\n20\n0.0\n30\n0.0\n11\n"
+            << i << ".0\n21\n5.0\n31\n0.0\n";
     dxf << "0\nENDSEC\n0\nEOF\n";
     const CString path = home.File("lines.dxf");
     ASSERT_TRUE(platform::WriteWholeFileAtomic(path, dxf.str()));
@@ -278,7 +283,31 @@ TEST_F(ViewFrames, TheToolIconsBecomeTexturesWhenTheContextIsMade)
     glBindTexture(GL_TEXTURE_2D, 0);
     view->OnDestroy();
     ctx->MakeCurrent();
-    for (int slot = 0; slot < CTextureTable::kSlots; ++slot) EXPECT_EQ(view->textures.Get(slot), 0u);
+    for (int slot = 0; slot < CTextureTable::kSlots; ++slot)
+        EXPECT_EQ(view->textures.Get(slot), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewFrames, APhotosTextureIsMadeThroughTheView)
+{
+    CPhotoImage photo;
+    photo.width = 300;
+    photo.height = 200;
+    photo.bytesPerPixel = 3;
+    photo.pixels.assign(300 * 200 * 3, 90);
+    UpdatePhotoTexture(&photo, 3, false);
+    ASSERT_NE(photo.textureName, 0u);
+    ctx->MakeCurrent();
+    EXPECT_TRUE(glIsTexture(photo.textureName));
+    // Pixels that do not match the sides are not read.
+    CPhotoImage cut = photo;
+    cut.textureName = 0;
+    cut.pixels.resize(100);
+    UpdatePhotoTexture(&cut, 3, true);
+    EXPECT_EQ(cut.textureName, 0u);
 }
 
 }  // namespace

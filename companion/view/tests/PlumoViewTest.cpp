@@ -216,8 +216,8 @@ TEST_F(ViewFixture, StandardViewsSetTheirRotationsAndADoubleClickResets)
         double a3;
         Maker m3;
     } rows[] = {
-        {310, 5, 0, Rz, 0, Rx, 0, Ry},     {311, 0, 180, Rz, 180, Rx, 0, Ry},
-        {312, 4, 0, Rz, 0, Rx, -90, Ry},   {314, 2, 0, Rz, -90, Rx, 0, Ry},
+        {310, 5, 0, Rz, 0, Rx, 0, Ry},   {311, 0, 180, Rz, 180, Rx, 0, Ry},
+        {312, 4, 0, Rz, 0, Rx, -90, Ry}, {314, 2, 0, Rz, -90, Rx, 0, Ry},
         {317, 1, 0, Rz, 30, Ry, 45, Rx},
     };
     for (const Row& r : rows) {

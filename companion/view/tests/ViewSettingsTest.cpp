@@ -15,7 +15,8 @@ TEST_F(ViewFixture, OptionsAreReadFromTheStoredValues)
         std::function<void(const CPlumoView&)> check;
     };
     const Case cases[] = {
-        {"nothing stored", {},
+        {"nothing stored",
+         {},
          [](const CPlumoView& v) {
              EXPECT_EQ(v.gridSnapIndex, 0);
              EXPECT_EQ(v.SnapsMM[1], 0.1);

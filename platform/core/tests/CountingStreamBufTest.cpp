@@ -15,8 +15,8 @@ TEST(CountingStreamBuf, ReportsTheBytesTakenPerRefillAndPassesThemThrough)
     for (int i = 0; i < 100; ++i) text += "line " + std::to_string(i) + "\n";
     std::istringstream source(text);
     std::vector<std::uint64_t> seen;
-    platform::CountingStreamBuf buf(source.rdbuf(), [&](std::uint64_t n) { seen.push_back(n); },
-                                    256);
+    platform::CountingStreamBuf buf(
+        source.rdbuf(), [&](std::uint64_t n) { seen.push_back(n); }, 256);
     std::istream in(&buf);
     std::string line, back;
     while (std::getline(in, line)) back += line + "\n";

@@ -1,7 +1,8 @@
 #include "companion/view/GLOverlay.h"
 
-#include <GL/freeglut.h>
 #include <GL/glew.h>
+// GLEW's header comes before any other GL header.
+#include <GL/freeglut.h>
 
 #include <string>
 

@@ -11,7 +11,7 @@ PKGS=(
   libwxgtk3.2-dev libglib2.0-dev
   libpolyclipping-dev libdxflib-dev libboost-dev libflann-dev liblz4-dev libstb-dev libeigen3-dev
   libmeshoptimizer-dev
-  libgl-dev libglu1-mesa-dev freeglut3-dev libglew-dev libx11-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri
+  libgl-dev libglu1-mesa-dev freeglut3-dev libglew-dev libx11-dev libxtst-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth clang-format locales admesh ffmpeg
   xdg-utils shared-mime-info desktop-file-utils linuxcnc-uspace python3-ezdxf ghostscript

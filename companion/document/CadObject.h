@@ -139,6 +139,10 @@ public:
     GLPoint GetPointAt(double t);
     GLPoint GetEndDirection() const;
     double TurnAngleTo(const GLPoint& v) const;
+    // The angle in radians from the element's direction at its start to v,
+    // counter-clockwise positive; 0 for an element without a direction.
+    GLPoint GetStartDirection() const;
+    double GetStartAngle(const GLPoint& v) const;
     bool IsConnectedTo(const VCadObject* other) const;
     // A circle or arc becomes a Bezier of the same path.
     bool ToBezier();

@@ -211,6 +211,25 @@ double VCadObject::TurnAngleTo(const GLPoint& v) const
     return std::atan2(d.x * v.y - d.y * v.x, d.x * v.x + d.y * v.y);
 }
 
+GLPoint VCadObject::GetStartDirection() const
+{
+    if (GetPointCount() < 2) return GLPoint();
+    if (kind == arcKind && GetPointCount() >= 3) {
+        // The tangent at the start: the radius turned a quarter in the arc's sense.
+        const GLPoint r = GetPoint(0) - GetPoint(1);
+        return arc.ccw ? GLPoint(-r.y, r.x, 0.0, 0.0) : GLPoint(r.y, -r.x, 0.0, 0.0);
+    }
+    if (kind == bezier) return GetPoint(1) - GetFirstPoint();
+    return GetLastPoint() - GetFirstPoint();
+}
+
+double VCadObject::GetStartAngle(const GLPoint& v) const
+{
+    const GLPoint d = GetStartDirection();
+    if (d.x == 0.0 && d.y == 0.0) return 0.0;
+    return std::atan2(d.x * v.y - d.y * v.x, d.x * v.x + d.y * v.y);
+}
+
 bool VCadObject::IsConnectedTo(const VCadObject* other) const
 {
     return GetLastPoint().IsNear(other->GetFirstPoint(), 0.01) && owner == other->owner;

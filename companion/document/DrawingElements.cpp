@@ -586,6 +586,7 @@ void CDrawing::DrawContour(VCadContour* c, VCadGroup* group)
     glShadeModel(GL_FLAT);
     SetContourPen(c, group);
     const bool selected = c->selection == 1;
+    if (selected) ViewDrawingState().anyContourSelected = true;
     if (m_bShowNodeTree && selected) m_ContourNode.Draw(c);
     for (int i = 0; i < c->GetCount(); ++i) {
         VCadObject* e = c->GetObject(i);

@@ -109,6 +109,11 @@ void CDrawing::DrawGroup(VCadGroup* g, const GLPoint& offset)
     const VCadContour* first = g->contours.front();
     ViewDrawState& view = ViewDrawingState();
     const bool transforming = (view.rotating || view.scaling) && first->selection == 1;
+    if (first->selection == 1) {
+        view.anyGroupSelected = true;
+        if (g->photo) view.photoGroupSelected = true;
+        if (g->solid.solidMode == 2) view.stlGroupSelected = true;
+    }
     if (!g->hasOutline || transforming) {
         for (VCadContour* c : g->contours) DrawContour(c, g);
         if (g->photo && g->photo->shown) {

@@ -165,9 +165,14 @@ CString CPlumoDoc::RecoveryFilePath()
 
 bool CPlumoDoc::WriteRecoveryFile()
 {
+    CString reason;
+    return WriteRecoveryFile(reason);
+}
+
+bool CPlumoDoc::WriteRecoveryFile(CString& reason)
+{
     platform::CreateFolders(g_PlumoWorkFolder);
-    CString message;
-    return WriteStreamFile(RecoveryFilePath(), false, message);
+    return WriteStreamFile(RecoveryFilePath(), false, reason);
 }
 
 BOOL CPlumoDoc::RestoreRecoveryFile()

@@ -76,6 +76,8 @@ public:
     // last whole copy. False, silently, when it could not be written.
     static CString RecoveryFilePath();
     bool WriteRecoveryFile();
+    // The same, with what went wrong when it could not be written.
+    bool WriteRecoveryFile(CString& reason);
     // The recovery file read whole and taken in one undo step as an untitled,
     // changed drawing; one that cannot be read says so and changes nothing.
     BOOL RestoreRecoveryFile();

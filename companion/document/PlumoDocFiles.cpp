@@ -8,6 +8,7 @@
 #include <string>
 
 #include "companion/document/CadContour.h"
+#include "companion/document/DxfProgress.h"
 #include "companion/document/PlumoDialogs.h"
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoExchange.h"
@@ -146,8 +147,7 @@ void CPlumoDoc::OnImportDxf()
         DL_CreationAdapter ignore;
         const PlumoExchange& x = GetPlumoExchange();
         DL_CreationInterface* target = x.DxfReader ? x.DxfReader(&m_Drawing) : nullptr;
-        std::istringstream stream(bytes);
-        read = dxf.in(stream, target ? target : &ignore);
+        read = zarn::ReadDxfWithProgress(dxf, bytes, target ? target : &ignore);
         if (read && target && x.DxfReadEnd) x.DxfReadEnd();
     } catch (const std::exception&) {
         read = false;  // dxflib sizes arrays from the file: it may still run out of memory

@@ -255,8 +255,16 @@ void ClearViewTrimRecords()
 
 CTrimmer& ViewTrimmer()
 {
+    if (auto f = GetPlumoServices().Trimmer)
+        if (CTrimmer* t = f()) return *t;
     static CTrimmer trimmer;
     return trimmer;
+}
+
+void SetViewProgress(double fraction)
+{
+    if (auto f = GetPlumoServices().SetProgressFraction) f(fraction);
+    InvalidateView();
 }
 
 void RefreshFrameTitle()

@@ -88,6 +88,11 @@ struct PlumoServices {
     // CTrimmer::ClearRecords of the view's trim object: pending cuts name
     // elements that a load replaces.
     void (*ClearTrimRecords)() = nullptr;
+    // CPlumoView's trim object.
+    CTrimmer* (*Trimmer)() = nullptr;
+    // CPlumoView's progressFraction: above 0 the canvas shows the progress
+    // dial (1 at the start of a long read, falling to 0 at its end).
+    void (*SetProgressFraction)(double fraction) = nullptr;
     // CMainFrame: the title shown, the tool pane, an item taken out of the
     // menu being shown. CPlumoApp::AddToRecentFileList. CPlumoView's tool-step flag.
     void (*RefreshTitle)() = nullptr;
@@ -137,8 +142,10 @@ ViewDrawState& ViewDrawingState();
 void DrawViewSelectionBox();
 void UpdatePhotoTexture(CPhotoImage* photo, int bytesPerPixel, bool contextCurrent);
 void ClearViewTrimRecords();
-// The view's trim object; until the view owns one, this seam holds it.
+// The view's trim object; without a view, one this seam holds.
 CTrimmer& ViewTrimmer();
+// The view's progress dial, with one repaint request.
+void SetViewProgress(double fraction);
 void RefreshFrameTitle();
 void ShowToolPane();
 void RemoveMenuItem(UINT id);

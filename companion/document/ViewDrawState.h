@@ -24,4 +24,11 @@ struct ViewDrawState {
     bool resized = false;       // since the last frame
     bool refPointsHidden = false;
     GLPoint snapPoint;
+
+    // Set by the drawing pass of the frame being painted, cleared before it:
+    // the palette's checked looks follow what the last frame drew selected.
+    bool anyContourSelected = false;
+    bool anyGroupSelected = false;
+    bool photoGroupSelected = false;
+    bool stlGroupSelected = false;
 };

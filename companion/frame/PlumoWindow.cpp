@@ -12,7 +12,7 @@
 #include "companion/document/PlumoDoc.h"
 #include "companion/frame/MainFrame.h"
 #include "companion/frame/PlumoApp.h"
-#include "companion/frame/PlumoCanvas.h"
+#include "companion/view/PlumoViewCanvas.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/media/ImageIO.h"
@@ -52,7 +52,7 @@ public:
         m_wx = v->Frame();
         platform::PlaceProgramWindow(m_wx, wxSize(1280, 900), "Workspace");
         auto* sizer = new wxBoxSizer(wxVERTICAL);
-        m_canvas = new PlumoCanvas(v->Client());
+        m_canvas = new PlumoViewCanvas(v->Client());
         sizer->Add(m_canvas, 1, wxEXPAND);
         v->Client()->SetSizer(sizer);
         wxTheApp->SetTopWindow(m_wx);
@@ -67,6 +67,8 @@ public:
         m_frame->RefreshTitle();
         m_frame->ShowWindow(SW_SHOW);
         if (m_frame->View()) m_frame->View()->Show(true);
+        // The view's start: options, timers, the recovery copy or the project.
+        if (m_canvas) m_canvas->View().OnInitialUpdate();
     }
 
 private:
@@ -109,7 +111,7 @@ private:
 
     std::unique_ptr<CMainFrame> m_frame;
     wxFrame* m_wx = nullptr;
-    PlumoCanvas* m_canvas = nullptr;
+    PlumoViewCanvas* m_canvas = nullptr;
     CString m_shot;
     bool m_done = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
@@ -162,8 +164,12 @@ int RunPlumo(CPlumoApp& app, int argc, char** argv)
     // any window.
     if (!app.StartBeforeWindows()) return app.ExitInstance();
     platform::InitGlutOnce(&argc, argv);
+    // The last run's crash note is read before this run's handler clears it.
+    CPlumoView::InstallCrashReport();
     wxApp::SetInstance(new PlumoWxApp(app));
-    return wxEntry(argc, argv);
+    const int rc = wxEntry(argc, argv);
+    CPlumoView::EndCrashReport();
+    return rc;
 }
 
 }  // namespace zarn

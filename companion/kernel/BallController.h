@@ -28,6 +28,8 @@ public:
     void IssueGLRotation() const;
 
     const unitquaternion& GetRotation() const { return m_Current; }
+    // A window may set the current rotation directly (a standard view, a reset).
+    void SetRotation(const unitquaternion& q) { m_Current = q; }
     const matrix4& GetBodyOrientation() const { return m_BodyOrientation; }
     const vector3& GetBodyAxis(int k) const { return m_BodyAxes[k]; }
     const vector3& GetColor() const { return m_BallColor; }

@@ -29,10 +29,10 @@
 #include "companion/frame/GearsDlg.h"
 #include "companion/frame/MainFrame.h"
 #include "companion/frame/PlumoApp.h"
-#include "companion/frame/PlumoCanvas.h"
 #include "companion/frame/PlumoResources.h"
 #include "companion/frame/RenameDlg.h"
 #include "companion/frame/UnGroupDlg.h"
+#include "companion/view/PlumoViewCanvas.h"
 #include "companion/frame/tests/FrameFixture.h"
 #include "platform/testing/OwnScreen.h"
 #include "platform/testing/WxGuiTest.h"
@@ -41,6 +41,8 @@
 #include "platform/ui/WxWindowPlacement.h"
 
 #include "platform/testing/ServerPixels.h"
+#include <GL/glu.h>
+#include <X11/extensions/XTest.h>
 #undef None
 #undef Bool
 #undef Status
@@ -79,7 +81,7 @@ protected:
             return f->ButtonImage(bar, button, size);
         });
         wx = platform::WxFrameView::Build(*frame);
-        canvas = new zarn::PlumoCanvas(wx->Client());
+        canvas = new zarn::PlumoViewCanvas(wx->Client());
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(canvas, 1, wxEXPAND);
         wx->Client()->SetSizer(sizer);
@@ -107,7 +109,7 @@ protected:
     CPlumoApp app;
     std::unique_ptr<CMainFrame> frame;
     platform::WxFrameView* wx = nullptr;
-    zarn::PlumoCanvas* canvas = nullptr;
+    zarn::PlumoViewCanvas* canvas = nullptr;
 };
 
 TEST_F(ZarnFrameOnScreen, ShowsMenusToolbarStatusAndPanesWithinTheScreen)
@@ -181,13 +183,14 @@ TEST_F(ZarnFrameOnScreen, ShowsMenusToolbarStatusAndPanesWithinTheScreen)
     EXPECT_GT(DarkPixels(shot, local(tools)), 50) << "the toolbar's labels";
     const wxRect tabs = local(book);
     EXPECT_GT(DarkPixels(shot, wxRect(tabs.x, tabs.y, tabs.width, 30)), 20) << "the tab captions";
-    // The canvas shows its clear colour between the panes.
+    // The canvas shows its paper colour between the panes.
     const wxRect c = local(canvas);
     const wxImage::RGBValue mid(shot.GetRed(c.x + c.width / 2, c.y + c.height / 2),
                                 shot.GetGreen(c.x + c.width / 2, c.y + c.height / 2),
                                 shot.GetBlue(c.x + c.width / 2, c.y + c.height / 2));
-    EXPECT_NEAR(mid.red, 240, 3);
-    EXPECT_NEAR(mid.blue, 230, 3);
+    EXPECT_NEAR(mid.red, 230, 3);
+    EXPECT_NEAR(mid.green, 242, 3);
+    EXPECT_NEAR(mid.blue, 255, 3);
 }
 
 // The properties tab inside the 1366x768 frame: every button of it in view,
@@ -466,6 +469,135 @@ TEST_F(ZarnFrameOnScreen, AddLinkageRunsModallyFromThePropsTab)
     EXPECT_EQ(barrel->links[0].nameCrc, CPlumoDoc::NameCrc("Arbor"));
     EXPECT_EQ(barrel->links[1].nameCrc, CPlumoDoc::NameCrc("Crown"));
     EXPECT_EQ(dlg.Control(CPropsDlg::IDC_LINKS).items.size(), 2u);
+}
+
+// The editing view in the frame: the drawing fitted to the project box at
+// zoom 1, after a wheel step from the X server and in the oblique view, with
+// the overlay's message and the cursor read-out where they belong.
+class ZarnCanvasOnScreen : public ZarnFrameOnScreen {
+protected:
+    // Waits for a paint that started after now.
+    void NextFrame()
+    {
+        const int n = canvas->FrameCount();
+        canvas->Refresh(false);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (canvas->FrameCount() <= n && std::chrono::steady_clock::now() < until)
+            platform::testing::PumpWx(10);
+        ASSERT_GT(canvas->FrameCount(), n);
+        platform::testing::PumpWx(50);
+    }
+    // Where the view draws a drawing point, in the canvas's pixels.
+    wxPoint Where(double x, double y)
+    {
+        const CPlumoView& v = canvas->View();
+        double wx_ = 0, wy = 0, wz = 0;
+        gluProject(x, y, 0.0, v.modelview, v.projection, v.viewport, &wx_, &wy, &wz);
+        return wxPoint(static_cast<int>(std::lround(wx_)),
+                       v.viewportHeight - static_cast<int>(std::lround(wy)));
+    }
+    // Pixels near p clearly off the paper colour (230, 242, 255): ink.
+    int DarkAround(const wxImage& img, wxPoint p, int r = 3)
+    {
+        int n = 0;
+        for (int y = std::max(0, p.y - r); y <= std::min(img.GetHeight() - 1, p.y + r); ++y)
+            for (int x = std::max(0, p.x - r); x <= std::min(img.GetWidth() - 1, p.x + r); ++x)
+                n += std::abs(img.GetRed(x, y) - 230) + std::abs(img.GetGreen(x, y) - 242) +
+                         std::abs(img.GetBlue(x, y) - 255) >
+                     90;
+        return n;
+    }
+    wxImage Shot() { return platform::testing::ServerPixels(canvas->GetScreenRect()); }
+};
+
+TEST_F(ZarnCanvasOnScreen, ShowsTheDrawingFittedZoomedAndTurned)
+{
+    CPlumoDoc& doc = *app.GetDocument();
+    CPlumoView& v = canvas->View();
+    GLBounds box;
+    box.min = GLPoint(0.0, 0.0, 0.0, 0.0);
+    box.max = GLPoint(100.0, 60.0, 0.0, 0.0);
+    doc.m_Drawing.SetProjectBox(box);
+    auto add = [&](VCadObject* e) {
+        auto* c = new VCadContour;
+        c->AddObject(e, false, false);
+        doc.m_Drawing.AddContour(c, false);
+    };
+    auto* bottom = new VCadObject;
+    bottom->SetLine(GLPoint(10, 10), GLPoint(90, 10));
+    add(bottom);
+    auto* side = new VCadObject;
+    side->SetLine(GLPoint(90, 10), GLPoint(90, 50));
+    add(side);
+    auto* circle = new VCadObject;
+    circle->SetCircle(GLPoint(50.0, 30.0, 0.0, 0.0), 15.0);
+    add(circle);
+    auto* arc = new VCadObject;
+    arc->SetArc(GLPoint(20, 40), GLPoint(20, 30), GLPoint(10, 30), M_PI / 2, true);
+    add(arc);
+    v.ShowStatusMessage("Drawing ready.");
+    NextFrame();
+
+    // The canvas takes the client area between the panes.
+    EXPECT_EQ(canvas->GetSize(), wx->Client()->GetClientSize());
+    EXPECT_EQ(v.clientWidth, canvas->GetClientSize().x * canvas->GetContentScaleFactor());
+    wxImage img = Shot();
+    EXPECT_GT(DarkAround(img, Where(50, 10)), 0) << "the bottom line";
+    EXPECT_GT(DarkAround(img, Where(90, 30)), 0) << "the side line";
+    EXPECT_GT(DarkAround(img, Where(65, 30)), 0) << "the circle's right";
+    EXPECT_GT(DarkAround(img, Where(50, 45)), 0) << "the circle's top";
+    EXPECT_GT(DarkAround(img, Where(20 - 10 * M_SQRT1_2, 30 + 10 * M_SQRT1_2)), 0) << "the arc";
+    EXPECT_EQ(DarkAround(img, Where(50, 30), 5), 0) << "the circle's centre is paper";
+    // Everything lies inside the fitted window.
+    const wxPoint lo = Where(0, 0), hi = Where(100, 60);
+    EXPECT_GE(lo.x, 0);
+    EXPECT_LE(hi.x, v.clientWidth);
+    EXPECT_GE(hi.y, 0);
+    EXPECT_LE(lo.y, v.clientHeight);
+
+    // The pointer over the canvas: the read-out two lines above the bottom,
+    // the message on the first line.
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    const wxPoint centre = canvas->GetScreenRect().GetPosition() + Where(50, 30);
+    XTestFakeMotionEvent(x, -1, centre.x, centre.y, 0);
+    XFlush(x);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::fabs(v.cursorPoint.x - 50.0) > 1.0 && std::chrono::steady_clock::now() < until)
+        platform::testing::PumpWx(20);
+    EXPECT_NEAR(v.cursorPoint.x, 50.0, 1.0);
+    NextFrame();
+    img = Shot();
+    const int lineHeight = 24, lines = v.viewportHeight / lineHeight;
+    EXPECT_GT(DarkPixels(img, wxRect(0, 0, 200, lineHeight + 4)), 30) << "the message";
+    EXPECT_GT(DarkPixels(img, wxRect(v.viewportWidth - 240, (lines - 3) * lineHeight + 2, 240,
+                                     lineHeight + 2)),
+              30)
+        << "the read-out";
+
+    // One wheel step up from the X server: zoomed in about the cursor.
+    XTestFakeButtonEvent(x, 4, True, 0);
+    XTestFakeButtonEvent(x, 4, False, 0);
+    XFlush(x);
+    const auto wheel = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (v.zoom == 1.0 && std::chrono::steady_clock::now() < wheel)
+        platform::testing::PumpWx(20);
+    EXPECT_NEAR(v.zoom, 1.1, 1e-9);
+    NextFrame();
+    img = Shot();
+    EXPECT_GT(DarkAround(img, Where(65, 30)), 0) << "the circle's right, zoomed";
+    EXPECT_GT(DarkAround(img, Where(50, 10)), 0) << "the bottom line, zoomed";
+    const wxPoint stays = Where(50, 30);
+    EXPECT_NEAR(stays.x, centre.x - canvas->GetScreenRect().x, 1.5);
+
+    // The oblique view.
+    v.OnStandardView(ID_VIEW_OBLIQUE);
+    NextFrame();
+    img = Shot();
+    EXPECT_GT(DarkAround(img, Where(65, 30)), 0) << "the circle, turned";
+    EXPECT_GT(DarkAround(img, Where(90, 30)), 0) << "the side line, turned";
+    EXPECT_NE(Where(65, 30), stays + wxPoint(0, 0)) << "the view did turn";
+    XCloseDisplay(x);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_P(ProgramStart, ShowsItsClearColourAndClosesCleanly)
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramStart,
                          ::testing::Values(ProgramCase{"Tessarin2", {0, 0, 0}, true},
-                                           ProgramCase{"zarn", {240, 240, 230}},
+                                           ProgramCase{"zarn", {230, 242, 255}},
                                            ProgramCase{"Tessarina", {31, 77, 51}}),
                          [](const auto& info) { return std::string(info.param.name); });
 

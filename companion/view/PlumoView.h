@@ -1,0 +1,197 @@
+#pragma once
+// The companion's editing view: the document's drawing in an orthographic
+// 2-D projection fitted to the project box, zoomed about the cursor, panned,
+// turned with the arcball and reset; one paint for any number of repaint
+// requests; GL errors reported once, after the paint; the editing options
+// read at start-up; the three timers (the five-minute recovery copy, the
+// overlay's ageing); the overlay, the progress dial and the orientation
+// inset. The window it is shown in is a ViewHost, so all of it runs in
+// tests over an off-screen context.
+#include <csignal>
+#include <memory>
+#include <vector>
+
+#include "companion/document/Trimmer.h"
+#include "companion/document/ViewDrawState.h"
+#include "companion/kernel/BallController.h"
+#include "companion/kernel/GLPoint.h"
+#include "companion/view/GLOverlay.h"
+#include "companion/view/TextureTable.h"
+#include "companion/view/ViewGizmo.h"
+#include "companion/view/ViewHost.h"
+#include "platform/core/String.h"
+#include "platform/core/Types.h"
+
+struct GLUquadric;
+
+// The number and name of the last rendering step started; the crash report
+// shows the number.
+extern volatile std::sig_atomic_t g_PlumoTraceCode;
+extern CString g_PlumoTraceText;
+
+// The standard-view commands.
+constexpr UINT ID_VIEW_TOP = 310;
+constexpr UINT ID_VIEW_BOTTOM = 311;
+constexpr UINT ID_VIEW_SIDE = 312;
+constexpr UINT ID_VIEW_FRONT = 314;
+constexpr UINT ID_VIEW_OBLIQUE = 317;
+
+class CPlumoView {
+public:
+    // Sets g_pPlumoView and fills the view's entries of the document's seam.
+    explicit CPlumoView(zarn::ViewHost* host);
+    ~CPlumoView();
+    CPlumoView(const CPlumoView&) = delete;
+    CPlumoView& operator=(const CPlumoView&) = delete;
+
+    // Window life: after the context exists (textures), before it goes.
+    void OnCreate();
+    void OnDestroy();
+    // Reads the options, starts the timers, offers a recovery copy left by a
+    // crash, else asks for the project, and says so in the overlay.
+    void OnInitialUpdate();
+
+    // The projection for the current client size and project box, and the
+    // clear; a zero-sized client leaves everything as it was.
+    void OnSize(int type, int cx, int cy);
+    // One frame: the projection, the drawing, the insets and the overlay.
+    void OnDraw();
+    void DocDraw();
+    void InvalidateOnce(bool erase = true);
+    void OnTimer(int id);
+
+    // The drawing point under a client point (midway between the near and
+    // far planes); with storeRay the ray is kept for 3-D picking.
+    void ScreenToDrawing(GLPoint& result, int x, int y, bool storeRay);
+    void ShowStatusMessage(const CString& text, COLORREF colour = 0);
+
+    // Commands 310, 311, 312, 314 and 317.
+    void OnStandardView(UINT id);
+    static unitquaternion StandardRotation(UINT id, int* viewId = nullptr);
+
+    // Navigation; flags are MK_CONTROL, MK_SHIFT and the buttons held.
+    void OnMouseWheel(int delta, int x, int y);
+    void OnLButtonDown(UINT flags, int x, int y);
+    void OnLButtonUp(UINT flags, int x, int y);
+    void OnLButtonDblClk(UINT flags, int x, int y);
+    void OnRButtonDown(UINT flags, int x, int y);
+    void OnRButtonUp(UINT flags, int x, int y);
+    void OnMButtonDown(UINT flags, int x, int y);
+    void OnMButtonUp(UINT flags, int x, int y);
+    void OnMouseMove(UINT flags, int x, int y);
+
+    // Menu setters: the field and its stored key.
+    void SetTipMode(int mode);
+    void SetSnapMode(int index);
+    // The options of "Settings" into the fields (defaults for missing or
+    // unreadable values).
+    void ReadSettings();
+
+    // The crash note of the last run, checked before the handler of this run
+    // is installed: the note's path in the work folder, and whether the last
+    // run left one.
+    static CString CrashNotePath();
+    static bool LastRunCrashed();
+    static void InstallCrashReport();
+    static void EndCrashReport();
+    static bool s_bLastRunCrashed;
+    static const char* const kRecoveryQuestion;
+
+    zarn::ViewHost* Host() const { return m_pHost; }
+    GLUquadric* quadric = nullptr;
+    double transparency = 0.0;
+    int glError = 0;
+    bool paintPending = false;
+    bool inPaint = false;
+    bool scaleChanged = false;
+    double lastUnitsPerPixel = 0.0;
+
+    int clientWidth = 0, clientHeight = 0;
+    int viewportWidth = 0, viewportHeight = 0;
+    double aspectX = 1.0, aspectY = 1.0;
+    double windowCentre[2] = {0.0, 0.0};
+    GLPoint viewTarget;
+    GLPoint pan;
+    double zoom = 1.0;
+    double depthRange = 5000.0;
+    double orthoLeft = 0.0, orthoRight = 0.0, orthoBottom = 0.0, orthoTop = 0.0;
+    double unitsPerPixelX = 1.0, unitsPerPixelY = 1.0;
+    double modelview[16] = {};
+    double projection[16] = {};
+    int viewport[4] = {};
+
+    CBallController ball;
+    unitquaternion standardRotation;
+    int standardViewId = 5;
+
+    bool panActive = false;
+    bool zoomDragActive = false;
+    bool zoomDragging = false;
+    bool arcballActive = false;
+    bool arcballAllowed = true;
+    CPoint dragStartClient;
+    GLPoint panStartPoint;
+    GLPoint panAtPress;
+    GLPoint rightPressPoint;
+    unsigned long lastClickTick = 0;
+    CPoint lastMouseClient;
+    GLPoint cursorPoint;
+    bool ctrlDown = false;
+    bool shiftDown = false;
+
+    double progressFraction = 0.0;
+
+    // Options of "Settings".
+    int tipMode = 1;
+    int gridSnapIndex = 0;
+    bool showGrid = false;
+    bool nodeEditing = false;
+    bool autoJoinBeziers = true;
+    bool bezierConvert = false;
+    bool snapToIntersections = true;
+    bool arcsInOffsets = true;
+    double angleSnap = 5.0;
+    double allowArcTolerance = 0.05;
+    bool polyArc = true;
+    double polyPercent = 50.0;
+    bool allowArcs = true;
+    bool allowBeziers = true;
+    double polyArcTolerance = 0.001;
+    double SnapsMM[5] = {0.0, 0.1, 0.25, 0.5, 1.0};
+    double SnapsIN[5] = {0.0, 0.01, 0.1, 0.25, 0.5};
+    bool rubberBand = false;
+    bool hideReferencePoints = false;
+    bool toolStep = false;
+    bool selectionBoxActive = false;
+    bool showReferenceDatabase = false;
+
+    ViewDrawState drawState;
+    CTrimmer trimmer;
+    CGLOverlay overlay;
+    CViewGizmo gizmo;
+    CTextureTable textures;
+
+    // The ray of the last ScreenToDrawing that stored one.
+    static GLPoint s_RayFar, s_RayNear, s_RayDirection;
+
+private:
+    void InstallServices();
+    void RemoveServices();
+    // Applies the projection and the view transform to the current context.
+    void SetUpProjection();
+    void CaptureMatrices();
+    void ReportGlError();
+    void Autosave();
+    bool OfferRecovery();
+    CGLOverlay::Frame OverlayFrame() const;
+
+    zarn::ViewHost* m_pHost;
+    int m_prevGlError = 0;
+    // The autosave: the stream of the last copy written, and whether the
+    // failure since the last good copy has been shown.
+    std::vector<BYTE> m_lastAutosave;
+    bool m_bAutosaved = false;
+    bool m_bAutosaveFailureShown = false;
+};
+
+extern CPlumoView* g_pPlumoView;

@@ -376,3 +376,25 @@ TEST(SimplifyOutline, OnePassMatchesThePlainWalk)
         for (int i = 0; i < l.GetSize(); ++i) ASSERT_EQ(l[i], want[i]) << round;
     }
 }
+
+// Spokes on a designed gear: the windows sit inside the root circle and,
+// like the outline, pass the kernel's contour check.
+TEST(GearBuild, GearWithStandardSpokes)
+{
+    Tolerance tol(0.01);
+    GearProfile p;
+    Ready(p);
+    p.m_spokeCount = 5;
+    p.m_spokeType = 0;
+    p.m_shaftDiameter = 8.0;
+    BuildGearProfile(true, &p, false, 2.0, 60, 20.0);
+    EXPECT_TRUE(PassesContourCheck(p.m_outline));
+    ASSERT_EQ(p.m_decorationCount, 5);
+    EXPECT_EQ(p.m_decorate.m_boreOutline.GetSize(), 50);
+    EXPECT_EQ(p.m_decorate.m_radius, p.m_rootDiameter / 2.0);
+    for (int i = 0; i < 5; ++i) {
+        const CArray<GLPoint>& w = p.m_decorate.m_outlines[i];
+        EXPECT_TRUE(PassesContourCheck(w)) << i;
+        for (int k = 0; k < w.GetSize(); ++k) EXPECT_LT(Radius(w[k]), p.m_rootDiameter / 2.0) << i;
+    }
+}

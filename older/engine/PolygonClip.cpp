@@ -22,6 +22,7 @@ constexpr int kBundleTail = 2;
 constexpr double kEpsilon = DBL_EPSILON;
 
 long g_budget = -1;
+bool g_plainForm = false;
 
 // Every working allocation asks here first, so a test can make one fail.
 void Spend()
@@ -93,7 +94,7 @@ struct Sweep {
     std::set<double> scanbeams;
     std::deque<PartialPolygon> polygons;
     std::deque<PartialVertex> vertices;
-    PartialPolygon* outList = nullptr;
+    PartialPolygon* outList = nullptr;  // the most recently started first
     std::vector<SortedEdge> sorted;
     std::vector<Crossing> crossings;
 
@@ -153,13 +154,21 @@ void AddRight(Sweep& s, PartialPolygon* p, double x, double y)
 
 // Every polygon that shared p's vertices now shares q's: one link on the
 // union instead of a walk over all output polygons.
-void Redirect(PartialPolygon* pr, PartialPolygon* qr)
+void Redirect(Sweep& s, PartialPolygon* pr, PartialPolygon* qr)
 {
+    if (g_plainForm) {
+        for (PartialPolygon* p = s.outList; p; p = p->next) {
+            if (p->parent != pr) continue;
+            p->active = 0;
+            p->parent = qr;
+        }
+        return;
+    }
     pr->active = 0;
     pr->parent = qr;
 }
 
-void JoinLeft(PartialPolygon* p, PartialPolygon* q)
+void JoinLeft(Sweep& s, PartialPolygon* p, PartialPolygon* q)
 {
     if (!p || !q) return;
     PartialPolygon* pr = Root(p);
@@ -168,10 +177,10 @@ void JoinLeft(PartialPolygon* p, PartialPolygon* q)
     if (pr == qr) return;
     pr->right->next = qr->left;
     qr->left = pr->left;
-    Redirect(pr, qr);
+    Redirect(s, pr, qr);
 }
 
-void JoinRight(PartialPolygon* p, PartialPolygon* q)
+void JoinRight(Sweep& s, PartialPolygon* p, PartialPolygon* q)
 {
     if (!p || !q) return;
     PartialPolygon* pr = Root(p);
@@ -180,7 +189,7 @@ void JoinRight(PartialPolygon* p, PartialPolygon* q)
     if (pr == qr) return;
     qr->right->next = pr->left;
     qr->right = pr->right;
-    Redirect(pr, qr);
+    Redirect(s, pr, qr);
 }
 
 LocalMinimum* MinimumAt(Sweep& s, double y)
@@ -332,7 +341,15 @@ void AddSortedEdge(Sweep& s, int& head, ClipEdge* edge, double dy)
         if (edge->xt >= st.xt || edge->dx == st.dx || std::fabs(den) <= kEpsilon) break;
         const double r = (edge->xb - st.xb) / den;
         Spend();
-        s.crossings.push_back({st.edge, edge, st.xb + r * (st.xt - st.xb), r * dy});
+        const Crossing c{st.edge, edge, st.xb + r * (st.xt - st.xb), r * dy};
+        if (g_plainForm) {
+            // Into the list in ascending height, after any of the same height.
+            auto at = std::upper_bound(s.crossings.begin(), s.crossings.end(), c,
+                                       [](const Crossing& a, const Crossing& b) { return a.y < b.y; });
+            s.crossings.insert(at, c);
+        } else {
+            s.crossings.push_back(c);
+        }
         owner = at;
         at = st.prev;
     }
@@ -361,6 +378,11 @@ namespace tessarina {
 void SetClipAllocationBudget(long budget)
 {
     g_budget = budget;
+}
+
+void SetClipPlainForm(bool plain)
+{
+    g_plainForm = plain;
 }
 
 }  // namespace tessarina
@@ -501,7 +523,7 @@ void RunSweep(Sweep& s, const std::vector<double>& sbt)
                         AddLeft(s, cf, xb, yb);
                         px = xb;
                     }
-                    JoinRight(cf, edge->out[kBelow]);
+                    JoinRight(s, cf, edge->out[kBelow]);
                     cf = nullptr;
                     break;
                 case 11:
@@ -523,7 +545,7 @@ void RunSweep(Sweep& s, const std::vector<double>& sbt)
                         AddRight(s, cf, xb, yb);
                         px = xb;
                     }
-                    JoinLeft(cf, edge->out[kBelow]);
+                    JoinLeft(s, cf, edge->out[kBelow]);
                     cf = nullptr;
                     edge->out[kBelow] = nullptr;
                     break;
@@ -532,7 +554,7 @@ void RunSweep(Sweep& s, const std::vector<double>& sbt)
                         AddRight(s, cf, xb, yb);
                         px = xb;
                     }
-                    JoinLeft(cf, edge->out[kBelow]);
+                    JoinLeft(s, cf, edge->out[kBelow]);
                     edge->out[kBelow] = nullptr;
                     StartPolygon(s, edge, xb, yb);
                     cf = edge->out[kAbove];
@@ -542,7 +564,7 @@ void RunSweep(Sweep& s, const std::vector<double>& sbt)
                         AddLeft(s, cf, xb, yb);
                         px = xb;
                     }
-                    JoinRight(cf, edge->out[kBelow]);
+                    JoinRight(s, cf, edge->out[kBelow]);
                     edge->out[kBelow] = nullptr;
                     StartPolygon(s, edge, xb, yb);
                     cf = edge->out[kAbove];
@@ -593,7 +615,8 @@ void RunSweep(Sweep& s, const std::vector<double>& sbt)
                 AddSortedEdge(s, head, edge, dy);
         // Ordered once per scanbeam; crossings at the same height keep the
         // order they were found in.
-        std::stable_sort(s.crossings.begin(), s.crossings.end(),
+        if (!g_plainForm)
+            std::stable_sort(s.crossings.begin(), s.crossings.end(),
                          [](const Crossing& a, const Crossing& b) { return a.y < b.y; });
 
         for (const Crossing& c : s.crossings) {
@@ -636,7 +659,7 @@ void RunSweep(Sweep& s, const std::vector<double>& sbt)
                     case 1:
                         if (p && q) {
                             AddLeft(s, p, ix, iy);
-                            JoinRight(p, q);
+                            JoinRight(s, p, q);
                             e0->out[kAbove] = nullptr;
                             e1->out[kAbove] = nullptr;
                         }
@@ -658,7 +681,7 @@ void RunSweep(Sweep& s, const std::vector<double>& sbt)
                     case 14:
                         if (p && q) {
                             AddRight(s, p, ix, iy);
-                            JoinLeft(p, q);
+                            JoinLeft(s, p, q);
                             e0->out[kAbove] = nullptr;
                             e1->out[kAbove] = nullptr;
                         }
@@ -666,7 +689,7 @@ void RunSweep(Sweep& s, const std::vector<double>& sbt)
                     case 6:
                         if (p && q) {
                             AddRight(s, p, ix, iy);
-                            JoinLeft(p, q);
+                            JoinLeft(s, p, q);
                             StartPolygon(s, e0, ix, iy);
                             e1->out[kAbove] = e0->out[kAbove];
                         }
@@ -674,7 +697,7 @@ void RunSweep(Sweep& s, const std::vector<double>& sbt)
                     case 9:
                         if (p && q) {
                             AddLeft(s, p, ix, iy);
-                            JoinRight(p, q);
+                            JoinRight(s, p, q);
                             StartPolygon(s, e0, ix, iy);
                             e1->out[kAbove] = e0->out[kAbove];
                         }

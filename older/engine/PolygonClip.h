@@ -36,5 +36,8 @@ namespace tessarina {
 // Tests only: lets that many more of the clipper's allocations succeed and
 // fails the rest; a negative budget removes the limit.
 void SetClipAllocationBudget(long budget);
+// Tests only: joins walk every output polygon and each crossing is put in
+// its place as it is found, the slow form the fast one must equal.
+void SetClipPlainForm(bool plain);
 
 }  // namespace tessarina

@@ -195,3 +195,52 @@ TEST(PolygonClip, NonFiniteInputIsRefused)
     EXPECT_FALSE(ClipDifference(&s.p, &c.p, &r.p));
     EXPECT_EQ(r.p.count, 0);
 }
+
+// The fast joins and the once-per-scanbeam ordering give exactly what the
+// plain form gives: the same contours in the same order, vertex for vertex.
+TEST(PolygonClip, FastFormEqualsThePlainForm)
+{
+    unsigned seed = 99;
+    auto rnd = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 8) & 0xFFFF) / 65535.0;
+    };
+    auto run = [](const std::vector<Points>& subject, const std::vector<Points>& clip, bool plain) {
+        ClipPolygon s, c, r;
+        for (const Points& pts : subject) Add(s, pts);
+        for (const Points& pts : clip) Add(c, pts);
+        tessarina::SetClipPlainForm(plain);
+        EXPECT_TRUE(ClipDifference(&s, &c, &r));
+        tessarina::SetClipPlainForm(false);
+        ClipFreePolygon(&s);
+        ClipFreePolygon(&c);
+        return r;
+    };
+    std::vector<std::pair<std::vector<Points>, std::vector<Points>>> cases;
+    // The decoration's work: the annulus minus a spoke, a ring.
+    cases.push_back({{Circle(45, 126), Circle(10, 63)}, {Rect(-2, -50, 2, 50)}});
+    cases.push_back({{Circle(45, 126), Circle(10, 63)}, {Circle(20, 32), Circle(15, 32)}});
+    for (int round = 0; round < 40; ++round) {
+        const int n = 5 + round * 2;
+        std::vector<Points> subject(1), clip(1 + round % 2);
+        for (int i = 0; i < n; ++i) subject[0].push_back({rnd() * 100, rnd() * 100});
+        for (Points& pts : clip)
+            for (int i = 0; i < n; ++i) pts.push_back({rnd() * 100, rnd() * 100});
+        cases.push_back({subject, clip});
+    }
+    for (size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(k);
+        Polygon fast, plain;
+        fast.p = run(cases[k].first, cases[k].second, false);
+        plain.p = run(cases[k].first, cases[k].second, true);
+        ASSERT_EQ(fast.p.count, plain.p.count);
+        for (int c = 0; c < fast.p.count; ++c) {
+            ASSERT_EQ(fast.p.holes[c], plain.p.holes[c]);
+            ASSERT_EQ(fast.p.contours[c].count, plain.p.contours[c].count);
+            for (int i = 0; i < fast.p.contours[c].count; ++i) {
+                ASSERT_EQ(fast.p.contours[c].vertices[i].x, plain.p.contours[c].vertices[i].x);
+                ASSERT_EQ(fast.p.contours[c].vertices[i].y, plain.p.contours[c].vertices[i].y);
+            }
+        }
+    }
+}

@@ -25,7 +25,8 @@ constexpr double kTwoPi = 6.2831853076;
 Loop Circle(double cx, double cy, double r, double step)
 {
     Loop l;
-    for (double t = 0.0; t < kTwoPi; t += step) l.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
+    for (double t = 0.0; t < kTwoPi; t += step)
+        l.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
     return l;
 }
 
@@ -46,8 +47,9 @@ std::vector<Shape> Spokes(int n)
     for (int i = 0; i < n; ++i) {
         const double a = kTwoPi / n * i, c = std::cos(a), s = std::sin(a);
         auto rot = [&](double x, double y) { return ClipVertex{x * c - y * s, x * s + y * c}; };
-        out.push_back({{rot(rOut * std::cos(alpha), rOut * std::sin(alpha)),
-                        rot(rOut * std::cos(alpha), -rOut * std::sin(alpha)), rot(0, -d), rot(0, d)}});
+        out.push_back(
+            {{rot(rOut * std::cos(alpha), rOut * std::sin(alpha)),
+              rot(rOut * std::cos(alpha), -rOut * std::sin(alpha)), rot(0, -d), rot(0, d)}});
     }
     return out;
 }
@@ -165,9 +167,10 @@ void Register()
         const Shape* body;
         const std::vector<Shape>* shapes;
     };
-    static const Case cases[] = {{"Annulus4Spokes", &annulus, &s4},     {"Annulus20Spokes", &annulus, &s20},
-                                 {"Annulus200Spokes", &annulus, &s200}, {"Foam", &annulus, &foam},
-                                 {"Random100", &r100, &c100},           {"Random1000", &r1000, &c1000}};
+    static const Case cases[] = {
+        {"Annulus4Spokes", &annulus, &s4},     {"Annulus20Spokes", &annulus, &s20},
+        {"Annulus200Spokes", &annulus, &s200}, {"Foam", &annulus, &foam},
+        {"Random100", &r100, &c100},           {"Random1000", &r1000, &c1000}};
     for (const Case& c : cases) {
         benchmark::RegisterBenchmark((std::string(c.name) + "/Own").c_str(),
                                      [&c](benchmark::State& s) { Own(s, *c.body, *c.shapes); })
@@ -176,10 +179,12 @@ void Register()
                                      [&c](benchmark::State& s) { Clipper(s, *c.body, *c.shapes); })
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("Gear100Standard/Build", [](benchmark::State& s) { Gear(s, 100); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Gear1000Standard/Build", [](benchmark::State& s) { Gear(s, 1000); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Gear100Standard/Build", [](benchmark::State& s) {
+        Gear(s, 100);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Gear1000Standard/Build", [](benchmark::State& s) {
+        Gear(s, 1000);
+    })->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

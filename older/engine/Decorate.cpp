@@ -27,8 +27,8 @@ constexpr int kMaxFoam = 100;
 
 GLPoint Rot(double x, double y, double theta)
 {
-    return GLPoint(x * std::cos(theta) - y * std::sin(theta), x * std::sin(theta) + y * std::cos(theta),
-                   0.0, 0.0);
+    return GLPoint(x * std::cos(theta) - y * std::sin(theta),
+                   x * std::sin(theta) + y * std::cos(theta), 0.0, 0.0);
 }
 
 // A spoke's angle as the builders turn a finished shape: through degrees
@@ -38,7 +38,8 @@ double TurnAngle(double theta)
     return theta * 180.0 / kPi / 180.0 * 3.141592653589793;
 }
 
-void AddCircle(CArray<GLPoint>& l, double cx, double cy, double r, double step, double theta, bool closed)
+void AddCircle(CArray<GLPoint>& l, double cx, double cy, double r, double step, double theta,
+               bool closed)
 {
     for (double t = 0.0; closed ? t <= kTwoPi : t < kTwoPi; t += step)
         l.Add(Rot(cx + r * std::cos(t), cy + r * std::sin(t), theta));
@@ -88,8 +89,8 @@ void CDecorate::Clear()
     m_outlineCount = 0;
 }
 
-bool CDecorate::BuildOutlines(int spokeCount, int spokeType, bool internalGear, int mode, double radius,
-                              double boreDiameter)
+bool CDecorate::BuildOutlines(int spokeCount, int spokeType, bool internalGear, int mode,
+                              double radius, double boreDiameter)
 {
     using tessarina::g_bossRatio;
     using tessarina::g_legRatio;
@@ -97,10 +98,11 @@ bool CDecorate::BuildOutlines(int spokeCount, int spokeType, bool internalGear, 
     // The document keeps the integer of the "Spoke #" text, minus sign and all.
     if (spokeCount < 0) spokeCount = 0;
     const bool nonCircular = mode == 1;
-    if (radius == m_radius && boreDiameter == m_boreDiameter && nonCircular == (m_nonCircular != 0) &&
-        spokeType == m_spokeType && internalGear == (m_internal != 0) && spokeCount == m_spokeCount &&
-        g_bossRatio == m_lastBossRatio && g_legRatio == m_lastLegRatio && g_rimRatio == m_lastRimRatio &&
-        m_pitchA == m_lastPitchA && m_order == m_lastOrder)
+    if (radius == m_radius && boreDiameter == m_boreDiameter &&
+        nonCircular == (m_nonCircular != 0) && spokeType == m_spokeType &&
+        internalGear == (m_internal != 0) && spokeCount == m_spokeCount &&
+        g_bossRatio == m_lastBossRatio && g_legRatio == m_lastLegRatio &&
+        g_rimRatio == m_lastRimRatio && m_pitchA == m_lastPitchA && m_order == m_lastOrder)
         return true;
     m_radius = radius;
     m_boreDiameter = boreDiameter;
@@ -116,7 +118,8 @@ bool CDecorate::BuildOutlines(int spokeCount, int spokeType, bool internalGear, 
     // What the last build left, put back should the clipper fail.
     CArray<GLPoint> oldBore = std::move(m_boreOutline);
     std::vector<CArray<GLPoint>> oldOutlines(kMaxOutlines);
-    for (int i = 0; i < kMaxOutlines; ++i) oldOutlines[static_cast<size_t>(i)] = std::move(m_outlines[i]);
+    for (int i = 0; i < kMaxOutlines; ++i)
+        oldOutlines[static_cast<size_t>(i)] = std::move(m_outlines[i]);
     const int oldCount = m_outlineCount;
     const unsigned char oldInternal = m_internal;
     Clear();
@@ -128,7 +131,8 @@ bool CDecorate::BuildOutlines(int spokeCount, int spokeType, bool internalGear, 
         m_rimWidth = g_rimRatio / 100.0 * radius;
         double r = radius + m_rimWidth;
         if (nonCircular) r += m_pitchA;
-        for (double t = 0.0; t < kTwoPi; t += 0.05) m_outlines[0].Add(GLPoint(r * std::cos(t), r * std::sin(t), 0.0, 0.0));
+        for (double t = 0.0; t < kTwoPi; t += 0.05)
+            m_outlines[0].Add(GLPoint(r * std::cos(t), r * std::sin(t), 0.0, 0.0));
         return true;
     }
     if (boreDiameter != 0.0) {
@@ -147,7 +151,8 @@ bool CDecorate::BuildOutlines(int spokeCount, int spokeType, bool internalGear, 
     if (!built) {
         Clear();
         m_boreOutline = std::move(oldBore);
-        for (int i = 0; i < kMaxOutlines; ++i) m_outlines[i] = std::move(oldOutlines[static_cast<size_t>(i)]);
+        for (int i = 0; i < kMaxOutlines; ++i)
+            m_outlines[i] = std::move(oldOutlines[static_cast<size_t>(i)]);
         m_outlineCount = oldCount;
         m_internal = oldInternal;
         m_radius = -1.0;  // the next call builds again
@@ -170,20 +175,39 @@ bool CDecorate::BuildSpokeWindows()
         rim.Add(GLPoint(rho * std::cos(t), rho * std::sin(t), 0.0, 0.0));
     }
     const double rb = m_boreDiameter / 2.0 + m_bossWidth;
-    for (double t = 0.0; t <= kTwoPi; t += 0.1) boss.Add(GLPoint(rb * std::cos(t), rb * std::sin(t), 0.0, 0.0));
+    for (double t = 0.0; t <= kTwoPi; t += 0.1)
+        boss.Add(GLPoint(rb * std::cos(t), rb * std::sin(t), 0.0, 0.0));
     m_body = PolygonFromOutline(rim);
     AddOutlineToPolygon(boss, m_body);
     bool ok;
     switch (m_spokeType) {
-        case 1: ok = MakeCircle1Spokes(); break;
-        case 2: ok = MakeCircle2Spokes(); break;
-        case 3: ok = MakeTriangleSpokes(); break;
-        case 4: ok = MakeDamperSpokes(); break;
-        case 5: ok = MakeStraightSpokes(); break;
-        case 6: ok = MakeTaperSpokes(); break;
-        case 7: ok = m_nonCircular ? MakeTaperSpokes() : MakeCurvedSpokes(); break;
-        case 8: ok = MakeFoamSpokes(); break;
-        default: ok = MakeStandardSpokes(); break;
+        case 1:
+            ok = MakeCircle1Spokes();
+            break;
+        case 2:
+            ok = MakeCircle2Spokes();
+            break;
+        case 3:
+            ok = MakeTriangleSpokes();
+            break;
+        case 4:
+            ok = MakeDamperSpokes();
+            break;
+        case 5:
+            ok = MakeStraightSpokes();
+            break;
+        case 6:
+            ok = MakeTaperSpokes();
+            break;
+        case 7:
+            ok = m_nonCircular ? MakeTaperSpokes() : MakeCurvedSpokes();
+            break;
+        case 8:
+            ok = MakeFoamSpokes();
+            break;
+        default:
+            ok = MakeStandardSpokes();
+            break;
     }
     if (!ok) return false;
     if (m_body->count > 1) PolygonToOutlines(*m_body);
@@ -199,7 +223,8 @@ void CDecorate::PolygonToOutlines(const ClipPolygon& polygon)
         const ClipContour& c = polygon.contours[i];
         if (c.count < 3) continue;
         CArray<GLPoint>& out = m_outlines[m_outlineCount];
-        for (int k = 0; k < c.count; ++k) out.Add(GLPoint(c.vertices[k].x, c.vertices[k].y, 0.0, 0.0));
+        for (int k = 0; k < c.count; ++k)
+            out.Add(GLPoint(c.vertices[k].x, c.vertices[k].y, 0.0, 0.0));
         ++m_outlineCount;
     }
 }
@@ -335,8 +360,7 @@ bool CDecorate::MakeTriangleSpokes()
     for (int i = 0; i < n; ++i) {
         tessarina::GetServices().ReportProgress(i, n);
         const double theta = kTwoPi / n * i;
-        const double outer =
-            (m_nonCircular ? Rho(theta) : m_radius) - m_rimWidth + m_legWidth;
+        const double outer = (m_nonCircular ? Rho(theta) : m_radius) - m_rimWidth + m_legWidth;
         const double len = 2.0 * (outer - c1);
         const double a = TurnAngle(theta);
         CArray<GLPoint> t1, t2;
@@ -407,12 +431,14 @@ bool CDecorate::MakeCurvedSpokes()
             double p1 = std::atan2(from.y - c.y, from.x - c.x);
             const double p2 = std::atan2(to.y - c.y, to.x - c.x);
             if (p1 > p2) p1 -= kTwoPi;
-            for (double t = p1; t < p2; t += 0.05) all.Add(GLPoint(c.x + rc * std::cos(t), c.y + rc * std::sin(t)));
+            for (double t = p1; t < p2; t += 0.05)
+                all.Add(GLPoint(c.x + rc * std::cos(t), c.y + rc * std::sin(t)));
         } else {
             double p1 = std::atan2(to.y - c.y, to.x - c.x);
             const double p2 = std::atan2(from.y - c.y, from.x - c.x);
             if (p1 < p2) p1 += kTwoPi;
-            for (double t = p1; t >= p2; t -= 0.05) all.Add(GLPoint(c.x + rc * std::cos(t), c.y + rc * std::sin(t)));
+            for (double t = p1; t >= p2; t -= 0.05)
+                all.Add(GLPoint(c.x + rc * std::cos(t), c.y + rc * std::sin(t)));
         }
     };
     for (int i = 0; i < n; ++i) {
@@ -424,12 +450,14 @@ bool CDecorate::MakeCurvedSpokes()
         const GLPoint o2(ro * std::cos(theta + delta), ro * std::sin(theta + delta));
         double a1 = std::atan2(b1.y, b1.x), a2 = std::atan2(b2.y, b2.x);
         if (a2 <= a1)
-            for (double t = a1; t >= a2; t -= 0.05) all.Add(GLPoint(rb * std::cos(t), rb * std::sin(t)));
+            for (double t = a1; t >= a2; t -= 0.05)
+                all.Add(GLPoint(rb * std::cos(t), rb * std::sin(t)));
         side(b2, o1, true);
         a1 = std::atan2(o2.y, o2.x);
         a2 = std::atan2(o1.y, o1.x);
         if (a1 >= a2)
-            for (double t = a2; t <= a1; t += 0.05) all.Add(GLPoint(ro * std::cos(t), ro * std::sin(t)));
+            for (double t = a2; t <= a1; t += 0.05)
+                all.Add(GLPoint(ro * std::cos(t), ro * std::sin(t)));
         // From O2 back to B1: the arc's centre is found from B1's side.
         side(b1, o2, false);
     }
@@ -471,7 +499,8 @@ double CDecorate::FoamClearance(const GLPoint& p) const
 bool CDecorate::FoamFits(const GLPoint& p, double r) const
 {
     for (int k = 0; k < m_foamCount; ++k)
-        if (PlaneDistance(p, m_foamCircles[k].m_centre) - r < m_foamCircles[k].m_radius) return false;
+        if (PlaneDistance(p, m_foamCircles[k].m_centre) - r < m_foamCircles[k].m_radius)
+            return false;
     return true;
 }
 
@@ -515,8 +544,10 @@ bool CDecorate::MakeFoamSpokes()
         const FoamCircle& f = m_foamCircles[k];
         CArray<GLPoint> outer, inner;
         for (double t = 0.0; t < kTwoPi; t += 0.2) {
-            outer.Add(GLPoint(f.m_centre.x + (f.m_radius + w) * std::cos(t), f.m_centre.y + (f.m_radius + w) * std::sin(t)));
-            inner.Add(GLPoint(f.m_centre.x + (f.m_radius - w) * std::cos(t), f.m_centre.y + (f.m_radius - w) * std::sin(t)));
+            outer.Add(GLPoint(f.m_centre.x + (f.m_radius + w) * std::cos(t),
+                              f.m_centre.y + (f.m_radius + w) * std::sin(t)));
+            inner.Add(GLPoint(f.m_centre.x + (f.m_radius - w) * std::cos(t),
+                              f.m_centre.y + (f.m_radius - w) * std::sin(t)));
         }
         ClipPolygon* wall = PolygonFromOutline(outer);
         AddOutlineToPolygon(inner, wall);

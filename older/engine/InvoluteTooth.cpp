@@ -92,8 +92,8 @@ void BuildInvoluteFlank(GearProfile& p)
     // it too, which is the same point wherever the angle test can be met.
     for (double t = 0.0; t <= kMaxRollDegrees; t += 0.2) {
         const double j = t * kPi / 180.0;
-        const GLPoint point(rb * (std::cos(j) + j * std::sin(j)), rb * (std::sin(j) - j * std::cos(j)),
-                            0.0, 0.0);
+        const GLPoint point(rb * (std::cos(j) + j * std::sin(j)),
+                            rb * (std::sin(j) - j * std::cos(j)), 0.0, 0.0);
         const double r = Radius(point);
         if (std::atan(point.y / point.x) > p.m_tipInvolute || r > p.m_outsideRadius) break;
         if (!(r == r)) break;

@@ -249,8 +249,8 @@ bool Overlap(const Box& s, const Box& c)
     return !((s.xmax < c.xmin) || (s.xmin > c.xmax)) && !((s.ymax < c.ymin) || (s.ymin > c.ymax));
 }
 
-void MakeBound(std::vector<ClipEdge>& table, size_t& used, const std::vector<ClipVertex>& v, int min,
-               int numEdges, int direction, int kind, Sweep& s)
+void MakeBound(std::vector<ClipEdge>& table, size_t& used, const std::vector<ClipVertex>& v,
+               int min, int numEdges, int direction, int kind, Sweep& s)
 {
     const int n = static_cast<int>(v.size());
     ClipEdge* e = &table[used];
@@ -344,8 +344,9 @@ void AddSortedEdge(Sweep& s, int& head, ClipEdge* edge, double dy)
         const Crossing c{st.edge, edge, st.xb + r * (st.xt - st.xb), r * dy};
         if (g_plainForm) {
             // Into the list in ascending height, after any of the same height.
-            auto at = std::upper_bound(s.crossings.begin(), s.crossings.end(), c,
-                                       [](const Crossing& a, const Crossing& b) { return a.y < b.y; });
+            auto at =
+                std::upper_bound(s.crossings.begin(), s.crossings.end(), c,
+                                 [](const Crossing& a, const Crossing& b) { return a.y < b.y; });
             s.crossings.insert(at, c);
         } else {
             s.crossings.push_back(c);
@@ -366,7 +367,8 @@ bool Finite(const ClipPolygon& p)
 {
     for (int c = 0; c < p.count; ++c)
         for (int i = 0; i < p.contours[c].count; ++i)
-            if (!std::isfinite(p.contours[c].vertices[i].x) || !std::isfinite(p.contours[c].vertices[i].y))
+            if (!std::isfinite(p.contours[c].vertices[i].x) ||
+                !std::isfinite(p.contours[c].vertices[i].y))
                 return false;
     return true;
 }
@@ -395,7 +397,9 @@ bool ClipAddContour(ClipPolygon* polygon, const ClipContour* contour)
         static_cast<ClipContour*>(Allocate(sizeof(ClipContour) * static_cast<size_t>(n + 1)));
     ClipVertex* vertices = nullptr;
     const int count = contour->count > 0 ? contour->count : 0;
-    if (count > 0) vertices = static_cast<ClipVertex*>(Allocate(sizeof(ClipVertex) * static_cast<size_t>(count)));
+    if (count > 0)
+        vertices =
+            static_cast<ClipVertex*>(Allocate(sizeof(ClipVertex) * static_cast<size_t>(count)));
     if (!holes || !contours || (count > 0 && !vertices)) {
         std::free(holes);
         std::free(contours);
@@ -406,7 +410,8 @@ bool ClipAddContour(ClipPolygon* polygon, const ClipContour* contour)
         holes[c] = polygon->holes[c];
         contours[c] = polygon->contours[c];
     }
-    if (count > 0) std::memcpy(vertices, contour->vertices, sizeof(ClipVertex) * static_cast<size_t>(count));
+    if (count > 0)
+        std::memcpy(vertices, contour->vertices, sizeof(ClipVertex) * static_cast<size_t>(count));
     holes[n] = 0;
     contours[n] = {count, vertices};
     std::free(polygon->holes);
@@ -444,7 +449,8 @@ void RunSweep(Sweep& s, const std::vector<double>& sbt)
             dy = yt - yb;
         }
         if (localMin && localMin->y == yb) {
-            for (ClipEdge* edge = localMin->first; edge; edge = edge->nextBound) AddEdgeToActive(&aet, edge);
+            for (ClipEdge* edge = localMin->first; edge; edge = edge->nextBound)
+                AddEdgeToActive(&aet, edge);
             localMin = localMin->next;
         }
         double px = -DBL_MAX;
@@ -459,8 +465,8 @@ void RunSweep(Sweep& s, const std::vector<double>& sbt)
                 ne->bundle[kAbove][!ne->kind] = 0;
                 ne->state[kAbove] = kUnbundled;
                 if (ne->bundle[kAbove][ne->kind]) {
-                    if (std::fabs(e0->xb - ne->xb) <= kEpsilon && std::fabs(e0->dx - ne->dx) <= kEpsilon &&
-                        e0->top.y != yb) {
+                    if (std::fabs(e0->xb - ne->xb) <= kEpsilon &&
+                        std::fabs(e0->dx - ne->dx) <= kEpsilon && e0->top.y != yb) {
                         ne->bundle[kAbove][ne->kind] ^= e0->bundle[kAbove][ne->kind];
                         ne->bundle[kAbove][!ne->kind] = e0->bundle[kAbove][!ne->kind];
                         ne->state[kAbove] = kBundleHead;
@@ -473,18 +479,21 @@ void RunSweep(Sweep& s, const std::vector<double>& sbt)
             }
         }
 
-        static const int kNextHorizontal[3][6] = {{1, 2, 2, 1, 0, 0}, {0, 0, 0, 0, 2, 2}, {0, 0, 0, 0, 1, 1}};
+        static const int kNextHorizontal[3][6] = {
+            {1, 2, 2, 1, 0, 0}, {0, 0, 0, 0, 2, 2}, {0, 0, 0, 0, 1, 1}};
         int horiz[2] = {0, 0};
         for (ClipEdge* edge = aet; edge; edge = edge->next) {
             int exists[2];
             exists[kClip] = edge->bundle[kAbove][kClip] + (edge->bundle[kBelow][kClip] << 1);
-            exists[kSubject] = edge->bundle[kAbove][kSubject] + (edge->bundle[kBelow][kSubject] << 1);
+            exists[kSubject] =
+                edge->bundle[kAbove][kSubject] + (edge->bundle[kBelow][kSubject] << 1);
             if (!exists[kClip] && !exists[kSubject]) continue;
             edge->side[kClip] = parity[kClip];
             edge->side[kSubject] = parity[kSubject];
-            const int contributing = (exists[kClip] && (parity[kSubject] || horiz[kSubject])) ||
-                                     (exists[kSubject] && (parity[kClip] || horiz[kClip])) ||
-                                     (exists[kClip] && exists[kSubject] && parity[kClip] == parity[kSubject]);
+            const int contributing =
+                (exists[kClip] && (parity[kSubject] || horiz[kSubject])) ||
+                (exists[kSubject] && (parity[kClip] || horiz[kClip])) ||
+                (exists[kClip] && exists[kSubject] && parity[kClip] == parity[kSubject]);
             const int hc = horiz[kClip] != 0, hs = horiz[kSubject] != 0;
             const int br = parity[kClip] && parity[kSubject];
             const int bl = (parity[kClip] ^ edge->bundle[kAbove][kClip]) &&
@@ -495,7 +504,8 @@ void RunSweep(Sweep& s, const std::vector<double>& sbt)
             parity[kClip] ^= edge->bundle[kAbove][kClip];
             parity[kSubject] ^= edge->bundle[kAbove][kSubject];
             for (int k = 0; k < 2; ++k)
-                if (exists[k]) horiz[k] = kNextHorizontal[horiz[k]][((exists[k] - 1) << 1) + parity[k]];
+                if (exists[k])
+                    horiz[k] = kNextHorizontal[horiz[k]][((exists[k] - 1) << 1) + parity[k]];
             if (!contributing) continue;
             const double xb = edge->xb;
             switch (tr + (tl << 1) + (br << 2) + (bl << 3)) {
@@ -596,7 +606,8 @@ void RunSweep(Sweep& s, const std::vector<double>& sbt)
                 if (edge->state[kBelow] == kBundleHead && pe && pe->state[kBelow] == kBundleTail) {
                     pe->out[kBelow] = edge->out[kBelow];
                     pe->state[kBelow] = kUnbundled;
-                    if (pe->prev && pe->prev->state[kBelow] == kBundleTail) pe->state[kBelow] = kBundleHead;
+                    if (pe->prev && pe->prev->state[kBelow] == kBundleTail)
+                        pe->state[kBelow] = kBundleHead;
                 }
             } else if (edge->top.y == yt) {
                 edge->xt = edge->top.x;
@@ -617,7 +628,7 @@ void RunSweep(Sweep& s, const std::vector<double>& sbt)
         // order they were found in.
         if (!g_plainForm)
             std::stable_sort(s.crossings.begin(), s.crossings.end(),
-                         [](const Crossing& a, const Crossing& b) { return a.y < b.y; });
+                             [](const Crossing& a, const Crossing& b) { return a.y < b.y; });
 
         for (const Crossing& c : s.crossings) {
             ClipEdge* e0 = c.e0;
@@ -629,13 +640,18 @@ void RunSweep(Sweep& s, const std::vector<double>& sbt)
                 const double ix = c.x, iy = c.y + yb;
                 int in[2];
                 for (int k = 0; k < 2; ++k)
-                    in[k] = (e0->bundle[kAbove][k] && !e0->side[k]) || (e1->bundle[kAbove][k] && e1->side[k]) ||
-                            (!e0->bundle[kAbove][k] && !e1->bundle[kAbove][k] && e0->side[k] && e1->side[k]);
+                    in[k] = (e0->bundle[kAbove][k] && !e0->side[k]) ||
+                            (e1->bundle[kAbove][k] && e1->side[k]) ||
+                            (!e0->bundle[kAbove][k] && !e1->bundle[kAbove][k] && e0->side[k] &&
+                             e1->side[k]);
                 const int tr = in[kClip] && in[kSubject];
-                const int tl = (in[kClip] ^ e1->bundle[kAbove][kClip]) && (in[kSubject] ^ e1->bundle[kAbove][kSubject]);
-                const int br = (in[kClip] ^ e0->bundle[kAbove][kClip]) && (in[kSubject] ^ e0->bundle[kAbove][kSubject]);
-                const int bl = (in[kClip] ^ e1->bundle[kAbove][kClip] ^ e0->bundle[kAbove][kClip]) &&
-                               (in[kSubject] ^ e1->bundle[kAbove][kSubject] ^ e0->bundle[kAbove][kSubject]);
+                const int tl = (in[kClip] ^ e1->bundle[kAbove][kClip]) &&
+                               (in[kSubject] ^ e1->bundle[kAbove][kSubject]);
+                const int br = (in[kClip] ^ e0->bundle[kAbove][kClip]) &&
+                               (in[kSubject] ^ e0->bundle[kAbove][kSubject]);
+                const int bl =
+                    (in[kClip] ^ e1->bundle[kAbove][kClip] ^ e0->bundle[kAbove][kClip]) &&
+                    (in[kSubject] ^ e1->bundle[kAbove][kSubject] ^ e0->bundle[kAbove][kSubject]);
                 switch (tr + (tl << 1) + (br << 2) + (bl << 3)) {
                     case 7:
                     case 8:
@@ -781,7 +797,8 @@ bool Assemble(Sweep& s, ClipPolygon& out)
     }
     if (count == 0) return true;
     out.holes = static_cast<int*>(Allocate(sizeof(int) * static_cast<size_t>(count)));
-    out.contours = static_cast<ClipContour*>(Allocate(sizeof(ClipContour) * static_cast<size_t>(count)));
+    out.contours =
+        static_cast<ClipContour*>(Allocate(sizeof(ClipContour) * static_cast<size_t>(count)));
     if (!out.holes || !out.contours) {
         std::free(out.holes);
         std::free(out.contours);
@@ -792,7 +809,8 @@ bool Assemble(Sweep& s, ClipPolygon& out)
     for (PartialPolygon* p = s.outList; p; p = p->next) {
         if (!p->active) continue;
         PartialPolygon* r = Root(p);
-        ClipVertex* v = static_cast<ClipVertex*>(Allocate(sizeof(ClipVertex) * static_cast<size_t>(p->active)));
+        ClipVertex* v =
+            static_cast<ClipVertex*>(Allocate(sizeof(ClipVertex) * static_cast<size_t>(p->active)));
         if (!v) {
             out.count = c;
             ClipFreePolygon(&out);
@@ -825,7 +843,8 @@ bool ClipDifference(ClipPolygon* subject, ClipPolygon* clip, ClipPolygon* result
             std::vector<char> skipClip(static_cast<size_t>(clip->count), 0);
             if (clip->count > 0) {
                 std::vector<Box> boxes;
-                for (int c = 0; c < subject->count; ++c) boxes.push_back(ContourBox(subject->contours[c]));
+                for (int c = 0; c < subject->count; ++c)
+                    boxes.push_back(ContourBox(subject->contours[c]));
                 for (int c = 0; c < clip->count; ++c) {
                     const Box b = ContourBox(clip->contours[c]);
                     bool overlap = false;

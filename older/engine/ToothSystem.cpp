@@ -30,24 +30,6 @@ const BeltRow kBeltTable[kBeltRows] = {
     {"HTD14m", 14, 14, 3, 6.2, 9.8, 1.4, 4.65},
 };
 
-// Rows 17 to 28, 29 to 40 and 41 to 52 are the same chains numbered ...1,
-// ...2 and ...3.
-#define TESS_CHAIN_GROUP(end)                                 \
-    {50 + (end), nullptr, 0.31459, 0.1968, 0.1181, 0.1031},   \
-        {60 + (end), nullptr, 0.375, 0.25, 0.225, 0.21},      \
-        {80 + (end), nullptr, 0.5, 0.335, 0.3051, 0.2901},    \
-        {100 + (end), nullptr, 0.625, 0.4, 0.3799, 0.36},     \
-        {120 + (end), nullptr, 0.75, 0.4751, 0.4598, 0.4},    \
-        {160 + (end), nullptr, 1, 0.625, 0.67, 0.62},         \
-        {200 + (end), nullptr, 1.25, 0.75, 0.77, 0.72},       \
-        {240 + (end), nullptr, 1.5, 1, 1, 0.95},              \
-        {280 + (end), nullptr, 1.75, 1.1, 1.22, 1.17},        \
-        {320 + (end), nullptr, 2, 1.15, 1.22, 1.17},          \
-        {400 + (end), nullptr, 2.5, 1.55, 1.5, 1.45},         \
-    {                                                         \
-        480 + (end), nullptr, 3, 1.9, 1.801, 1.75             \
-    }
-
 const ChainRow kChainTable[kChainRows] = {
     {25, nullptr, 0.25, 0.13, 0.125, 0.11},
     {35, nullptr, 0.375, 0.2, 0.1875, 0.168},
@@ -66,12 +48,44 @@ const ChainRow kChainTable[kChainRows] = {
     {0, "Bicy-wth-Derail", 0.5, 0.3125, 0.125, 0.11},
     {0, "Bicy-no-Derail", 0.5, 0.3125, 0.09375, 0.084},
     {41, nullptr, 0.2362, 0.1574, 0.1102, 0.0952},
-    TESS_CHAIN_GROUP(1),
-    TESS_CHAIN_GROUP(2),
-    TESS_CHAIN_GROUP(3),
+    // Rows 17 to 52: the same chains three times, numbered ...1, ...2 and ...3.
+    {51, nullptr, 0.31459, 0.1968, 0.1181, 0.1031},
+    {61, nullptr, 0.375, 0.25, 0.225, 0.21},
+    {81, nullptr, 0.5, 0.335, 0.3051, 0.2901},
+    {101, nullptr, 0.625, 0.4, 0.3799, 0.36},
+    {121, nullptr, 0.75, 0.4751, 0.4598, 0.4},
+    {161, nullptr, 1, 0.625, 0.67, 0.62},
+    {201, nullptr, 1.25, 0.75, 0.77, 0.72},
+    {241, nullptr, 1.5, 1, 1, 0.95},
+    {281, nullptr, 1.75, 1.1, 1.22, 1.17},
+    {321, nullptr, 2, 1.15, 1.22, 1.17},
+    {401, nullptr, 2.5, 1.55, 1.5, 1.45},
+    {481, nullptr, 3, 1.9, 1.801, 1.75},
+    {52, nullptr, 0.31459, 0.1968, 0.1181, 0.1031},
+    {62, nullptr, 0.375, 0.25, 0.225, 0.21},
+    {82, nullptr, 0.5, 0.335, 0.3051, 0.2901},
+    {102, nullptr, 0.625, 0.4, 0.3799, 0.36},
+    {122, nullptr, 0.75, 0.4751, 0.4598, 0.4},
+    {162, nullptr, 1, 0.625, 0.67, 0.62},
+    {202, nullptr, 1.25, 0.75, 0.77, 0.72},
+    {242, nullptr, 1.5, 1, 1, 0.95},
+    {282, nullptr, 1.75, 1.1, 1.22, 1.17},
+    {322, nullptr, 2, 1.15, 1.22, 1.17},
+    {402, nullptr, 2.5, 1.55, 1.5, 1.45},
+    {482, nullptr, 3, 1.9, 1.801, 1.75},
+    {53, nullptr, 0.31459, 0.1968, 0.1181, 0.1031},
+    {63, nullptr, 0.375, 0.25, 0.225, 0.21},
+    {83, nullptr, 0.5, 0.335, 0.3051, 0.2901},
+    {103, nullptr, 0.625, 0.4, 0.3799, 0.36},
+    {123, nullptr, 0.75, 0.4751, 0.4598, 0.4},
+    {163, nullptr, 1, 0.625, 0.67, 0.62},
+    {203, nullptr, 1.25, 0.75, 0.77, 0.72},
+    {243, nullptr, 1.5, 1, 1, 0.95},
+    {283, nullptr, 1.75, 1.1, 1.22, 1.17},
+    {323, nullptr, 2, 1.15, 1.22, 1.17},
+    {403, nullptr, 2.5, 1.55, 1.5, 1.45},
+    {483, nullptr, 3, 1.9, 1.801, 1.75},
 };
-
-#undef TESS_CHAIN_GROUP
 
 }  // namespace tessarina
 
@@ -167,10 +181,10 @@ void SetupPulleyToothSystem(GearProfile& p, int row)
     p.m_tipCornerRadius = b.edgeCornerRadius;
     p.m_rootCornerRadius = b.bottomCornerRadius;
     if (!p.m_metric) {
-        for (double* v : {&p.m_pitchDiameter, &p.m_circularPitch, &p.m_dedendum,
-                          &p.m_outsideDiameter, &p.m_rootDiameter, &p.m_baseDiameter,
-                          &p.m_outsideRadius, &p.m_tipCornerRadius, &p.m_rootCornerRadius,
-                          &p.m_basicThickness})
+        for (double* v :
+             {&p.m_pitchDiameter, &p.m_circularPitch, &p.m_dedendum, &p.m_outsideDiameter,
+              &p.m_rootDiameter, &p.m_baseDiameter, &p.m_outsideRadius, &p.m_tipCornerRadius,
+              &p.m_rootCornerRadius, &p.m_basicThickness})
             *v /= 25.4;
     }
     p.m_refPitchDiameter = p.m_pitchDiameter;

@@ -58,7 +58,8 @@ TEST(DecorateDraw, StandardWindowsAreDrawnAndTheBossStaysEmpty)
     int lit = 0;
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
-            const double wx = (x + 0.5) / kSide * 2 * kHalf - kHalf, wy = (y + 0.5) / kSide * 2 * kHalf - kHalf;
+            const double wx = (x + 0.5) / kSide * 2 * kHalf - kHalf,
+                         wy = (y + 0.5) / kSide * 2 * kHalf - kHalf;
             if (std::hypot(wx, wy) < 4.0 && img.Pixel(x, y)[0] > 0) ++lit;
         }
     EXPECT_EQ(lit, 0);

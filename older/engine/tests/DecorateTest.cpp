@@ -116,7 +116,8 @@ TEST(Decorate, StandardSpokesLeaveClosedWindows)
         for (int k = 0; k < w.GetSize(); ++k) inner = std::min(inner, Radius(w[k]));
         for (int k = 0; k < w.GetSize(); ++k) {
             const double r = Radius(w[k]);
-            const double off = std::fabs(std::remainder(std::atan2(w[k].y, w[k].x) - middle, 2 * M_PI));
+            const double off =
+                std::fabs(std::remainder(std::atan2(w[k].y, w[k].x) - middle, 2 * M_PI));
             if (r < inner + 5) innerSpan = std::max(innerSpan, off);
             if (r > 40) outerSpan = std::max(outerSpan, off);
         }
@@ -148,7 +149,7 @@ TEST(Decorate, NineSpokeTypes)
         int spokes;
         int windows;  // -1: any number above 0
     };
-    const Case cases[] = {{0, 5, 5}, {1, 5, -1}, {2, 5, -1}, {3, 5, -1}, {4, 5, -1},
+    const Case cases[] = {{0, 5, 5}, {1, 5, -1}, {2, 5, -1}, {3, 5, -1},  {4, 5, -1},
                           {5, 5, 5}, {6, 5, 5},  {7, 5, 5},  {8, 12, -1}, {42, 5, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -187,7 +188,8 @@ TEST(Decorate, NineSpokeTypes)
     ASSERT_EQ(a.m_outlineCount, b.m_outlineCount);
     for (int i = 0; i < a.m_outlineCount; ++i) {
         ASSERT_EQ(a.m_outlines[i].GetSize(), b.m_outlines[i].GetSize());
-        for (int k = 0; k < a.m_outlines[i].GetSize(); ++k) EXPECT_EQ(a.m_outlines[i][k], b.m_outlines[i][k]);
+        for (int k = 0; k < a.m_outlines[i].GetSize(); ++k)
+            EXPECT_EQ(a.m_outlines[i][k], b.m_outlines[i][k]);
     }
     bool differs = a.m_foamCount != other.m_foamCount;
     for (int k = 0; k < std::min(a.m_foamCount, other.m_foamCount) && !differs; ++k)
@@ -209,7 +211,8 @@ TEST(Decorate, NonCircularRim)
     d.m_eccentricity = 0.2;
     d.m_toothAllowance = 1.0;
     // Typed from the formula: a (1 - e^2) n^2 / (e cos(n t) + sqrt(e^2 + (1 - e^2) n^2)).
-    EXPECT_NEAR(d.PitchRadiusAt(2, 0.0, 20, 0.2), 20 * 0.96 * 4 / (0.2 + std::sqrt(0.04 + 3.84)), 1e-12);
+    EXPECT_NEAR(d.PitchRadiusAt(2, 0.0, 20, 0.2), 20 * 0.96 * 4 / (0.2 + std::sqrt(0.04 + 3.84)),
+                1e-12);
     d.m_asymmetric = 1;
     d.m_asymmetry = 1.5;
     // t = 1: phi = fmod(2 (2 pi - 1), 2 pi) = 2 pi - 2 = 4.2832 > pi / 1.5, so

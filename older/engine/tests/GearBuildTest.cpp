@@ -152,10 +152,10 @@ TEST(GearBuild, SettingsThatMakeNoGearLeaveTheOutline)
         double pitch, teeth, angle;
     };
     const Case cases[] = {
-        {0, 0, 0.0, 20, 20},   {0, 0, -2.0, 20, 20},  {0, 0, nan, 20, 20},  {0, 0, inf, 20, 20},
-        {0, 0, 2.0, nan, 20},  {0, 0, 2.0, inf, 20},  {0, 0, 2.0, 10001, 20}, {0, 0, 2.0, 20, nan},
-        {0, 0, 2.0, 20, -1},   {0, 0, 2.0, 20, 90},   {0, 0, 2.0, 20, 200}, {1, 21, 2.0, 20, 20},
-        {1, -1, 2.0, 20, 20},  {2, 53, 2.0, 20, 20},  {2, 1 << 20, 2.0, 20, 20},
+        {0, 0, 0.0, 20, 20},  {0, 0, -2.0, 20, 20}, {0, 0, nan, 20, 20},       {0, 0, inf, 20, 20},
+        {0, 0, 2.0, nan, 20}, {0, 0, 2.0, inf, 20}, {0, 0, 2.0, 10001, 20},    {0, 0, 2.0, 20, nan},
+        {0, 0, 2.0, 20, -1},  {0, 0, 2.0, 20, 90},  {0, 0, 2.0, 20, 200},      {1, 21, 2.0, 20, 20},
+        {1, -1, 2.0, 20, 20}, {2, 53, 2.0, 20, 20}, {2, 1 << 20, 2.0, 20, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.family << " " << c.row << " " << c.pitch << " "
@@ -257,7 +257,8 @@ TEST(SimplifyOutline, KeepsCornersAndDropsStraightRuns)
 
     // A square of side 0.5 keeps its four corners (each turn pi/2 >= 1).
     CArray<GLPoint> square;
-    for (GLPoint q : {GLPoint(0, 0), GLPoint(0.5, 0), GLPoint(0.5, 0.5), GLPoint(0, 0.5)}) square.Add(q);
+    for (GLPoint q : {GLPoint(0, 0), GLPoint(0.5, 0), GLPoint(0.5, 0.5), GLPoint(0, 0.5)})
+        square.Add(q);
     SimplifyOutline(square, true);
     EXPECT_EQ(square.GetSize(), 4);
 
@@ -274,7 +275,8 @@ TEST(SimplifyOutline, ToleranceFollowsTheOutlineUnit)
 {
     auto straight = [] {
         CArray<GLPoint> l;
-        for (GLPoint q : {GLPoint(0, 0), GLPoint(0.03, 0), GLPoint(10, 0), GLPoint(10, 10), GLPoint(0, 10)})
+        for (GLPoint q :
+             {GLPoint(0, 0), GLPoint(0.03, 0), GLPoint(10, 0), GLPoint(10, 10), GLPoint(0, 10)})
             l.Add(q);
         return l;
     };
@@ -344,7 +346,8 @@ TEST(SimplifyOutline, OnePassMatchesThePlainWalk)
                 ++k;
                 continue;
             }
-            double v = std::fabs(std::atan2(b.y - a.y, b.x - a.x) - std::atan2(c.y - b.y, c.x - b.x));
+            double v =
+                std::fabs(std::atan2(b.y - a.y, b.x - a.x) - std::atan2(c.y - b.y, c.x - b.x));
             if (v > kPi) v = 2.0 * kPi - v;
             if (v < 1.0) {
                 l.RemoveAt((k + 1) % n);

@@ -49,7 +49,8 @@ double SignedArea(const ClipContour& c)
 double RegionArea(const ClipPolygon& p)
 {
     double a = 0;
-    for (int c = 0; c < p.count; ++c) a += (p.holes[c] ? -1 : 1) * std::fabs(SignedArea(p.contours[c]));
+    for (int c = 0; c < p.count; ++c)
+        a += (p.holes[c] ? -1 : 1) * std::fabs(SignedArea(p.contours[c]));
     return a;
 }
 
@@ -129,8 +130,8 @@ TEST(PolygonClip, HandMadeCases)
         ASSERT_EQ(s.p.count, 1);
         EXPECT_EQ(s.p.holes[0], 0);
         EXPECT_LT(RegionArea(s.p), before);
-        EXPECT_NEAR(RegionArea(s.p), ClipperDifferenceArea({Circle(45, 126), Circle(10, 63)},
-                                                          {Rect(5, -2, 50, 2)}),
+        EXPECT_NEAR(RegionArea(s.p),
+                    ClipperDifferenceArea({Circle(45, 126), Circle(10, 63)}, {Rect(5, -2, 50, 2)}),
                     1e-4);
     }
 }

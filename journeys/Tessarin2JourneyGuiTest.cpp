@@ -184,8 +184,8 @@ TEST_F(Tessarin2Journey, WheelAndPinionDesignedAndPlacedByClicks)
     EXPECT_TRUE(r.Find("item", "Spur-1")) << r.Text();
 }
 
-// Waits for the view to step on its own timer (the simulation now steps only
-// while the pointer moves, and the Simulate click is not seen reliably).
+// Off until the ribbon's Simulate stops what it started: a second click on it
+// leaves the gears turning, so the two angles cannot be read at one moment.
 TEST_F(Tessarin2Journey, DISABLED_WheelAndPinionSimulatedSavedAndOpenedAgain)
 {
     ASSERT_NO_FATAL_FAILURE(DesignAndPlacePair());

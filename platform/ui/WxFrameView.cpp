@@ -544,13 +544,17 @@ wxWindow* WxFrameView::AddElement(CMFCRibbonBaseElement* e, wxWindow* parent,
                 buttons->SetShowToolTipsForDisabled(true);
             }
             int id = wxWindow::NewControlId();
-            bool large = item->m_nLargeImageIndex >= 0 || item->m_bAlwaysLarge;
+            const wxString label = Wx(PlainLabel(item->GetText()));
+            const bool unlabelled = wxString(label).Trim().IsEmpty();
+            // A button bar stacks only buttons it can make smaller: a group's
+            // buttons with a picture alone start large and fold into stacks of three.
+            const bool large = item->m_nLargeImageIndex >= 0 || item->m_bAlwaysLarge ||
+                               (unlabelled && e->GetKind() == Kind::Group);
             const CString tip = item->GetToolTipText().IsEmpty() ? PlainLabel(item->GetText())
                                                                  : item->GetToolTipText();
-            const wxString label = Wx(PlainLabel(item->GetText()));
             buttons->AddButton(id, label, ButtonImage(item, large ? 32 : 16), Wx(tip));
             // A narrow page keeps a button's label: it folds the panel first.
-            if (!wxString(label).Trim().IsEmpty())
+            if (!unlabelled)
                 buttons->SetButtonMinSizeClass(id, wxRIBBON_BUTTONBAR_BUTTON_MEDIUM);
             m_buttons[item] = {buttons, id};
             item->m_onChanged = [this, item] { PushElement(item); };

@@ -13,6 +13,7 @@
 #include <wx/uiaction.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "main/cam/Bench3Fields.h"
@@ -95,6 +96,13 @@ protected:
     void ExpectPanelsWhole(const std::string& step)
     {
         SCOPED_TRACE(step);
+        if (const char* dir = std::getenv("TESSARIN_RIBBON_SHOTS")) {
+            std::string name = step;
+            for (char& ch : name)
+                if (ch == ' ' || ch == ':') ch = '_';
+            Grab(wx->Frame()).SaveFile(wxString::FromUTF8(std::string(dir) + "/" + name + ".png"),
+                                       wxBITMAP_TYPE_PNG);
+        }
         const int c = ActiveCategory();
         ASSERT_GE(c, 0);
         const wxRect ribbon = wx->RibbonBar()->GetScreenRect();
@@ -105,12 +113,21 @@ protected:
             ASSERT_NE(panel, nullptr);
             ASSERT_TRUE(panel->IsShownOnScreen());
             const wxRect r = panel->GetScreenRect();
-            EXPECT_TRUE(ribbon.Contains(r)) << "on the ribbon, not scrolled away";
             if (panel->IsMinimised()) {
-                EXPECT_GE(r.width, 30) << "a folded panel is a button";
+                // A folded panel keeps the height of its controls; the page shows its
+                // top, the button and the label.
+                const wxRect seen = platform::testing::VisiblePart(panel);
+                EXPECT_GE(seen.x, ribbon.x);
+                EXPECT_LE(seen.GetRight(), ribbon.GetRight());
+                EXPECT_GE(seen.width, 30) << "a folded panel is a button";
+                EXPECT_GE(seen.height, 60) << "with its label under it";
                 EXPECT_GE(r.width, panel->GetMinSize().x);
                 continue;
             }
+            EXPECT_TRUE(ribbon.Contains(r))
+                << "on the ribbon, not scrolled away: " << r.x << "," << r.y << " " << r.width
+                << "x" << r.height << " in " << ribbon.x << "," << ribbon.y << " " << ribbon.width
+                << "x" << ribbon.height;
             ASSERT_NE(panel->GetSizer(), nullptr);
             const wxSize need = panel->GetSizer()->CalcMin();
             EXPECT_GE(r.width, need.x) << "no sliver";

@@ -658,6 +658,7 @@ void CCherryTree::ScrollTo(int top)
 
 void CCherryTree::OnVScroll(UINT nSBCode, UINT nPos, CWnd*)
 {
+    m_hVisibleOnSize = 0;  // the person's own scrolling stays
     ScrollTo(tessarin::LineScrollTarget(nSBCode, nPos, m_nTop, RowsPerPage(),
                                         static_cast<int>(Visible().size())));
 }
@@ -665,7 +666,9 @@ void CCherryTree::OnVScroll(UINT nSBCode, UINT nPos, CWnd*)
 BOOL CCherryTree::EnsureVisible(HTREEITEM item)
 {
     if (!CTreeCtrl::EnsureVisible(item)) return FALSE;
-    if (!m_bPainted) m_hVisibleOnSize = item;
+    // Until the person scrolls, the item asked for stays in view as the
+    // window takes its size: a first paint may come at a size not yet final.
+    m_hVisibleOnSize = item;
     const std::vector<HTREEITEM> rows = Visible();
     const int index = static_cast<int>(std::find(rows.begin(), rows.end(), item) - rows.begin());
     if (index < m_nTop)

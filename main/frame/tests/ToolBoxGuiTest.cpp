@@ -2,6 +2,7 @@
 // the whole dialog fits a 1366 x 768 screen.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include <wx/image.h>
@@ -65,8 +66,36 @@ TEST(ToolCribGui, TreeAndFieldsOnScreen)
         ASSERT_TRUE(dlg.Create(CToolBox::Template()));
         auto* view = dynamic_cast<platform::WxDialogView*>(dlg.View());
         ASSERT_NE(view, nullptr);
+        wxWindow* tree = view->Widget(CToolBox::kTree);
+        ASSERT_NE(tree, nullptr);
+        // Waits for the tree's paint at its final size and the idle behind it.
+        bool paintedAtSize = false, idle = false;
+        auto onSize = [&](wxSizeEvent& e) {
+            e.Skip();
+            paintedAtSize = idle = false;
+        };
+        auto onPaint = [&](wxPaintEvent& e) {
+            e.Skip();
+            paintedAtSize = true;
+            idle = false;
+        };
+        auto onIdle = [&](wxIdleEvent& e) {
+            e.Skip();
+            if (paintedAtSize) idle = true;
+        };
+        tree->Bind(wxEVT_SIZE, onSize);
+        tree->Bind(wxEVT_PAINT, onPaint);
+        view->Window()->Bind(wxEVT_IDLE, onIdle);
         view->Show(true);
-        platform::testing::PumpWx(400);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!(paintedAtSize && idle) && std::chrono::steady_clock::now() < until) {
+            wxTheApp->Yield(true);
+            wxWakeUpIdle();
+        }
+        tree->Unbind(wxEVT_SIZE, onSize);
+        tree->Unbind(wxEVT_PAINT, onPaint);
+        view->Window()->Unbind(wxEVT_IDLE, onIdle);
+        ASSERT_TRUE(paintedAtSize && idle) << "the tree paints at its size";
         const wxRect whole = view->Window()->GetScreenRect();
         EXPECT_LE(whole.GetWidth(), 1366);
         EXPECT_LE(whole.GetHeight(), 768);
@@ -74,8 +103,6 @@ TEST(ToolCribGui, TreeAndFieldsOnScreen)
             wxInitAllImageHandlers();
             GrabScreen(view->Window()).SaveFile(wxString::FromUTF8(out), wxBITMAP_TYPE_PNG);
         }
-        wxWindow* tree = view->Widget(CToolBox::kTree);
-        ASSERT_NE(tree, nullptr);
         ASSERT_TRUE(tree->IsShownOnScreen());
         // "Tools", its groups and the three tools, all expanded: well over ten text rows.
         const wxImage img = GrabScreen(tree);

@@ -187,6 +187,7 @@ void WxFrameView::Show(bool show)
 
 void WxFrameView::BuildPanes()
 {
+    int keptWidth = 0, keptHeight = 0;
     for (CDockablePane* p : m_wnd.Panes()) {
         auto* win = new wxPanel(m_dockHost, wxID_ANY);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -208,7 +209,10 @@ void WxFrameView::BuildPanes()
         wxSize best(p->InitialRect().Width(), p->InitialRect().Height());
         const int stored = SettingsStore::Current().GetInt(kWorkspace, PaneSizeEntry(p), -1);
         const bool across = p->DockSide() == CBRS_ALIGN_BOTTOM || p->DockSide() == CBRS_ALIGN_TOP;
-        if (stored >= kSmallestPane && stored <= 4000) (across ? best.y : best.x) = stored;
+        if (stored >= kSmallestPane && stored <= 4000) {
+            (across ? best.y : best.x) = stored;
+            (across ? keptHeight : keptWidth) = std::max(across ? keptHeight : keptWidth, stored);
+        }
         info.Name(wxString::Format("pane%d", p->GetDlgCtrlID()))
             .Caption(Wx(p->Caption()))
             .BestSize(best)
@@ -234,6 +238,16 @@ void WxFrameView::BuildPanes()
     // The docks take their best sizes only from a laid-out host: the manager
     // shrinks them to fit a host that still has no size, and keeps them so.
     m_frame->Layout();
+    // A new dock takes at most a third of the window; a size the user
+    // dragged to last time may be more.
+    if (keptWidth > 0 || keptHeight > 0) {
+        double w = 1.0 / 3, h = 1.0 / 3;
+        m_aui->GetDockSizeConstraint(&w, &h);
+        const wxSize host = m_dockHost->GetClientSize();
+        if (keptWidth > 0 && host.x > 0) w = std::clamp((keptWidth + 40.0) / host.x, w, 0.8);
+        if (keptHeight > 0 && host.y > 0) h = std::clamp((keptHeight + 40.0) / host.y, h, 0.8);
+        m_aui->SetDockSizeConstraint(w, h);
+    }
     m_aui->Update();
 }
 

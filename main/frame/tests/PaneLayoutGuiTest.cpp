@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <wx/aui/framemanager.h>
+#include <wx/aui/dockart.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "main/panes/3dPropDlg.h"
 #include "platform/testing/OwnScreen.h"
@@ -51,6 +53,8 @@ protected:
 
 TEST_F(PaneLayoutGui, SendButtonsShowWithoutScrolling)
 {
+    if (const char* out = std::getenv("TESSARIN_PANE_SHOT"))
+        Grab(wx->Frame()).SaveFile(wxString::FromUTF8(out), wxBITMAP_TYPE_PNG);
     C3dPropDlg& page = frame->m_wndModulePane.m_wndProps;
     auto* pageView = dynamic_cast<platform::WxDialogView*>(page.View());
     ASSERT_NE(pageView, nullptr);
@@ -71,9 +75,13 @@ TEST_F(PaneLayoutGui, ADraggedPaneHeightStaysAcrossABenchVisitAndIsStored)
 {
     wxWindow* pane = PropsPane();
     const int before = pane->GetSize().y;
-    // The sash lies just above the pane: drag it 60 pixels up.
+    // The sash lies above the pane's caption: drag it 60 pixels up.
+    wxAuiDockArt* art = wx->Aui().GetArtProvider();
+    const int above = art->GetMetric(wxAUI_DOCKART_CAPTION_SIZE) +
+                      art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) +
+                      art->GetMetric(wxAUI_DOCKART_SASH_SIZE) / 2 + 1;
     const wxRect r = pane->GetScreenRect();
-    const wxPoint sash(r.x + r.width / 2, r.y - 3);
+    const wxPoint sash(r.x + r.width / 2, r.y - above);
     wxUIActionSimulator sim;
     sim.MouseMove(sash);
     wxTheApp->Yield(true);

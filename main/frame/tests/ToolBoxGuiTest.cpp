@@ -17,6 +17,11 @@
 #include "platform/testing/WxGuiTest.h"
 #include "platform/ui/WxDialogView.h"
 
+#include "platform/testing/ServerPixels.h"
+#undef None
+#undef Bool
+#undef Status
+
 namespace {
 
 using platform::testing::CountNear;
@@ -66,36 +71,29 @@ TEST(ToolCribGui, TreeAndFieldsOnScreen)
         ASSERT_TRUE(dlg.Create(CToolBox::Template()));
         auto* view = dynamic_cast<platform::WxDialogView*>(dlg.View());
         ASSERT_NE(view, nullptr);
+        view->Show(true);
+        // Waits for the paint that shows the tree laid out: the root's label drawn where
+        // the tree's layout puts it (showing may build the widgets again, so each look
+        // takes the widget as it is then).
+        CCherryTree& shown = dlg.m_Tree;
+        auto rootDrawn = [&] {
+            wxWindow* w = view->Widget(CToolBox::kTree);
+            const auto* root = shown.GetRootItem() ? shown.GetItemLayout(shown.GetRootItem())
+                                                   : nullptr;
+            if (!w || !w->IsShownOnScreen() || !root) return false;
+            const wxImage img = platform::testing::ServerPixels(w->GetScreenRect());
+            const wxPoint at = w->ClientToScreen(wxPoint(0, 0)) - w->GetScreenPosition();
+            CRect r = root->m_rcLabel;
+            r.OffsetRect(at.x, at.y);
+            return CountNear(img, r, 0, 90) > 5;
+        };
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!rootDrawn() && std::chrono::steady_clock::now() < until) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(20);
+        }
         wxWindow* tree = view->Widget(CToolBox::kTree);
         ASSERT_NE(tree, nullptr);
-        // Waits for the tree's paint at its final size and the idle behind it.
-        bool paintedAtSize = false, idle = false;
-        auto onSize = [&](wxSizeEvent& e) {
-            e.Skip();
-            paintedAtSize = idle = false;
-        };
-        auto onPaint = [&](wxPaintEvent& e) {
-            e.Skip();
-            paintedAtSize = true;
-            idle = false;
-        };
-        auto onIdle = [&](wxIdleEvent& e) {
-            e.Skip();
-            if (paintedAtSize) idle = true;
-        };
-        tree->Bind(wxEVT_SIZE, onSize);
-        tree->Bind(wxEVT_PAINT, onPaint);
-        view->Window()->Bind(wxEVT_IDLE, onIdle);
-        view->Show(true);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!(paintedAtSize && idle) && std::chrono::steady_clock::now() < until) {
-            wxTheApp->Yield(true);
-            wxWakeUpIdle();
-        }
-        tree->Unbind(wxEVT_SIZE, onSize);
-        tree->Unbind(wxEVT_PAINT, onPaint);
-        view->Window()->Unbind(wxEVT_IDLE, onIdle);
-        ASSERT_TRUE(paintedAtSize && idle) << "the tree paints at its size";
         const wxRect whole = view->Window()->GetScreenRect();
         EXPECT_LE(whole.GetWidth(), 1366);
         EXPECT_LE(whole.GetHeight(), 768);

@@ -248,4 +248,50 @@ TEST_F(Tessarin2Journey, DISABLED_WheelAndPinionSimulatedSavedAndOpenedAgain)
         << journey.Report().Text();
 }
 
+// Off until the bench has a tool: "Profile Outside" makes no toolpath while the
+// tool table is empty (diameter 0), so Post finds nothing to post.
+TEST_F(Tessarin2Journey, DISABLED_WheelProfiledOnTheThreeAxisBenchAndPosted)
+{
+    ClickOn("page", "Tools");
+    ClickOn("window", "Circular");
+    ASSERT_NO_FATAL_FAILURE(TypeIntoControl(1030, "60"));
+    ClickOn("window", "Add Wheel to Proj");
+    ClickOn("item", "Project Tree");
+    auto wheel = journey.WaitFor("item", "Spur -- Driver ");
+    ASSERT_TRUE(wheel) << journey.Report().Text();
+    journey.Screen().Click(wheel->box);
+    ASSERT_NO_FATAL_FAILURE(ClickControl(1322));
+    ASSERT_TRUE(journey.WaitFor("tab", "3-Axis CNC")) << journey.Report().Text();
+    // At 1366 pixels the panel is folded: a click opens it.
+    if (!journey.Report().Find("button", "Profile Outside")) ClickOn("panel", "Output Options");
+    ClickOn("button", "Profile Outside");
+    ClickOn("button", "Post");
+    ASSERT_TRUE(journey.WaitForWindow("GCode Post Control")) << journey.State();
+    // The program is checked here, not in an editor.
+    if (auto editor = journey.WaitFor("window", "Open in Editor"); editor)
+        journey.Screen().Click(editor->box.x + 10, editor->box.CenterY());
+    auto post = journey.WaitFor("window", "Post");
+    ASSERT_TRUE(post) << journey.Report().Text();
+    journey.Screen().Click(post->box);
+    std::string gcode;
+    ASSERT_TRUE(platform::testing::WaitUntil(
+        [&] {
+            std::error_code ec;
+            for (const auto& e :
+                 std::filesystem::recursive_directory_iterator(journey.DataFolder(), ec))
+                if (e.path().extension() == ".nc" || e.path().extension() == ".tap" ||
+                    e.path().extension() == ".ngc") {
+                    gcode = e.path().string();
+                    return true;
+                }
+            return false;
+        },
+        seconds(30)))
+        << "no G-code in the data folder\n"
+        << journey.State();
+    const platform::testing::Rs274Run run = platform::testing::RunRs274(gcode);
+    EXPECT_EQ(run.exitCode, 0) << run.messages;
+    EXPECT_FALSE(run.motion.empty());
+}
+
 }  // namespace

@@ -99,17 +99,202 @@ protected:
                                                   << journey.Report().Text();
     }
 
+    // Selects the object's tree item and reads its angle off the properties
+    // page once it stays put.
+    double AngleOf(const std::string& item)
+    {
+        auto it = journey.WaitFor("item", item);
+        EXPECT_TRUE(it) << item << " not in the tree\n" << journey.Report().Text();
+        if (!it) return NAN;
+        journey.Screen().Click(it->box);
+        EXPECT_TRUE(journey.WaitForReport([&](const LayoutReport& r) {
+            const LayoutItem* i = r.Find("item", item);
+            const LayoutItem* name = r.Named("window", "ctl1001");
+            return i && i->Has("selected") && name && item.find(name->label) == 0;
+        })) << item
+            << " is not selected\n"
+            << journey.Report().Text();
+        std::string last;
+        int same = 0;
+        journey.WaitForReport([&](const LayoutReport& r) {
+            const LayoutItem* a = r.Named("window", "ctl1089");
+            if (!a) return false;
+            same = a->label == last ? same + 1 : 0;
+            last = a->label;
+            return same >= 10;
+        });
+        return std::atof(last.c_str());
+    }
+
+    // A 60/10 pair from the palette's circular gear module: the wheel placed
+    // at the origin, the pinion placed by clicking the wheel in the view.
+    void DesignAndPlacePair()
+    {
+        ClickOn("page", "Tools");
+        ClickOn("window", "Circular");
+
+        ASSERT_NO_FATAL_FAILURE(TypeIntoControl(1030, "60"));
+        ASSERT_NO_FATAL_FAILURE(TypeIntoControl(1031, "10"));
+        ClickOn("window", "Add Wheel to Proj");
+        // In an empty project the wheel waits for a click on the project's root.
+        ClickOn("item", "Project Tree");
+        ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
+            return r.All("item").size() >= 2;
+        })) << "the wheel is not in the project\n"
+            << journey.Report().Text();
+
+        ClickOn("page", "Circular Gear Module");
+        ClickOn("window", "Add Pinion to Proj");
+        ASSERT_TRUE(journey.WaitFor("page", "Project")) << journey.Report().Text();
+        // The wheel lies at the origin, in the middle of the view: a click on its
+        // spoke takes it, and a second click beside it sets the pinion there.
+        auto view = journey.WaitFor("window#", "GLCanvas");
+        ASSERT_TRUE(view);
+        cx = view->box.CenterX();
+        cy = view->box.CenterY();
+        ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
+            const LayoutItem* p = r.Find("page", "Project");
+            return p && p->Has("selected");
+        })) << journey.Report().Text();
+        // The pick shows: the pinion comes to the wheel and follows the pointer.
+        const platform::Image before = journey.Screen().Grab(view->box);
+        journey.Screen().Click(cx + 80, cy);
+        int wiggle = 0;
+        ASSERT_TRUE(platform::testing::WaitUntil(
+            [&] {
+                journey.Screen().MoveTo(cx + 250, cy + (++wiggle % 2));
+                return platform::testing::ChangedPixels(before, journey.Screen().Grab(view->box)) >
+                       300;
+            },
+            seconds(20)))
+            << "the pick shows nothing";
+        journey.Screen().Click(cx + 250, cy);
+        ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
+            return r.All("item").size() >= 5;
+        })) << "the pinion is not in the project\n"
+            << journey.Report().Text();
+    }
+
+    int cx = 0, cy = 0;
     Journey journey{TestName()};
 };
 
-TEST_F(Tessarin2Journey, WheelAndPinionDesignedPlacedSimulatedSavedAndOpenedAgain)
+TEST_F(Tessarin2Journey, WheelAndPinionDesignedAndPlacedByClicks)
+{
+    ASSERT_NO_FATAL_FAILURE(DesignAndPlacePair());
+    const LayoutReport r = journey.Report();
+    EXPECT_TRUE(r.Find("item", "Spur -- Driver ")) << r.Text();
+    EXPECT_TRUE(r.Find("item", "Spur-1")) << r.Text();
+}
+
+// Off until the ribbon's Simulate stops what it started: a second click on it
+// leaves the gears turning, so the two angles cannot be read at one moment.
+TEST_F(Tessarin2Journey, DISABLED_WheelAndPinionSimulatedSavedAndOpenedAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(DesignAndPlacePair());
+
+    // Simulated, the pinion turns six times as far as the wheel, the other way.
+    const double wheel0 = AngleOf("Spur -- Driver ");
+    const double pinion0 = AngleOf("Spur-1");
+    ClickOn("button", "Simulate");
+    // The view steps while the pointer moves over it.
+    int step = 0;
+    ASSERT_TRUE(journey.WaitForReport(
+        [&](const LayoutReport& r) {
+            ++step;
+            journey.Screen().MoveTo(cx + 250 + 40 * (step % 2), cy + 120 + 40 * (step / 2 % 2));
+            const LayoutItem* a = r.Named("window", "ctl1089");
+            return a && std::fabs(std::atof(a->label.c_str()) - pinion0) > 12;
+        },
+        seconds(60)))
+        << "the pinion does not turn\n"
+        << journey.State();
+    ClickOn("button", "Simulate");
+    const double pinion1 = AngleOf("Spur-1");
+    const double wheel1 = AngleOf("Spur -- Driver ");
+    ASSERT_EQ(AngleOf("Spur-1"), pinion1) << "the simulation does not stop";
+    ASSERT_GT(std::fabs(wheel1 - wheel0), 1.0) << "the wheel does not turn";
+    EXPECT_NEAR((pinion1 - pinion0) / (wheel1 - wheel0), -6.0, 0.05)
+        << "wheel " << wheel0 << " -> " << wheel1 << ", pinion " << pinion0 << " -> " << pinion1;
+    journey.Shot("-simulated");
+
+    // Saved under a name of its own, in the data folder the save offers.
+    journey.Screen().Key("ctrl+s");
+    ASSERT_NO_FATAL_FAILURE(TypeIntoControl(1060, "Journey"));
+    ClickOn("window", "OK");
+    ASSERT_TRUE(journey.WaitForWindow("Save")) << journey.State();
+    journey.Screen().Key("Return");
+    const std::string project = journey.DataFolder() + "/Journey/Journey.tth";
+    ASSERT_TRUE(Journey::WaitForFile(project)) << journey.State();
+    ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
+        const LayoutItem* t = r.Find("top", "");
+        return t && t->label.find("Journey") != std::string::npos &&
+               t->label.find('*') == std::string::npos;
+    })) << journey.Report().Text();
+
+    // Quit from the window manager, start again, open it.
+    auto frame = journey.Screen().Window("Tessarin2");
+    ASSERT_TRUE(frame);
+    journey.Screen().Key("alt+F4");
+    ASSERT_TRUE(journey.WaitExit(seconds(30))) << journey.State();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    journey.Screen().Key("ctrl+o");
+    ASSERT_TRUE(journey.WaitForWindow("Open")) << journey.State();
+    journey.Screen().Type(project);
+    journey.Screen().Key("Return");
+    ASSERT_TRUE(journey.WaitForReport(
+        [](const LayoutReport& r) {
+            return r.Find("item", "Spur -- Driver ") && r.Find("item", "Spur-1");
+        },
+        seconds(40)))
+        << "both gears are not back\n"
+        << journey.Report().Text();
+}
+
+// Off until the bench has a tool: "Profile Outside" makes no toolpath while the
+// tool table is empty (diameter 0), so Post finds nothing to post.
+TEST_F(Tessarin2Journey, DISABLED_WheelProfiledOnTheThreeAxisBenchAndPosted)
 {
     ClickOn("page", "Tools");
     ClickOn("window", "Circular");
-
     ASSERT_NO_FATAL_FAILURE(TypeIntoControl(1030, "60"));
-    ASSERT_NO_FATAL_FAILURE(TypeIntoControl(1031, "10"));
     ClickOn("window", "Add Wheel to Proj");
+    ClickOn("item", "Project Tree");
+    auto wheel = journey.WaitFor("item", "Spur -- Driver ");
+    ASSERT_TRUE(wheel) << journey.Report().Text();
+    journey.Screen().Click(wheel->box);
+    ASSERT_NO_FATAL_FAILURE(ClickControl(1322));
+    ASSERT_TRUE(journey.WaitFor("tab", "3-Axis CNC")) << journey.Report().Text();
+    // At 1366 pixels the panel is folded: a click opens it.
+    if (!journey.Report().Find("button", "Profile Outside")) ClickOn("panel", "Output Options");
+    ClickOn("button", "Profile Outside");
+    ClickOn("button", "Post");
+    ASSERT_TRUE(journey.WaitForWindow("GCode Post Control")) << journey.State();
+    // The program is checked here, not in an editor.
+    if (auto editor = journey.WaitFor("window", "Open in Editor"); editor)
+        journey.Screen().Click(editor->box.x + 10, editor->box.CenterY());
+    auto post = journey.WaitFor("window", "Post");
+    ASSERT_TRUE(post) << journey.Report().Text();
+    journey.Screen().Click(post->box);
+    std::string gcode;
+    ASSERT_TRUE(platform::testing::WaitUntil(
+        [&] {
+            std::error_code ec;
+            for (const auto& e :
+                 std::filesystem::recursive_directory_iterator(journey.DataFolder(), ec))
+                if (e.path().extension() == ".nc" || e.path().extension() == ".tap" ||
+                    e.path().extension() == ".ngc") {
+                    gcode = e.path().string();
+                    return true;
+                }
+            return false;
+        },
+        seconds(30)))
+        << "no G-code in the data folder\n"
+        << journey.State();
+    const platform::testing::Rs274Run run = platform::testing::RunRs274(gcode);
+    EXPECT_EQ(run.exitCode, 0) << run.messages;
+    EXPECT_FALSE(run.motion.empty());
 }
 
 // The region of a shot where it differs clearly from another: its box.

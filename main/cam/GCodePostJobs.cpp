@@ -58,6 +58,9 @@ bool CGCodePost::ChooseOutput(CString& path)
     choice.mustExist = false;
     choice.overwritePrompt = true;
     if (auto f = GetCamServices().ProjectFolder) choice.initialFolder = f();
+    // Without a project the program goes into the data folder, never wherever
+    // the chooser was last.
+    if (choice.initialFolder.IsEmpty()) choice.initialFolder = tessarin::CamDataFolder();
     m_OutputPath = "None";
     if (!platform::Prompts().ChooseFile(choice) || choice.path.IsEmpty()) {
         Overlay("GCode file creation failed.");

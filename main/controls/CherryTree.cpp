@@ -559,6 +559,8 @@ void CCherryTree::DrawItem(HTREEITEM item, CDC& dc, const CRect& rect)
 void CCherryTree::PaintClient(CDC& dc, const CRect& client)
 {
     m_bPainted = true;
+    // Rows shown where they were placed for a real size: a resize keeps them.
+    if (m_bPlacedAtSize) m_hVisibleOnSize = 0;
     const COLORREF back = GetBkColor();
     dc.FillSolidRect(client, back);
     const std::vector<HTREEITEM> rows = Visible();
@@ -658,6 +660,7 @@ void CCherryTree::ScrollTo(int top)
 
 void CCherryTree::OnVScroll(UINT nSBCode, UINT nPos, CWnd*)
 {
+    m_hVisibleOnSize = 0;  // the person's own scrolling stays
     ScrollTo(tessarin::LineScrollTarget(nSBCode, nPos, m_nTop, RowsPerPage(),
                                         static_cast<int>(Visible().size())));
 }
@@ -665,7 +668,10 @@ void CCherryTree::OnVScroll(UINT nSBCode, UINT nPos, CWnd*)
 BOOL CCherryTree::EnsureVisible(HTREEITEM item)
 {
     if (!CTreeCtrl::EnsureVisible(item)) return FALSE;
-    if (!m_bPainted) m_hVisibleOnSize = item;
+    // An item placed before the window shows rows is placed again as it
+    // takes its size, also when a paint came at a size not yet final.
+    m_hVisibleOnSize = item;
+    m_bPlacedAtSize = ClientSize().cy >= 2 * m_nItemHeight;
     const std::vector<HTREEITEM> rows = Visible();
     const int index = static_cast<int>(std::find(rows.begin(), rows.end(), item) - rows.begin());
     if (index < m_nTop)

@@ -234,6 +234,7 @@ private:
     int m_nItemHeight = 18;
     bool m_bPainted = false;
     HTREEITEM m_hVisibleOnSize = 0;
+    bool m_bPlacedAtSize = false;
     std::optional<ClickTrack> m_click;
     std::optional<BandTrack> m_band;
 };

@@ -579,6 +579,7 @@ LRESULT CCherryTree::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             SetHot(0);
             return 0;
         case WM_MOUSEWHEEL: {
+            m_hVisibleOnSize = 0;  // the person's own scrolling stays
             const int delta = static_cast<short>(HIWORD(static_cast<DWORD>(wParam)));
             ScrollTo(m_nTop - delta / 120 * 3);
             return 0;
@@ -587,9 +588,9 @@ LRESULT CCherryTree::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             OnKeyDown(static_cast<UINT>(wParam));
             return 0;
         case WM_SIZE:
-            // Nobody has seen the rows before the first paint: an item scrolled into view
-            // while the window was not laid out yet is placed again for its real size.
-            if (!m_bPainted && ItemExists(m_hVisibleOnSize)) {
+            // An item scrolled into view while the window was not laid out yet is
+            // placed again for its real size, also when a paint came in between.
+            if (ItemExists(m_hVisibleOnSize)) {
                 m_nTop = 0;
                 EnsureVisible(m_hVisibleOnSize);
             }

@@ -112,12 +112,24 @@ void CCamBenches::SendToBench(const std::vector<C3DObject*>& objects)
 {
     if (!g_pView) return;
     CWorkBench& bench = g_pView->m_WorkBench;
+    const int before = bench.m_Items.GetSize();
     for (C3DObject* o : objects) bench.AddObject(*o);
     // A lone item on a centred bench sits on the origin.
     if (bench.m_Items.GetSize() == 1 && g_Origin == 0) {
         bench.m_Items[0]->m_Position = GLPoint(0, 0, 0, 0);
         bench.m_Items[0]->UpdateExtents();
     }
+    // The object just sent is the one to cut: selected, with its outline
+    // picked, so the path buttons work on it before any click on the bench.
+    const int current = bench.m_CurrentItem;
+    if (bench.m_Items.GetSize() == before || current < 0 || current >= bench.m_Items.GetSize())
+        return;
+    for (int i = 0; i < bench.m_Items.GetSize(); ++i)
+        bench.m_Items[i]->m_bSelected = bench.m_Items[i]->m_bShowHandles = false;
+    CBenchItem& item = *bench.m_Items[current];
+    item.m_bSelected = true;
+    item.m_SelectedProfile = CBenchItem::kOutline;
+    bench.UpdateFlags();
 }
 
 void CCamBenches::Run(tessarin::BenchOp op)

@@ -77,10 +77,10 @@ BOOL CPostDialog::OnInitDialog()
         EndDialog(IDOK);
         return TRUE;
     }
-    if (FillObjectList() > 0) {
-        SelectRow(0);
-        tessarin::FillPostList(*static_cast<CComboBox*>(GetDlgItem(kPostList)));
-    }
+    if (FillObjectList() > 0) SelectRow(0);
+    // The definitions are listed whatever the bench holds, so Post can say
+    // what is missing instead of blaming the list.
+    tessarin::FillPostList(*static_cast<CComboBox*>(GetDlgItem(kPostList)));
     return TRUE;
 }
 
@@ -254,6 +254,10 @@ void CPostDialog::OnEditProEpilog()
 void CPostDialog::OnPost()
 {
     UpdateData(TRUE);
+    if (m_RowItems.GetSize() == 0) {
+        AfxMessageBox(tessarin::kNoToolpathToPost, MB_OK);
+        return;
+    }
     const CString name =
         tessarin::SelectedPostName(*static_cast<CComboBox*>(GetDlgItem(kPostList)));
     tessarin::PostWithDefinition(m_Post, name, m_bAutoOpen != 0,

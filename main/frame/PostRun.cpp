@@ -73,12 +73,20 @@ void EditPostTexts(CWnd* parent, int kind)
 void PostWithDefinition(CGCodePost& post, const CString& postName, bool autoOpen,
                         const std::function<bool()>& job)
 {
+    if (postName.IsEmpty() && PostDefinitionNames().empty()) {
+        CString text;
+        text.Format("No post definition (.pst) to post with: none in %s or %s.",
+                    DataFolder().GetString(),
+                    platform::JoinPath(platform::ResourceFolder(), "main").GetString());
+        AfxMessageBox(text, MB_OK);
+        return;
+    }
     g_ProfileSettings.SetString("DefaultPost", postName);
     if (!post.LoadPostFile(postName)) {
         ShowViewMessage("Error in Post file selection.", 0);
         return;
     }
-    job();
+    if (job()) ShowViewMessage("GCode written to " + post.m_OutputPath, 0);
     g_ProfileSettings.SetInt("AutoOpenGCode", autoOpen ? 1 : 0);
     if (autoOpen) OpenPostedFile(post);
 }

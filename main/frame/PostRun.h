@@ -12,6 +12,11 @@ class CWnd;
 
 namespace tessarin {
 
+// Why Post does nothing on a bench without toolpaths.
+inline constexpr const char* kNoToolpathToPost =
+    "Nothing to post: no object on the bench has a toolpath. Make one with the "
+    "\"Output Options\" buttons first.";
+
 // The names of the post definitions: the data folder's and the shipped ones
 // (an equal name is one entry), sorted.
 std::vector<CString> PostDefinitionNames();
@@ -19,8 +24,10 @@ std::vector<CString> PostDefinitionNames();
 // the first entry.
 void FillPostList(CComboBox& list);
 // "DefaultPost" stored; the definition loaded into the post processor ("Error
-// in Post file selection." when it cannot be read); the job run;
-// "AutoOpenGCode" stored and, when set, the written file opened in its editor.
+// in Post file selection." when it cannot be read, and a message naming the
+// folders searched when no definition was chosen); the job run and, when it
+// wrote its file, the file's place in the view's message line; "AutoOpenGCode"
+// stored and, when set, the written file opened in its editor.
 void PostWithDefinition(CGCodePost& post, const CString& postName, bool autoOpen,
                         const std::function<bool()>& job);
 // The post list's selected name; "" with none.

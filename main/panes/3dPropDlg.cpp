@@ -44,7 +44,10 @@ const platform::DialogTemplate& C3dPropDlg::Template()
         "",
         {
             // Rows of edits first, then one row of buttons per group; the groups
-            // flow across the wide, low pane.
+            // flow across the wide, low pane. The way to the benches comes first,
+            // where a low pane still shows it.
+            {1322, Ctl::Button, "Send to 3-axis", "Workbenches"},
+            {1324, Ctl::Button, "Send to 4th axis", "Workbenches"},
             {1001, Ctl::Edit, "Name", "Object"},
             {1002, Ctl::ComboBox, "Material", "Object", 0, CBS_DROPDOWNLIST},
             {1089, Ctl::Edit, "Rotational Angle:", "Object", 0, ES_READONLY},
@@ -72,8 +75,6 @@ const platform::DialogTemplate& C3dPropDlg::Template()
             {1187, Ctl::Button, "Undo", "Project"},
             {1188, Ctl::Button, "Redo", "Project"},
             {1191, Ctl::Button, "Project Summary", "Project"},
-            {1322, Ctl::Button, "Send to 3-axis", "Workbenches"},
-            {1324, Ctl::Button, "Send to 4th axis", "Workbenches"},
             {1236, Ctl::Radio, "Ignore/loop", "End of travel", 0, WS_GROUP},
             {1055, Ctl::Radio, "Stop", "End of travel"},
             {1056, Ctl::Radio, "Reverse", "End of travel"},

@@ -26,12 +26,14 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "platform/core/SettingsStore.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MenuBar.h"
 #include "platform/ui/RecentFileList.h"
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ToolBar.h"
+#include "platform/ui/WxRibbonDropDown.h"
 #include "platform/ui/WxWindowPlacement.h"
 
 namespace platform {
@@ -47,6 +49,8 @@ CString Str(const wxString& s)
 }
 using Kind = CMFCRibbonBaseElement::Kind;
 constexpr const char* kWorkspace = "Workspace";
+// Below this a pane's stored size is a mistake, not a choice.
+constexpr int kSmallestPane = 60;
 
 // The pictures are the program's resources; until they exist each button
 // gets a plain square so the layout is right.
@@ -111,9 +115,10 @@ WxFrameView::WxFrameView(CFrameWnd& frame) : m_wnd(frame)
         new wxFrame(nullptr, wxID_ANY, Wx(frame.Title()), wxDefaultPosition, wxSize(1000, 700));
     std::weak_ptr<bool> alive = m_alive;
     CFrameWnd* f = &frame;
-    m_frame->Bind(wxEVT_CLOSE_WINDOW, [alive, f](wxCloseEvent& e) {
+    m_frame->Bind(wxEVT_CLOSE_WINDOW, [this, alive, f](wxCloseEvent& e) {
         if (alive.lock() && f->IsWindow() && e.CanVeto()) {
             SaveProgramWindow(static_cast<wxFrame*>(e.GetEventObject()), kWorkspace);
+            SavePaneSizes();
             e.Veto();
             f->SendMessage(WM_CLOSE);
         } else {
@@ -144,6 +149,7 @@ WxFrameView::WxFrameView(CFrameWnd& frame) : m_wnd(frame)
 
 WxFrameView::~WxFrameView()
 {
+    m_dropDown.reset();
     *m_alive = false;
     if (m_wnd.Ribbon()) m_wnd.Ribbon()->m_onLayoutChanged = nullptr;
     if (m_wnd.MenuBar()) m_wnd.MenuBar()->m_onChanged = nullptr;
@@ -181,6 +187,7 @@ void WxFrameView::Show(bool show)
 
 void WxFrameView::BuildPanes()
 {
+    int keptWidth = 0, keptHeight = 0;
     for (CDockablePane* p : m_wnd.Panes()) {
         auto* win = new wxPanel(m_dockHost, wxID_ANY);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -198,9 +205,17 @@ void WxFrameView::BuildPanes()
             p->SetView(std::move(v));
         }
         wxAuiPaneInfo info;
+        // The size the user dragged the pane to, from the last run.
+        wxSize best(p->InitialRect().Width(), p->InitialRect().Height());
+        const int stored = SettingsStore::Current().GetInt(kWorkspace, PaneSizeEntry(p), -1);
+        const bool across = p->DockSide() == CBRS_ALIGN_BOTTOM || p->DockSide() == CBRS_ALIGN_TOP;
+        if (stored >= kSmallestPane && stored <= 4000) {
+            (across ? best.y : best.x) = stored;
+            (across ? keptHeight : keptWidth) = std::max(across ? keptHeight : keptWidth, stored);
+        }
         info.Name(wxString::Format("pane%d", p->GetDlgCtrlID()))
             .Caption(Wx(p->Caption()))
-            .BestSize(p->InitialRect().Width(), p->InitialRect().Height())
+            .BestSize(best)
             .MinSize(p->InitialRect().Width() / 2, p->InitialRect().Height() / 2)
             .CloseButton(true)
             .Show(p->IsWindowVisible() != FALSE);
@@ -223,7 +238,47 @@ void WxFrameView::BuildPanes()
     // The docks take their best sizes only from a laid-out host: the manager
     // shrinks them to fit a host that still has no size, and keeps them so.
     m_frame->Layout();
+    // A new dock takes at most a third of the window; a size the user
+    // dragged to last time may be more.
+    if (keptWidth > 0 || keptHeight > 0) {
+        double w = 1.0 / 3, h = 1.0 / 3;
+        m_aui->GetDockSizeConstraint(&w, &h);
+        const wxSize host = m_dockHost->GetClientSize();
+        if (keptWidth > 0 && host.x > 0) w = std::clamp((keptWidth + 40.0) / host.x, w, 0.8);
+        if (keptHeight > 0 && host.y > 0) h = std::clamp((keptHeight + 40.0) / host.y, h, 0.8);
+        m_aui->SetDockSizeConstraint(w, h);
+    }
     m_aui->Update();
+}
+
+CString WxFrameView::PaneSizeEntry(const CDockablePane* p)
+{
+    CString entry;
+    entry.Format("Pane%dSize", p->GetDlgCtrlID());
+    return entry;
+}
+
+void WxFrameView::KeepPaneSize(wxWindow* window)
+{
+    wxAuiPaneInfo& info = m_aui->GetPane(window);
+    if (!info.IsOk() || !info.IsShown() || info.IsFloating()) return;
+    const wxSize size = window->GetSize();
+    const bool across = info.dock_direction == wxAUI_DOCK_BOTTOM ||
+                        info.dock_direction == wxAUI_DOCK_TOP;
+    const int extent = across ? size.y : size.x;
+    if (extent < kSmallestPane) return;
+    // A dock that goes and comes back takes its panes' best size: the one
+    // the user dragged it to, not the first one.
+    info.BestSize(size);
+    for (CDockablePane* p : m_wnd.Panes())
+        if (auto* pv = dynamic_cast<WxPaneView*>(p->View()); pv && pv->Host() == window)
+            SettingsStore::Current().WriteInt(kWorkspace, PaneSizeEntry(p), extent);
+}
+
+void WxFrameView::SavePaneSizes()
+{
+    for (CDockablePane* p : m_wnd.Panes())
+        if (auto* pv = dynamic_cast<WxPaneView*>(p->View())) KeepPaneSize(pv->Host());
 }
 
 void WxPaneView::Show(bool show)
@@ -231,6 +286,7 @@ void WxPaneView::Show(bool show)
     if (!m_frameAlive.lock()) return;
     wxAuiPaneInfo& info = m_frame.Aui().GetPane(m_window);
     if (info.IsOk() && info.IsShown() != show) {
+        if (!show) m_frame.KeepPaneSize(m_window);
         info.Show(show);
         m_frame.Aui().Update();
     }
@@ -398,25 +454,61 @@ void WxFrameView::BuildRibbon()
     }
     m_ribbon = new wxRibbonBar(m_frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                wxRIBBON_BAR_DEFAULT_STYLE & ~wxRIBBON_BAR_SHOW_PAGE_ICONS);
+    std::weak_ptr<bool> alive = m_alive;
     for (int c = 0; c < bar->GetCategoryCount(); ++c) {
         CMFCRibbonCategory* cat = bar->GetCategory(c);
         auto* page = new wxRibbonPage(m_ribbon, wxID_ANY, Wx(cat->GetName()));
+        m_panelViews.emplace_back();
         for (int p = 0; p < cat->GetPanelCount(); ++p) {
             CMFCRibbonPanel* panel = cat->GetPanel(p);
-            auto* rp = new wxRibbonPanel(page, wxID_ANY, Wx(panel->GetName()));
+            auto* rp = new WxRibbonPanel(page, Wx(panel->GetName()));
+            m_panelViews.back().push_back(rp);
             auto* sizer = new wxBoxSizer(wxHORIZONTAL);
             rp->SetSizer(sizer);
+            // Controls stand in columns of three, as the button bars stack
+            // their small buttons, so a panel is about as wide as its widest
+            // row rather than as all its controls side by side.
             wxRibbonButtonBar* buttons = nullptr;
+            wxBoxSizer* column = nullptr;
+            int rows = 0;
             for (int i = 0; i < panel->GetCount(); ++i) {
+                CMFCRibbonBaseElement* e = panel->GetElement(i);
+                if (e->GetKind() == Kind::Separator) {
+                    buttons = nullptr;
+                    column = nullptr;
+                    continue;
+                }
                 wxRibbonButtonBar* before = buttons;
-                wxWindow* w = AddElement(panel->GetElement(i), rp, buttons);
-                if (buttons && buttons != before) sizer->Add(buttons, 0, wxALIGN_CENTER_VERTICAL);
-                if (w) sizer->Add(w, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+                wxWindow* w = AddElement(e, rp, buttons);
+                if (buttons && buttons != before) {
+                    sizer->Add(buttons, 0, wxALIGN_CENTER_VERTICAL);
+                    column = nullptr;
+                }
+                if (!w) continue;
+                if (!column || rows == 3) {
+                    column = new wxBoxSizer(wxVERTICAL);
+                    sizer->Add(column, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
+                    rows = 0;
+                }
+                column->Add(w, 0, wxALIGN_RIGHT | wxTOP | wxBOTTOM, 1);
+                ++rows;
             }
+            // A folded panel opens our drop-down, not the toolkit's.
+            rp->Bind(wxEVT_LEFT_DOWN, [this, alive, rp](wxMouseEvent& ev) {
+                if (!alive.lock() || !rp->IsMinimised()) return ev.Skip();
+                const bool wasOpen = m_dropDown && m_dropDown->Panel() == rp;
+                CloseDropDown();
+                if (!wasOpen) OpenDropDown(rp);
+            });
         }
     }
     m_frame->GetSizer()->Add(m_ribbon, 0, wxEXPAND);
+    m_ribbon->Bind(wxEVT_SIZE, [this, alive](wxSizeEvent& e) {
+        e.Skip();
+        if (alive.lock()) CloseDropDown();
+    });
     m_ribbon->Bind(wxEVT_RIBBONBAR_PAGE_CHANGED, [this, bar](wxRibbonBarEvent& e) {
+        CloseDropDown();
         if (m_pushing) return;
         int i = m_ribbon->GetPageNumber(e.GetPage());
         if (i >= 0 && i < bar->GetCategoryCount()) bar->UserSelectCategory(bar->GetCategory(i));
@@ -460,20 +552,31 @@ wxWindow* WxFrameView::AddElement(CMFCRibbonBaseElement* e, wxWindow* parent,
         else
             items.push_back(e);
         for (auto* item : items) {
-            if (!buttons) buttons = new wxRibbonButtonBar(parent, wxID_ANY);
+            if (!buttons) {
+                buttons = new wxRibbonButtonBar(parent, wxID_ANY);
+                // A greyed button still says what it is for.
+                buttons->SetShowToolTipsForDisabled(true);
+            }
             int id = wxWindow::NewControlId();
-            bool large = item->m_nLargeImageIndex >= 0 || item->m_bAlwaysLarge;
+            const wxString label = Wx(PlainLabel(item->GetText()));
+            const bool unlabelled = wxString(label).Trim().IsEmpty();
+            // A button bar stacks only buttons it can make smaller: a group's
+            // buttons with a picture alone start large and fold into stacks of three.
+            const bool large = item->m_nLargeImageIndex >= 0 || item->m_bAlwaysLarge ||
+                               (unlabelled && e->GetKind() == Kind::Group);
             const CString tip = item->GetToolTipText().IsEmpty() ? PlainLabel(item->GetText())
                                                                  : item->GetToolTipText();
-            buttons->AddButton(id, Wx(PlainLabel(item->GetText())),
-                               ButtonImage(item, large ? 32 : 16), Wx(tip));
+            buttons->AddButton(id, label, ButtonImage(item, large ? 32 : 16), Wx(tip));
+            // A narrow page keeps a button's label: it folds the panel first.
+            if (!unlabelled)
+                buttons->SetButtonMinSizeClass(id, wxRIBBON_BUTTONBAR_BUTTON_MEDIUM);
             m_buttons[item] = {buttons, id};
             item->m_onChanged = [this, item] { PushElement(item); };
             buttons->Bind(
                 wxEVT_RIBBONBUTTONBAR_CLICKED,
-                [live, item, id](wxRibbonButtonBarEvent& ev) {
+                [this, live, item, id, buttons](wxRibbonButtonBarEvent& ev) {
                     if (ev.GetId() != id) return ev.Skip();
-                    if (live()) item->UserClick();
+                    if (live()) Command(buttons, [item] { item->UserClick(); });
                 },
                 id);
         }
@@ -490,7 +593,7 @@ wxWindow* WxFrameView::AddElement(CMFCRibbonBaseElement* e, wxWindow* parent,
                 m_pushing = true;
                 cb->SetValue(e->IsChecked() != FALSE);
                 m_pushing = false;
-                e->UserClick();
+                Command(cb, [e] { e->UserClick(); });
             });
             w = cb;
             break;
@@ -530,6 +633,7 @@ wxWindow* WxFrameView::AddElement(CMFCRibbonBaseElement* e, wxWindow* parent,
                 });
             }
             m_controls[e] = t;
+            if (!e->GetToolTipText().IsEmpty()) t->SetToolTip(Wx(e->GetToolTipText()));
             box->Fit();
             return box;
         }
@@ -576,6 +680,7 @@ wxWindow* WxFrameView::AddElement(CMFCRibbonBaseElement* e, wxWindow* parent,
             return nullptr;
     }
     m_controls[e] = w;
+    if (!e->GetToolTipText().IsEmpty()) w->SetToolTip(Wx(e->GetToolTipText()));
     PushElement(e);
     return w;
 }
@@ -649,10 +754,61 @@ void WxFrameView::PushElement(CMFCRibbonBaseElement* e)
     m_pushing = false;
 }
 
+void WxFrameView::OpenDropDown(WxRibbonPanel* panel)
+{
+    std::weak_ptr<bool> alive = m_alive;
+    m_dropDown = std::make_unique<WxRibbonDropDown>(m_frame, panel, [this, alive] {
+        if (alive.lock()) CloseDropDown();
+    });
+}
+
+void WxFrameView::CloseDropDown()
+{
+    m_dropDown.reset();
+}
+
+void WxFrameView::Command(wxWindow* from, std::function<void()> run)
+{
+    if (!m_dropDown || !m_dropDown->Holds(from)) {
+        run();
+        return;
+    }
+    // A command ends the drop-down, which goes before the command runs (it
+    // may open a dialog); its controls go home after the event that is
+    // still being handled.
+    std::weak_ptr<bool> alive = m_alive;
+    m_frame->CallAfter([this, alive, run = std::move(run)] {
+        if (!alive.lock()) return;
+        CloseDropDown();
+        run();
+    });
+}
+
+WxRibbonPanel* WxFrameView::PanelView(int category, int panel) const
+{
+    if (category < 0 || category >= static_cast<int>(m_panelViews.size())) return nullptr;
+    const auto& panels = m_panelViews[static_cast<size_t>(category)];
+    return panel >= 0 && panel < static_cast<int>(panels.size())
+               ? panels[static_cast<size_t>(panel)]
+               : nullptr;
+}
+
+wxFrame* WxFrameView::DropDown() const
+{
+    return m_dropDown ? m_dropDown->Window() : nullptr;
+}
+
+WxRibbonPanel* WxFrameView::DropDownPanel() const
+{
+    return m_dropDown ? m_dropDown->Panel() : nullptr;
+}
+
 void WxFrameView::SyncRibbon()
 {
     CMFCRibbonBar* bar = m_wnd.Ribbon();
     if (!bar || !m_ribbon) return;
+    // No drop-down outlives the page it came from.
+    CloseDropDown();
     m_pushing = true;
     for (int c = 0; c < bar->GetCategoryCount(); ++c)
         if (m_ribbon->IsPageShown(static_cast<size_t>(c)) !=

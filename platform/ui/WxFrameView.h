@@ -32,6 +32,9 @@ class CMFCToolBar;
 
 namespace platform {
 
+class WxRibbonPanel;
+class WxRibbonDropDown;
+
 // The pictures of ribbon buttons (16 or 32 pixels square, RGB or RGBA); an empty
 // image keeps the plain placeholder square.
 using RibbonImageSource = std::function<Image(const CMFCRibbonBaseElement& e, int size)>;
@@ -68,8 +71,19 @@ public:
     int ButtonIdOf(const CMFCRibbonBaseElement* e) const;
     wxWindow* ControlOf(const CMFCRibbonBaseElement* e) const;
     bool ButtonEnabled(const CMFCRibbonBaseElement* e) const;
+    // The view of a category's panel (categories and panels counted as the
+    // ribbon's model counts them).
+    WxRibbonPanel* PanelView(int category, int panel) const;
+    // The open drop-down of a folded panel, and its panel; null when none is open.
+    wxFrame* DropDown() const;
+    WxRibbonPanel* DropDownPanel() const;
     // The page index of a category in the wx ribbon.
     int PageOf(int categoryIndex) const { return categoryIndex; }
+    // A docked pane's size, kept as its best size and in the settings
+    // ("Workspace", "Pane<id>Size"), for when it comes back and the next start.
+    void KeepPaneSize(wxWindow* paneWindow);
+    void SavePaneSizes();
+    static CString PaneSizeEntry(const CDockablePane* p);
     // The wx side of the frame's menu bar, toolbars, status bar and its gauge.
     wxMenuBar* MenuBarView() const { return m_menuBar; }
     const std::vector<wxToolBar*>& ToolBarViews() const { return m_toolBarViews; }
@@ -83,6 +97,10 @@ private:
     void SyncRibbon();
     void ApplyLook();
     void PushElement(CMFCRibbonBaseElement* e);
+    void OpenDropDown(WxRibbonPanel* panel);
+    void CloseDropDown();
+    // Runs an element's command; from a drop-down the drop-down closes first.
+    void Command(wxWindow* from, std::function<void()> run);
     wxWindow* AddElement(CMFCRibbonBaseElement* e, wxWindow* parent, wxRibbonButtonBar*& bar);
     // Menu bar, toolbars, status bar and accelerators (WxFrameBars.cpp).
     void BuildMenuBar();
@@ -108,6 +126,8 @@ private:
     std::map<const CMFCRibbonBaseElement*, ButtonRef> m_buttons;
     std::map<const CMFCRibbonBaseElement*, wxWindow*> m_controls;
     bool m_pushing = false;
+    std::vector<std::vector<WxRibbonPanel*>> m_panelViews;
+    std::unique_ptr<WxRibbonDropDown> m_dropDown;
     wxMenuBar* m_menuBar = nullptr;
     std::map<int, UINT> m_menuCommands;  // wx id -> command
     std::vector<std::vector<platform::PopupItem>> m_menuShown;

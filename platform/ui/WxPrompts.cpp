@@ -95,6 +95,9 @@ bool WxPrompts::ChooseFile(FileChoice& c)
         folder = FolderOf(name);
         name = FileNameOf(name);
     }
+    // A pattern such as "*.tap" is the filter's business: in the name box it
+    // would be taken as the name to save under.
+    if (name.FindOneOf("*?") >= 0) name.Empty();
     wxFileDialog dlg(nullptr,
                      Wx(c.title.IsEmpty() ? CString(c.open ? "Open" : "Save As") : c.title),
                      Wx(folder), Wx(name), WxFilter(c.filter), style);

@@ -83,4 +83,46 @@ TEST_F(Bench3FrameGui, AutoCutFromTheRibbonIsDrawnAndPostStartsAtSafeHeightOverT
     for (const auto& r : rapids) EXPECT_GE(r[2], 0.0) << "no rapid below the stock top";
 }
 
+TEST_F(Bench3FrameGui, OutputOptionsMakeTheirPathsForTheSentGearAndSayWhatTheyAre)
+{
+    bench4job::MetricTools tools(home.File("data"));
+    g_ProfileSettings.SetInt("LastToolNum", 0);
+    C3DObject* wheel = viewtest::BenchGear("Wheel");
+    doc->m_Database.m_Objects.Add(wheel);
+    tessarin::Benches().SendToBench({wheel});
+    frame->Enter3AxisMode();
+    CWorkBench& bench = view->m_WorkBench;
+    ASSERT_EQ(bench.m_Items.GetSize(), 1);
+    ClickRibbon(410);  // "Zoom All"
+    const int bare = frametest::PixelsNear(frametest::Frames(view, 2), g_FeedColor);
+    const CBenchItem& item = *bench.m_Items[0];
+    EXPECT_TRUE(item.m_bSelected) << "the sent gear is the one to cut";
+    const struct {
+        UINT id;
+        const char* tip;
+        int paths;
+    } outputs[] = {{404, "Profile Outside", 1},
+                   {405, "Profile Inside", 2},
+                   {419, "Profile CenterLine", 3},
+                   {415, "Auto Cut", 0}};  // Auto Cut replaces them with its own
+    for (const auto& o : outputs) {
+        SCOPED_TRACE(o.tip);
+        CMFCRibbonBaseElement* e = nullptr;
+        for (CMFCRibbonBaseElement* x : frame->m_wndRibbonBar.GetElementsByID(o.id))
+            if (x->Category() == frame->m_p3AxisCategory) e = x;
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(std::string(e->GetToolTipText().GetString()), o.tip);
+        frametest::Frames(view, 1);  // the frame's bookkeeping enables what the item allows
+        platform::testing::PumpWx(30);
+        EXPECT_TRUE(wx->ButtonEnabled(e)) << "enabled for the selected gear";
+        ClickRibbon(o.id);
+        if (o.paths > 0)
+            EXPECT_EQ(item.m_Paths.GetSize(), o.paths);
+        else
+            EXPECT_GE(item.m_Paths.GetSize(), 1);
+    }
+    const platform::Image cut = frametest::Frames(view, 2);
+    EXPECT_GT(frametest::PixelsNear(cut, g_FeedColor), bare + 40) << "the paths are drawn";
+}
+
 }  // namespace

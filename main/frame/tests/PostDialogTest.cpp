@@ -3,6 +3,7 @@
 // opening the written file, with every message and chooser scripted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "main/cam/WorkBench4.h"
 #include "main/frame/Post4.h"
 #include "main/frame/PostDialog.h"
+#include "main/frame/PostRun.h"
 #include "main/frame/ProEpiSetDlg.h"
 #include "main/mechanism/MechanismServices.h"
 #include "platform/core/ProfileSettings.h"
@@ -160,18 +162,27 @@ TEST_F(PostDialogs, ListsObjectsWithPathsAndTheirPaths)
     EXPECT_EQ(dlg.m_RowItems[1], 2) << "the row map skips the item without paths";
 }
 
-TEST_F(PostDialogs, AnEmptyBenchEndsAndABenchWithoutPathsListsNothing)
+TEST_F(PostDialogs, AnEmptyBenchEndsAndABenchWithoutPathsRefusesToPostSayingWhy)
 {
     CPostDialog empty(m_bench, m_post);
     EXPECT_EQ(empty.DoModal(), IDOK);
     EXPECT_EQ(Overlay(), (std::vector<CString>{"No Objects in workbench"}));
 
-    WritePst("DefaultMill");
+    // A fresh data folder without definitions: the shipped one is listed and chosen.
     Item("Bare", 0, 0);
     CPostDialog dlg(m_bench, m_post);
     Run(dlg, CPostDialog::IDD, [&](CDialog& d) {
         EXPECT_TRUE(Rows(d, CPostDialog::kObjects).empty());
-        EXPECT_TRUE(Rows(d, CPostDialog::kPostList).empty()) << "the post list stays empty";
+        EXPECT_EQ(Rows(d, CPostDialog::kPostList), (std::vector<std::string>{"DefaultMill"}))
+            << "the definitions are listed although nothing can be posted yet";
+        EXPECT_EQ(Sel(d, CPostDialog::kPostList), 0);
+        Overlay().clear();
+        d.UserClick(1135);
+        EXPECT_EQ(std::string(m_prompts.LastText().GetString()), tessarin::kNoToolpathToPost)
+            << "the message names what is missing";
+        EXPECT_TRUE(m_prompts.FileRequests().empty()) << "no file asked for";
+        EXPECT_TRUE(Overlay().empty()) << "no \"Error in Post file selection.\"";
+        EXPECT_TRUE(d.IsModalRunning()) << "the dialog stays open";
     });
 }
 
@@ -271,6 +282,10 @@ TEST_F(PostDialogs, AutoOrderThenPostingInTheOrderShown)
     EXPECT_EQ(g_ProfileSettings.GetInt("AutoOpenGCode", 1), 0);
     const auto run = platform::testing::RunRs274(out.GetString());
     EXPECT_EQ(run.exitCode, 0) << run.messages;
+    EXPECT_NE(std::find(Overlay().begin(), Overlay().end(), "GCode written to " + out),
+              Overlay().end())
+        << "the message line says where the program went";
+    EXPECT_TRUE(m_prompts.Messages().empty()) << "the editor is not opened when not ticked";
 }
 
 TEST_F(PostDialogs, ThePostListAndAMissingDefinition)

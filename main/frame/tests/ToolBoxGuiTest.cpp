@@ -2,6 +2,7 @@
 // the whole dialog fits a 1366 x 768 screen.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include <wx/image.h>
@@ -15,6 +16,11 @@
 #include "platform/testing/TempDir.h"
 #include "platform/testing/WxGuiTest.h"
 #include "platform/ui/WxDialogView.h"
+
+#include "platform/testing/ServerPixels.h"
+#undef None
+#undef Bool
+#undef Status
 
 namespace {
 
@@ -66,7 +72,28 @@ TEST(ToolCribGui, TreeAndFieldsOnScreen)
         auto* view = dynamic_cast<platform::WxDialogView*>(dlg.View());
         ASSERT_NE(view, nullptr);
         view->Show(true);
-        platform::testing::PumpWx(400);
+        // Waits for the paint that shows the tree laid out: the root's label drawn where
+        // the tree's layout puts it (showing may build the widgets again, so each look
+        // takes the widget as it is then).
+        CCherryTree& shown = dlg.m_Tree;
+        auto rootDrawn = [&] {
+            wxWindow* w = view->Widget(CToolBox::kTree);
+            const auto* root = shown.GetRootItem() ? shown.GetItemLayout(shown.GetRootItem())
+                                                   : nullptr;
+            if (!w || !w->IsShownOnScreen() || !root) return false;
+            const wxImage img = platform::testing::ServerPixels(w->GetScreenRect());
+            const wxPoint at = w->ClientToScreen(wxPoint(0, 0)) - w->GetScreenPosition();
+            CRect r = root->m_rcLabel;
+            r.OffsetRect(at.x, at.y);
+            return CountNear(img, r, 0, 90) > 5;
+        };
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!rootDrawn() && std::chrono::steady_clock::now() < until) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(20);
+        }
+        wxWindow* tree = view->Widget(CToolBox::kTree);
+        ASSERT_NE(tree, nullptr);
         const wxRect whole = view->Window()->GetScreenRect();
         EXPECT_LE(whole.GetWidth(), 1366);
         EXPECT_LE(whole.GetHeight(), 768);
@@ -74,8 +101,6 @@ TEST(ToolCribGui, TreeAndFieldsOnScreen)
             wxInitAllImageHandlers();
             GrabScreen(view->Window()).SaveFile(wxString::FromUTF8(out), wxBITMAP_TYPE_PNG);
         }
-        wxWindow* tree = view->Widget(CToolBox::kTree);
-        ASSERT_NE(tree, nullptr);
         ASSERT_TRUE(tree->IsShownOnScreen());
         // "Tools", its groups and the three tools, all expanded: well over ten text rows.
         const wxImage img = GrabScreen(tree);

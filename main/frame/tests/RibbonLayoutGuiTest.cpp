@@ -1,0 +1,289 @@
+// The ribbon on a 1366 x 768 screen, the window as wide as the screen and as
+// narrow as 1024 pixels: whichever order the categories come in, every panel
+// has at least the room its controls need or has folded to its button, and a
+// folded panel's drop-down shows the whole panel every time, takes typed text
+// and closes on Escape, a click outside, a command or a change of category.
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/page.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "main/cam/Bench3Fields.h"
+#include "main/frame/BenchCommands.h"
+#include "platform/testing/OwnScreen.h"
+#include "platform/ui/WxRibbonDropDown.h"
+
+#include "main/frame/tests/ShownFrameFixture.h"
+
+namespace {
+
+platform::testing::OwnScreen& Screen()
+{
+    static platform::testing::OwnScreen screen(1366, 768);
+    return screen;
+}
+
+class RibbonLayoutGui : public frametest::ShownFrame {
+protected:
+    void StartScreen() override { ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768"; }
+    void Place(wxFrame* top) override
+    {
+        top->SetSize(0, 0, 1366, 740);
+        wxTheApp->SetTopWindow(top);
+    }
+    void SetWidth(int width)
+    {
+        wx->Frame()->SetSize(0, 0, width, 740);
+        Settle();
+    }
+    // Waits until the active page has painted after the last change and the
+    // loop has gone idle behind it.
+    void Settle()
+    {
+        wxRibbonPage* page = wx->RibbonBar()->GetPage(wx->RibbonBar()->GetActivePage());
+        ASSERT_NE(page, nullptr);
+        bool painted = false, idle = false;
+        auto onPaint = [&](wxPaintEvent& e) {
+            e.Skip();
+            painted = true;
+            idle = false;
+        };
+        auto onIdle = [&](wxIdleEvent& e) {
+            e.Skip();
+            if (painted) idle = true;
+        };
+        page->Bind(wxEVT_PAINT, onPaint);
+        wx->Frame()->Bind(wxEVT_IDLE, onIdle);
+        page->Refresh();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!(painted && idle) && std::chrono::steady_clock::now() < until) {
+            wxTheApp->Yield(true);
+            wxWakeUpIdle();
+        }
+        page->Unbind(wxEVT_PAINT, onPaint);
+        wx->Frame()->Unbind(wxEVT_IDLE, onIdle);
+        EXPECT_TRUE(painted && idle) << "the page paints after the change";
+    }
+    // Waits for a condition the loop brings about (a window shown or gone).
+    template <class F>
+    bool WaitFor(F done)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(5);
+        }
+        return done();
+    }
+    int ActiveCategory() const
+    {
+        CMFCRibbonBar& bar = frame->m_wndRibbonBar;
+        for (int c = 0; c < bar.GetCategoryCount(); ++c)
+            if (bar.GetCategory(c) == bar.GetActiveCategory()) return c;
+        return -1;
+    }
+    // Every panel of the active page: inside the ribbon, and either folded to
+    // a button no smaller than the folded size or as large as its controls
+    // need, each control inside it at no less than its own minimum.
+    void ExpectPanelsWhole(const std::string& step)
+    {
+        SCOPED_TRACE(step);
+        if (const char* dir = std::getenv("TESSARIN_RIBBON_SHOTS")) {
+            std::string name = step;
+            for (char& ch : name)
+                if (ch == ' ' || ch == ':') ch = '_';
+            Grab(wx->Frame()).SaveFile(wxString::FromUTF8(std::string(dir) + "/" + name + ".png"),
+                                       wxBITMAP_TYPE_PNG);
+        }
+        const int c = ActiveCategory();
+        ASSERT_GE(c, 0);
+        const wxRect ribbon = wx->RibbonBar()->GetScreenRect();
+        CMFCRibbonCategory* cat = frame->m_wndRibbonBar.GetCategory(c);
+        for (int p = 0; p < cat->GetPanelCount(); ++p) {
+            SCOPED_TRACE(cat->GetPanel(p)->GetName().GetString());
+            platform::WxRibbonPanel* panel = wx->PanelView(c, p);
+            ASSERT_NE(panel, nullptr);
+            ASSERT_TRUE(panel->IsShownOnScreen());
+            const wxRect r = panel->GetScreenRect();
+            if (panel->IsMinimised()) {
+                // A folded panel keeps the height of its controls; the page shows its
+                // top, the button and the label.
+                const wxRect seen = platform::testing::VisiblePart(panel);
+                EXPECT_GE(seen.x, ribbon.x);
+                EXPECT_LE(seen.GetRight(), ribbon.GetRight());
+                EXPECT_GE(seen.width, 30) << "a folded panel is a button";
+                EXPECT_GE(seen.height, 60) << "with its label under it";
+                EXPECT_GE(r.width, panel->GetMinSize().x);
+                continue;
+            }
+            EXPECT_TRUE(ribbon.Contains(r))
+                << "on the ribbon, not scrolled away: " << r.x << "," << r.y << " " << r.width
+                << "x" << r.height << " in " << ribbon.x << "," << ribbon.y << " " << ribbon.width
+                << "x" << ribbon.height;
+            ASSERT_NE(panel->GetSizer(), nullptr);
+            const wxSize need = panel->GetSizer()->CalcMin();
+            EXPECT_GE(r.width, need.x) << "no sliver";
+            EXPECT_GE(r.height, need.y);
+            for (wxWindow* child : panel->GetChildren()) {
+                if (!child->IsShown()) continue;
+                const wxRect cr = child->GetScreenRect();
+                EXPECT_TRUE(r.Contains(cr)) << "a control within its panel";
+                EXPECT_GE(cr.width, child->GetEffectiveMinSize().x);
+            }
+        }
+    }
+    // The first folded panel of the active page holding an edit.
+    int FoldedPanelWithEdit()
+    {
+        const int c = ActiveCategory();
+        CMFCRibbonCategory* cat = frame->m_wndRibbonBar.GetCategory(c);
+        for (int p = 0; p < cat->GetPanelCount(); ++p) {
+            if (!wx->PanelView(c, p)->IsMinimised()) continue;
+            for (int i = 0; i < cat->GetPanel(p)->GetCount(); ++i)
+                if (cat->GetPanel(p)->GetElement(i)->GetKind() ==
+                    CMFCRibbonBaseElement::Kind::Edit)
+                    return p;
+        }
+        return -1;
+    }
+    void Click(wxWindow* w, wxPoint at = wxDefaultPosition)
+    {
+        const wxRect r = w->GetScreenRect();
+        if (at == wxDefaultPosition) at = wxPoint(r.width / 2, r.height / 2);
+        wxUIActionSimulator sim;
+        sim.MouseMove(r.GetPosition() + at);
+        wxTheApp->Yield(true);
+        sim.MouseClick();
+        wxTheApp->Yield(true);
+    }
+};
+
+TEST_F(RibbonLayoutGui, PanelsStayWholeInEveryOrderOfCategoriesAtBothWidths)
+{
+    for (int width : {1366, 1024}) {
+        SCOPED_TRACE(width);
+        SetWidth(width);
+        const std::string w = std::to_string(width) + ": ";
+        ExpectPanelsWhole(w + "Tessarin");
+        frame->Enter3AxisMode();  // the bench
+        Settle();
+        ExpectPanelsWhole(w + "3-axis");
+        frame->Enter4thAxisMode();  // the palette's "4th axis" from the bench
+        Settle();
+        ExpectPanelsWhole(w + "4th axis after 3-axis");
+        frame->Enter3AxisMode();  // the palette's "2.5D CNC"
+        Settle();
+        ExpectPanelsWhole(w + "3-axis after 4th axis");
+        frame->ReturnToDesign();  // back
+        Settle();
+        ExpectPanelsWhole(w + "Tessarin after the benches");
+        frame->Enter4thAxisMode();
+        Settle();
+        ExpectPanelsWhole(w + "4th axis from Tessarin");
+        frame->ReturnToDesign();
+        Settle();
+        frame->Enter3AxisMode();
+        Settle();
+        ExpectPanelsWhole(w + "3-axis again");
+        frame->ReturnToDesign();
+        Settle();
+    }
+}
+
+TEST_F(RibbonLayoutGui, AFoldedPanelOpensWholeEveryTimeTakesTextAndClosesAsItShould)
+{
+    frame->Enter3AxisMode();
+    Settle();
+    // Narrow enough that panels with edits fold.
+    int folded = -1;
+    for (int width : {1024, 900, 800, 700}) {
+        SetWidth(width);
+        folded = FoldedPanelWithEdit();
+        if (folded >= 0) break;
+    }
+    ASSERT_GE(folded, 0) << "a panel with edits folds on a narrow window";
+    platform::WxRibbonPanel* panel = wx->PanelView(ActiveCategory(), folded);
+    CMFCRibbonPanel* model = frame->m_wndRibbonBar.GetActiveCategory()->GetPanel(folded);
+    SCOPED_TRACE(model->GetName().GetString());
+    CMFCRibbonEdit* edit = nullptr;
+    for (int i = 0; i < model->GetCount() && !edit; ++i)
+        edit = dynamic_cast<CMFCRibbonEdit*>(model->GetElement(i));
+    ASSERT_NE(edit, nullptr);
+    auto* text = dynamic_cast<wxTextCtrl*>(wx->ControlOf(edit));
+    ASSERT_NE(text, nullptr);
+
+    wxSize first;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Click(panel);
+        ASSERT_TRUE(WaitFor([&] { return wx->DropDown() && wx->DropDown()->IsShownOnScreen(); }))
+            << "the folded panel opens";
+        EXPECT_EQ(wx->DropDownPanel(), panel);
+        ASSERT_TRUE(WaitFor([&] { return text->IsShownOnScreen(); }));
+        const wxSize size = wx->DropDown()->GetSize();
+        if (round == 0) first = size;
+        EXPECT_EQ(size, first) << "the whole panel, not an empty strip";
+        EXPECT_GT(size.x, 100);
+        EXPECT_TRUE(wx->DropDown()->GetScreenRect().Contains(text->GetScreenRect()));
+        // A click into an edit gives it the focus and the drop-down stays.
+        Click(text);
+        ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == text; }))
+            << "the edit takes the focus";
+        EXPECT_NE(wx->DropDown(), nullptr) << "a click on a field keeps the drop-down";
+        if (round == 0) {
+            text->SelectAll();
+            wxUIActionSimulator sim;
+            sim.Text("7.25");
+            ASSERT_TRUE(WaitFor([&] { return text->GetValue() == "7.25"; }))
+                << "typed text arrives: " << text->GetValue();
+            sim.Char(WXK_RETURN);
+            ASSERT_TRUE(WaitFor([&] { return edit->GetEditText() == "7.25"; }));
+            EXPECT_NE(wx->DropDown(), nullptr) << "Enter keeps it open for the next field";
+            sim.Char(WXK_ESCAPE);
+        } else if (round == 1) {
+            Click(view, wxPoint(view->GetSize().x / 2, view->GetSize().y / 2));
+        } else {
+            frame->ReturnToDesign();  // the category goes
+        }
+        ASSERT_TRUE(WaitFor([&] { return wx->DropDown() == nullptr; }))
+            << (round == 0 ? "Escape" : round == 1 ? "a click outside" : "a category change")
+            << " closes it";
+        EXPECT_FALSE(text->IsShownOnScreen()) << "its controls went back to the folded panel";
+        if (round == 2) break;
+        Settle();
+    }
+    EXPECT_EQ(ActiveCategory(), 0);
+}
+
+TEST_F(RibbonLayoutGui, ACommandInADropDownClosesItAndRuns)
+{
+    frame->Enter3AxisMode();
+    Settle();
+    // " Climb Mill " sits in "Job Settings" (panel 2), which a narrow window folds.
+    platform::WxRibbonPanel* job = wx->PanelView(ActiveCategory(), 2);
+    for (int width : {1024, 900, 800, 700, 600}) {
+        if (job->IsMinimised()) break;
+        SetWidth(width);
+    }
+    ASSERT_TRUE(job->IsMinimised());
+    CMFCRibbonBaseElement* climb = frame->m_wndRibbonBar.FindByID(388);
+    ASSERT_NE(climb, nullptr);
+    auto* box = dynamic_cast<wxCheckBox*>(wx->ControlOf(climb));
+    ASSERT_NE(box, nullptr);
+    const BYTE before = tessarin::Benches().Bench3().climb;
+    Click(job);
+    ASSERT_TRUE(WaitFor([&] { return box->IsShownOnScreen(); }));
+    Click(box);
+    ASSERT_TRUE(WaitFor([&] { return wx->DropDown() == nullptr; })) << "the command closes it";
+    EXPECT_NE(tessarin::Benches().Bench3().climb, before) << "and runs";
+}
+
+}  // namespace

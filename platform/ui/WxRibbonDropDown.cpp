@@ -1,0 +1,119 @@
+#include "platform/ui/WxRibbonDropDown.h"
+
+#include <algorithm>
+
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+namespace platform {
+
+bool WxRibbonPanel::Realize()
+{
+    // A folded panel hides its controls, and a sizer leaves hidden windows
+    // out of its minimum: shown for the measuring, hidden again after.
+    std::vector<wxWindow*> hidden;
+    if (GetSizer())
+        for (wxWindow* child : GetChildren())
+            if (!child->IsShown()) {
+                child->Show();
+                hidden.push_back(child);
+            }
+    const bool ok = wxRibbonPanel::Realize();
+    if (IsMinimised())
+        for (wxWindow* child : hidden) child->Hide();
+    return ok;
+}
+
+WxRibbonDropDown::WxRibbonDropDown(wxWindow* owner, WxRibbonPanel* panel,
+                                   std::function<void()> onClose)
+    : m_panel(panel), m_onClose(std::move(onClose))
+{
+    m_window = new wxFrame(owner, wxID_ANY, panel->GetLabel(), wxDefaultPosition, wxDefaultSize,
+                           wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT | wxBORDER_SIMPLE);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    m_host = new wxPanel(m_window, wxID_ANY);
+    top->Add(m_host, 1, wxEXPAND);
+    m_window->SetSizer(top);
+    // The panel's own controls move over: their commands, values and state
+    // stay the ones the ribbon knows.
+    std::vector<wxWindow*> children(panel->GetChildren().begin(), panel->GetChildren().end());
+    for (wxWindow* child : children) {
+        child->Reparent(m_host);
+        child->Show();
+        m_moved.push_back(child);
+    }
+    if (wxSizer* s = panel->GetSizer()) {
+        panel->SetSizer(nullptr, false);
+        auto* frame = new wxBoxSizer(wxVERTICAL);
+        frame->Add(s, 1, wxEXPAND | wxALL, 4);
+        m_host->SetSizer(frame);
+    }
+    m_window->Fit();
+    // Below the folded button, inside the screen.
+    const wxRect button = panel->GetScreenRect();
+    const wxSize size = m_window->GetSize();
+    int d = wxDisplay::GetFromWindow(panel);
+    const wxRect area = wxDisplay(d == wxNOT_FOUND ? 0u : static_cast<unsigned>(d)).GetClientArea();
+    wxPoint pos(button.GetLeft(), button.GetBottom() + 1);
+    pos.x = std::max(area.GetLeft(), std::min(pos.x, area.GetRight() + 1 - size.x));
+    if (pos.y + size.y > area.GetBottom() + 1) pos.y = std::max(area.GetTop(), button.y - size.y);
+    m_window->Move(pos);
+    m_window->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_ESCAPE)
+            RequestClose();
+        else
+            e.Skip();
+    });
+    m_window->Show();
+    m_window->Raise();
+    wxEvtHandler::AddFilter(this);
+}
+
+WxRibbonDropDown::~WxRibbonDropDown()
+{
+    wxEvtHandler::RemoveFilter(this);
+    wxSizer* outer = m_host->GetSizer();
+    wxSizer* s = nullptr;
+    if (outer && outer->GetItemCount() == 1) s = outer->GetItem(static_cast<size_t>(0))->GetSizer();
+    if (s) outer->Detach(s);
+    for (wxWindow* child : m_moved) {
+        child->Reparent(m_panel);
+        child->Hide();
+    }
+    if (s) m_panel->SetSizer(s);
+    m_window->Destroy();
+    // Measured again with its controls back; the page lays it out.
+    m_panel->Realize();
+    if (wxWindow* page = m_panel->GetParent()) page->Layout();
+    m_panel->Refresh();
+}
+
+bool WxRibbonDropDown::Holds(const wxWindow* w) const
+{
+    for (; w; w = w->GetParent())
+        if (w == m_window) return true;
+    return false;
+}
+
+void WxRibbonDropDown::RequestClose()
+{
+    if (m_closing) return;
+    m_closing = true;
+    // The owner deletes the drop-down after the event that asked for it.
+    if (m_onClose) m_window->CallAfter([cb = m_onClose] { cb(); });
+}
+
+int WxRibbonDropDown::FilterEvent(wxEvent& event)
+{
+    const wxEventType t = event.GetEventType();
+    if (t == wxEVT_LEFT_DOWN || t == wxEVT_RIGHT_DOWN || t == wxEVT_MIDDLE_DOWN) {
+        auto* w = wxDynamicCast(event.GetEventObject(), wxWindow);
+        // A click on the folded button itself is the panel's: it closes the drop-down.
+        if (w && w != m_panel && !Holds(w)) RequestClose();
+    }
+    return Event_Skip;
+}
+
+}  // namespace platform

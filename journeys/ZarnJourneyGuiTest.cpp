@@ -1,0 +1,95 @@
+// zarn beside a running Tessarin2 on a 1366x768 screen: a gear of the main
+// program's project fetched over the link by keys and clicks alone.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "platform/testing/Journey.h"
+
+namespace {
+
+using platform::testing::Journey;
+using platform::testing::LayoutItem;
+using platform::testing::LayoutReport;
+using platform::testing::milliseconds;
+using platform::testing::ProgramRun;
+using platform::testing::seconds;
+
+std::string TestName()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+// The link runs through a segment of this test's own.
+const std::string& SegmentName()
+{
+    static const std::string name = "ZarnJourney" + std::to_string(getpid());
+    return name;
+}
+
+class ZarnJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("TESSARIN_SEGMENT_NAME", SegmentName().c_str(), 1);
+        ASSERT_TRUE(journey.Screen().Started()) << journey.Screen().Why();
+    }
+    void TearDown() override
+    {
+        std::cout << "journey shot: " << journey.Shot() << "\n";
+        std::filesystem::remove("/dev/shm/" + SegmentName());
+    }
+
+    Journey journey{TestName()};
+};
+
+TEST_F(ZarnJourney, GetGearFetchesTheGearOfARunningTessarin2)
+{
+    // Tessarin2 with a project of one wheel, started beside zarn.
+    const std::string home = journey.Home();
+    ProgramRun tessarin2(std::string(std::getenv("TESSARIN_BIN_DIR")) + "/Tessarin2",
+                         {TESSARIN_SOURCE_DIR "/fuzz/corpus/ProjectFile/seed-train.tth"},
+                         {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
+                          "XDG_DATA_HOME=" + home + "/data", "XDG_RUNTIME_DIR=" + home,
+                          "GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "SDL_AUDIODRIVER=dummy"},
+                         journey.OutFolder() + "/" + TestName() + ".tessarin2.log");
+    ASSERT_TRUE(tessarin2.Started());
+    ASSERT_TRUE(Journey::WaitForFile("/dev/shm/" + SegmentName(), seconds(60)))
+        << tessarin2.LogTail();
+    ASSERT_TRUE(journey.Start("zarn", "Zarn")) << journey.State();
+    ASSERT_TRUE(journey.WaitForWindow("Zarn")) << journey.State();
+    const auto zarnWindow = journey.Screen().Window("Zarn");
+    ASSERT_TRUE(zarnWindow);
+    const platform::Image before = journey.Screen().Grab(*zarnWindow);
+
+    // Tessarin > Get Gear.. from the keyboard: the menu opens on its mnemonic
+    // with its first entry under the cursor.
+    bool asked = false;
+    for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
+        journey.Screen().Key("alt+t");
+        std::this_thread::sleep_for(milliseconds(300));
+        journey.Screen().Key("Return");
+        asked = journey.WaitForWindow("Select Gear Name", seconds(5));
+    }
+    ASSERT_TRUE(asked) << "Get Gear does not ask for the gear\n" << journey.State();
+    const auto ok = journey.WaitFor("window", "OK");
+    ASSERT_TRUE(ok) << journey.State();
+    journey.Screen().Click(ok->box);
+    ASSERT_TRUE(journey.WaitWindowGone("Select Gear Name")) << journey.State();
+    ASSERT_TRUE(platform::testing::WaitUntil(
+        [&] {
+            return platform::testing::ChangedPixels(before, journey.Screen().Grab(*zarnWindow)) >
+                   100;
+        },
+        seconds(10)))
+        << "the fetched gear is not drawn\n"
+        << journey.State();
+}
+
+}  // namespace

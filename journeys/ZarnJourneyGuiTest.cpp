@@ -57,10 +57,24 @@ TEST_F(ZarnJourney, GetGearFetchesTheGearOfARunningTessarin2)
                          {TESSARIN_SOURCE_DIR "/fuzz/corpus/ProjectFile/seed-train.tth"},
                          {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
                           "XDG_DATA_HOME=" + home + "/data", "XDG_RUNTIME_DIR=" + home,
-                          "GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "SDL_AUDIODRIVER=dummy"},
+                          "GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "SDL_AUDIODRIVER=dummy",
+                          "TESSARIN_LAYOUT_REPORT=" + home + "/tessarin2-layout.txt"},
                          journey.OutFolder() + "/" + TestName() + ".tessarin2.log");
     ASSERT_TRUE(tessarin2.Started());
     ASSERT_TRUE(Journey::WaitForFile("/dev/shm/" + SegmentName(), seconds(60)))
+        << tessarin2.LogTail();
+    // Its splash slides in and goes by itself before zarn comes.
+    ASSERT_TRUE(platform::testing::WaitUntil(
+        [&] {
+            const LayoutReport r = LayoutReport::Read(home + "/tessarin2-layout.txt");
+            bool framed = false;
+            for (const LayoutItem* t : r.All("top")) {
+                if (t->name == "frame" && t->label.empty()) return false;
+                framed |= t->label.find("Tessarin2") != std::string::npos;
+            }
+            return framed;
+        },
+        seconds(60)))
         << tessarin2.LogTail();
     ASSERT_TRUE(journey.Start("zarn", "Zarn")) << journey.State();
     ASSERT_TRUE(journey.WaitForWindow("Zarn")) << journey.State();

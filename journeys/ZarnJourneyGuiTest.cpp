@@ -46,6 +46,34 @@ protected:
         std::filesystem::remove("/dev/shm/" + SegmentName());
     }
 
+    // Tessarin > Get Gear.. from the keyboard: the menu opens on its mnemonic
+    // with its first entry under the cursor. The gear's lines change the window.
+    void GetGear(bool drawsNew = true)
+    {
+        const auto zarnWindow = journey.Screen().Window("Zarn");
+        ASSERT_TRUE(zarnWindow);
+        const platform::Image before = journey.Screen().Grab(*zarnWindow);
+        journey.Screen().Key("alt+t");
+        std::this_thread::sleep_for(milliseconds(300));
+        journey.Screen().Key("Return");
+        ASSERT_TRUE(journey.WaitForWindow("Select Gear Name", seconds(5)))
+            << "Get Gear does not ask for the gear\n"
+            << journey.State();
+        const auto ok = journey.WaitFor("window", "OK");
+        ASSERT_TRUE(ok) << journey.State();
+        journey.Screen().Click(ok->box);
+        ASSERT_TRUE(journey.WaitWindowGone("Select Gear Name")) << journey.State();
+        if (!drawsNew) return;
+        ASSERT_TRUE(platform::testing::WaitUntil(
+            [&] {
+                return platform::testing::ChangedPixels(before,
+                                                        journey.Screen().Grab(*zarnWindow)) > 100;
+            },
+            seconds(10)))
+            << "the fetched gear is not drawn\n"
+            << journey.State();
+    }
+
     Journey journey{TestName()};
 };
 
@@ -78,32 +106,9 @@ TEST_F(ZarnJourney, GetGearFetchesTheGearOfARunningTessarin2)
         << tessarin2.LogTail();
     ASSERT_TRUE(journey.Start("zarn", "Zarn")) << journey.State();
     ASSERT_TRUE(journey.WaitForWindow("Zarn")) << journey.State();
-    const auto zarnWindow = journey.Screen().Window("Zarn");
-    ASSERT_TRUE(zarnWindow);
-    const platform::Image before = journey.Screen().Grab(*zarnWindow);
-
-    // Tessarin > Get Gear.. from the keyboard: the menu opens on its mnemonic
-    // with its first entry under the cursor.
-    bool asked = false;
-    for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
-        journey.Screen().Key("alt+t");
-        std::this_thread::sleep_for(milliseconds(300));
-        journey.Screen().Key("Return");
-        asked = journey.WaitForWindow("Select Gear Name", seconds(5));
-    }
-    ASSERT_TRUE(asked) << "Get Gear does not ask for the gear\n" << journey.State();
-    const auto ok = journey.WaitFor("window", "OK");
-    ASSERT_TRUE(ok) << journey.State();
-    journey.Screen().Click(ok->box);
-    ASSERT_TRUE(journey.WaitWindowGone("Select Gear Name")) << journey.State();
-    ASSERT_TRUE(platform::testing::WaitUntil(
-        [&] {
-            return platform::testing::ChangedPixels(before, journey.Screen().Grab(*zarnWindow)) >
-                   100;
-        },
-        seconds(10)))
-        << "the fetched gear is not drawn\n"
-        << journey.State();
+    ASSERT_NO_FATAL_FAILURE(GetGear());
+    // Again: the entry stays usable after a use (the same lines over the first).
+    ASSERT_NO_FATAL_FAILURE(GetGear(false));
 }
 
 }  // namespace

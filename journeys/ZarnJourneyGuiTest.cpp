@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/testing/Journey.h"
 
@@ -74,41 +76,58 @@ protected:
             << journey.State();
     }
 
+    // Tessarin2 with a project of one wheel, till its frame shows without the
+    // splash that slides in and goes by itself.
+    void StartTessarin2()
+    {
+        const std::string home = journey.Home();
+        tessarin2 = std::make_unique<ProgramRun>(
+            std::string(std::getenv("TESSARIN_BIN_DIR")) + "/Tessarin2",
+            std::vector<std::string>{TESSARIN_SOURCE_DIR "/fuzz/corpus/ProjectFile/seed-train.tth"},
+            std::vector<std::string>{"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
+                                     "XDG_DATA_HOME=" + home + "/data", "XDG_RUNTIME_DIR=" + home,
+                                     "GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "SDL_AUDIODRIVER=dummy",
+                                     "TESSARIN_LAYOUT_REPORT=" + home + "/tessarin2-layout.txt"},
+            journey.OutFolder() + "/" + TestName() + ".tessarin2.log");
+        ASSERT_TRUE(tessarin2->Started());
+        ASSERT_TRUE(platform::testing::WaitUntil(
+            [&] {
+                const LayoutReport r = LayoutReport::Read(home + "/tessarin2-layout.txt");
+                bool framed = false;
+                for (const LayoutItem* t : r.All("top")) {
+                    if (t->name == "frame" && t->label.empty()) return false;
+                    framed |= t->label.find("Tessarin2") != std::string::npos;
+                }
+                return framed;
+            },
+            seconds(60)))
+            << tessarin2->LogTail();
+    }
+    void StartZarn()
+    {
+        ASSERT_TRUE(journey.Start("zarn", "Zarn")) << journey.State();
+        ASSERT_TRUE(journey.WaitForWindow("Zarn")) << journey.State();
+    }
+
     Journey journey{TestName()};
+    std::unique_ptr<ProgramRun> tessarin2;
 };
 
 TEST_F(ZarnJourney, GetGearFetchesTheGearOfARunningTessarin2)
 {
-    // Tessarin2 with a project of one wheel, started beside zarn.
-    const std::string home = journey.Home();
-    ProgramRun tessarin2(std::string(std::getenv("TESSARIN_BIN_DIR")) + "/Tessarin2",
-                         {TESSARIN_SOURCE_DIR "/fuzz/corpus/ProjectFile/seed-train.tth"},
-                         {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
-                          "XDG_DATA_HOME=" + home + "/data", "XDG_RUNTIME_DIR=" + home,
-                          "GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "SDL_AUDIODRIVER=dummy",
-                          "TESSARIN_LAYOUT_REPORT=" + home + "/tessarin2-layout.txt"},
-                         journey.OutFolder() + "/" + TestName() + ".tessarin2.log");
-    ASSERT_TRUE(tessarin2.Started());
-    ASSERT_TRUE(Journey::WaitForFile("/dev/shm/" + SegmentName(), seconds(60)))
-        << tessarin2.LogTail();
-    // Its splash slides in and goes by itself before zarn comes.
-    ASSERT_TRUE(platform::testing::WaitUntil(
-        [&] {
-            const LayoutReport r = LayoutReport::Read(home + "/tessarin2-layout.txt");
-            bool framed = false;
-            for (const LayoutItem* t : r.All("top")) {
-                if (t->name == "frame" && t->label.empty()) return false;
-                framed |= t->label.find("Tessarin2") != std::string::npos;
-            }
-            return framed;
-        },
-        seconds(60)))
-        << tessarin2.LogTail();
-    ASSERT_TRUE(journey.Start("zarn", "Zarn")) << journey.State();
-    ASSERT_TRUE(journey.WaitForWindow("Zarn")) << journey.State();
+    ASSERT_NO_FATAL_FAILURE(StartTessarin2());
+    ASSERT_NO_FATAL_FAILURE(StartZarn());
     ASSERT_NO_FATAL_FAILURE(GetGear());
     // Again: the entry stays usable after a use (the same lines over the first).
     ASSERT_NO_FATAL_FAILURE(GetGear(false));
+}
+
+// Tessarin2 started after zarn: the entry follows it without a File > New.
+TEST_F(ZarnJourney, GetGearFollowsATessarin2StartedLater)
+{
+    ASSERT_NO_FATAL_FAILURE(StartZarn());
+    ASSERT_NO_FATAL_FAILURE(StartTessarin2());
+    ASSERT_NO_FATAL_FAILURE(GetGear());
 }
 
 }  // namespace

@@ -54,6 +54,9 @@ protected:
     {
         const auto zarnWindow = journey.Screen().Window("Zarn");
         ASSERT_TRUE(zarnWindow);
+        // The keys go to zarn: a click on its title bar brings it forward.
+        journey.Screen().Click(zarnWindow->CenterX(), zarnWindow->y - 8);
+        std::this_thread::sleep_for(milliseconds(300));
         const platform::Image before = journey.Screen().Grab(*zarnWindow);
         journey.Screen().Key("alt+t");
         std::this_thread::sleep_for(milliseconds(300));

@@ -130,6 +130,12 @@ TEST_F(ZarnJourney, GetGearFollowsATessarin2StartedLater)
 {
     ASSERT_NO_FATAL_FAILURE(StartZarn());
     ASSERT_NO_FATAL_FAILURE(StartTessarin2());
+    // Tessarin2 lies over zarn: its title bar's iconify button (the window
+    // manager's, left of maximize and close) puts it aside; its link runs on.
+    const auto over = journey.Screen().Window("Tessarin2");
+    ASSERT_TRUE(over);
+    journey.Screen().Click(over->x + over->width - 44, over->y - 10);
+    ASSERT_TRUE(journey.WaitWindowGone("Tessarin2")) << journey.State();
     ASSERT_NO_FATAL_FAILURE(GetGear());
 }
 

@@ -71,6 +71,9 @@ protected:
         if (!drawsNew) return;
         ASSERT_TRUE(platform::testing::WaitUntil(
             [&] {
+                // The dialog's own pixels do not count.
+                for (const std::string& t : journey.Screen().Titles())
+                    if (t.find("Select Gear Name") != std::string::npos) return false;
                 return platform::testing::ChangedPixels(before,
                                                         journey.Screen().Grab(*zarnWindow)) > 100;
             },

@@ -17,6 +17,7 @@
 #include "platform/core/Process.h"
 #include "platform/media/ImageIO.h"
 #include "platform/ui/WxFrameView.h"
+#include "platform/ui/WxLayoutReport.h"
 #include "platform/ui/WxPopupMenu.h"
 #include "platform/ui/WxPrompts.h"
 #include "platform/ui/WxUiLoop.h"
@@ -49,6 +50,7 @@ public:
             return frame->ButtonImage(bar, button, size);
         });
         platform::WxFrameView* v = platform::WxFrameView::Build(*m_frame);
+        m_frameView = v;
         m_wx = v->Frame();
         platform::PlaceProgramWindow(m_wx, wxSize(1280, 900), "Workspace");
         auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -91,6 +93,17 @@ private:
             e.Skip();
             if (alive.lock() && frame->IsWindow()) frame->RefreshTitle();
         });
+        // TESSARIN_LAYOUT_REPORT names a file that tells tests driving the
+        // program where its controls are on the screen.
+        const CString report = EnvText("TESSARIN_LAYOUT_REPORT");
+        if (!report.IsEmpty()) {
+            m_report = std::make_unique<platform::LayoutReporter>(report.str());
+            platform::WxFrameView* view = m_frameView;
+            wxTheApp->Bind(wxEVT_IDLE, [this, alive, frame, view](wxIdleEvent& e) {
+                e.Skip();
+                if (alive.lock() && frame->IsWindow()) m_report->Update(view, frame);
+            });
+        }
     }
 
     // A self-test saves the canvas's first frame and closes the program.
@@ -111,6 +124,8 @@ private:
 
     std::unique_ptr<CMainFrame> m_frame;
     wxFrame* m_wx = nullptr;
+    platform::WxFrameView* m_frameView = nullptr;
+    std::unique_ptr<platform::LayoutReporter> m_report;
     PlumoViewCanvas* m_canvas = nullptr;
     CString m_shot;
     bool m_done = false;

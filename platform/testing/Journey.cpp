@@ -103,6 +103,13 @@ std::string WindowTitle(Display* dpy, Window w)
     return title;
 }
 
+// A window that goes while it is looked at (a splash, a closed dialog) is
+// skipped; Xlib's own handler would end the test.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // The viewable windows that carry a title, depth first under w.
 void TitledWindows(Display* dpy, Window w, std::vector<std::pair<Window, std::string>>& out)
 {
@@ -249,6 +256,7 @@ JourneyScreen::JourneyScreen(int width, int height) : m_width(width), m_height(h
         m_server = std::make_unique<OwnScreen>(width, height);
         if (m_server->Started()) m_dpy = XOpenDisplay(m_server->Display().c_str());
     }
+    XSetErrorHandler(&IgnoreXError);
     if (!m_dpy) {
         m_why =
             m_server->Started() ? "no connection to " + m_server->Display() : "Xvfb did not start";

@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <signal.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <wx/aui/framemanager.h>
 #include <wx/button.h>
@@ -33,6 +38,7 @@
 #include "companion/frame/RenameDlg.h"
 #include "companion/frame/UnGroupDlg.h"
 #include "companion/view/PlumoViewCanvas.h"
+#include "companion/document/PlumoCommands.h"
 #include "companion/frame/tests/FrameFixture.h"
 #include "platform/testing/OwnScreen.h"
 #include "platform/testing/WxGuiTest.h"
@@ -46,6 +52,8 @@
 #undef None
 #undef Bool
 #undef Status
+
+extern char** environ;
 
 namespace {
 
@@ -601,3 +609,80 @@ TEST_F(ZarnCanvasOnScreen, ShowsTheDrawingFittedZoomedAndTurned)
 }
 
 }  // namespace
+
+namespace {
+
+// The main program's side of the link, over a wheel and a pinion, as a child
+// process of its own; it serves until its input closes.
+class MainSideProcess {
+public:
+    MainSideProcess()
+    {
+        int in[2];
+        if (pipe(in) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        char* argv[] = {const_cast<char*>(ZARN_LINK_PEER), nullptr};
+        if (posix_spawn(&m_pid, ZARN_LINK_PEER, &actions, nullptr, argv, environ) != 0) m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        m_input = in[1];
+    }
+    ~MainSideProcess() { Stop(); }
+    void Stop()
+    {
+        if (m_input >= 0) close(m_input);
+        m_input = -1;
+        if (m_pid > 0 && waitpid(m_pid, nullptr, 0) != m_pid) kill(m_pid, SIGKILL);
+        m_pid = -1;
+    }
+    bool Started() const { return m_pid > 0; }
+
+private:
+    pid_t m_pid = -1;
+    int m_input = -1;
+};
+
+}  // namespace
+
+// The Tessarin menu as it opens follows the main program: Get Gear greyed
+// while none runs, usable as soon as one does, and again after each use.
+TEST_F(ZarnFrameOnScreen, TessarinMenuFollowsTheRunningMainProgram)
+{
+    wxMenuBar* bar = wx->Frame()->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    const int tessarin = bar->FindMenu("Tessarin");
+    ASSERT_NE(tessarin, wxNOT_FOUND);
+    wxMenu* menu = bar->GetMenu(static_cast<size_t>(tessarin));
+    const auto getGearEnabled = [&] {
+        wxMenuEvent open(wxEVT_MENU_OPEN, 0, menu);
+        open.SetEventObject(menu);
+        wx->Frame()->ProcessWindowEvent(open);
+        for (wxMenuItem* item : menu->GetMenuItems())
+            if (item->GetItemLabelText().StartsWith("Get Gear")) return item->IsEnabled();
+        ADD_FAILURE() << "no Get Gear entry";
+        return false;
+    };
+    EXPECT_FALSE(getGearEnabled());
+
+    MainSideProcess tessarin2;
+    ASSERT_TRUE(tessarin2.Started());
+    CPlumoDoc& doc = *app.GetDocument();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!doc.m_SharedMem.m_bPeerAlive && std::chrono::steady_clock::now() < until)
+        platform::testing::PumpWx(20);
+    ASSERT_TRUE(doc.m_SharedMem.m_bPeerAlive);
+    EXPECT_TRUE(getGearEnabled());
+
+    GetPlumoDialogs().GearName = [](const std::vector<CString>&, int& sel) {
+        sel = 0;
+        return true;
+    };
+    ASSERT_TRUE(frame->m_wndMenuBar.UserChoose(ID_GET_GEAR));
+    EXPECT_EQ(doc.m_Drawing.GetContourCount(), 2);
+    EXPECT_TRUE(getGearEnabled()) << "after one use";
+    tessarin2.Stop();
+}

@@ -15,9 +15,9 @@
 #include "main/frame/PostDialog.h"
 #include "main/frame/tests/Bench4JobFixture.h"
 #include "main/frame/tests/ShownFrameFixture.h"
-#include "platform/core/ProfileSettings.h"
 #include "main/viewwin/tests/BenchGear.h"
 #include "platform/core/Paths.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/testing/GCodeCheck.h"
 
 namespace {

@@ -134,9 +134,8 @@ TEST_F(MainFrameGui, ShowsRibbonPanesAndViewAndSwitchesTheMillingCategory)
     frame->ReturnToDesign();
     EXPECT_FALSE(ribbon->IsPageShown(1));
     EXPECT_EQ(ribbon->GetActivePage(), 0);
-    const wxImage design = waitScreen([&](const wxImage& img) {
-        return Differing(img, shot, ribbonRect) < changed / 4;
-    });
+    const wxImage design = waitScreen(
+        [&](const wxImage& img) { return Differing(img, shot, ribbonRect) < changed / 4; });
     ASSERT_TRUE(design.IsOk());
     EXPECT_LT(Differing(design, shot, ribbonRect), changed / 4) << "the design page is back";
 }

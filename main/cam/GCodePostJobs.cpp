@@ -11,8 +11,8 @@
 #include "main/cam/WorkBench4.h"
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/MechanismServices.h"
-#include "platform/core/ProfileSettings.h"
 #include "platform/core/File.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/Prompt.h"
 
 namespace {

@@ -453,11 +453,6 @@ void CWorkBench::ZoomToEnvelope()
     ResetView();
 }
 
-bool CWorkBench::UsesOutline(const CBenchItem& item) const
-{
-    return item.m_bSelected && m_SelectedCount == 1 && item.m_SelectedProfile == -1;
-}
-
 void CWorkBench::UpdateFlags()
 {
     m_SelectedCount = 0;
@@ -479,8 +474,7 @@ void CWorkBench::UpdateFlags()
             m_bAllowInside = m_bAllowOutside = m_bAllowCenterline = false;
         }
     }
-    // A selected item without a picked profile is cut along its outline.
-    if (current && o && (current->m_SelectedProfile != -1 || UsesOutline(*current))) {
+    if (current && o && current->m_SelectedProfile != -1) {
         const bool flat =
             o->m_Type == 28 || o->m_Type == 29 || (o->m_Type == 0 && o->m_GearStyle != 0);
         m_bAllowInside = m_bAllowOutside = m_bAllowCenterline = !flat;

@@ -59,9 +59,6 @@ public:
     // selected count and the six enable flags).
     void Draw();
     void UpdateFlags();
-    // The lone selected item with no profile picked: the profile commands
-    // take its outline (a person need not hit the outline's edge first).
-    bool UsesOutline(const CBenchItem& item) const;
     void DrawGrid();
     void DrawPaths();
 

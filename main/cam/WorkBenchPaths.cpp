@@ -105,8 +105,6 @@ void CWorkBench::AddProfilePath(int mode)
     CBenchItem& item = *m_Items[m_CurrentItem];
     if (item.m_SelectedProfile != CBenchItem::kNoProfile)
         Generate(item, NewPath(mode == 1), item.m_SelectedProfile, mode);
-    else if (UsesOutline(item))
-        Generate(item, NewPath(mode == 1), CBenchItem::kOutline, mode);
     RedrawView(true);
 }
 

@@ -7,9 +7,9 @@
 #include "main/cam/GCodePost.h"
 #include "main/frame/ProEpiSetDlg.h"
 #include "main/mechanism/MechanismServices.h"
-#include "platform/core/ProfileSettings.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/Prompt.h"
 #include "platform/ui/Controls.h"
 

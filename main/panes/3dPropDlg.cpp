@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "main/mechanism/3DObject.h"
-#include "platform/core/ProfileSettings.h"
 #include "main/mechanism/Simulation.h"
 #include "main/panes/PropsServices.h"
 #include "main/view/MeshObjectFields.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/ui/DataExchange.h"
 
 bool g_bPropsEditHasFocus = false;

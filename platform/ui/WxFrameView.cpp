@@ -263,8 +263,8 @@ void WxFrameView::KeepPaneSize(wxWindow* window)
     wxAuiPaneInfo& info = m_aui->GetPane(window);
     if (!info.IsOk() || !info.IsShown() || info.IsFloating()) return;
     const wxSize size = window->GetSize();
-    const bool across = info.dock_direction == wxAUI_DOCK_BOTTOM ||
-                        info.dock_direction == wxAUI_DOCK_TOP;
+    const bool across =
+        info.dock_direction == wxAUI_DOCK_BOTTOM || info.dock_direction == wxAUI_DOCK_TOP;
     const int extent = across ? size.y : size.x;
     if (extent < kSmallestPane) return;
     // A dock that goes and comes back takes its panes' best size: the one
@@ -568,8 +568,7 @@ wxWindow* WxFrameView::AddElement(CMFCRibbonBaseElement* e, wxWindow* parent,
                                                                  : item->GetToolTipText();
             buttons->AddButton(id, label, ButtonImage(item, large ? 32 : 16), Wx(tip));
             // A narrow page keeps a button's label: it folds the panel first.
-            if (!unlabelled)
-                buttons->SetButtonMinSizeClass(id, wxRIBBON_BUTTONBAR_BUTTON_MEDIUM);
+            if (!unlabelled) buttons->SetButtonMinSizeClass(id, wxRIBBON_BUTTONBAR_BUTTON_MEDIUM);
             m_buttons[item] = {buttons, id};
             item->m_onChanged = [this, item] { PushElement(item); };
             buttons->Bind(

@@ -15,9 +15,9 @@
 #include "main/frame/PostDialog.h"
 #include "main/frame/tests/Bench4JobFixture.h"
 #include "main/frame/tests/ShownFrameFixture.h"
-#include "platform/core/ProfileSettings.h"
 #include "main/viewwin/tests/BenchGear.h"
 #include "platform/core/Paths.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/testing/GCodeCheck.h"
 
 namespace {
@@ -93,10 +93,10 @@ TEST_F(Bench3FrameGui, OutputOptionsMakeTheirPathsForTheSentGearAndSayWhatTheyAr
     frame->Enter3AxisMode();
     CWorkBench& bench = view->m_WorkBench;
     ASSERT_EQ(bench.m_Items.GetSize(), 1);
-    ClickRibbon(410);  // "Zoom All"
     const int bare = frametest::PixelsNear(frametest::Frames(view, 2), g_FeedColor);
     const CBenchItem& item = *bench.m_Items[0];
     EXPECT_TRUE(item.m_bSelected) << "the sent gear is the one to cut";
+    EXPECT_EQ(item.m_SelectedProfile, CBenchItem::kOutline) << "along its outline";
     const struct {
         UINT id;
         const char* tip;

@@ -105,22 +105,37 @@ TEST_F(MainFrameGui, ShowsRibbonPanesAndViewAndSwitchesTheMillingCategory)
     // On screen: the 3-axis page replaces the design page, the panes go and
     // the view turns white; Return brings the design page back.
     frame->Enter3AxisMode();
-    platform::testing::PumpWx(300);
+    // Waits for the screen to show the change (the page and the view repaint).
+    auto waitScreen = [&](auto shows) {
+        wxImage img;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        do {
+            platform::testing::PumpWx(50);
+            img = Screenshot();
+        } while (!(img.IsOk() && shows(img)) && std::chrono::steady_clock::now() < until);
+        return img;
+    };
+    const int mx = viewRect.x + 8, my = viewRect.y + viewRect.height * 3 / 4;
+    auto white = [&](const wxImage& img) {
+        return img.GetRed(mx, my) + img.GetGreen(mx, my) + img.GetBlue(mx, my) > 720;
+    };
     EXPECT_TRUE(ribbon->IsPageShown(1));
     EXPECT_EQ(ribbon->GetActivePage(), 1);
-    const wxImage milling = Screenshot();
+    const wxImage milling = waitScreen([&](const wxImage& img) {
+        return Differing(img, shot, ribbonRect) > ribbonRect.width * ribbonRect.height / 20 &&
+               white(img);
+    });
     ASSERT_TRUE(milling.IsOk());
     const int changed = Differing(milling, shot, ribbonRect);
     EXPECT_GT(changed, ribbonRect.width * ribbonRect.height / 20) << "the 3-axis page shows";
     // Beside the bench's table, which stands in the middle.
-    const int mx = viewRect.x + 8, my = viewRect.y + viewRect.height * 3 / 4;
     EXPECT_GT(milling.GetRed(mx, my) + milling.GetGreen(mx, my) + milling.GetBlue(mx, my), 720)
         << "the view is white in a milling mode";
     frame->ReturnToDesign();
-    platform::testing::PumpWx(300);
     EXPECT_FALSE(ribbon->IsPageShown(1));
     EXPECT_EQ(ribbon->GetActivePage(), 0);
-    const wxImage design = Screenshot();
+    const wxImage design = waitScreen(
+        [&](const wxImage& img) { return Differing(img, shot, ribbonRect) < changed / 4; });
     ASSERT_TRUE(design.IsOk());
     EXPECT_LT(Differing(design, shot, ribbonRect), changed / 4) << "the design page is back";
 }

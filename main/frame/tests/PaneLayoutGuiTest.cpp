@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/aui/framemanager.h>
+// clang-format off
 #include <wx/aui/dockart.h>
+// clang-format on
 #include <wx/uiaction.h>
 
 #include <chrono>

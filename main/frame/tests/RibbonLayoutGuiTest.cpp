@@ -100,8 +100,9 @@ protected:
             std::string name = step;
             for (char& ch : name)
                 if (ch == ' ' || ch == ':') ch = '_';
-            Grab(wx->Frame()).SaveFile(wxString::FromUTF8(std::string(dir) + "/" + name + ".png"),
-                                       wxBITMAP_TYPE_PNG);
+            Grab(wx->Frame())
+                .SaveFile(wxString::FromUTF8(std::string(dir) + "/" + name + ".png"),
+                          wxBITMAP_TYPE_PNG);
         }
         const int c = ActiveCategory();
         ASSERT_GE(c, 0);
@@ -148,8 +149,7 @@ protected:
         for (int p = 0; p < cat->GetPanelCount(); ++p) {
             if (!wx->PanelView(c, p)->IsMinimised()) continue;
             for (int i = 0; i < cat->GetPanel(p)->GetCount(); ++i)
-                if (cat->GetPanel(p)->GetElement(i)->GetKind() ==
-                    CMFCRibbonBaseElement::Kind::Edit)
+                if (cat->GetPanel(p)->GetElement(i)->GetKind() == CMFCRibbonBaseElement::Kind::Edit)
                     return p;
         }
         return -1;
@@ -254,7 +254,9 @@ TEST_F(RibbonLayoutGui, AFoldedPanelOpensWholeEveryTimeTakesTextAndClosesAsItSho
             frame->ReturnToDesign();  // the category goes
         }
         ASSERT_TRUE(WaitFor([&] { return wx->DropDown() == nullptr; }))
-            << (round == 0 ? "Escape" : round == 1 ? "a click outside" : "a category change")
+            << (round == 0   ? "Escape"
+                : round == 1 ? "a click outside"
+                             : "a category change")
             << " closes it";
         EXPECT_FALSE(text->IsShownOnScreen()) << "its controls went back to the folded panel";
         if (round == 2) break;

@@ -10,8 +10,8 @@
 #include "main/app/AppGlobals.h"
 #include "main/cam/CamServices.h"
 #include "main/frame/ToolBox.h"
-#include "platform/core/ProfileSettings.h"
 #include "platform/core/Paths.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/Prompt.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/WxGuiTest.h"
@@ -78,8 +78,8 @@ TEST(ToolCribGui, TreeAndFieldsOnScreen)
         CCherryTree& shown = dlg.m_Tree;
         auto rootDrawn = [&] {
             wxWindow* w = view->Widget(CToolBox::kTree);
-            const auto* root = shown.GetRootItem() ? shown.GetItemLayout(shown.GetRootItem())
-                                                   : nullptr;
+            const auto* root =
+                shown.GetRootItem() ? shown.GetItemLayout(shown.GetRootItem()) : nullptr;
             if (!w || !w->IsShownOnScreen() || !root) return false;
             const wxImage img = platform::testing::ServerPixels(w->GetScreenRect());
             const wxPoint at = w->ClientToScreen(wxPoint(0, 0)) - w->GetScreenPosition();

@@ -1,0 +1,197 @@
+#include "older/frame/MainFrame.h"
+
+#include "older/app/StatusLine.h"
+#include "older/frame/DesignerPage.h"
+#include "platform/ui/CmdTarget.h"
+
+CMainFrame* g_pMainFrame = nullptr;
+bool g_shrinkPane = false;
+
+const CMainFrame::TabInfo CMainFrame::kTabs[8] = {
+    {"Spur Gears", 1, 123},          {"Lantern and Pinion", 2, 132},
+    {"NonCircular Gears", 3, 130},   {"Non-Circular Shapes", 6, 282},
+    {"Ratchets", 5, 133},            {"Imaginary Gears", 4, 136},
+    {"General Toothing ", 7, 296},   {"Project Graph", 0, 135},
+};
+
+namespace {
+const UINT& TabChangedMessage()
+{
+    static const UINT id = platform::RegisterWindowMessage("AFX_WM_ONCHANGE_ACTIVE_TAB");
+    return id;
+}
+const UINT& CategoryChangedMessage()
+{
+    static const UINT id = platform::RegisterWindowMessage("AFX_WM_ON_CHANGE_RIBBON_CATEGORY");
+    return id;
+}
+constexpr DWORD kPaneStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWndEx)
+ON_REGISTERED_MESSAGE(TabChangedMessage(), &CMainFrame::OnDesignerTabChanged)
+ON_REGISTERED_MESSAGE(CategoryChangedMessage(), &CMainFrame::OnRibbonCategoryChanged)
+END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame()
+{
+    g_pMainFrame = this;
+}
+
+CMainFrame::~CMainFrame()
+{
+    tessarina::SetStatusTargets(nullptr, nullptr);
+    tessarina::SetDesignerTable(nullptr);
+    if (g_pMainFrame == this) g_pMainFrame = nullptr;
+}
+
+BOOL CMainFrame::LoadFrame(CCmdTarget* doc)
+{
+    if (!Create("Tessarina")) return FALSE;
+    SetActiveDocument(doc);
+    if (OnCreate() != 0) {
+        DestroyWindow();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int CMainFrame::OnCreate()
+{
+    if (!m_wndRibbonBar.Create(this)) return -1;
+    m_wndRibbonBar.BuildAll();
+    if (!m_wndStatusBar.Create(this, 59393)) return -1;
+    const UINT panes[] = {ID_SEPARATOR, ID_SEPARATOR};
+    m_wndStatusBar.SetIndicators(panes, 2);
+    m_wndStatusBar.SetPaneText(0, "Tessarin Design");
+    m_wndStatusBar.SetPaneText(1, "Coordinate Location");
+    SetStatusBar(&m_wndStatusBar);
+    EnableDocking(CBRS_ALIGN_ANY);
+    if (!CreateOutlookBar()) return -1;
+    if (!m_wndCaptionBar.Create(ID_CAPTION_BAR, "Message Log")) return -1;
+    tessarina::SetStatusTargets(&m_wndCaptionBar, m_wndRibbonBar.m_pProgress);
+    tessarina::SetDesignerTable([this](int n) { return Designer(n); });
+    m_created = true;
+    // The program opens on the project.
+    SelectDesignerTab(0);
+    OnDesignerTabChanged(static_cast<WPARAM>(m_wndTabs.GetActiveTab()), 0);
+    return 0;
+}
+
+bool CMainFrame::CreateOutlookBar()
+{
+    if (!m_wndOutlookBar.Create("Designers", this, CRect(0, 0, 420, 600), TRUE, ID_OUTLOOK_BAR,
+                                kPaneStyle | CBRS_LEFT))
+        return false;
+    if (!m_wndTabs.Create(CMFCTabCtrl::STYLE_3D_VS2005, CRect(), &m_wndOutlookBar, 1,
+                          CMFCTabCtrl::LOCATION_TOP))
+        return false;
+    m_wndOutlookBar.SetTabs(&m_wndTabs);
+    for (const TabInfo& tab : kTabs) {
+        CWnd* window = nullptr;
+        if (auto make = tessarina::GetDesignerFactory(tab.designer)) {
+            if (auto d = make(&m_wndTabs)) {
+                window = d->Panel();
+                m_designers[tab.designer] = std::move(d);
+            }
+        }
+        if (!window) {
+            auto page = std::make_unique<CDesignerPage>();
+            if (!page->Create(tab.dialogId, &m_wndTabs)) return false;
+            window = page.get();
+            m_pages.push_back(std::move(page));
+        }
+        window->SetWindowText(tab.label);
+        m_tabWindows.push_back(window);
+        m_wndTabs.AddTab(window, tab.label, static_cast<UINT>(-1), FALSE);
+    }
+    m_wndOutlookBar.EnableDocking(CBRS_ALIGN_LEFT);
+    DockPane(&m_wndOutlookBar);
+    return true;
+}
+
+int CMainFrame::TabOfDesigner(int number) const
+{
+    for (int i = 0; i < 8; ++i)
+        if (kTabs[i].designer == number) return i;
+    return -1;
+}
+
+tessarina::Designer* CMainFrame::Designer(int number) const
+{
+    auto it = m_designers.find(number);
+    return it == m_designers.end() ? nullptr : it->second.get();
+}
+
+void CMainFrame::SelectDesignerTab(int number)
+{
+    if (number < 0 || number > 7) return;
+    m_wndRibbonBar.ActivateDesigner(number);
+    const int tab = TabOfDesigner(number);
+    if (tab >= 0) m_wndTabs.SetActiveTab(tab);
+}
+
+LRESULT CMainFrame::OnRibbonCategoryChanged(WPARAM, LPARAM)
+{
+    // "Spoke Panel / Diags" has no tab.
+    SelectDesignerTab(m_wndRibbonBar.GetActiveDesigner());
+    return 0;
+}
+
+LRESULT CMainFrame::OnDesignerTabChanged(WPARAM tab, LPARAM)
+{
+    if (!m_created || tab >= 8) return 0;
+    g_platesMode = false;
+    const int n = kTabs[tab].designer;
+    tessarina::Designer* d = Designer(n);
+    switch (n) {
+        case 3:
+        case 4:
+            m_wndRibbonBar.ActivateDesigner(n);
+            if (d) d->OnActivateDesigner();
+            ShrinkDesignerPane();
+            break;
+        case 1:
+        case 5:
+            m_wndRibbonBar.ActivateDesigner(n);
+            if (d) d->OnActivateDesigner();
+            break;
+        case 2:
+        case 7:
+            m_wndRibbonBar.ActivateDesigner(n);
+            if (d) {
+                d->OnActivateDesigner();
+                if (n == 2) d->Generate();
+            }
+            RestoreDesignerPane();
+            break;
+        default:
+            break;
+    }
+    if (n == 0) {
+        m_wndRibbonBar.ActivateDesigner(0);
+        m_designerMode = 0;
+        RestoreDesignerPane();
+    } else {
+        m_designerMode = 1;
+    }
+    if (n == 6) {
+        m_designerMode = 0;
+        RestoreDesignerPane();
+        m_wndRibbonBar.ActivateDesigner(6);
+        g_platesMode = true;
+    }
+    g_activeDesigner = n;
+    return 0;
+}
+
+void CMainFrame::ShrinkDesignerPane()
+{
+    if (!g_shrinkPane) m_paneFullWidth = m_wndOutlookBar.InitialRect().Width();
+    g_shrinkPane = true;
+}
+
+void CMainFrame::RestoreDesignerPane()
+{
+    g_shrinkPane = false;
+}

@@ -75,6 +75,7 @@ class ViewCanvas : public platform::GLCanvasBase {
 public:
     ViewCanvas(wxWindow* parent, CString shot) : GLCanvasBase(parent), m_shot(std::move(shot)) {}
     std::function<void()> m_onFirstFrame;
+    int Frames() const { return m_frames; }
 
 protected:
     void OnDrawGL() override
@@ -84,6 +85,7 @@ protected:
     }
     void OnFrameDone() override
     {
+        ++m_frames;
         if (m_onFirstFrame) {
             auto f = std::move(m_onFirstFrame);
             m_onFirstFrame = nullptr;
@@ -93,7 +95,24 @@ protected:
 
 private:
     CString m_shot;
+    int m_frames = 0;
 };
+
+}  // namespace
+
+MainWindow BuildMainWindow(CMainFrame& frame)
+{
+    platform::WxFrameView* v = platform::WxFrameView::Build(frame);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* caption = new CaptionStrip(v->Client(), frame.m_wndCaptionBar);
+    sizer->Add(caption, 0, wxEXPAND);
+    auto* canvas = new ViewCanvas(v->Client(), CString());
+    sizer->Add(canvas, 1, wxEXPAND);
+    v->Client()->SetSizer(sizer);
+    return {v, caption, canvas};
+}
+
+namespace {
 
 class TessarinaWxApp : public wxApp {
 public:
@@ -105,15 +124,12 @@ public:
         platform::InstallWxLayer();
         m_frame = std::make_unique<CMainFrame>();
         if (!m_frame->LoadFrame(nullptr)) return false;
-        platform::WxFrameView* v = platform::WxFrameView::Build(*m_frame);
+        const MainWindow w = BuildMainWindow(*m_frame);
+        platform::WxFrameView* v = w.view;
         m_wx = v->Frame();
         platform::PlaceProgramWindow(m_wx, wxSize(1280, 900), kWorkspace);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(new CaptionStrip(v->Client(), m_frame->m_wndCaptionBar), 0, wxEXPAND);
         m_shot = EnvText("TESSARIN_SELFTEST_SHOT");
-        m_canvas = new ViewCanvas(v->Client(), m_shot);
-        sizer->Add(m_canvas, 1, wxEXPAND);
-        v->Client()->SetSizer(sizer);
+        m_canvas = static_cast<ViewCanvas*>(w.canvas);
         SetTopWindow(m_wx);
         wxFrame* wx = m_wx;
         m_wx->Bind(wxEVT_CLOSE_WINDOW, [wx](wxCloseEvent& e) {

@@ -1,11 +1,24 @@
 #include "older/frame/MainFrame.h"
 
 #include "older/app/StatusLine.h"
+#include "older/frame/AboutDlg.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Process.h"
+#include "platform/core/SettingsStore.h"
 #include "older/frame/DesignerPage.h"
 #include "platform/ui/CmdTarget.h"
 
 CMainFrame* g_pMainFrame = nullptr;
 bool g_shrinkPane = false;
+bool g_resetWorkspaceOnExit = false;
+
+namespace tessarina {
+void ExitCleanup()
+{
+    // A missing "Workspace" is no error; "Setup" and the others stay.
+    if (g_resetWorkspaceOnExit) platform::SettingsStore::Current().DeleteSectionTree("Workspace");
+}
+}  // namespace tessarina
 
 const CMainFrame::TabInfo CMainFrame::kTabs[8] = {
     {"Spur Gears", 1, 123},          {"Lantern and Pinion", 2, 132},
@@ -31,6 +44,11 @@ constexpr DWORD kPaneStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWndEx)
 ON_REGISTERED_MESSAGE(TabChangedMessage(), &CMainFrame::OnDesignerTabChanged)
 ON_REGISTERED_MESSAGE(CategoryChangedMessage(), &CMainFrame::OnRibbonCategoryChanged)
+ON_COMMAND(ID_HELP_FILE, &CMainFrame::OnHelpFile)
+ON_COMMAND(57664, &CMainFrame::OnAppAbout)
+ON_COMMAND(ID_PROGRAM_SETTINGS, &CMainFrame::OnProgramSettings)
+ON_COMMAND(ID_SPEED_SLIDER, &CMainFrame::OnSpeedSlider)
+ON_COMMAND(ID_ANGLE_SLIDER, &CMainFrame::OnAngleSlider)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
@@ -194,4 +212,38 @@ void CMainFrame::ShrinkDesignerPane()
 void CMainFrame::RestoreDesignerPane()
 {
     g_shrinkPane = false;
+}
+
+void CMainFrame::OnHelpFile()
+{
+    platform::ShellOpenDocument(
+        platform::JoinPath(platform::JoinPath(platform::ResourceFolder(), "older"), "TM.pdf"));
+}
+
+void CMainFrame::OnAppAbout()
+{
+    CAboutDlg dlg;
+    dlg.DoModal();
+}
+
+void CMainFrame::OnProgramSettings() {}
+
+namespace {
+void ReadOut(const CMFCRibbonSlider* slider, CMFCRibbonEdit* edit)
+{
+    if (!slider || !edit) return;
+    CString text;
+    text.Format("%i", slider->GetPos());
+    edit->SetEditText(text);
+}
+}  // namespace
+
+void CMainFrame::OnSpeedSlider()
+{
+    ReadOut(m_wndRibbonBar.m_pSpeedSlider, m_wndRibbonBar.m_pMasterRpm);
+}
+
+void CMainFrame::OnAngleSlider()
+{
+    ReadOut(m_wndRibbonBar.m_pAngleSlider, m_wndRibbonBar.m_pPeriodicAngle);
 }

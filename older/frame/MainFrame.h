@@ -47,6 +47,16 @@ public:
     void ShrinkDesignerPane();
     void RestoreDesignerPane();
 
+    // The help file "TM.pdf" of the resource folder, by its full path: the
+    // current directory stays as it is.
+    void OnHelpFile();
+    void OnAppAbout();
+    // The settings dialog arrives with the designers; until then nothing.
+    void OnProgramSettings();
+    // The sliders' values read out in their edits.
+    void OnSpeedSlider();
+    void OnAngleSlider();
+
     CProjectBar m_wndRibbonBar;
     CDockablePane m_wndOutlookBar;
     CMFCTabCtrl m_wndTabs;
@@ -66,6 +76,14 @@ private:
     std::vector<CWnd*> m_tabWindows;
     bool m_created = false;
 };
+
+// Set by the settings dialog's GUI reset: the saved window layout is
+// forgotten at exit.
+extern bool g_resetWorkspaceOnExit;
+namespace tessarina {
+// What the program does as it ends: the GUI reset.
+void ExitCleanup();
+}  // namespace tessarina
 
 // The one main frame; null until it exists.
 extern CMainFrame* g_pMainFrame;

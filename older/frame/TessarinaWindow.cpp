@@ -159,6 +159,7 @@ public:
         *m_alive = false;
         m_alive.reset();
         m_frame.reset();
+        ExitCleanup();
         platform::UninstallWxLayer();
         platform::SetPromptService(nullptr);
         return wxApp::OnExit();

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "older/app/ProjectBar.h"
+
 int g_activeDesigner = 0;
 bool g_platesMode = false;
 
@@ -41,6 +43,25 @@ DesignerFactory GetDesignerFactory(int number)
 Designer* DesignerOf(int number)
 {
     return Table() ? Table()(number) : nullptr;
+}
+
+namespace {
+CProjectBar* g_ribbon = nullptr;
+}  // namespace
+
+void SetRibbon(CProjectBar* ribbon)
+{
+    g_ribbon = ribbon;
+}
+
+CProjectBar* Ribbon()
+{
+    return g_ribbon;
+}
+
+int RibbonDesigner()
+{
+    return g_ribbon ? g_ribbon->GetActiveDesigner() : -1;
 }
 
 void SetDesignerTable(std::function<Designer*(int)> table)

@@ -21,6 +21,9 @@ public:
     virtual void OnActivateDesigner() {}
     virtual void AddGearToProject() {}
     virtual void AddPinionToProject() {}
+    // A shared decoration setting changed (the non-circular and general
+    // toothing designers take it over; the others regenerate).
+    virtual void ApplyDecorationSettings() {}
 };
 
 // Makes the designer of a number (1 to 7, 6 the plates tab, 0 the project
@@ -48,3 +51,12 @@ void RegenerateDesigner(int ribbonDesigner);
 void AddGearOfDesigner(int ribbonDesigner);
 void AddPinionOfDesigner(int ribbonDesigner);
 void NudgeActiveDesigner(int direction);
+
+class CProjectBar;
+namespace tessarina {
+// The ribbon whose category names the designer; the frame installs it.
+void SetRibbon(CProjectBar* ribbon);
+CProjectBar* Ribbon();
+// The ribbon's designer number, -1 without a ribbon.
+int RibbonDesigner();
+}  // namespace tessarina

@@ -1,6 +1,7 @@
 #include "older/frame/MainFrame.h"
 
 #include "older/app/StatusLine.h"
+#include "older/app/TessarinaDoc.h"
 #include "older/frame/AboutDlg.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
@@ -60,6 +61,7 @@ CMainFrame::~CMainFrame()
 {
     tessarina::SetStatusTargets(nullptr, nullptr);
     tessarina::SetDesignerTable(nullptr);
+    if (tessarina::Ribbon() == &m_wndRibbonBar) tessarina::SetRibbon(nullptr);
     if (g_pMainFrame == this) g_pMainFrame = nullptr;
 }
 
@@ -89,6 +91,7 @@ int CMainFrame::OnCreate()
     if (!m_wndCaptionBar.Create(ID_CAPTION_BAR, "Message Log")) return -1;
     tessarina::SetStatusTargets(&m_wndCaptionBar, m_wndRibbonBar.m_pProgress);
     tessarina::SetDesignerTable([this](int n) { return Designer(n); });
+    tessarina::SetRibbon(&m_wndRibbonBar);
     m_created = true;
     // The program opens on the project.
     SelectDesignerTab(0);
@@ -161,6 +164,10 @@ LRESULT CMainFrame::OnDesignerTabChanged(WPARAM tab, LPARAM)
     if (!m_created || tab >= 8) return 0;
     g_platesMode = false;
     const int n = kTabs[tab].designer;
+    // Every designer tab and the plates tab stop the project's simulation;
+    // the project tab leaves it running.
+    if (n != 0)
+        if (auto* doc = dynamic_cast<CTessarinaDoc*>(GetActiveDocument())) doc->m_simulating = false;
     tessarina::Designer* d = Designer(n);
     switch (n) {
         case 3:

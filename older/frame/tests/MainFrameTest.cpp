@@ -2,6 +2,7 @@
 
 #include "older/app/Designer.h"
 #include "older/app/StatusLine.h"
+#include "older/app/TessarinaDoc.h"
 #include "older/frame/DesignerPage.h"
 #include "older/frame/MainFrame.h"
 #include "platform/ui/DialogTemplate.h"
@@ -19,10 +20,13 @@ struct FakeDesigner : tessarina::Designer {
     void Generate() override { ++log->generate; }
     void NudgeRotation(int) override { ++log->nudge; }
     void OnActivateDesigner() override { ++log->activate; }
+    void AnimateStep() override { ++log->animate; }
+    void ApplyDecorationSettings() override { ++log->decoration; }
     void AddGearToProject() override { ++log->addGear; }
     void AddPinionToProject() override { ++log->addPinion; }
     struct Counts {
-        int generate = 0, nudge = 0, activate = 0, addGear = 0, addPinion = 0;
+        int generate = 0, nudge = 0, activate = 0, addGear = 0, addPinion = 0, animate = 0,
+            decoration = 0;
     };
     static std::map<int, Counts>& Log()
     {
@@ -42,12 +46,13 @@ protected:
             tessarina::SetDesignerFactory(n, [n](CWnd* parent) {
                 return std::make_unique<FakeDesigner>(parent, n);
             });
-        ASSERT_TRUE(frame.LoadFrame(nullptr));
+        ASSERT_TRUE(frame.LoadFrame(&doc));
     }
     void TearDown() override
     {
         for (int n : {1, 2, 3, 4, 5, 7}) tessarina::SetDesignerFactory(n, nullptr);
     }
+    CTessarinaDoc doc;
     CMainFrame frame;
 };
 
@@ -140,6 +145,52 @@ TEST_F(OlderFrameTest, SharedCommandsReachTheNamedDesigner)
     }
     for (int n : {1, 2, 3, 5, 7}) EXPECT_EQ(FakeDesigner::Log()[n].nudge, 1) << n;
     EXPECT_EQ(FakeDesigner::Log()[4].nudge, 0);
+}
+
+TEST_F(OlderFrameTest, DesignerTabsStopTheSimulationAndTheProjectTabKeepsIt)
+{
+    for (int n : {1, 2, 3, 4, 5, 6, 7}) {
+        doc.m_simulating = true;
+        frame.SelectDesignerTab(n);
+        EXPECT_FALSE(doc.m_simulating) << n;
+    }
+    doc.m_simulating = true;
+    frame.SelectDesignerTab(0);
+    EXPECT_TRUE(doc.m_simulating);
+}
+
+TEST_F(OlderFrameTest, DocumentCommandsFollowTheRibbonCategory)
+{
+    auto command = [&](UINT id) { frame.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); };
+    frame.SelectDesignerTab(5);
+    command(ID_ADD_PINION);  // no pinion in the escapement category
+    command(ID_ADD_GEAR);
+    command(ID_REGENERATE);
+    EXPECT_EQ(FakeDesigner::Log()[5].addPinion, 0);
+    EXPECT_EQ(FakeDesigner::Log()[5].addGear, 1);
+    EXPECT_EQ(FakeDesigner::Log()[5].generate, 1);
+    // "Spoke Panel / Diags": the commands that read the category do nothing.
+    frame.m_wndRibbonBar.UserSelectCategory(frame.m_wndRibbonBar.DesignerCategory(8));
+    command(ID_ADD_GEAR);
+    command(ID_REGENERATE);
+    EXPECT_EQ(FakeDesigner::Log()[5].addGear, 1);
+    EXPECT_EQ(FakeDesigner::Log()[5].generate, 1);
+
+    // A setting change goes by the active designer.
+    frame.SelectDesignerTab(3);
+    doc.m_simulating = true;
+    command(32836);
+    EXPECT_FALSE(doc.m_simulating);
+    EXPECT_EQ(FakeDesigner::Log()[3].decoration, 1);
+    EXPECT_EQ(FakeDesigner::Log()[3].animate, 1);
+    EXPECT_EQ(FakeDesigner::Log()[3].generate, 0);
+    frame.SelectDesignerTab(4);
+    command(32862);
+    EXPECT_EQ(FakeDesigner::Log()[4].generate, 1);
+    frame.SelectDesignerTab(0);
+    doc.m_simulating = true;
+    command(32866);
+    EXPECT_FALSE(doc.m_simulating);
 }
 
 TEST(OlderPagesTest, EveryTabWithoutDesignerHasAnEmptyPageWithItsLabel)

@@ -17,7 +17,7 @@ const platform::DialogTemplate& CAboutDlg::Template()
         "About Tessarina",
         {
             {IDC_VERSION, Ctl::Static, "Tessarina (Tessarin Motion Version 4.920)"},
-            {static_cast<int>(ID_HELP_FILE), Ctl::Button, "Help File"},
+            {IDC_HELP_FILE, Ctl::Button, "Help File"},
             {IDOK, Ctl::Button, "OK", "", 0, BS_DEFPUSHBUTTON},
         }};
     return t;
@@ -28,7 +28,7 @@ const platform::TemplateRegistration kRegistration(CAboutDlg::Template());
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialogEx)
-ON_BN_CLICKED(ID_HELP_FILE, &CAboutDlg::OnHelpFile)
+ON_BN_CLICKED(IDC_HELP_FILE, &CAboutDlg::OnHelpFile)
 END_MESSAGE_MAP()
 
 CAboutDlg::CAboutDlg() : CDialogEx(Template()) {}
@@ -42,5 +42,5 @@ BOOL CAboutDlg::OnInitDialog()
 
 void CAboutDlg::OnHelpFile()
 {
-    if (g_pMainFrame) g_pMainFrame->OnHelpFile();
+    if (g_pMainFrame) g_pMainFrame->OnCmdMsg(ID_HELP_FILE, CN_COMMAND, nullptr, nullptr);
 }

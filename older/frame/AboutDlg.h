@@ -9,6 +9,9 @@ class CAboutDlg : public CDialogEx {
 public:
     enum { IDD = 120 };
     static constexpr int IDC_VERSION = 494;
+    // The "Help File" button issues the help command; the toolkit takes no
+    // control id as high as the command's own.
+    static constexpr int IDC_HELP_FILE = 495;
     static const platform::DialogTemplate& Template();
     CAboutDlg();
     BOOL OnInitDialog() override;

@@ -6,11 +6,15 @@
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/sizer.h>
+#include <wx/timer.h>
 
 #include <cstdlib>
 #include <memory>
 
+#include "older/frame/AboutDlg.h"
 #include "older/frame/MainFrame.h"
 #include "platform/core/InstanceLock.h"
 #include "platform/core/Process.h"
@@ -98,7 +102,80 @@ private:
     int m_frames = 0;
 };
 
+// The splash picture: the program's name on a plate.
+wxBitmap SplashPicture()
+{
+    wxBitmap bmp(420, 220, 24);
+    wxMemoryDC dc(bmp);
+    dc.SetBackground(wxBrush(wxColour(31, 77, 51)));
+    dc.Clear();
+    dc.SetPen(wxPen(wxColour(200, 170, 90), 4));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(8, 8, 404, 204);
+    dc.SetTextForeground(wxColour(240, 230, 200));
+    wxFont big(wxFontInfo(28).Bold());
+    dc.SetFont(big);
+    dc.DrawLabel("Tessarina", wxRect(0, 40, 420, 80), wxALIGN_CENTRE);
+    dc.SetFont(wxFontInfo(11));
+    dc.DrawLabel(wxString::FromUTF8(g_versionText.GetString()).Trim(false), wxRect(0, 130, 420, 40),
+                 wxALIGN_CENTRE);
+    dc.SelectObject(wxNullBitmap);
+    return bmp;
+}
+
+class Splash : public wxFrame {
+public:
+    Splash()
+        : wxFrame(nullptr, wxID_ANY, "", wxDefaultPosition, wxSize(420, 220),
+                  wxBORDER_NONE | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW),
+          m_bitmap(SplashPicture())
+    {
+        const wxRect screen = wxDisplay(0u).GetGeometry();
+        Move(screen.x + (screen.width - 420) / 2, screen.y + (screen.height - 220) / 2);
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxPaintDC dc(this);
+            dc.DrawBitmap(m_bitmap, 0, 0);
+        });
+        m_blend.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Step(); });
+        m_hold.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { FadeOut(); });
+        SetTransparent(0);
+        ShowWithoutActivating();
+        m_step = 0;
+        m_in = true;
+        m_blend.Start(51);  // ten steps over 510 ms
+        m_hold.StartOnce(3000);
+    }
+
+private:
+    void FadeOut()
+    {
+        m_in = false;
+        m_step = 0;
+        m_blend.Start(120);  // ten steps over 1200 ms
+    }
+    void Step()
+    {
+        ++m_step;
+        const int level = std::min(m_step, 10) * 255 / 10;
+        SetTransparent(static_cast<wxByte>(m_in ? level : 255 - level));
+        if (m_step < 10) return;
+        m_blend.Stop();
+        if (!m_in) Destroy();
+    }
+    wxBitmap m_bitmap;
+    wxTimer m_blend;
+    wxTimer m_hold;
+    int m_step = 0;
+    bool m_in = true;
+};
+
 }  // namespace
+
+wxWindow* ShowSplash()
+{
+    return new Splash;
+}
 
 MainWindow BuildMainWindow(CMainFrame& frame)
 {
@@ -151,6 +228,8 @@ public:
         }
         m_frame->ShowWindow(SW_SHOW);
         if (m_frame->View()) m_frame->View()->Show(true);
+        // A self-test closes before the splash would go.
+        if (m_shot.IsEmpty()) ShowSplash();
         return true;
     }
 

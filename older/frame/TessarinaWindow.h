@@ -18,4 +18,9 @@ struct MainWindow {
     platform::GLCanvasBase* canvas;
 };
 MainWindow BuildMainWindow(CMainFrame& frame);
+
+// The splash, centred on the screen without taking the focus: it blends in
+// over 510 ms, stays 3 seconds by a timer and blends out over 1200 ms, then
+// goes. The window is returned for tests; it destroys itself.
+wxWindow* ShowSplash();
 }  // namespace tessarina

@@ -59,7 +59,7 @@ TEST_F(OlderCommands, AboutBoxShowsTheVersionAndItsHelpFileOpensByFullPath)
         EXPECT_EQ(d.Title(), "About Tessarina");
         EXPECT_EQ(d.Control(CAboutDlg::IDC_VERSION).text,
                   "Tessarina (Tessarin Motion Version 4.920)");
-        d.UserClick(ID_HELP_FILE);
+        d.UserClick(CAboutDlg::IDC_HELP_FILE);
         d.UserClick(IDOK);
     });
     EXPECT_TRUE(frame.OnCmdMsg(57664, CN_COMMAND, nullptr, nullptr));

@@ -112,6 +112,27 @@ TEST_F(OlderFrameGui, SpurGearsCategoryShowsItsTabAndAnAlertShowsRed)
     EXPECT_TRUE(Inside(win.caption->GetScreenRect(), work));
 }
 
+TEST_F(OlderFrameGui, SplashShowsWithoutTheFocusAndGoesAfterThreeSeconds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    wxWindow* splash = tessarina::ShowSplash();
+    bool gone = false;
+    splash->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& e) {
+        e.Skip();
+        gone = true;
+    });
+    platform::testing::PumpWx(200);
+    ASSERT_FALSE(gone);
+    EXPECT_TRUE(splash->IsShownOnScreen());
+    EXPECT_FALSE(splash->HasFocus());
+    const wxRect r = splash->GetScreenRect();
+    EXPECT_TRUE(Inside(r, wxDisplay(0u).GetGeometry()));
+    while (!gone && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+        platform::testing::PumpWx(50);
+    EXPECT_TRUE(gone);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
 TEST_F(OlderFrameGui, EveryRegisteredTemplateFitsTheScreen)
 {
     const wxRect screen = wxDisplay(0u).GetGeometry();
@@ -147,6 +168,7 @@ TEST_F(OlderFrameGui, EveryRegisteredTemplateFitsTheScreen)
         platform::testing::PumpWx(20);
     }
     EXPECT_EQ(pages, 8);
+    EXPECT_NE(platform::FindTemplate(120), nullptr) << "the about box";
 }
 
 }  // namespace

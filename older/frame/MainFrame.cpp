@@ -9,9 +9,20 @@
 #include "older/frame/DesignerPage.h"
 #include "platform/ui/CmdTarget.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
 CMainFrame* g_pMainFrame = nullptr;
 bool g_shrinkPane = false;
 bool g_resetWorkspaceOnExit = false;
+CString g_startFolder;
+CString g_gearDataFolder;
+double g_tolerance = 0.25;
+bool g_metric = true;
+bool g_masterTextures = true;
+bool g_audio = true;
 
 namespace tessarina {
 void ExitCleanup()
@@ -76,8 +87,46 @@ BOOL CMainFrame::LoadFrame(CCmdTarget* doc)
     return TRUE;
 }
 
+namespace {
+CString CurrentFolder()
+{
+    // The whole path: no fixed buffer cuts a long folder name.
+    std::string buf(256, '\0');
+    while (!getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE) return CString();
+        buf.resize(buf.size() * 2);
+    }
+    return CString(buf.c_str());
+}
+}  // namespace
+
+void CMainFrame::ReadSettings()
+{
+    auto& s = platform::SettingsStore::Current();
+    g_masterTextures = s.GetInt("Defaults", "MasterTextures", 1) == 1;
+    m_viewMetric = s.GetInt("Defaults", "Metric", 1) == 1;
+    if (auto* doc = dynamic_cast<CTessarinaDoc*>(GetActiveDocument()))
+        doc->m_shaftDiameter = m_viewMetric ? 5.0 : 0.25;
+    g_startFolder = CurrentFolder();
+    g_gearDataFolder =
+        s.GetString("Setup", "DataFolder", platform::JoinPath(g_startFolder, "geardata"));
+    const CString tolerance = s.GetString("Setup", "Tolerance", ".25");
+    // Settings are written in the C locale.
+    g_tolerance = std::strtod(tolerance.GetString(), nullptr);
+    if (g_tolerance == 0) g_tolerance = 0.00001;
+    g_metric = s.GetInt("Setup", "MetricTolerance", 1) == 1;
+    g_audio = s.GetInt("Setup", "Audio", 1) == 1;
+}
+
+void CMainFrame::OnDestroy()
+{
+    platform::SettingsStore::Current().WriteInt("Defaults", "Metric", m_viewMetric ? 1 : 0);
+    CFrameWndEx::OnDestroy();
+}
+
 int CMainFrame::OnCreate()
 {
+    g_startFolder = CurrentFolder();
     if (!m_wndRibbonBar.Create(this)) return -1;
     m_wndRibbonBar.BuildAll();
     if (!m_wndStatusBar.Create(this, 59393)) return -1;
@@ -92,6 +141,7 @@ int CMainFrame::OnCreate()
     tessarina::SetStatusTargets(&m_wndCaptionBar, m_wndRibbonBar.m_pProgress);
     tessarina::SetDesignerTable([this](int n) { return Designer(n); });
     tessarina::SetRibbon(&m_wndRibbonBar);
+    ReadSettings();
     m_created = true;
     // The program opens on the project.
     SelectDesignerTab(0);

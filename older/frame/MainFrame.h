@@ -65,6 +65,13 @@ public:
     // 1 while a designer tab is shown, 0 for the project and plates tabs.
     int m_designerMode = 0;
     int m_paneFullWidth = 0;
+    // The view's unit until the view arrives: read from "Defaults" "Metric"
+    // at creation, written back when the window goes.
+    bool m_viewMetric = true;
+
+    // The main settings: "Defaults" and "Setup".
+    void ReadSettings();
+    void OnDestroy() override;
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -84,6 +91,15 @@ namespace tessarina {
 // What the program does as it ends: the GUI reset.
 void ExitCleanup();
 }  // namespace tessarina
+
+// The current directory at creation, whole however long; the default parent
+// of the data folder.
+extern CString g_startFolder;
+extern CString g_gearDataFolder;
+extern double g_tolerance;
+extern bool g_metric;
+extern bool g_masterTextures;
+extern bool g_audio;
 
 // The one main frame; null until it exists.
 extern CMainFrame* g_pMainFrame;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "older/app/TessarinaDoc.h"
 #include "older/frame/AboutDlg.h"
 #include "older/frame/MainFrame.h"
 #include "platform/core/Paths.h"
@@ -93,6 +94,35 @@ TEST_F(OlderCommands, GuiResetForgetsTheWorkspaceTreeAndKeepsSetup)
     EXPECT_FALSE(s.Has("Workspace\\Pane-59401", "Width"));
     EXPECT_TRUE(s.Has("WorkspaceOther", "Kept"));
     EXPECT_EQ(s.GetInt("Setup", "Audio", 1), 0);
+}
+
+TEST(OlderSettings, MainSettingsAreReadAtCreationAndMetricWrittenBack)
+{
+    platform::testing::SandboxHome home;
+    platform::SettingsStore::SetCurrentKey("TessarinMotion");
+    auto& s = platform::SettingsStore::Current();
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.LoadFrame(nullptr));
+        EXPECT_DOUBLE_EQ(g_tolerance, 0.25);
+        EXPECT_TRUE(g_metric);
+        EXPECT_TRUE(g_audio);
+        EXPECT_TRUE(g_masterTextures);
+        EXPECT_EQ(g_gearDataFolder, platform::JoinPath(g_startFolder, "geardata"));
+        frame.m_viewMetric = false;
+        frame.DestroyWindow();
+    }
+    EXPECT_EQ(s.GetInt("Defaults", "Metric", 1), 0);
+    s.WriteString("Setup", "Tolerance", "0");
+    s.WriteInt("Setup", "Audio", 0);
+    s.WriteString("Setup", "DataFolder", "/tmp/gears");
+    CTessarinaDoc doc;
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(&doc));
+    EXPECT_DOUBLE_EQ(g_tolerance, 0.00001);
+    EXPECT_FALSE(g_audio);
+    EXPECT_EQ(g_gearDataFolder, "/tmp/gears");
+    EXPECT_DOUBLE_EQ(doc.m_shaftDiameter, 0.25);  // inch, as the frame left it
 }
 
 TEST_F(OlderCommands, SlidersReadOutInTheirEdits)

@@ -14,6 +14,7 @@
 #include "older/frame/TessarinaWindow.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/testing/OwnScreen.h"
+#include "platform/testing/TempDir.h"
 #include "platform/testing/WxGuiTest.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/WxDialogView.h"
@@ -84,6 +85,7 @@ protected:
         frame.reset();
         tessarina::ResetStatusLine();
     }
+    platform::testing::SandboxHome home;
     std::unique_ptr<CMainFrame> frame;
     tessarina::MainWindow win{};
 };
@@ -121,7 +123,9 @@ TEST_F(OlderFrameGui, SplashShowsWithoutTheFocusAndGoesAfterThreeSeconds)
         e.Skip();
         gone = true;
     });
-    platform::testing::PumpWx(200);
+    while (!gone && !splash->IsShownOnScreen() &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
+        platform::testing::PumpWx(20);
     ASSERT_FALSE(gone);
     EXPECT_TRUE(splash->IsShownOnScreen());
     EXPECT_FALSE(splash->HasFocus());

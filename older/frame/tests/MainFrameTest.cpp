@@ -5,6 +5,7 @@
 #include "older/app/TessarinaDoc.h"
 #include "older/frame/DesignerPage.h"
 #include "older/frame/MainFrame.h"
+#include "platform/testing/TempDir.h"
 #include "platform/ui/DialogTemplate.h"
 
 namespace {
@@ -52,6 +53,7 @@ protected:
     {
         for (int n : {1, 2, 3, 4, 5, 7}) tessarina::SetDesignerFactory(n, nullptr);
     }
+    platform::testing::SandboxHome home;
     CTessarinaDoc doc;
     CMainFrame frame;
 };
@@ -195,6 +197,7 @@ TEST_F(OlderFrameTest, DocumentCommandsFollowTheRibbonCategory)
 
 TEST(OlderPagesTest, EveryTabWithoutDesignerHasAnEmptyPageWithItsLabel)
 {
+    platform::testing::SandboxHome home;
     CMainFrame frame;
     ASSERT_TRUE(frame.LoadFrame(nullptr));
     for (int i = 0; i < 8; ++i) {

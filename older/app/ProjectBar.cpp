@@ -4,8 +4,8 @@ namespace {
 // Ribbon order differs from designer numbering: "GTA" (7) is built before
 // "Plateing" (6).
 constexpr const char* kNames[CProjectBar::kCategories] = {
-    "Project Ctrl", "Spur Gears", "Lantern", "Elliptical", "Imaginary",
-    "Ratchets/Gadgets", "Plateing", "GTA", "Spoke Panel / Diags"};
+    "Project Ctrl",     "Spur Gears", "Lantern", "Elliptical",         "Imaginary",
+    "Ratchets/Gadgets", "Plateing",   "GTA",     "Spoke Panel / Diags"};
 }  // namespace
 
 const char* CProjectBar::CategoryName(int index)
@@ -61,14 +61,38 @@ void CProjectBar::BuildProjectCategory()
     rotate->Add(m_pPeriodicAngle);
 }
 
-void CProjectBar::BuildSpurCategory() { Add(1); }
-void CProjectBar::BuildLanternCategory() { Add(2); }
-void CProjectBar::BuildEllipticalCategory() { Add(3); }
-void CProjectBar::BuildImaginaryCategory() { Add(4); }
-void CProjectBar::BuildRatchetCategory() { Add(5); }
-void CProjectBar::BuildGtaCategory() { Add(7); }
-void CProjectBar::BuildPlatesCategory() { Add(6); }
-void CProjectBar::BuildDecorationCategory() { Add(8); }
+void CProjectBar::BuildSpurCategory()
+{
+    Add(1);
+}
+void CProjectBar::BuildLanternCategory()
+{
+    Add(2);
+}
+void CProjectBar::BuildEllipticalCategory()
+{
+    Add(3);
+}
+void CProjectBar::BuildImaginaryCategory()
+{
+    Add(4);
+}
+void CProjectBar::BuildRatchetCategory()
+{
+    Add(5);
+}
+void CProjectBar::BuildGtaCategory()
+{
+    Add(7);
+}
+void CProjectBar::BuildPlatesCategory()
+{
+    Add(6);
+}
+void CProjectBar::BuildDecorationCategory()
+{
+    Add(8);
+}
 
 void CProjectBar::BuildAll()
 {

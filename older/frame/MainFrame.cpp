@@ -3,10 +3,10 @@
 #include "older/app/StatusLine.h"
 #include "older/app/TessarinaDoc.h"
 #include "older/frame/AboutDlg.h"
+#include "older/frame/DesignerPage.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/SettingsStore.h"
-#include "older/frame/DesignerPage.h"
 #include "platform/ui/CmdTarget.h"
 
 #include <unistd.h>
@@ -33,9 +33,8 @@ void ExitCleanup()
 }  // namespace tessarina
 
 const CMainFrame::TabInfo CMainFrame::kTabs[8] = {
-    {"Spur Gears", 1, 123},          {"Lantern and Pinion", 2, 132},
-    {"NonCircular Gears", 3, 130},   {"Non-Circular Shapes", 6, 282},
-    {"Ratchets", 5, 133},            {"Imaginary Gears", 4, 136},
+    {"Spur Gears", 1, 123},          {"Lantern and Pinion", 2, 132}, {"NonCircular Gears", 3, 130},
+    {"Non-Circular Shapes", 6, 282}, {"Ratchets", 5, 133},           {"Imaginary Gears", 4, 136},
     {"General Toothing ", 7, 296},   {"Project Graph", 0, 135},
 };
 
@@ -217,7 +216,8 @@ LRESULT CMainFrame::OnDesignerTabChanged(WPARAM tab, LPARAM)
     // Every designer tab and the plates tab stop the project's simulation;
     // the project tab leaves it running.
     if (n != 0)
-        if (auto* doc = dynamic_cast<CTessarinaDoc*>(GetActiveDocument())) doc->m_simulating = false;
+        if (auto* doc = dynamic_cast<CTessarinaDoc*>(GetActiveDocument()))
+            doc->m_simulating = false;
     tessarina::Designer* d = Designer(n);
     switch (n) {
         case 3:

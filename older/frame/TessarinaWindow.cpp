@@ -4,10 +4,10 @@
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
-#include <wx/frame.h>
-#include <wx/panel.h>
 #include <wx/dcmemory.h>
 #include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/timer.h>
 

@@ -99,8 +99,9 @@ TEST(ProjectBarTest, NineCategoriesAndTheDesignerNumbers)
     CProjectBar bar;
     bar.BuildAll();
     ASSERT_EQ(bar.GetCategoryCount(), 9);
-    const char* order[] = {"Project Ctrl", "Spur Gears", "Lantern", "Elliptical", "Imaginary",
-                           "Ratchets/Gadgets", "GTA", "Plateing", "Spoke Panel / Diags"};
+    const char* order[] = {"Project Ctrl", "Spur Gears", "Lantern",
+                           "Elliptical",   "Imaginary",  "Ratchets/Gadgets",
+                           "GTA",          "Plateing",   "Spoke Panel / Diags"};
     for (int i = 0; i < 9; ++i) EXPECT_EQ(bar.GetCategory(i)->GetName(), order[i]) << i;
     for (int n = 0; n < 8; ++n) {
         bar.ActivateDesigner(n);

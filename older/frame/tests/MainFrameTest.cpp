@@ -44,9 +44,8 @@ protected:
     {
         FakeDesigner::Log().clear();
         for (int n : {1, 2, 3, 4, 5, 7})
-            tessarina::SetDesignerFactory(n, [n](CWnd* parent) {
-                return std::make_unique<FakeDesigner>(parent, n);
-            });
+            tessarina::SetDesignerFactory(
+                n, [n](CWnd* parent) { return std::make_unique<FakeDesigner>(parent, n); });
         ASSERT_TRUE(frame.LoadFrame(&doc));
     }
     void TearDown() override
@@ -94,7 +93,7 @@ TEST_F(OlderFrameTest, TabsAndRibbonCategoriesFollowEachOther)
         bool plates;
         bool shrunk;
     };
-    const Case cases[] = {{1, 1, false, false}, {3, 1, false, true}, {2, 1, false, false},
+    const Case cases[] = {{1, 1, false, false}, {3, 1, false, true},  {2, 1, false, false},
                           {4, 1, false, true},  {7, 1, false, false}, {5, 1, false, false},
                           {6, 0, true, false},  {0, 0, false, false}};
     for (const Case& c : cases) {

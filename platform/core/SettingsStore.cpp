@@ -243,6 +243,31 @@ bool SettingsStore::DeleteSection(const CString& section)
     return Told(ok);
 }
 
+bool SettingsStore::DeleteSectionTree(const CString& section)
+{
+    bool ok;
+    {
+        std::lock_guard lock(m_mutex);
+        LoadLocked();
+        const std::string top = section.str();
+        bool any = false;
+        for (auto it = m_data.begin(); it != m_data.end();) {
+            const std::string& name = it->first;
+            const bool below = name.size() > top.size() && name.compare(0, top.size(), top) == 0 &&
+                               (name[top.size()] == '\\' || name[top.size()] == '/');
+            if (name == top || below) {
+                it = m_data.erase(it);
+                any = true;
+            } else {
+                ++it;
+            }
+        }
+        if (!any) return true;
+        ok = SaveLocked();
+    }
+    return Told(ok);
+}
+
 bool SettingsStore::DeleteKey()
 {
     std::lock_guard lock(m_mutex);

@@ -27,6 +27,9 @@ public:
     bool WriteString(const CString& section, const CString& entry, const CString& value);
     bool DeleteEntry(const CString& section, const CString& entry);
     bool DeleteSection(const CString& section);
+    // The section and every section below it ("Workspace\\Pane-1", "Workspace/x");
+    // true also when there was none.
+    bool DeleteSectionTree(const CString& section);
     // Deletes the program's whole key: its file goes.
     bool DeleteKey();
 

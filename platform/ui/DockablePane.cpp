@@ -1,5 +1,6 @@
 #include "platform/ui/DockablePane.h"
 
+#include "platform/ui/CmdTarget.h"
 #include "platform/ui/FrameWnd.h"
 
 namespace {
@@ -44,11 +45,20 @@ void CMFCTabCtrl::RemoveAllTabs()
 BOOL CMFCTabCtrl::SetActiveTab(int tab)
 {
     if (tab < 0 || tab >= GetTabsNum()) return FALSE;
+    const bool changed = tab != m_active;
     m_active = tab;
     for (int i = 0; i < GetTabsNum(); ++i)
         if (CWnd* w = m_tabs[static_cast<size_t>(i)].wnd; w && w->IsWindow())
             w->ShowWindow(i == tab ? SW_SHOW : SW_HIDE);
     Notify();
+    // The frame hears of every change of the active tab, a click or a call.
+    if (changed) {
+        CWnd* top = this;
+        while (top->GetParent()) top = top->GetParent();
+        if (top != this)
+            top->SendMessage(platform::RegisterWindowMessage("AFX_WM_ONCHANGE_ACTIVE_TAB"),
+                             static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(this));
+    }
     return TRUE;
 }
 

@@ -1,0 +1,42 @@
+#include "older/frame/DesignerPage.h"
+
+#include <array>
+
+#include "older/frame/MainFrame.h"
+
+using platform::Ctl;
+
+namespace {
+const std::array<platform::DialogTemplate, 8>& Pages()
+{
+    static const std::array<platform::DialogTemplate, 8> pages = [] {
+        std::array<platform::DialogTemplate, 8> p;
+        for (size_t i = 0; i < p.size(); ++i) {
+            const CMainFrame::TabInfo& tab = CMainFrame::kTabs[i];
+            p[i] = {tab.dialogId, tab.label, {{1000, Ctl::Static, tab.label}}};
+        }
+        return p;
+    }();
+    return pages;
+}
+
+struct Registration {
+    Registration()
+    {
+        for (const auto& t : Pages()) platform::RegisterTemplate(t, platform::TemplateUse::Page);
+    }
+} const kRegistration;
+}  // namespace
+
+const platform::DialogTemplate* CDesignerPage::Template(UINT dialogId)
+{
+    for (const auto& t : Pages())
+        if (t.id == dialogId) return &t;
+    return nullptr;
+}
+
+BOOL CDesignerPage::Create(UINT dialogId, CWnd* parent)
+{
+    const platform::DialogTemplate* t = Template(dialogId);
+    return t && CreateFromTemplate(*t, parent, dialogId) ? TRUE : FALSE;
+}

@@ -1,0 +1,286 @@
+// The older program's window side: the wx application, the main frame with the
+// caption bar above the view, and the self-test.
+#include "older/frame/TessarinaWindow.h"
+
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/timer.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "older/frame/AboutDlg.h"
+#include "older/frame/MainFrame.h"
+#include "platform/core/InstanceLock.h"
+#include "platform/core/Process.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/gl/GLCanvasBase.h"
+#include "platform/media/ImageIO.h"
+#include "platform/ui/WxFrameView.h"
+#include "platform/ui/WxLayoutReport.h"
+#include "platform/ui/WxPrompts.h"
+#include "platform/ui/WxUiLoop.h"
+#include "platform/ui/WxWindowPlacement.h"
+
+namespace tessarina {
+namespace {
+
+constexpr const char* kWorkspace = "Workspace";
+
+CString EnvText(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? CString(v) : CString();
+}
+
+wxColour Wx(COLORREF c)
+{
+    return wxColour(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// The caption bar as a strip above the view.
+class CaptionStrip : public wxPanel {
+public:
+    CaptionStrip(wxWindow* parent, CMFCCaptionBar& bar)
+        : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, 24)), m_bar(bar)
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        m_bar.m_onChanged = [this] {
+            Show(m_bar.IsVisible() != FALSE);
+            GetParent()->Layout();
+            Refresh();
+        };
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxPaintDC dc(this);
+            dc.SetBackground(wxBrush(Wx(m_bar.GetBackColor())));
+            dc.Clear();
+            dc.SetTextForeground(Wx(m_bar.GetTextColor()));
+            const int align = m_bar.GetAlignment() == CMFCCaptionBar::ALIGN_CENTER
+                                  ? wxALIGN_CENTRE
+                                  : wxALIGN_LEFT | wxALIGN_CENTRE_VERTICAL;
+            wxRect r = GetClientRect();
+            r.Deflate(6, 0);
+            dc.DrawLabel(wxString::FromUTF8(m_bar.GetText().GetString()), r, align);
+        });
+    }
+    ~CaptionStrip() override { m_bar.m_onChanged = nullptr; }
+
+private:
+    CMFCCaptionBar& m_bar;
+};
+
+// The 3D view's place until the view arrives: its clear colour.
+class ViewCanvas : public platform::GLCanvasBase {
+public:
+    ViewCanvas(wxWindow* parent, CString shot) : GLCanvasBase(parent), m_shot(std::move(shot)) {}
+    std::function<void()> m_onFirstFrame;
+    int Frames() const { return m_frames; }
+
+protected:
+    void OnDrawGL() override
+    {
+        glClearColor(0.12f, 0.30f, 0.20f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    void OnFrameDone() override
+    {
+        ++m_frames;
+        if (m_onFirstFrame) {
+            auto f = std::move(m_onFirstFrame);
+            m_onFirstFrame = nullptr;
+            f();
+        }
+    }
+
+private:
+    CString m_shot;
+    int m_frames = 0;
+};
+
+// The splash picture: the program's name on a plate.
+wxBitmap SplashPicture()
+{
+    wxBitmap bmp(420, 220, 24);
+    wxMemoryDC dc(bmp);
+    dc.SetBackground(wxBrush(wxColour(31, 77, 51)));
+    dc.Clear();
+    dc.SetPen(wxPen(wxColour(200, 170, 90), 4));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(8, 8, 404, 204);
+    dc.SetTextForeground(wxColour(240, 230, 200));
+    wxFont big(wxFontInfo(28).Bold());
+    dc.SetFont(big);
+    dc.DrawLabel("Tessarina", wxRect(0, 40, 420, 80), wxALIGN_CENTRE);
+    dc.SetFont(wxFontInfo(11));
+    dc.DrawLabel(wxString::FromUTF8(g_versionText.GetString()).Trim(false), wxRect(0, 130, 420, 40),
+                 wxALIGN_CENTRE);
+    dc.SelectObject(wxNullBitmap);
+    return bmp;
+}
+
+class Splash : public wxFrame {
+public:
+    Splash()
+        : wxFrame(nullptr, wxID_ANY, "", wxDefaultPosition, wxSize(420, 220),
+                  wxBORDER_NONE | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW),
+          m_bitmap(SplashPicture())
+    {
+        const wxRect screen = wxDisplay(0u).GetGeometry();
+        Move(screen.x + (screen.width - 420) / 2, screen.y + (screen.height - 220) / 2);
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxPaintDC dc(this);
+            dc.DrawBitmap(m_bitmap, 0, 0);
+        });
+        m_blend.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Step(); });
+        m_hold.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { FadeOut(); });
+        SetTransparent(0);
+        ShowWithoutActivating();
+        m_step = 0;
+        m_in = true;
+        m_blend.Start(51);  // ten steps over 510 ms
+        m_hold.StartOnce(3000);
+    }
+
+private:
+    void FadeOut()
+    {
+        m_in = false;
+        m_step = 0;
+        m_blend.Start(120);  // ten steps over 1200 ms
+    }
+    void Step()
+    {
+        ++m_step;
+        const int level = std::min(m_step, 10) * 255 / 10;
+        SetTransparent(static_cast<wxByte>(m_in ? level : 255 - level));
+        if (m_step < 10) return;
+        m_blend.Stop();
+        if (!m_in) Destroy();
+    }
+    wxBitmap m_bitmap;
+    wxTimer m_blend;
+    wxTimer m_hold;
+    int m_step = 0;
+    bool m_in = true;
+};
+
+}  // namespace
+
+wxWindow* ShowSplash()
+{
+    return new Splash;
+}
+
+MainWindow BuildMainWindow(CMainFrame& frame)
+{
+    platform::WxFrameView* v = platform::WxFrameView::Build(frame);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* caption = new CaptionStrip(v->Client(), frame.m_wndCaptionBar);
+    sizer->Add(caption, 0, wxEXPAND);
+    auto* canvas = new ViewCanvas(v->Client(), CString());
+    sizer->Add(canvas, 1, wxEXPAND);
+    v->Client()->SetSizer(sizer);
+    return {v, caption, canvas};
+}
+
+namespace {
+
+class TessarinaWxApp : public wxApp {
+public:
+    bool OnInit() override
+    {
+        SetAppName("Tessarina");
+        m_prompts = std::make_unique<platform::WxPrompts>("Tessarina");
+        platform::SetPromptService(m_prompts.get());
+        platform::InstallWxLayer();
+        m_frame = std::make_unique<CMainFrame>();
+        if (!m_frame->LoadFrame(nullptr)) return false;
+        const MainWindow w = BuildMainWindow(*m_frame);
+        platform::WxFrameView* v = w.view;
+        m_wx = v->Frame();
+        platform::PlaceProgramWindow(m_wx, wxSize(1280, 900), kWorkspace);
+        m_shot = EnvText("TESSARIN_SELFTEST_SHOT");
+        m_canvas = static_cast<ViewCanvas*>(w.canvas);
+        SetTopWindow(m_wx);
+        wxFrame* wx = m_wx;
+        m_wx->Bind(wxEVT_CLOSE_WINDOW, [wx](wxCloseEvent& e) {
+            platform::SaveProgramWindow(wx, kWorkspace);
+            e.Skip();
+        });
+        if (!m_shot.IsEmpty()) m_canvas->m_onFirstFrame = [this] { SaveShotAndClose(); };
+        // TESSARIN_LAYOUT_REPORT names a file that tells tests driving the
+        // program where its controls are on the screen.
+        const CString report = EnvText("TESSARIN_LAYOUT_REPORT");
+        if (!report.IsEmpty()) {
+            m_report = std::make_unique<platform::LayoutReporter>(report.str());
+            CMainFrame* frame = m_frame.get();
+            std::weak_ptr<bool> alive = m_alive;
+            Bind(wxEVT_IDLE, [this, alive, frame, v](wxIdleEvent& e) {
+                e.Skip();
+                if (alive.lock() && frame->IsWindow()) m_report->Update(v, frame);
+            });
+        }
+        m_frame->ShowWindow(SW_SHOW);
+        if (m_frame->View()) m_frame->View()->Show(true);
+        // A self-test closes before the splash would go.
+        if (m_shot.IsEmpty()) ShowSplash();
+        return true;
+    }
+
+    int OnExit() override
+    {
+        *m_alive = false;
+        m_alive.reset();
+        m_frame.reset();
+        ExitCleanup();
+        platform::UninstallWxLayer();
+        platform::SetPromptService(nullptr);
+        return wxApp::OnExit();
+    }
+
+private:
+    void SaveShotAndClose()
+    {
+        platform::Image img = m_canvas->ReadBack(3);
+        const int rc = platform::SaveImage(m_shot, img) ? 0 : 3;
+        std::fflush(stderr);
+        std::weak_ptr<bool> alive = m_alive;
+        CMainFrame* frame = m_frame.get();
+        CallAfter([alive, frame, rc] {
+            if (rc) std::exit(rc);
+            if (alive.lock() && frame->IsWindow()) frame->SendMessage(WM_CLOSE);
+        });
+    }
+
+    std::unique_ptr<platform::WxPrompts> m_prompts;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<platform::LayoutReporter> m_report;
+    wxFrame* m_wx = nullptr;
+    ViewCanvas* m_canvas = nullptr;
+    CString m_shot;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace
+
+int RunTessarina(int argc, char** argv)
+{
+    platform::IgnoreFileSizeSignal();
+    platform::KeepFreedMemory();
+    // Shares the main program's lock name, so only one of the two runs; a
+    // second copy ends before any window.
+    platform::InstanceLock lock("TessarinIsRunning");
+    if (!lock.TryAcquire()) return 0;
+    platform::SettingsStore::SetCurrentKey("TessarinMotion");
+    platform::InitGlutOnce(&argc, argv);
+    wxApp::SetInstance(new TessarinaWxApp);
+    return wxEntry(argc, argv);
+}
+
+}  // namespace tessarina

@@ -1,0 +1,26 @@
+#pragma once
+// The older program's start: one copy of the pair with the main program, the
+// settings key "TessarinMotion", then the main frame on wx.
+class CMainFrame;
+class wxWindow;
+namespace platform {
+class WxFrameView;
+class GLCanvasBase;
+}  // namespace platform
+
+namespace tessarina {
+int RunTessarina(int argc, char** argv);
+
+// The frame's wx window: the caption bar as a strip above the view's canvas.
+struct MainWindow {
+    platform::WxFrameView* view;
+    wxWindow* caption;
+    platform::GLCanvasBase* canvas;
+};
+MainWindow BuildMainWindow(CMainFrame& frame);
+
+// The splash, centred on the screen without taking the focus: it blends in
+// over 510 ms, stays 3 seconds by a timer and blends out over 1200 ms, then
+// goes. The window is returned for tests; it destroys itself.
+wxWindow* ShowSplash();
+}  // namespace tessarina

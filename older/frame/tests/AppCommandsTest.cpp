@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "older/app/TessarinaDoc.h"
+#include "older/frame/AboutDlg.h"
+#include "older/frame/MainFrame.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Process.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/testing/TempDir.h"
+
+namespace {
+
+std::vector<CString>& Opened()
+{
+    static std::vector<CString> opened;
+    return opened;
+}
+
+platform::ShellResult RecordOpen(const CString& path)
+{
+    Opened().push_back(path);
+    return platform::ShellResult::Opened;
+}
+
+CString CurrentDirectory()
+{
+    char buf[4096];
+    return getcwd(buf, sizeof buf) ? CString(buf) : CString();
+}
+
+class OlderCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::SettingsStore::SetCurrentKey("TessarinMotion");
+        Opened().clear();
+        m_old = platform::SetShellOpener(&RecordOpen);
+        ASSERT_TRUE(frame.LoadFrame(nullptr));
+    }
+    void TearDown() override
+    {
+        platform::SetShellOpener(m_old);
+        platform::ClearModalScripts();
+        g_resetWorkspaceOnExit = false;
+    }
+    platform::testing::SandboxHome home;
+    platform::ShellOpener m_old = nullptr;
+    CMainFrame frame;
+};
+
+TEST_F(OlderCommands, AboutBoxShowsTheVersionAndItsHelpFileOpensByFullPath)
+{
+    EXPECT_EQ(g_versionText, " (Tessarin Motion Version 4.920)");
+    const CString before = CurrentDirectory();
+    bool ran = false;
+    platform::ScriptModal(CAboutDlg::IDD, [&](CDialog& d) {
+        ran = true;
+        EXPECT_EQ(d.Title(), "About Tessarina");
+        EXPECT_EQ(d.Control(CAboutDlg::IDC_VERSION).text,
+                  "Tessarina (Tessarin Motion Version 4.920)");
+        d.UserClick(CAboutDlg::IDC_HELP_FILE);
+        d.UserClick(IDOK);
+    });
+    EXPECT_TRUE(frame.OnCmdMsg(57664, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(frame.OnCmdMsg(ID_HELP_FILE, CN_COMMAND, nullptr, nullptr));
+    const CString expected =
+        platform::JoinPath(platform::JoinPath(platform::ResourceFolder(), "older"), "TM.pdf");
+    ASSERT_EQ(Opened().size(), 2u);
+    for (const CString& p : Opened()) EXPECT_EQ(p, expected);
+    EXPECT_EQ(CurrentDirectory(), before) << "the help command leaves the current directory";
+    EXPECT_TRUE(platform::UnscriptedModals().empty());
+}
+
+TEST_F(OlderCommands, GuiResetForgetsTheWorkspaceTreeAndKeepsSetup)
+{
+    auto& s = platform::SettingsStore::Current();
+    // Nothing saved yet: no error.
+    g_resetWorkspaceOnExit = true;
+    tessarina::ExitCleanup();
+    s.WriteInt("Setup", "Audio", 0);
+    s.WriteInt("Workspace", "Width", 900);
+    s.WriteInt("Workspace\\Pane-59401", "Width", 300);
+    s.WriteInt("WorkspaceOther", "Kept", 1);
+    g_resetWorkspaceOnExit = false;
+    tessarina::ExitCleanup();
+    EXPECT_TRUE(s.Has("Workspace", "Width"));
+    g_resetWorkspaceOnExit = true;
+    tessarina::ExitCleanup();
+    s.Reload();
+    EXPECT_FALSE(s.Has("Workspace", "Width"));
+    EXPECT_FALSE(s.Has("Workspace\\Pane-59401", "Width"));
+    EXPECT_TRUE(s.Has("WorkspaceOther", "Kept"));
+    EXPECT_EQ(s.GetInt("Setup", "Audio", 1), 0);
+}
+
+TEST(OlderSettings, MainSettingsAreReadAtCreationAndMetricWrittenBack)
+{
+    platform::testing::SandboxHome home;
+    platform::SettingsStore::SetCurrentKey("TessarinMotion");
+    auto& s = platform::SettingsStore::Current();
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.LoadFrame(nullptr));
+        EXPECT_DOUBLE_EQ(g_tolerance, 0.25);
+        EXPECT_TRUE(g_metric);
+        EXPECT_TRUE(g_audio);
+        EXPECT_TRUE(g_masterTextures);
+        EXPECT_EQ(g_gearDataFolder, platform::JoinPath(g_startFolder, "geardata"));
+        frame.m_viewMetric = false;
+        frame.DestroyWindow();
+    }
+    EXPECT_EQ(s.GetInt("Defaults", "Metric", 1), 0);
+    s.WriteString("Setup", "Tolerance", "0");
+    s.WriteInt("Setup", "Audio", 0);
+    s.WriteString("Setup", "DataFolder", "/tmp/gears");
+    CTessarinaDoc doc;
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(&doc));
+    EXPECT_DOUBLE_EQ(g_tolerance, 0.00001);
+    EXPECT_FALSE(g_audio);
+    EXPECT_EQ(g_gearDataFolder, "/tmp/gears");
+    EXPECT_DOUBLE_EQ(doc.m_shaftDiameter, 0.25);  // inch, as the frame left it
+}
+
+TEST_F(OlderCommands, SlidersReadOutInTheirEdits)
+{
+    frame.m_wndRibbonBar.m_pSpeedSlider->UserSetPos(37);
+    EXPECT_EQ(frame.m_wndRibbonBar.m_pMasterRpm->GetEditText(), "37");
+    frame.m_wndRibbonBar.m_pAngleSlider->UserSetPos(12);
+    EXPECT_EQ(frame.m_wndRibbonBar.m_pPeriodicAngle->GetEditText(), "12");
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The older program's frame on a 1366x768 screen: it fits the work area, the
+// ribbon's "Spur Gears" category brings its tab forward, an alert shows red in
+// the caption bar, and every registered template fits the screen.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+
+#include "older/app/StatusLine.h"
+#include "older/frame/MainFrame.h"
+#include "older/frame/TessarinaWindow.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/testing/OwnScreen.h"
+#include "platform/testing/TempDir.h"
+#include "platform/testing/WxGuiTest.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/WxDialogView.h"
+#include "platform/ui/WxFrameView.h"
+#include "platform/ui/WxWindowPlacement.h"
+
+#include "platform/testing/ServerPixels.h"
+#undef None
+#undef Bool
+#undef Status
+
+namespace {
+
+platform::testing::OwnScreen& Screen()
+{
+    static platform::testing::OwnScreen screen(1366, 768);
+    return screen;
+}
+
+bool Inside(const wxRect& inner, const wxRect& outer)
+{
+    return outer.Contains(inner.GetTopLeft()) && outer.Contains(inner.GetBottomRight());
+}
+
+int RedPixels(const wxImage& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x)
+            n += img.GetRed(x, y) > 200 && img.GetGreen(x, y) < 80 && img.GetBlue(x, y) < 80;
+    return n;
+}
+
+wxNotebook* FindBook(wxWindow* w)
+{
+    if (auto* b = dynamic_cast<wxNotebook*>(w)) return b;
+    for (wxWindow* c : w->GetChildren())
+        if (wxNotebook* b = FindBook(c)) return b;
+    return nullptr;
+}
+
+class OlderFrameGui : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
+        ASSERT_TRUE(platform::testing::StartWxOnce());
+        platform::SettingsStore::SetCurrentKey("TessarinMotion");
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->LoadFrame(nullptr));
+        win = tessarina::BuildMainWindow(*frame);
+        platform::PlaceProgramWindow(win.view->Frame(), wxSize(1280, 900), "Workspace");
+        wxTheApp->SetTopWindow(win.view->Frame());
+        frame->ShowWindow(SW_SHOW);
+        win.view->Show(true);
+        // Until the caption strip has its place on a shown window.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((!win.caption->IsShownOnScreen() || win.caption->GetSize().y < 10) &&
+               std::chrono::steady_clock::now() < until)
+            platform::testing::PumpWx(20);
+        ASSERT_TRUE(win.caption->IsShownOnScreen());
+        platform::testing::PumpWx(300);
+    }
+    void TearDown() override
+    {
+        if (frame && frame->IsWindow()) frame->DestroyWindow();
+        platform::testing::PumpWx(100);
+        frame.reset();
+        tessarina::ResetStatusLine();
+    }
+    platform::testing::SandboxHome home;
+    std::unique_ptr<CMainFrame> frame;
+    tessarina::MainWindow win{};
+};
+
+TEST_F(OlderFrameGui, SpurGearsCategoryShowsItsTabAndAnAlertShowsRed)
+{
+    const wxRect work = wxDisplay(0u).GetClientArea();
+    EXPECT_TRUE(Inside(win.view->Frame()->GetScreenRect(), work)) << "the main window";
+    wxNotebook* book = FindBook(win.view->Frame());
+    ASSERT_NE(book, nullptr) << "the outlook bar's tabs";
+    EXPECT_EQ(book->GetPageCount(), 8u);
+    EXPECT_EQ(book->GetPageText(static_cast<size_t>(book->GetSelection())), "Project Graph");
+
+    // What a click on the category tab does.
+    frame->m_wndRibbonBar.UserSelectCategory(frame->m_wndRibbonBar.DesignerCategory(1));
+    tessarina::ResetStatusLine();
+    SetStatusText("No room for the pinion", true);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int red = 0;
+    while ((red = RedPixels(platform::testing::ServerPixels(win.caption->GetScreenRect()))) == 0 &&
+           std::chrono::steady_clock::now() < until)
+        platform::testing::PumpWx(30);
+    EXPECT_GT(red, 20) << "the alert is drawn red in the caption bar";
+    EXPECT_EQ(book->GetPageText(static_cast<size_t>(book->GetSelection())), "Spur Gears");
+    EXPECT_EQ(g_activeDesigner, 1);
+    EXPECT_TRUE(Inside(win.caption->GetScreenRect(), work));
+}
+
+TEST_F(OlderFrameGui, SplashShowsWithoutTheFocusAndGoesAfterThreeSeconds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    wxWindow* splash = tessarina::ShowSplash();
+    bool gone = false;
+    splash->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& e) {
+        e.Skip();
+        gone = true;
+    });
+    while (!gone && !splash->IsShownOnScreen() &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
+        platform::testing::PumpWx(20);
+    ASSERT_FALSE(gone);
+    EXPECT_TRUE(splash->IsShownOnScreen());
+    EXPECT_FALSE(splash->HasFocus());
+    const wxRect r = splash->GetScreenRect();
+    EXPECT_TRUE(Inside(r, wxDisplay(0u).GetGeometry()));
+    while (!gone && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+        platform::testing::PumpWx(50);
+    EXPECT_TRUE(gone);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+TEST_F(OlderFrameGui, EveryRegisteredTemplateFitsTheScreen)
+{
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    int pages = 0;
+    for (const platform::RegisteredTemplate& r : platform::RegisteredTemplates()) {
+        const platform::DialogTemplate& t = *r.t;
+        const std::string name = std::to_string(t.id) + " \"" + t.caption.GetString() + "\"";
+        if (r.use == platform::TemplateUse::Page) {
+            // Shown in its tab of the outlook bar.
+            for (int i = 0; i < frame->m_wndTabs.GetTabsNum(); ++i) {
+                CWnd* w = frame->m_wndTabs.GetTabWnd(i);
+                if (w->Template() != &t) continue;
+                ++pages;
+                frame->m_wndTabs.SetActiveTab(i);
+                platform::testing::PumpWx(80);
+                auto* dv = dynamic_cast<platform::WxDialogView*>(w->View());
+                ASSERT_NE(dv, nullptr) << name;
+                EXPECT_TRUE(Inside(dv->Window()->GetScreenRect(), screen)) << name;
+                for (int id : w->ControlIds())
+                    if (wxWindow* c = dv->Widget(id); c && c->IsShown())
+                        EXPECT_LE(c->GetBestSize().x, c->GetSize().x) << name << " " << id;
+            }
+            continue;
+        }
+        CDialog dlg;
+        ASSERT_TRUE(dlg.Create(t, frame.get())) << name;
+        auto* dv = dynamic_cast<platform::WxDialogView*>(dlg.View());
+        ASSERT_NE(dv, nullptr) << name;
+        dlg.ShowWindow(SW_SHOW);
+        platform::testing::PumpWx(80);
+        EXPECT_TRUE(Inside(wxGetTopLevelParent(dv->Window())->GetScreenRect(), screen)) << name;
+        dlg.DestroyWindow();
+        platform::testing::PumpWx(20);
+    }
+    EXPECT_EQ(pages, 8);
+    EXPECT_NE(platform::FindTemplate(120), nullptr) << "the about box";
+}
+
+}  // namespace

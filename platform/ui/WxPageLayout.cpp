@@ -29,7 +29,9 @@ struct WxPageLayout::ButtonRun {
 };
 
 namespace {
-constexpr int kBlockGap = 4;  // around each block in the flow
+constexpr int kBlockGap = 4;        // around each block in the flow
+constexpr int kCaptionInset = 14;   // beside a group box's caption, each side
+constexpr int kTitleButtons = 130;  // a title bar's buttons and margins
 }  // namespace
 
 // The scrolled page asks for its content's size up to a cap (the screen for a
@@ -109,6 +111,9 @@ int WxPageLayout::Block(const wxString& group)
         auto* sb = new wxStaticBoxSizer(wxVERTICAL, m_scroll, group);
         b->outer = sb;
         b->box = sb->GetStaticBox();
+        // The toolkit sizes a box by its fields alone: its caption is cut
+        // ("h axis setu") when the fields are narrower than the words.
+        sb->SetMinSize(wxSize(b->box->GetTextExtent(group).x + 2 * kCaptionInset, -1));
         b->parent = b->box;
     }
     b->grid = new wxGridBagSizer(3, 6);
@@ -300,6 +305,10 @@ void WxPageLayout::FitDialog()
     const int commandsH = commands.y + 12;
     int widest = commands.x + 12;
     for (auto& b : m_blocks) widest = std::max(widest, b->outer->GetMinSize().x + 2 * kBlockGap);
+    // The window manager cuts a title wider than the window ("Enter...Name"),
+    // and its buttons take room beside it.
+    if (const auto* top = dynamic_cast<const wxTopLevelWindow*>(m_host))
+        widest = std::max(widest, m_host->GetTextExtent(top->GetTitle()).x + kTitleButtons);
     widest = std::min(widest, maxW);
     // The narrowest shape that fits the screen and is not taller than wide;
     // else the narrowest that fits; else the lowest.

@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 namespace platform {
 
@@ -26,6 +27,7 @@ struct WxPageLayout::BlockInfo {
 struct WxPageLayout::ButtonRun {
     wxGridSizer* sizer = nullptr;
     std::vector<wxWindow*> buttons;
+    int inset = 30;  // the flow's width less what the box's frame and margins take
 };
 
 namespace {
@@ -45,6 +47,17 @@ public:
     {
     }
     wxSize cap{INT_MAX / 2, INT_MAX / 2};
+
+    // A control that takes the focus from a click is where the pointer is: it
+    // must not be scrolled away under it (the click would miss), nor the page
+    // back to its top when its tab is shown again. Keys still bring a
+    // control into view.
+    bool ShouldScrollToChildOnFocus(wxWindow* child) override
+    {
+        const wxMouseState mouse = wxGetMouseState();
+        if (mouse.LeftIsDown() || mouse.RightIsDown() || mouse.MiddleIsDown()) return false;
+        return wxScrolledWindow::ShouldScrollToChildOnFocus(child);
+    }
 
 protected:
     wxSize DoGetBestSize() const override
@@ -164,6 +177,11 @@ void WxPageLayout::AddGroupButton(int block, wxWindow* button)
     if (!b.run) {
         auto run = std::make_unique<ButtonRun>();
         run->sizer = new wxGridSizer(0, 1, 3, 3);
+        // The box's own borders as the toolkit draws them: a guess too small
+        // lets the last column run past the box's right edge.
+        int top = 0, other = 0;
+        if (auto* box = dynamic_cast<wxStaticBox*>(b.box)) box->GetBordersForSizer(&top, &other);
+        run->inset = 2 * kBlockGap + 2 * 3 + 2 * other + 4;
         b.grid->Add(run->sizer, wxGBPosition(b.rows, 0), wxGBSpan(1, 2), wxEXPAND);
         ++b.rows;
         b.run = run.get();
@@ -185,7 +203,8 @@ void WxPageLayout::AddCommand(wxWindow* button)
 void WxPageLayout::SetRunColumns(int width)
 {
     // A group's button grid gets the width less the box's frame and margins.
-    for (auto& run : m_runs) run->sizer->SetCols(ColumnsFor(run->buttons, width - 30, 3));
+    for (auto& run : m_runs)
+        run->sizer->SetCols(ColumnsFor(run->buttons, width - std::max(30, run->inset), 3));
     int hostWidth = m_host->GetClientSize().x;
     SetCommandColumns(hostWidth < 40 ? width : hostWidth);
 }
@@ -220,6 +239,19 @@ void WxPageLayout::Reflow(int width)
         x += w;
     }
     m_scroll->FitInside();
+    // A page taller than its window gets a scroll bar over its right side (or
+    // beside it, narrowing it): flow again in what the bar leaves, or the
+    // right column is cut.
+    if (!m_isDialog && !m_reflowing) {
+        const int bar = std::max(16, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_scroll));
+        const int whole = m_scroll->GetSize().x;
+        const bool tall = m_flow->GetMinSize().y > m_scroll->GetSize().y;
+        if (tall && whole - bar >= 40 && width > whole - bar) {
+            m_reflowing = true;
+            Reflow(whole - bar);
+            m_reflowing = false;
+        }
+    }
 }
 
 void WxPageLayout::Finish()

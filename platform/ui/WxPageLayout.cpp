@@ -48,14 +48,14 @@ public:
     }
     wxSize cap{INT_MAX / 2, INT_MAX / 2};
 
-    // A control that takes the focus from a click is where the pointer is: it
-    // must not be scrolled away under it (the click would miss), nor the page
-    // back to its top when its tab is shown again. Keys still bring a
-    // control into view.
+    // A control that takes the focus from a click is under the pointer: it
+    // must not be scrolled away from it (the press and the release would land
+    // on different buttons). The toolkit tells of the focus after the button is up, so
+    // the pointer's place tells it apart from a Tab key, which still brings
+    // the control into view.
     bool ShouldScrollToChildOnFocus(wxWindow* child) override
     {
-        const wxMouseState mouse = wxGetMouseState();
-        if (mouse.LeftIsDown() || mouse.RightIsDown() || mouse.MiddleIsDown()) return false;
+        if (child && child->GetScreenRect().Contains(wxGetMousePosition())) return false;
         return wxScrolledWindow::ShouldScrollToChildOnFocus(child);
     }
 
@@ -276,6 +276,20 @@ void WxPageLayout::Finish()
                                  tiny ? wxSHOW_SB_NEVER : wxSHOW_SB_DEFAULT);
         m_host->CallAfter([this, alive] {
             if (alive.lock() && m_scroll->GetClientSize().x != m_width) Relayout();
+        });
+    });
+    // A page hidden behind another tab comes back where it was left, not at
+    // its top where the focus given to its first control would take it.
+    m_host->Bind(wxEVT_SHOW, [this, alive](wxShowEvent& e) {
+        e.Skip();
+        if (!alive.lock()) return;
+        if (!e.IsShown()) {
+            m_hiddenAt = m_scroll->GetViewStart();
+            return;
+        }
+        const wxPoint at = m_hiddenAt;
+        m_host->CallAfter([this, alive, at] {
+            if (alive.lock() && at.y > 0) m_scroll->Scroll(at);
         });
     });
     int widest = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "main/app/DrawingFolders.h"
 #include "main/clocks/PendCalc.h"

@@ -1,7 +1,6 @@
 // The hand and pendulum drawings read into the module's records: scaled to
 // their length, opened at the pivot by the hub and cut by the shaft hole.
 #include <cmath>
-#include <filesystem>
 
 #include "main/app/DrawingFolders.h"
 #include "main/clocks/IndicatorDlg.h"

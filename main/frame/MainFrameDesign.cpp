@@ -2,8 +2,6 @@
 // switches, the "Decorations" panel, the output modules, the view presets and
 // "Close"; and what the options dialog asks of the frame.
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "main/app/AppGlobals.h"
 #include "main/app/DrawingFolders.h"

@@ -353,9 +353,10 @@ void WxPageLayout::FitDialog()
     for (auto& b : m_blocks) widest = std::max(widest, b->outer->GetMinSize().x + 2 * kBlockGap);
     // The window manager cuts a title wider than the window ("Enter...Name"),
     // and its buttons take room beside it.
-    if (const auto* top = dynamic_cast<const wxTopLevelWindow*>(m_host))
-        widest = std::max(widest, m_host->GetTextExtent(top->GetTitle()).x + kTitleButtons);
-    widest = std::min(widest, maxW);
+    int titled = 0;
+    if (const auto* top = dynamic_cast<const wxTopLevelWindow*>(wxGetTopLevelParent(m_host)))
+        titled = std::min(maxW, top->GetTextExtent(top->GetTitle()).x + kTitleButtons);
+    widest = std::min(std::max(widest, titled), maxW);
     // The narrowest shape that fits the screen and is not taller than wide;
     // else the narrowest that fits; else the lowest.
     int chosen = -1, firstFit = -1, lowestW = widest, lowestH = INT_MAX;
@@ -376,6 +377,7 @@ void WxPageLayout::FitDialog()
     if (chosen < 0) chosen = firstFit >= 0 ? firstFit : lowestW;
     Reflow(chosen);
     m_scroller->cap = wxSize(maxW, maxH - commandsH);
+    m_host->GetSizer()->SetMinSize(wxSize(titled, -1));
     m_host->GetSizer()->SetSizeHints(m_host);
     m_host->Layout();
 }

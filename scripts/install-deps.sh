@@ -19,6 +19,7 @@ PKGS=(
   libfontconfig-dev fonts-dejavu-core libcairo2-dev libgtk-3-dev libxext-dev
   clang llvm
   libcgal-dev
+  openbox libxtst-dev x11-utils
 )
 
 missing=()

@@ -31,6 +31,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/media/ImageIO.h"
 #include "platform/ui/WxFrameView.h"
+#include "platform/ui/WxLayoutReport.h"
 #include "platform/ui/WxPrompts.h"
 #include "platform/ui/WxUiLoop.h"
 #include "platform/ui/WxWindowPlacement.h"
@@ -206,6 +207,7 @@ public:
             [](const CMFCRibbonBaseElement& e, int size) { return RibbonIcon(e.GetID(), size); });
         platform::SetBitmapSource(tessarin::TreeBitmap);
         platform::WxFrameView* v = platform::WxFrameView::Build(*m_frame);
+        m_frameView = v;
         m_wx = v->Frame();
         platform::PlaceProgramWindow(m_wx, wxSize(1280, 900), "Workspace");
         auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -259,6 +261,17 @@ private:
             e.Skip();
             if (alive.lock() && frame->IsWindow()) frame->RefreshTitle();
         });
+        // TESSARIN_LAYOUT_REPORT names a file that tells tests driving the
+        // program where its controls are on the screen.
+        const CString report = EnvText("TESSARIN_LAYOUT_REPORT");
+        if (!report.IsEmpty()) {
+            m_report = std::make_unique<platform::LayoutReporter>(report.str());
+            platform::WxFrameView* view = m_frameView;
+            wxTheApp->Bind(wxEVT_IDLE, [this, alive, frame, view](wxIdleEvent& e) {
+                e.Skip();
+                if (alive.lock() && frame->IsWindow()) m_report->Update(view, frame);
+            });
+        }
         tessarin::BindFrameKeys(*m_wx, *frame, alive);
     }
 
@@ -296,6 +309,8 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     CTessarinMentriDoc* m_doc = nullptr;
     wxFrame* m_wx = nullptr;
+    platform::WxFrameView* m_frameView = nullptr;
+    std::unique_ptr<platform::LayoutReporter> m_report;
     CTTView* m_view = nullptr;
     CString m_shot;
     bool m_done = false;

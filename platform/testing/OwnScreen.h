@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +44,8 @@ private:
         const std::string fd = std::to_string(fds[1]);
         m_pid = fork();
         if (m_pid == 0) {
+            // A test that dies leaves no server behind holding its output open.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             close(fds[0]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
                    "-nolisten", "tcp", static_cast<char*>(nullptr));

@@ -327,6 +327,7 @@ void WxDialogView::Build()
         // Never squeezed below its scroll bars, even before the pane has its size.
         w->SetMinSize(wxSize(120, 120));
         m_widgets[ids[0]] = w;
+        w->SetName(wxString::Format("ctl%d", ids[0]));
         if (auto* pane = dynamic_cast<CDockablePane*>(&m_wnd); pane && !pane->m_tools.empty())
             sizer->Add(MakePaneToolBar(*pane), 0, wxEXPAND);
         sizer->Add(w, 1, wxEXPAND | wxALL, 1);
@@ -381,6 +382,8 @@ void WxDialogView::Build()
         BindEvents(id, w);
     }
     if (m_dialog && m_wnd.HasControl(IDCANCEL)) m_dialog->SetEscapeId(IDCANCEL);
+    // Named by control id, so a layout report can say which control sits where.
+    for (auto& [id, w] : m_widgets) w->SetName(wxString::Format("ctl%d", id));
     m_layout->Finish();
     if (m_dialog) CentreInWorkArea(m_dialog);
 }
@@ -973,6 +976,7 @@ wxWindow* WxDialogView::AdoptOwnerDrawn(int id, wxWindow* w)
         if (wxSizer* sizer = w->GetContainingSizer()) sizer->Replace(w, drawn);
         w->Destroy();
         m_widgets[id] = drawn;
+        drawn->SetName(wxString::Format("ctl%d", id));
         BindEvents(id, drawn);
         w = drawn;
         m_needLayout = true;

@@ -211,11 +211,31 @@ TEST_F(Tessarin2Journey, SelectedWheelExportedAsDxfAndStlThroughTheirModules)
         return i && i->Has("selected");
     })) << journey.Report().Text();
 
+    // The output buttons sit at the palette's foot: the wheel scrolls to them.
+    auto scrollPaletteTo = [&](int id) {
+        const std::string name = "ctl" + std::to_string(id);
+        for (int i = 0; i < 60; ++i) {
+            const LayoutReport r = journey.Report();
+            const LayoutItem* b = r.Named("window", name);
+            const LayoutItem* first = r.Named("window", "ctl1017");
+            if (b && b->box.y + b->box.height < 570) return true;
+            const int x = first ? first->box.CenterX() : 140;
+            journey.Screen().Click(x, 420, 5);
+            platform::testing::WaitUntil([&] { return journey.Report().Text() != r.Text(); },
+                                         milliseconds(300));
+        }
+        return false;
+    };
+
     // The DXF module lists the selected wheel at once and exports it on one click.
     ClickOn("page", "Tools");
-    ClickOn("window", "DXF");
-    ASSERT_TRUE(journey.WaitFor("window", "Export DXF(s)")) << journey.Report().Text();
-    ClickOn("window", "Export DXF(s)");
+    ASSERT_TRUE(scrollPaletteTo(344)) << journey.Report().Text();
+    ASSERT_NO_FATAL_FAILURE(ClickControl(344));   // "DXF", a picture button
+    ASSERT_NO_FATAL_FAILURE(ClickControl(1095));  // "Export DXF(s)"
+    // An untitled project is named first: its folder takes the files.
+    ASSERT_TRUE(journey.WaitForWindow("Enter Project Name")) << journey.State();
+    ASSERT_NO_FATAL_FAILURE(TypeIntoControl(1060, "Export"));
+    ClickOn("window", "OK");
     ASSERT_TRUE(platform::testing::WaitUntil(
         [&] { return !FilesOf(journey.DataFolder(), ".dxf").empty(); }, seconds(20)))
         << "no DXF written\n"
@@ -231,9 +251,9 @@ TEST_F(Tessarin2Journey, SelectedWheelExportedAsDxfAndStlThroughTheirModules)
 
     // The STL module the same way.
     ClickOn("page", "Tools");
-    ClickOn("window", "STL");
-    ASSERT_TRUE(journey.WaitFor("window", "Export as STL('s)")) << journey.Report().Text();
-    ClickOn("window", "Export as STL('s)");
+    ASSERT_TRUE(scrollPaletteTo(346)) << journey.Report().Text();
+    ASSERT_NO_FATAL_FAILURE(ClickControl(346));   // "STL"
+    ASSERT_NO_FATAL_FAILURE(ClickControl(1058));  // "Export as STL('s)"
     ASSERT_TRUE(platform::testing::WaitUntil(
         [&] { return !FilesOf(journey.DataFolder(), ".stl").empty(); }, seconds(30)))
         << "no STL written\n"

@@ -13,6 +13,7 @@
 
 #include "platform/testing/GCodeCheck.h"
 #include "platform/testing/Journey.h"
+#include "platform/testing/OutsideCheck.h"
 
 namespace {
 
@@ -185,6 +186,86 @@ TEST_F(Tessarin2Journey, WheelAndPinionDesignedAndPlacedByClicks)
     const LayoutReport r = journey.Report();
     EXPECT_TRUE(r.Find("item", "Spur -- Driver ")) << r.Text();
     EXPECT_TRUE(r.Find("item", "Spur-1")) << r.Text();
+}
+
+// The files of that extension anywhere in the data folder.
+std::vector<std::string> FilesOf(const std::string& folder, const std::string& ext)
+{
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ext)
+            found.push_back(it->path().string());
+    return found;
+}
+
+TEST_F(Tessarin2Journey, SelectedWheelExportedAsDxfAndStlThroughTheirModules)
+{
+    ClickOn("page", "Tools");
+    ClickOn("window", "Circular");
+    ClickOn("window", "Add Wheel to Proj");
+    ClickOn("item", "Project Tree");
+    auto wheel = journey.WaitFor("item", "Spur -- Driver ");
+    ASSERT_TRUE(wheel) << "the wheel is not in the project\n" << journey.Report().Text();
+    journey.Screen().Click(wheel->box);
+    ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
+        const LayoutItem* i = r.Find("item", "Spur -- Driver ");
+        return i && i->Has("selected");
+    })) << journey.Report().Text();
+
+    // The output buttons sit at the palette's foot: the wheel scrolls to them.
+    auto scrollPaletteTo = [&](int id) {
+        const std::string name = "ctl" + std::to_string(id);
+        for (int i = 0; i < 60; ++i) {
+            const LayoutReport r = journey.Report();
+            const LayoutItem* b = r.Named("window", name);
+            const LayoutItem* first = r.Named("window", "ctl1017");
+            if (b && b->box.y + b->box.height < 570) return true;
+            const int x = first ? first->box.CenterX() : 140;
+            journey.Screen().Click(x, 420, 5);
+            platform::testing::WaitUntil([&] { return journey.Report().Text() != r.Text(); },
+                                         milliseconds(300));
+        }
+        return false;
+    };
+
+    // The DXF module lists the selected wheel at once and exports it on one click.
+    ClickOn("page", "Tools");
+    ASSERT_TRUE(scrollPaletteTo(344)) << journey.Report().Text();
+    ASSERT_NO_FATAL_FAILURE(ClickControl(344));   // "DXF", a picture button
+    ASSERT_NO_FATAL_FAILURE(ClickControl(1095));  // "Export DXF(s)"
+    // An untitled project is named first: its folder takes the files.
+    ASSERT_TRUE(journey.WaitForWindow("Enter Project Name")) << journey.State();
+    ASSERT_NO_FATAL_FAILURE(TypeIntoControl(1060, "Export"));
+    ClickOn("window", "OK");
+    ASSERT_TRUE(platform::testing::WaitUntil(
+        [&] { return !FilesOf(journey.DataFolder(), ".dxf").empty(); }, seconds(20)))
+        << "no DXF written\n"
+        << journey.State();
+    for (const std::string& f : FilesOf(journey.DataFolder(), ".dxf")) {
+        ASSERT_TRUE(Journey::WaitForFile(f));
+        const auto audit = platform::testing::AuditDxf(f);
+        EXPECT_TRUE(audit.ok) << f << "\n" << audit.report;
+        EXPECT_EQ(audit.errors, 0) << f << "\n" << audit.report;
+        EXPECT_FALSE(audit.entities.empty()) << f;
+    }
+    journey.Shot("-dxf");
+
+    // The STL module the same way.
+    ClickOn("page", "Tools");
+    ASSERT_TRUE(scrollPaletteTo(346)) << journey.Report().Text();
+    ASSERT_NO_FATAL_FAILURE(ClickControl(346));   // "STL"
+    ASSERT_NO_FATAL_FAILURE(ClickControl(1058));  // "Export as STL('s)"
+    ASSERT_TRUE(platform::testing::WaitUntil(
+        [&] { return !FilesOf(journey.DataFolder(), ".stl").empty(); }, seconds(30)))
+        << "no STL written\n"
+        << journey.State();
+    for (const std::string& f : FilesOf(journey.DataFolder(), ".stl")) {
+        std::string report;
+        ASSERT_EQ(platform::testing::RunCapture({"admesh", f}, report), 0) << report;
+        EXPECT_GT(platform::testing::AdmeshFinal(report, "Number of facets"), 100) << report;
+    }
 }
 
 // Off until the ribbon's Simulate stops what it started: a second click on it

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the hand and pendulum drawings of the indicator module into resources/main/Indicators.
 
-Each drawing is closed LWPOLYLINEs about the pivot at the origin, some of their
-segments bulged into arcs (group 42). Hands run along +y to about 80 with a
+Each drawing is closed R12 POLYLINEs about the pivot at the origin, some of their
+segments bulged into arcs (group 42 of a VERTEX). Hands run along +y to about 80 with a
 tail to -20; pendulums ("P-" names) hang along -y from a short top above the
 pivot. The widest polyline is the outline, any other an inner cut-out.
 """
@@ -34,14 +34,18 @@ def group(code, value):
 
 
 def drawing(polylines):
-    out = [group(0, "SECTION"), group(2, "HEADER"), group(9, "$ACADVER"), group(1, "AC1015"),
+    """An R12 drawing of closed polylines: no handles or classes for a reader to miss."""
+    out = [group(0, "SECTION"), group(2, "HEADER"), group(9, "$ACADVER"), group(1, "AC1009"),
            group(0, "ENDSEC"), group(0, "SECTION"), group(2, "ENTITIES")]
     for poly in polylines:
-        out += [group(0, "LWPOLYLINE"), group(8, "0"), group(90, len(poly)), group(70, 1)]
+        out += [group(0, "POLYLINE"), group(8, "0"), group(66, 1), group(10, "0.0"),
+                group(20, "0.0"), group(30, "0.0"), group(70, 1)]
         for x, y, bulge in poly:
-            out += [group(10, f"{x:.6f}"), group(20, f"{y:.6f}")]
+            out += [group(0, "VERTEX"), group(8, "0"), group(10, f"{x:.6f}"),
+                    group(20, f"{y:.6f}"), group(30, "0.0")]
             if bulge:
                 out.append(group(42, f"{bulge:.6f}"))
+        out += [group(0, "SEQEND"), group(8, "0")]
     out += [group(0, "ENDSEC"), group(0, "EOF")]
     return "".join(out)
 

@@ -148,7 +148,8 @@ void CMechBar::ShowIcons()
             }
         button->SetBitmap(wxBitmap(wx));
     }
-    view->Window()->Layout();
+    // The pictures widen their buttons: the columns are counted again.
+    view->FlowAgain();
 }
 
 void CMechBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)

@@ -4,15 +4,16 @@
 
 #include "main/app/AppGlobals.h"
 #include "main/app/DocumentServices.h"
+#include "main/app/DrawingFolders.h"
 #include "main/app/ProjName.h"
 #include "main/app/TessarinMentriApp.h"
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/DatabaseServices.h"
 #include "main/mechanism/MechanismServices.h"
-#include "platform/core/ProfileSettings.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/Prompt.h"
 #include "platform/ui/FileDialog.h"
 
@@ -323,8 +324,9 @@ BOOL CTessarinMentriDoc::AskProjectName()
 void CTessarinMentriDoc::LoadSpokeShape(int style)
 {
     auto& sv = tessarin::DocServices();
-    CString path =
-        platform::JoinPath(platform::ResourceFolder(), "Spokes/" + sv.SpokeName(style) + ".dxf");
+    const CString path =
+        tessarin::FindDrawing("Spokes", platform::JoinPath(platform::ResourceFolder(), "Spokes"),
+                              sv.SpokeName(style), ".dxf");
     for (int i = 0; i < m_SpokeShape.GetSize(); ++i) m_SpokeShape.GetPolyline(i)->RemoveAll();
     if (!sv.ReadDxfPolylines(path, m_SpokeShape)) {
         ShowViewMessage("Spoke Load Failure.", 0x8F);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
+#include "main/app/DrawingFolders.h"
 #include "main/clocks/PendCalc.h"
 #include "main/gears/DecorateServices.h"
 #include "main/mechanism/3DDatabase.h"
@@ -94,14 +94,6 @@ void StoreLength(const LengthKey& k, double value)
                        platform::FormatFixed(value, 2).GetString());
 }
 
-bool HasDxfExtension(const std::string& ext)
-{
-    std::string lower = ext;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower == ".dxf";
-}
-
 int MaterialOfHands()
 {
     return tessarin::MechSettings().defaultMaterial[7];
@@ -183,15 +175,10 @@ void CIndicatorDlg::LoadSettings()
 
 void CIndicatorDlg::FillLists()
 {
-    namespace fs = std::filesystem;
     for (CListBox& l : m_HandLists) l.ResetContent();
     m_PendList.ResetContent();
-    std::error_code ec;
-    const fs::path folder(tessarin::IndicatorFolder().GetString());
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec) || !tessarin::HasDxfExtension(it->path().extension().string()))
-            continue;
-        const CString name(it->path().stem().string().c_str());
+    for (const CString& name :
+         tessarin::DrawingNames("Indicators", tessarin::IndicatorFolder(), ".dxf")) {
         if (name.Find("P-") == 0)
             m_PendList.AddString(name);
         else if (name.Find("P-") < 0)

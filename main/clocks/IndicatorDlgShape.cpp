@@ -1,8 +1,8 @@
 // The hand and pendulum drawings read into the module's records: scaled to
 // their length, opened at the pivot by the hub and cut by the shaft hole.
 #include <cmath>
-#include <filesystem>
 
+#include "main/app/DrawingFolders.h"
 #include "main/clocks/IndicatorDlg.h"
 #include "main/exchange/DXFImportAdapter.h"
 #include "main/gears/DecorateServices.h"
@@ -17,21 +17,11 @@ namespace {
 constexpr int kMaxPolylines = 250;
 constexpr double kHubStep = 0.062831853076;
 
-// The drawing's file: "<name>.dxf" in the Indicators folder, its extension in
-// any case as the lists accept it.
+// The drawing's file: "<name>.dxf" in the user's or the shipped Indicators
+// folder, its extension in any case as the lists accept it.
 CString DrawingPath(const CString& name)
 {
-    namespace fs = std::filesystem;
-    const CString folder = tessarin::IndicatorFolder();
-    std::error_code ec;
-    for (fs::directory_iterator it(fs::path(folder.GetString()), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const fs::path& p = it->path();
-        std::string ext = p.extension().string();
-        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (ext == ".dxf" && p.stem().string() == name.GetString()) return CString(p.c_str());
-    }
-    return platform::JoinPath(folder, name + ".dxf");
+    return tessarin::FindDrawing("Indicators", tessarin::IndicatorFolder(), name, ".dxf");
 }
 
 // Where the outline crosses the x axis, a point on it.
@@ -91,7 +81,8 @@ void CIndicatorDlg::LoadShape(const CString& name, C3DObject* obj, bool pendulum
         return;
     }
     obj->m_Outline.RemoveAll();
-    for (int i = 0; i < obj->m_Contours.GetSize() && !obj->m_Contours.GetPolyline(i)->IsEmpty(); ++i)
+    for (int i = 0; i < obj->m_Contours.GetSize() && !obj->m_Contours.GetPolyline(i)->IsEmpty();
+         ++i)
         obj->m_Contours.GetPolyline(i)->RemoveAll();
     obj->m_Outline2.RemoveAll();
 

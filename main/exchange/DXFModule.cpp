@@ -94,7 +94,8 @@ void CDXFModule::InitModule()
 void CDXFModule::FillList()
 {
     tessarin::FillSelectedObjects(m_List, m_Rows);
-    m_pCurrent = nullptr;
+    // The list shows row 0 chosen: the export takes what the list shows.
+    m_pCurrent = tessarin::RowObject(m_Rows, 0);
     UpdateData(FALSE);
 }
 
@@ -123,6 +124,8 @@ void CDXFModule::ExportOne(C3DObject* obj)
     CString text;
     text.Format("%s exported as DXF.", obj->m_Name.GetString());
     ShowViewMessage(text, 0);
+    tessarin::ShowWrittenFile(
+        CDxfOutput::ObjectFileName(tessarin::Host().ProjectFolder(), obj->m_Name));
 }
 
 void CDXFModule::OnExport()

@@ -1,6 +1,7 @@
 #include "main/exchange/ListedObjects.h"
 
 #include "main/mechanism/3DDatabase.h"
+#include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"
 #include "platform/ui/Controls.h"
 
@@ -56,6 +57,13 @@ void OutputModuleFocus(bool rotationAllowed)
     host.SetRotationAllowed(rotationAllowed);
     host.DefaultView();
     host.Redraw();
+}
+
+void ShowWrittenFile(const CString& path)
+{
+    CString text;
+    text.Format("%s written.", path.GetString());
+    ShowViewMessage(text, 0);
 }
 
 }  // namespace tessarin

@@ -27,5 +27,7 @@ void DrawAtOrigin(C3DObject& obj, const std::function<void()>& draw);
 // What an output module does on gaining the focus: the project tree's tab,
 // the view's module flags (the second: the view may rotate), the default view.
 void OutputModuleFocus(bool rotationAllowed);
+// Tells the user where an export went: "<path> written." on the view.
+void ShowWrittenFile(const CString& path);
 
 }  // namespace tessarin

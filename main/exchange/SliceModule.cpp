@@ -2,16 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "main/exchange/CardProgram.h"
+#include "main/exchange/ListedObjects.h"
 #include "main/exchange/SliceModelFields.h"
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"
-#include "platform/core/ProfileSettings.h"
 #include "main/view/ViewServices.h"
 #include "platform/core/Process.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FileDialog.h"
 
@@ -267,7 +269,10 @@ void CSliceModule::OnLoadStl()
         return;
     }
     tessarin::Host().ShowProgress(0, 5);
-    AdoptMesh(m_Loader.m_Vertices, &m_Loader.m_Normals, m_Loader.m_Indices, m_Loader.m_Name);
+    // Named after its file: a binary header's text is often blank or a writer's stamp.
+    const CString stem(std::filesystem::path(path.GetString()).stem().string().c_str());
+    AdoptMesh(m_Loader.m_Vertices, &m_Loader.m_Normals, m_Loader.m_Indices,
+              stem.IsEmpty() ? m_Loader.m_Name : stem);
     tessarin::ClearLoader(m_Loader);
 }
 
@@ -436,7 +441,8 @@ void CSliceModule::OnDxfOut()
         host.ShowProgress(static_cast<int>(i), -1);
     }
     host.ShowProgress(0, -1);
-    m_DxfOut.Close();
+    // A failure is reported by the writer.
+    if (m_DxfOut.Close()) tessarin::ShowWrittenFile(path);
 }
 
 void CSliceModule::OnCardGCode()

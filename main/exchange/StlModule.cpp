@@ -107,7 +107,8 @@ void CStlModule::InitModule()
 void CStlModule::RefillList()
 {
     const int n = tessarin::FillSelectedObjects(m_List, m_Rows);
-    m_pCurrent = nullptr;
+    // A single listed object is the one the list shows chosen.
+    m_pCurrent = n == 1 ? tessarin::RowObject(m_Rows, 0) : nullptr;
     if (n > 1) {
         m_pCurrent = tessarin::RowObject(m_Rows, 0);
         BuildMonolithicObject();
@@ -213,10 +214,9 @@ void CStlModule::WriteOne(C3DObject* obj, const CString& folder)
     CString path;
     path.Format("%s%s.stl", folder.GetString(),
                 tessarin::Host().SafeFileName(obj->m_Name).GetString());
-    if (m_FileType == 1)
-        m_Loader.WriteAsciiStl(obj, path);
-    else
-        m_Loader.WriteBinaryStl(obj, path);
+    const bool written =
+        m_FileType == 1 ? m_Loader.WriteAsciiStl(obj, path) : m_Loader.WriteBinaryStl(obj, path);
+    if (written) tessarin::ShowWrittenFile(path);
 }
 
 void CStlModule::OnExport()

@@ -2,10 +2,9 @@
 // switches, the "Decorations" panel, the output modules, the view presets and
 // "Close"; and what the options dialog asks of the frame.
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "main/app/AppGlobals.h"
+#include "main/app/DrawingFolders.h"
 #include "main/app/Options.h"
 #include "main/app/TessarinMentriDoc.h"
 #include "main/frame/BenchCommands.h"
@@ -16,13 +15,13 @@
 #include "main/mechanism/DatabaseServices.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/MotionRules.h"
-#include "platform/core/ProfileSettings.h"
 #include "main/mechanism/Simulation.h"
 #include "main/view/SimulationClock.h"
 #include "main/view/ViewServices.h"
 #include "main/viewwin/TTView.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Paths.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
 
@@ -230,17 +229,10 @@ void CMainFrame::FillDecorations()
     ShowDecorationValues();
     m_pShaftType->SelectItem(m_HoleType);
 
-    // The spoke drawings the program ships, in the folder the document loads them
-    // from.
-    std::vector<CString> drawings;
-    std::error_code ec;
-    const CString folder = platform::JoinPath(platform::ResourceFolder(), "Spokes");
-    for (std::filesystem::directory_iterator it(folder.str(), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const CString name(it->path().filename().string());
-        if (!it->is_regular_file(ec) || !platform::MatchesPattern(name, "*.dxf")) continue;
-        drawings.push_back(name.Left(name.ReverseFind('.')));
-    }
+    // The spoke drawings of the folders the document loads them from: the
+    // user's own and the shipped ones.
+    std::vector<CString> drawings = tessarin::DrawingNames(
+        "Spokes", platform::JoinPath(platform::ResourceFolder(), "Spokes"), ".dxf");
     std::sort(drawings.begin(), drawings.end());
     for (const CString& d : drawings) m_pSpokeType->AddItem(d);
 
@@ -315,11 +307,8 @@ void CMainFrame::OnProgramUnitsChanged(bool metric)
 
 void CMainFrame::OpenOutputModule(int type)
 {
-    // The output module starts with nothing selected.
-    if (g_pProjectPane) {
-        g_pProjectPane->m_wndFileView.DeselectAll();
-        g_pProjectPane->m_wndFileView.UpdateObjectFlags();
-    }
+    // The module lists what the tree has selected, so the selection stays.
+    if (g_pProjectPane) g_pProjectPane->m_wndFileView.UpdateObjectFlags();
     OpenModule(type);
 }
 

@@ -11,11 +11,11 @@
 #include "main/frame/BenchCommands.h"
 #include "main/geometry/GeomRoutines2D.h"
 #include "main/mechanism/MechanismServices.h"
-#include "platform/core/ProfileSettings.h"
 #include "main/viewwin/TTView.h"
 #include "platform/core/File.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Paths.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/Prompt.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/WxDialogView.h"
@@ -325,7 +325,9 @@ void CToolBox::ShowTool(const CTool& tool)
     m_ToolNumber = tool.m_ToolNumber;
     m_StepOver = tool.m_StepOver;
     // Without a diameter there is no percentage to give: the edit keeps what it shows.
-    if (tool.m_Diameter != 0.0) m_StepPercent = tool.m_StepOver / tool.m_Diameter * 100;
+    // Shown to the edit's two decimals, not as 400.641025641026.
+    if (tool.m_Diameter != 0.0)
+        m_StepPercent = std::round(tool.m_StepOver / tool.m_Diameter * 10000) / 100;
     m_Taper = tool.m_Taper;
     m_CornerRadius = tool.m_CornerRadius;
     m_FluteLength = tool.m_FluteLength;
@@ -360,6 +362,13 @@ bool CToolBox::ReadFieldsIntoTool()
             m_Taper = 0;
             m_CornerRadius = 0;
         }
+    }
+    // A step wider than the cutter leaves ridges standing between the passes.
+    if (m_Diameter > 0 && m_StepOver > m_Diameter) {
+        m_StepOver = m_Diameter / 2;
+        m_StepPercent = 50;
+        AfxMessageBox("Stepover is wider than the tool's diameter: set to 50 % of the diameter.",
+                      MB_ICONEXCLAMATION);
     }
     m_Tool.m_bMetric = m_bMetric != 0;
     m_Tool.m_Name = m_Name;

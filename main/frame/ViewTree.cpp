@@ -234,7 +234,9 @@ HTREEITEM CViewTree::NearestItem(bool skipPlates) const
         if (dist < best) {
             best = dist;
             bestItem = h;
-            withinShaft = dist < obj->m_ShaftDiameter;
+            // On the shaft itself, not anywhere within a diameter of the centre:
+            // a small pinion's teeth lie that close.
+            withinShaft = dist < obj->m_ShaftDiameter / 2.0;
         }
     }
     if (!bestItem) return 0;

@@ -17,8 +17,10 @@
 
 namespace tessarin {
 const platform::DialogTemplate& GCodeModuleTemplate();  // resource 335
-// The folder the aid files are read from: "Aids" in the shipped resources.
+// The shipped aid files: "Aids" in the resources.
 CString AidsFolder();
+// An aid's file: the user's "Aids" in the data folder first, then the shipped one.
+CString AidFile(const CString& name, const CString& extension);
 }  // namespace tessarin
 
 class CGCodeModule : public CPaneDialog {

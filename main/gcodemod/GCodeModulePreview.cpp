@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "main/app/DrawingFolders.h"
 #include "main/app/FileLoader.h"
 #include "main/app/FrameSettings.h"
 #include "main/exchange/DXFImportAdapter.h"
@@ -119,6 +120,11 @@ namespace tessarin {
 CString AidsFolder()
 {
     return platform::JoinPath(platform::JoinPath(platform::ResourceFolder(), "main"), "Aids");
+}
+
+CString AidFile(const CString& name, const CString& extension)
+{
+    return FindDrawing("Aids", AidsFolder(), name, extension);
 }
 }  // namespace tessarin
 
@@ -370,8 +376,7 @@ void CGCodeModule::BuildBlank()
 
 void CGCodeModule::LoadBenchAids()
 {
-    const CString folder = tessarin::AidsFolder();
-    if (!tessarin::ReadDxfPolylines(platform::JoinPath(folder, "ToolBed.dxf"), m_BedContours) ||
+    if (!tessarin::ReadDxfPolylines(tessarin::AidFile("ToolBed", ".dxf"), m_BedContours) ||
         m_BedContours.GetSize() == 0) {
         ShowViewMessage("ToolBed Load Failure.", 0);
     } else {
@@ -394,8 +399,7 @@ void CGCodeModule::LoadBenchAids()
     m_Chuck.m_Vertices.RemoveAll();
     m_Chuck.m_Indices.RemoveAll();
     m_Chuck.m_Normals.RemoveAll();
-    if (!loader.ReadStl(platform::JoinPath(folder, "Chuck.stl")) || loader.m_Vertices.IsEmpty())
-        return;
+    if (!loader.ReadStl(tessarin::AidFile("Chuck", ".stl")) || loader.m_Vertices.IsEmpty()) return;
     const double scale = 1.1 * m_BlankRadius / 50.0;
     CArray<GLPoint>& v = m_Chuck.m_Vertices;
     for (int i = 0; i < loader.m_Vertices.GetSize(); ++i) {
@@ -423,7 +427,7 @@ void CGCodeModule::LoadMillBit()
     m_Cutter.m_Vertices.RemoveAll();
     m_Cutter.m_Indices.RemoveAll();
     m_Cutter.m_Normals.RemoveAll();
-    if (!loader.ReadStl(platform::JoinPath(tessarin::AidsFolder(), "MillBit.stl"))) return;
+    if (!loader.ReadStl(tessarin::AidFile("MillBit", ".stl"))) return;
     CArray<GLPoint>& v = m_Cutter.m_Vertices;
     for (int i = 0; i < loader.m_Vertices.GetSize(); ++i) {
         const GLPoint& q = loader.m_Vertices[i];
@@ -443,7 +447,7 @@ void CGCodeModule::LoadSawCut()
     m_Cutter.m_Vertices.RemoveAll();
     m_Cutter.m_Indices.RemoveAll();
     m_Cutter.m_Normals.RemoveAll();
-    if (!loader.ReadStl(platform::JoinPath(tessarin::AidsFolder(), "SawCut.stl"))) return;
+    if (!loader.ReadStl(tessarin::AidFile("SawCut", ".stl"))) return;
     CArray<GLPoint>& v = m_Cutter.m_Vertices;
     for (int i = 0; i < loader.m_Vertices.GetSize(); ++i) {
         GLPoint p = loader.m_Vertices[i];

@@ -10,9 +10,9 @@
 #include "main/mechanism/3DDatabase.h"
 #include "main/mechanism/MechanismServices.h"
 #include "main/mechanism/ModuleHost.h"
-#include "platform/core/ProfileSettings.h"
 #include "main/view/ViewServices.h"
 #include "platform/core/Numbers.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/ui/DataExchange.h"
 
@@ -229,6 +229,7 @@ void CFunctional::ReadControls()
     if (corrected) {
         m_DP = 25.4 / m_Module;
         FillControls();
+        ShowViewMessage(tessarin::kCorrectedMessage, 0);
     }
 }
 

@@ -214,13 +214,19 @@ void CNonCirc::FillControls()
 
 bool CNonCirc::ReadControls()
 {
+    // A refused text leaves every value as it was, not the fields before it read.
+    int refused = 0;
+    if (!tessarin::NumberEditsRead(*this, {}, refused)) return false;
     if (!UpdateData(TRUE)) return false;
     // Counts and a module the engine cannot work with (a curve without teeth,
     // lobes or size) are put back where it can, and shown so.
     const bool corrected =
         tessarin::CorrectTeethOrdersModule(m_Teeth, {&m_WheelOrder, &m_PinionOrder}, m_Module);
     m_DP = 25.4 / m_Module;
-    if (corrected) FillControls();
+    if (corrected) {
+        FillControls();
+        ShowViewMessage(tessarin::kCorrectedMessage, 0);
+    }
     return true;
 }
 

@@ -1,8 +1,11 @@
 #include "main/gears/PitchModuleEdit.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/core/Prompt.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogTemplate.h"
 
 namespace tessarin {
 
@@ -40,6 +43,26 @@ bool CorrectTeethOrdersModule(double& teeth, std::initializer_list<int*> orders,
         corrected = true;
     }
     return corrected;
+}
+
+bool NumberEditsRead(CWnd& dialog, std::initializer_list<int> textFields, int& refused)
+{
+    refused = 0;
+    const platform::DialogTemplate* t = dialog.Template();
+    if (!t) return true;
+    for (const platform::ControlSpec& c : t->controls) {
+        if (c.kind != platform::Ctl::Edit || !dialog.HasControl(c.id)) continue;
+        if (std::find(textFields.begin(), textFields.end(), c.id) != textFields.end()) continue;
+        CString text;
+        dialog.GetDlgItemText(c.id, text);
+        double v = 0;
+        if (platform::ParseDialogDouble(text, v)) continue;
+        refused = c.id;
+        AfxMessageBox(platform::FieldMessage(c.caption, "enter a number."), MB_ICONEXCLAMATION);
+        dialog.UserFocus(c.id);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tessarin

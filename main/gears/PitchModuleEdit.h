@@ -17,4 +17,16 @@ void MirrorPitchEdit(CWnd& dialog, UINT id, bool& guard);
 // is not a positive number becomes 3. True when anything changed.
 bool CorrectTeethOrdersModule(double& teeth, std::initializer_list<int*> orders, double& module);
 
+// What the designers say when CorrectTeethOrdersModule changed anything.
+inline constexpr const char* kCorrectedMessage =
+    "Fewer than 4 teeth, an order below 1 or a Module of 0 or less cannot be cut: put back in "
+    "range.";
+
+// Whether every edit of the dialog's template except the text fields reads
+// as a whole number. The first that does not is refused as the data exchange
+// refuses it (its label's message, the focus back on it), before any field
+// is read, so a refused text leaves every value and derived field as it was.
+// Its id goes to refused.
+bool NumberEditsRead(CWnd& dialog, std::initializer_list<int> textFields, int& refused);
+
 }  // namespace tessarin

@@ -1,5 +1,6 @@
 // The circular gear module's control handlers: tooth spins, the DP/module
 // pair, the helix and shaft angles, the hands and the type radios.
+#include "main/gears/PitchModuleEdit.h"
 #include "main/gears/RoundDlg.h"
 #include "main/mechanism/ModuleHost.h"
 #include "platform/core/Numbers.h"
@@ -34,13 +35,15 @@ void CRoundDlg::OnTeethSpin(NMHDR* hdr, LRESULT* result)
 {
     const auto* nm = reinterpret_cast<const NMUPDOWN*>(hdr);
     tessarin::Host().ShowToolsTab();
+    *result = 0;
+    int refused = 0;
+    if (!tessarin::NumberEditsRead(*this, {}, refused)) return;  // nothing read, nothing stepped
     UpdateData(TRUE);
     double& teeth = hdr->idFrom == 1078 ? m_WheelTeeth : m_PinionTeeth;
     teeth += nm->iDelta == 1 ? -1 : 1;
     if (teeth < 4) teeth = 4;
     UpdateData(FALSE);
     Regenerate();
-    *result = 0;
 }
 
 void CRoundDlg::OnPitchEdit(UINT id)

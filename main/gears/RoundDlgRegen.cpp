@@ -8,6 +8,7 @@
 
 #include "main/gears/DecorateServices.h"
 #include "main/gears/GearPairFields.h"
+#include "main/gears/PitchModuleEdit.h"
 #include "main/gears/RoundDlg.h"
 #include "main/geometry/VectorMath.h"
 #include "main/mechanism/3DDatabase.h"
@@ -78,14 +79,24 @@ void CRoundDlg::SyncControls()
     UpdateData(TRUE);
     // A module or DP of 0 or less would write an infinite value into the other
     // edit, which then reads back as no number at all; counts below 4 leave no
-    // room for a tooth. Both are corrected as the stored values are.
-    if (m_WheelTeeth < 4) m_WheelTeeth = 4;
-    if (m_PinionTeeth < 4) m_PinionTeeth = 4;
+    // room for a tooth. Both are corrected as the stored values are, and said.
+    if (m_WheelTeeth < 4 || m_PinionTeeth < 4) {
+        m_WheelTeeth = std::max(m_WheelTeeth, 4.0);
+        m_PinionTeeth = std::max(m_PinionTeeth, 4.0);
+        Say("Fewer than 4 teeth cannot be cut: Teeth set to 4.");
+    }
     if (g_bMetric) {
-        if (!(m_Module > 0)) m_Module = 1;
+        if (!(m_Module > 0)) {
+            m_Module = 1;
+            Say("A Module of 0 or less cannot be cut: Module set to 1.");
+        }
         m_DP = 25.4 / m_Module;
     } else {
-        if (!(m_DP > 0)) m_DP = 25.4;
+        // The module typed as 0 leaves a DP of 25400 behind it.
+        if (!(m_DP > 0) || !(m_Module > 0)) {
+            m_DP = 25.4;
+            Say("A DP or Module of 0 or less cannot be cut: DP set to 25.4.");
+        }
         m_Module = 25.4 / m_DP;
     }
     UpdateData(FALSE);
@@ -192,6 +203,19 @@ void CRoundDlg::Regenerate()
 {
     if (!m_pWheel || !m_pPinion) return;
     auto& host = tessarin::Host();
+    // A text that is no number is refused before anything is read: the values,
+    // the pair and the field mirroring the refused one stay as they were.
+    int refused = 0;
+    if (!tessarin::NumberEditsRead(*this, {}, refused)) {
+        if (refused == 1076 || refused == 1080) {
+            CString mirror;
+            mirror.Format("%.15g", refused == 1076 ? m_Module : m_DP);
+            m_bPitchGuard = true;
+            SetDlgItemText(refused == 1076 ? 1080 : 1076, mirror.GetString());
+            m_bPitchGuard = false;
+        }
+        return;
+    }
     try {
         SyncControls();
         ValidateAndApply();

@@ -86,13 +86,30 @@ void CInfoDisplay::AddMessage(const CString& text, int colour)
     m.m_Text = text;
     m.m_Remaining = 100.0;
     m.m_Colour = colour;
+    auto& s = tessarin::GetViewServices();
+    m.m_Placement = s.placementState && s.placementState() != 0;
+    if (!m.m_Placement && s.openModuleType) m.m_Module = s.openModuleType();
     m_Messages.Add(m);
     tessarin::ViewLog(text);
     if (g_SoundOn) platform::Sounds().Play("329", true);
 }
 
+void CInfoDisplay::DropEndedMessages()
+{
+    auto& s = tessarin::GetViewServices();
+    const bool placing = s.placementState && s.placementState() != 0;
+    const int module = s.openModuleType ? s.openModuleType() : -1;
+    for (int i = static_cast<int>(m_Messages.GetSize()) - 1; i >= 0; --i) {
+        const CInfoMessage& m = m_Messages[i];
+        if ((m.m_Placement && !placing) || (m.m_Module != -1 && m.m_Module != module))
+            m_Messages.RemoveAt(i);
+    }
+}
+
 bool CInfoDisplay::AgeMessages()
 {
+    // A closed module's or a finished placement's words would stand over what came next.
+    DropEndedMessages();
     if (m_Messages.GetSize() == 0) return !m_Hint.IsEmpty();
     if (g_ScrTime < 1) g_ScrTime = 1;
     m_Messages[0].m_Remaining -= 100.0 / (g_ScrTime * 10.0);
@@ -105,6 +122,7 @@ bool CInfoDisplay::AgeMessages()
 
 void CInfoDisplay::DrawOverlay()
 {
+    DropEndedMessages();
     const bool threeAxis = tessarin::View3AxisMode();
     const bool fourthAxis = tessarin::View4thAxisMode();
     auto& s = tessarin::GetViewServices();

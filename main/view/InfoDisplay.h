@@ -20,6 +20,10 @@ public:
     CString m_Text;
     double m_Remaining = 100.0;  // percent of life left, also the opacity
     int m_Colour = 0;            // 0x00BBGGRR
+    // What the message belongs to: the module open when it came (-1 none), or
+    // the placement under way; it leaves when that ends.
+    int m_Module = -1;
+    bool m_Placement = false;
 };
 
 namespace tessarin {
@@ -48,6 +52,8 @@ public:
     void SetInfoObject2(C3DObject* obj) { m_pInfoObject2 = obj; }
     void AddMessage(const CString& text, int colour);
     bool AgeMessages();
+    // Takes away the messages of a module that has closed and of a placement that has ended.
+    void DropEndedMessages();
 
     // The per-frame pass, with the scene's projection current.
     void DrawOverlay();

@@ -669,6 +669,12 @@ void WxDialogView::RefreshAll()
     LayOutIfNeeded();
 }
 
+void WxDialogView::FlowAgain()
+{
+    m_needLayout = true;
+    LayOutIfNeeded();
+}
+
 void WxDialogView::LayOutIfNeeded()
 {
     if (!m_needLayout || !m_layout || !m_window) return;

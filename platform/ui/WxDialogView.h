@@ -52,6 +52,10 @@ public:
     void SetPainter(int controlId, std::function<void(wxDC&, const wxSize&)> paint,
                     wxSize minChars = wxDefaultSize);
 
+    // Lays the page out again after a widget changed its own size (a button
+    // given its picture): a page's button columns follow the widest button.
+    void FlowAgain();
+
 private:
     struct Item;
     void Build();

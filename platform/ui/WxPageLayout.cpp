@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 namespace platform {
 
@@ -26,10 +27,13 @@ struct WxPageLayout::BlockInfo {
 struct WxPageLayout::ButtonRun {
     wxGridSizer* sizer = nullptr;
     std::vector<wxWindow*> buttons;
+    int inset = 30;  // the flow's width less what the box's frame and margins take
 };
 
 namespace {
-constexpr int kBlockGap = 4;  // around each block in the flow
+constexpr int kBlockGap = 4;        // around each block in the flow
+constexpr int kCaptionInset = 14;   // beside a group box's caption, each side
+constexpr int kTitleButtons = 130;  // a title bar's buttons and margins
 }  // namespace
 
 // The scrolled page asks for its content's size up to a cap (the screen for a
@@ -43,6 +47,17 @@ public:
     {
     }
     wxSize cap{INT_MAX / 2, INT_MAX / 2};
+
+    // A control that takes the focus from a click is under the pointer: it
+    // must not be scrolled away from it (the press and the release would land
+    // on different buttons). The toolkit tells of the focus after the button is up, so
+    // the pointer's place tells it apart from a Tab key, which still brings
+    // the control into view.
+    bool ShouldScrollToChildOnFocus(wxWindow* child) override
+    {
+        if (child && child->GetScreenRect().Contains(wxGetMousePosition())) return false;
+        return wxScrolledWindow::ShouldScrollToChildOnFocus(child);
+    }
 
 protected:
     wxSize DoGetBestSize() const override
@@ -109,6 +124,9 @@ int WxPageLayout::Block(const wxString& group)
         auto* sb = new wxStaticBoxSizer(wxVERTICAL, m_scroll, group);
         b->outer = sb;
         b->box = sb->GetStaticBox();
+        // The toolkit sizes a box by its fields alone: its caption is cut
+        // ("h axis setu") when the fields are narrower than the words.
+        sb->SetMinSize(wxSize(b->box->GetTextExtent(group).x + 2 * kCaptionInset, -1));
         b->parent = b->box;
     }
     b->grid = new wxGridBagSizer(3, 6);
@@ -159,6 +177,11 @@ void WxPageLayout::AddGroupButton(int block, wxWindow* button)
     if (!b.run) {
         auto run = std::make_unique<ButtonRun>();
         run->sizer = new wxGridSizer(0, 1, 3, 3);
+        // The box's own borders as the toolkit draws them: a guess too small
+        // lets the last column run past the box's right edge.
+        int top = 0, other = 0;
+        if (auto* box = dynamic_cast<wxStaticBox*>(b.box)) box->GetBordersForSizer(&top, &other);
+        run->inset = 2 * kBlockGap + 2 * 3 + 2 * other + 4;
         b.grid->Add(run->sizer, wxGBPosition(b.rows, 0), wxGBSpan(1, 2), wxEXPAND);
         ++b.rows;
         b.run = run.get();
@@ -180,7 +203,8 @@ void WxPageLayout::AddCommand(wxWindow* button)
 void WxPageLayout::SetRunColumns(int width)
 {
     // A group's button grid gets the width less the box's frame and margins.
-    for (auto& run : m_runs) run->sizer->SetCols(ColumnsFor(run->buttons, width - 30, 3));
+    for (auto& run : m_runs)
+        run->sizer->SetCols(ColumnsFor(run->buttons, width - std::max(30, run->inset), 3));
     int hostWidth = m_host->GetClientSize().x;
     SetCommandColumns(hostWidth < 40 ? width : hostWidth);
 }
@@ -215,6 +239,19 @@ void WxPageLayout::Reflow(int width)
         x += w;
     }
     m_scroll->FitInside();
+    // A page taller than its window gets a scroll bar over its right side (or
+    // beside it, narrowing it): flow again in what the bar leaves, or the
+    // right column is cut.
+    if (!m_isDialog && !m_reflowing) {
+        const int bar = std::max(16, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_scroll));
+        const int whole = m_scroll->GetSize().x;
+        const bool tall = m_flow->GetMinSize().y > m_scroll->GetSize().y;
+        if (tall && whole - bar >= 40 && width > whole - bar) {
+            m_reflowing = true;
+            Reflow(whole - bar);
+            m_reflowing = false;
+        }
+    }
 }
 
 void WxPageLayout::Finish()
@@ -239,6 +276,20 @@ void WxPageLayout::Finish()
                                  tiny ? wxSHOW_SB_NEVER : wxSHOW_SB_DEFAULT);
         m_host->CallAfter([this, alive] {
             if (alive.lock() && m_scroll->GetClientSize().x != m_width) Relayout();
+        });
+    });
+    // A page hidden behind another tab comes back where it was left, not at
+    // its top where the focus given to its first control would take it.
+    m_host->Bind(wxEVT_SHOW, [this, alive](wxShowEvent& e) {
+        e.Skip();
+        if (!alive.lock()) return;
+        if (!e.IsShown()) {
+            m_hiddenAt = m_scroll->GetViewStart();
+            return;
+        }
+        const wxPoint at = m_hiddenAt;
+        m_host->CallAfter([this, alive, at] {
+            if (alive.lock() && at.y > 0) m_scroll->Scroll(at);
         });
     });
     int widest = 0;
@@ -300,7 +351,12 @@ void WxPageLayout::FitDialog()
     const int commandsH = commands.y + 12;
     int widest = commands.x + 12;
     for (auto& b : m_blocks) widest = std::max(widest, b->outer->GetMinSize().x + 2 * kBlockGap);
-    widest = std::min(widest, maxW);
+    // The window manager cuts a title wider than the window ("Enter...Name"),
+    // and its buttons take room beside it.
+    int titled = 0;
+    if (const auto* top = dynamic_cast<const wxTopLevelWindow*>(wxGetTopLevelParent(m_host)))
+        titled = std::min(maxW, top->GetTextExtent(top->GetTitle()).x + kTitleButtons);
+    widest = std::min(std::max(widest, titled), maxW);
     // The narrowest shape that fits the screen and is not taller than wide;
     // else the narrowest that fits; else the lowest.
     int chosen = -1, firstFit = -1, lowestW = widest, lowestH = INT_MAX;
@@ -321,6 +377,7 @@ void WxPageLayout::FitDialog()
     if (chosen < 0) chosen = firstFit >= 0 ? firstFit : lowestW;
     Reflow(chosen);
     m_scroller->cap = wxSize(maxW, maxH - commandsH);
+    m_host->GetSizer()->SetMinSize(wxSize(titled, -1));
     m_host->GetSizer()->SetSizeHints(m_host);
     m_host->Layout();
 }

@@ -74,6 +74,8 @@ private:
     std::map<wxWindow*, wxSizer*> m_fieldBox;
     std::vector<std::unique_ptr<ButtonRun>> m_runs;
     int m_width = -1;
+    bool m_reflowing = false;
+    wxPoint m_hiddenAt{0, 0};  // a page's scroll place when its tab was left
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

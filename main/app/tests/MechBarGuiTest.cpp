@@ -6,10 +6,15 @@
 #include <wx/anybutton.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/stopwatch.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/app/MechBar.h"
@@ -105,6 +110,70 @@ TEST_F(PaletteOnScreen, IconsOnTheirButtonsDevHiddenClicksOpenModules)
     Button(1017)->ProcessWindowEvent(click);
     Settle(50);
     EXPECT_EQ(std::vector<int>{0}, host.opened);
+}
+
+// Pumps until the state shows, for at most two seconds.
+bool WaitFor(const std::function<bool()>& shown)
+{
+    wxStopWatch sw;
+    while (!shown() && sw.Time() < 2000) {
+        while (wxTheApp->Pending()) wxTheApp->Dispatch();
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        wxMilliSleep(5);
+    }
+    return shown();
+}
+
+TEST_F(PaletteOnScreen, ButtonsOpenOnTheFirstClickAtEveryScrollPositionAndShowWhole)
+{
+    const std::pair<int, int> modules[] = {
+        {1017, 0},  {1024, 1},  {1021, 2},  {1018, 6},  {1023, 7},  {1020, 9},
+        {1027, 11}, {1016, 13}, {1025, 14}, {1019, 18}, {1237, 25}, {1277, 26},
+        {1238, 27}, {1022, 31}, {1239, 32}, {1240, 33},
+    };
+    wxWindow* w = Button(1017);
+    ASSERT_NE(w, nullptr);
+    wxScrolledWindow* scroll = nullptr;
+    for (; w && !scroll; w = w->GetParent()) scroll = dynamic_cast<wxScrolledWindow*>(w);
+    ASSERT_NE(scroll, nullptr);
+    const int pageHeight = scroll->GetClientSize().y;
+    ASSERT_GT(scroll->GetVirtualSize().y, pageHeight) << "the palette scrolls at this height";
+
+    // At the pane's width the right column stays clear of the scroll bar.
+    const int bar = std::max(16, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, scroll));
+    EXPECT_LE(Button(1302)->GetScreenRect().GetRight(), scroll->GetScreenRect().GetRight() - bar)
+        << "\"4th axis\" is cut at its right edge";
+
+    int ppu = 1;
+    scroll->GetScrollPixelsPerUnit(nullptr, &ppu);
+    ppu = std::max(ppu, 1);
+    const int last = (scroll->GetVirtualSize().y - pageHeight) / ppu;
+    wxUIActionSimulator sim;
+    int clicked = 0;
+    for (int unit : {0, last / 3, 2 * last / 3, last}) {
+        scroll->Scroll(0, unit);
+        ASSERT_TRUE(WaitFor([&] { return scroll->GetViewStart().y == unit; }));
+        const wxRect page = scroll->GetScreenRect();
+        for (const auto& [id, module] : modules) {
+            wxWindow* b = Button(id);
+            const wxRect r = b->GetScreenRect();
+            // Only a button wholly in view, as a user would click it.
+            if (r.GetTop() < page.GetTop() || r.GetBottom() > page.GetTop() + pageHeight) continue;
+            const size_t before = host.opened.size();
+            sim.MouseMove(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2);
+            Settle(20);
+            sim.MouseClick();
+            EXPECT_TRUE(WaitFor([&] { return host.opened.size() > before; }))
+                << "button " << id << " at scroll " << unit << " needed another click";
+            if (host.opened.size() > before) {
+                EXPECT_EQ(host.opened.back(), module) << id;
+                ++clicked;
+            }
+            EXPECT_EQ(scroll->GetViewStart().y, unit) << "the click scrolled the palette";
+        }
+    }
+    EXPECT_GE(clicked, 10);
 }
 
 }  // namespace

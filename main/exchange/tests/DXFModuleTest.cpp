@@ -43,14 +43,14 @@ protected:
 
 TEST_F(DXFModuleTest, ListsTheSelectedObjectsAndRefreshesOn1026)
 {
-    Part("A");
+    C3DObject* a = Part("A");
     Part("skipped", false);
     C3DObject* c = Part("C");
     Open();
     ASSERT_EQ(m.m_List.GetCount(), 2);
     EXPECT_EQ(m.m_Rows[1], 2);
     EXPECT_EQ(m.m_List.GetCurSel(), 0);
-    EXPECT_EQ(m.m_pCurrent, nullptr);
+    EXPECT_EQ(m.m_pCurrent, a);  // the row the list shows chosen
     EXPECT_EQ(Last(), "Select Object(s) for display");
     EXPECT_DOUBLE_EQ(host.boxMax.x, 50.0);
 
@@ -75,24 +75,32 @@ TEST_F(DXFModuleTest, ListsTheSelectedObjectsAndRefreshesOn1026)
 
 TEST_F(DXFModuleTest, ExportScopesWriteInListOrderAndSayWhatWasWritten)
 {
-    Part("One");
-    Part("Two");
-    Part("Three");
+    Part("unselected", false);
     Open();
-    m.UserClick(1095);  // no row chosen yet
+    m.UserClick(1095);  // nothing listed
     EXPECT_EQ(Last(), "No Item Selected.");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 
+    // What the tree selects is listed, its first row chosen: the export takes
+    // it at once and says where the file went.
+    for (const char* name : {"One", "Two", "Three"}) Part(name);
+    m.SendMessage(WM_COMMAND, 1026);
+    Overlay().clear();
+    m.UserClick(1095);
+    auto written = [&](const char* file) { return CString((Path(file) + " written.").c_str()); };
+    EXPECT_EQ(Texts(), (std::vector<CString>{"One exported as DXF.", written("One.dxf")}));
+
     m.UserSelect(1094, 1);
     m.UserClick(1095);
-    EXPECT_EQ(Last(), "Two exported as DXF.");
+    EXPECT_EQ(Last(), written("Two.dxf"));
     EXPECT_TRUE(std::filesystem::exists(Path("Two.dxf")));
 
     m.UserClick(1099);
     Overlay().clear();
     m.UserClick(1095);
-    EXPECT_EQ(Texts(), (std::vector<CString>{"One exported as DXF.", "Two exported as DXF.",
-                                             "Three exported as DXF."}));
+    EXPECT_EQ(Texts(), (std::vector<CString>{"One exported as DXF.", written("One.dxf"),
+                                             "Two exported as DXF.", written("Two.dxf"),
+                                             "Three exported as DXF.", written("Three.dxf")}));
     EXPECT_EQ(m.m_pCurrent->m_Name, "Three");
     for (const char* f : {"One.dxf", "Three.dxf"}) {
         auto audit = platform::testing::AuditDxf(Path(f));

@@ -78,6 +78,8 @@ TEST_F(SliceModuleTest, LoadingAFileCentresTheModelAndProposesItsSize)
     Load(WriteStl("part.stl", {{10, 10, 10, 0}, {110, 50, 30, 0}}));
     ASSERT_NE(m.m_pSliceModel, nullptr);
     ASSERT_NE(m.m_pEngine, nullptr);
+    // Named after its file, not after the header's "Binary stl file" and blanks.
+    EXPECT_EQ(m.m_pSliceModel->m_Name, "part");
     C3DObject* model = m.m_pSliceModel;
     EXPECT_EQ(model->m_Type, 32);
     EXPECT_EQ(model->m_Material, 25);
@@ -302,6 +304,7 @@ TEST_F(SliceModuleTest, DxfOutWritesOneLayerPerSliceGroupUnderASafeName)
     m.UserClick(1357);
     const std::string file =
         Path(tessarin::SafeObjectFileName("../deck/part").GetString()) + ".dxf";
+    EXPECT_EQ(Last(), CString((file + " written.").c_str()));
     const platform::testing::DxfAudit audit = platform::testing::AuditDxf(file);
     ASSERT_TRUE(audit.ok) << audit.report;
     EXPECT_EQ(audit.errors, 0) << audit.report;

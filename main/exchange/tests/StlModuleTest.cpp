@@ -135,17 +135,21 @@ TEST_F(StlModuleTest, RefillCombinesTheSelectedObjectsCentred)
 
 TEST_F(StlModuleTest, ScopesWriteTheirFiles)
 {
-    Cube("One", 1);
+    Cube("unselected", 1, false);
     Open();
-    EXPECT_EQ(m.m_pCurrent, nullptr);  // one object: nothing chosen yet
-    m.UserClick(1058);
+    m.UserClick(1058);  // nothing listed
     EXPECT_EQ(exchangetest::Overlay().back().text, "No Item Selected.");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 
-    m.UserSelect(1057, 0);
+    // A single listed object is the one chosen: written at once, and said where.
+    Cube("One", 1);
+    m.SendMessage(WM_COMMAND, 1026);
+    EXPECT_EQ(m.m_pCurrent, host.db.m_Objects[1]);
     m.UserClick(2060);  // text files
+    exchangetest::Overlay().clear();
     m.UserClick(1058);
-    EXPECT_EQ(exchangetest::Overlay().back().text, "One Submitted for output.");
+    auto written = [&](const char* file) { return CString((Path(file) + " written.").c_str()); };
+    EXPECT_EQ(Texts(), (std::vector<CString>{"One Submitted for output.", written("One.stl")}));
     EXPECT_EQ(stltest::ReadFile(Path("One.stl")).rfind("solid One\r\n", 0), 0u);
     EXPECT_EQ(GetProfileInt("Settings", "LastSTLType", -1), 0u);
     EXPECT_EQ(GetProfileInt("Settings", "LastSTLFileType", -1), 1u);
@@ -157,9 +161,9 @@ TEST_F(StlModuleTest, ScopesWriteTheirFiles)
     m.UserClick(2059);
     exchangetest::Overlay().clear();
     m.UserClick(1058);
-    EXPECT_EQ(Texts(),
-              (std::vector<CString>{"One Submitted for output.", "../Two Submitted for output.",
-                                    "Three Submitted for output."}));
+    EXPECT_EQ(Texts(), (std::vector<CString>{"One Submitted for output.", written("One.stl"),
+                                             "../Two Submitted for output.", written("_._Two.stl"),
+                                             "Three Submitted for output.", written("Three.stl")}));
     EXPECT_EQ(stltest::ReadFile(Path("_._Two.stl")).size(), 84u + 12u * 50u);
     EXPECT_EQ(stltest::ReadFile(Path("Three.stl")).substr(0, 15), "Binary stl file");
     EXPECT_EQ(m.m_pCurrent->m_Name, "Three");

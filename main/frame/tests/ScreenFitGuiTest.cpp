@@ -15,6 +15,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include <set>
 #include <string>
@@ -94,6 +95,27 @@ void CheckPage(CWnd& wnd, platform::WxDialogView& view, const std::string& name,
     }
 }
 
+// The boxes the layout draws round each group of a template, and a dialog's
+// title: their words whole ("h axis setu", "Enter...Name" were cut).
+void CheckCaptions(platform::WxDialogView& view, const std::string& name, bool isDialog)
+{
+    std::vector<wxWindow*> todo{view.Window()};
+    while (!todo.empty()) {
+        wxWindow* w = todo.back();
+        todo.pop_back();
+        for (wxWindow* c : w->GetChildren()) todo.push_back(c);
+        auto* box = dynamic_cast<wxStaticBox*>(w);
+        if (!box || !box->IsShownOnScreen() || box->GetLabel().empty()) continue;
+        EXPECT_LE(box->GetTextExtent(box->GetLabel()).x + 16, box->GetSize().x)
+            << name << " group \"" << box->GetLabel().utf8_str() << "\" caption is cut";
+    }
+    if (!isDialog) return;
+    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(view.Window()));
+    ASSERT_NE(top, nullptr) << name;
+    EXPECT_LE(top->GetTextExtent(top->GetTitle()).x + 100, top->GetSize().x)
+        << name << " title \"" << top->GetTitle().utf8_str() << "\" is cut";
+}
+
 // One server for the process: the toolkit stays connected to it.
 platform::testing::OwnScreen& Screen()
 {
@@ -139,6 +161,7 @@ TEST_F(ScreenFitGui, EveryRegisteredTemplateFitsTheScreen)
             pagesSeen.insert(t);
             SCOPED_TRACE(when);
             CheckPage(*w, *dv, Name(*t), false);
+            CheckCaptions(*dv, Name(*t), false);
         }
     };
     checkShownPages("at start");
@@ -180,6 +203,7 @@ TEST_F(ScreenFitGui, EveryRegisteredTemplateFitsTheScreen)
         dlg.ShowWindow(SW_SHOW);
         platform::testing::PumpWx(80);
         CheckPage(dlg, *dv, Name(t), true);
+        CheckCaptions(*dv, Name(t), true);
         dlg.DestroyWindow();
         platform::testing::PumpWx(20);
     }

@@ -14,9 +14,9 @@
 #include "main/frame/CamBenches.h"
 #include "main/frame/ToolBox.h"
 #include "main/mechanism/MechanismServices.h"
-#include "platform/core/ProfileSettings.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/core/Prompt.h"
 #include "platform/testing/TempDir.h"
 #include "platform/ui/UiLoop.h"
@@ -435,6 +435,26 @@ TEST_F(ToolCrib, StepOverLengthAndPercentFollowEachOther)
     Select("Odd");
     EXPECT_EQ(Text(CToolBox::kStepPercent), CString("10"));
     EXPECT_TRUE(m_dlg.ReadFieldsIntoTool());
+}
+
+TEST_F(ToolCrib, AStepWiderThanTheCutterIsHalvedWithAWarning)
+{
+    Open();
+    Select("Em6-2F");
+    m_dlg.UserSetText(CToolBox::kStepOver, "0.125");
+    m_dlg.UserSetText(CToolBox::kDiameter, "0.03125");  // a 1/32" cutter
+    ASSERT_TRUE(m_dlg.ReadFieldsIntoTool());
+    EXPECT_EQ(m_prompts.Texts(),
+              std::vector<CString>{
+                  "Stepover is wider than the tool's diameter: set to 50 % of the diameter."});
+    EXPECT_DOUBLE_EQ(m_dlg.m_Tool.m_StepOver, 0.015625);
+    EXPECT_EQ(Text(CToolBox::kStepPercent), CString("50"));
+    // A stored tool shows its share to two decimals, never 400.641025641026.
+    g_ToolTable[0].m_Diameter = 0.0312;
+    g_ToolTable[0].m_StepOver = 0.125;
+    Select("Odd");
+    Select("Em6-2F");
+    EXPECT_EQ(Text(CToolBox::kStepPercent), CString("400.64"));
 }
 
 TEST_F(ToolCrib, DeleteAsksAndEmptiesTheTableDownToTheGroups)

@@ -318,6 +318,61 @@ TEST_F(RoundDlgTest, HandlersOfPitchTeethAndAngles)
     EXPECT_EQ(dlg.Control(1068).text, CString("45.00"));
 }
 
+TEST_F(RoundDlgTest, ARefusedNumberChangesNothingAnywhere)
+{
+    Open();
+    const double module = dlg.m_Module, dp = dlg.m_DP;
+    const CString dpText = dlg.Control(1076).text;
+    const double pitch = PitchRadius(dlg.m_pWheel);
+    const GLPoint box = host.boxMax;
+    // Typed as a user types it: "2" is a number and mirrored, "2," and "2,5" are not.
+    dlg.UserSetText(1080, "2");
+    EXPECT_EQ(dlg.Control(1076).text, CString("12.700000"));
+    dlg.UserSetText(1080, "2,5");
+    dlg.UserClick(1032);
+    EXPECT_EQ(prompts.LastText(), CString("Module: enter a number."));
+    // Neither the values, nor the DP beside it, nor the pair and its preview box took part of it.
+    EXPECT_DOUBLE_EQ(dlg.m_Module, module);
+    EXPECT_DOUBLE_EQ(dlg.m_DP, dp);
+    EXPECT_DOUBLE_EQ(EditValue(1076), Number(dpText));
+    EXPECT_DOUBLE_EQ(PitchRadius(dlg.m_pWheel), pitch);
+    EXPECT_DOUBLE_EQ(host.boxMax.x, box.x);
+    EXPECT_EQ(dlg.Control(1080).text, CString("2,5"));  // the typed text stays to be mended
+    // A tooth spin reads nothing either while a field is refused.
+    dlg.UserSetText(1034, "x");
+    const double teeth = dlg.m_WheelTeeth;
+    dlg.UserSpin(1078, false);
+    EXPECT_DOUBLE_EQ(dlg.m_WheelTeeth, teeth);
+}
+
+TEST_F(RoundDlgTest, ZeroTeethOrModuleAreCorrectedAndSaidSo)
+{
+    struct Case {
+        bool metric;
+        int id;
+        const char* text;
+        const char* said;
+    } cases[] = {
+        {true, 1030, "0", "Fewer than 4 teeth cannot be cut: Teeth set to 4."},
+        {true, 1080, "0", "A Module of 0 or less cannot be cut: Module set to 1."},
+        {false, 1080, "0", "A DP or Module of 0 or less cannot be cut: DP set to 25.4."},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        g_bMetric = c.metric ? 1 : 0;
+        Overlay().clear();
+        dlg.UserSetText(c.id, c.text);
+        dlg.UserClick(1032);
+        EXPECT_TRUE(Said(c.said));
+        EXPECT_GT(dlg.m_Module, 0.5);  // never 0.001
+        EXPECT_GE(dlg.m_WheelTeeth, 4);
+        dlg.SetDlgItemText(1030, "24");
+        dlg.SetDlgItemText(1080, "2");
+        dlg.SetDlgItemText(1076, "12.7");
+    }
+}
+
 TEST_F(RoundDlgTest, ZeroModuleTypedIsCorrectedNotStuck)
 {
     Open();

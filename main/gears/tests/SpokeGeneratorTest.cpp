@@ -4,8 +4,11 @@
 #include <cmath>
 #include <functional>
 
+#include "main/app/TessarinMentriDoc.h"
+#include "main/exchange/DXFImportAdapter.h"
 #include "main/gears/tests/DecorateFixture.h"
 #include "main/geometry/PolylineList.h"
+#include "platform/core/Paths.h"
 
 namespace df = tessarin::decofields;
 using namespace decotest;
@@ -265,6 +268,27 @@ TEST_F(ShapeSpokes, HubIsNeverCutFreeOfTheGear)
     auto o = Gear(12);
     m_Decorate.DecorateObject(o.get());
     EXPECT_TRUE(Windows(*o).empty());
+}
+
+// The drawings the program ships, read as the document reads them: each gives
+// the four spokes their windows, and the windows stay inside the gear.
+TEST_F(ShapeSpokes, ShippedDrawingsGiveEverySpokeItsWindows)
+{
+    for (const char* name : {"Scroll", "Lyre", "Tulip"}) {
+        SCOPED_TRACE(name);
+        const CString path = platform::JoinPath(
+            platform::JoinPath(platform::ResourceFolder(), "Spokes"), CString(name) + ".dxf");
+        ASSERT_TRUE(tessarin::ReadDxfPolylines(path, m_Shape)) << path.GetString();
+        m_Shape.RemoveEmpty();
+        tessarin::JoinSpokePolylines(m_Shape);
+        auto o = Gear(9);
+        ASSERT_TRUE(m_Decorate.DecorateObject(o.get()));
+        const auto w = Windows(*o);
+        EXPECT_GE(w.size(), 4u);
+        for (const CArray<GLPoint>* p : w)
+            for (int i = 0; i < p->GetSize(); ++i)
+                EXPECT_LT(std::hypot((*p)[i].x, (*p)[i].y), 40.0);
+    }
 }
 
 TEST_F(ShapeSpokes, FlatDrawingAddsNothing)

@@ -114,6 +114,39 @@ TEST_F(InfoDisplayTest, ClearKeepsMessagesAndBenchItem)
     EXPECT_EQ(d.m_pInfoItem, item);
 }
 
+TEST_F(InfoDisplayTest, AModulesAndAPlacementsMessagesLeaveWithThem)
+{
+    int module = 2, placement = 0;
+    auto& s = tessarin::GetViewServices();
+    s.openModuleType = [&] { return module; };
+    s.placementState = [&] { return placement; };
+    CInfoDisplay d;
+    d.AddMessage("Warning: Pinion Gear Toothing will not Match to Wheel!", 0);
+    module = -1;
+    d.AddMessage("free", 0);  // no module open: it ages as ever
+    placement = 2;
+    d.AddMessage("Set object position, left-click to set.", 0);
+    auto texts = [&] {
+        std::vector<CString> t;
+        for (int i = 0; i < d.m_Messages.GetSize(); ++i) t.push_back(d.m_Messages[i].m_Text);
+        return t;
+    };
+    // The module has closed: its warning goes at the next tick, the others stay.
+    d.AgeMessages();
+    EXPECT_EQ(texts(), (std::vector<CString>{"free", "Set object position, left-click to set."}));
+    // The object is placed: its prompt goes.
+    placement = 0;
+    module = 11;
+    d.AddMessage("Use perspective views and mouse to move and center plates.", 0);
+    d.DropEndedMessages();
+    EXPECT_EQ(texts(), (std::vector<CString>{
+                           "free", "Use perspective views and mouse to move and center plates."}));
+    // Another module opens in its place.
+    module = 0;
+    d.DropEndedMessages();
+    EXPECT_EQ(texts(), std::vector<CString>{"free"});
+}
+
 TEST_F(InfoDisplayTest, RasterPositionsByColumn)
 {
     struct Case {

@@ -3,10 +3,8 @@
 // settings key "TessarinMotion", then the main frame on wx.
 class CMainFrame;
 class wxWindow;
-namespace platform {
-class WxFrameView;
-class GLCanvasBase;
-}  // namespace platform
+#include "platform/gl/GLCanvasBase.h"
+#include "platform/ui/WxFrameView.h"
 
 namespace tessarina {
 int RunTessarina(int argc, char** argv);

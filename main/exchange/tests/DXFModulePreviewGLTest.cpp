@@ -66,7 +66,7 @@ TEST_F(DXFModulePreview, OutlineThenSolidAtTheOrigin)
     Plate();
     ASSERT_TRUE(m.Create("", nullptr, TRUE, tessarin::DxfModuleTemplate(), WS_CHILD, 1));
     m.InitModule();
-    EXPECT_EQ(Lit(Frame()), 0);  // nothing chosen yet
+    EXPECT_GT(Lit(Frame()), 0);  // the selected plate is listed and chosen at once
     m.UserSelect(1094, 0);
 
     const platform::Image outline = Frame();

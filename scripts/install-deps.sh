@@ -20,7 +20,7 @@ PKGS=(
   clang llvm
   libcgal-dev
   hershey-fonts-data
-  openbox libxtst-dev x11-utils
+  openbox x11-utils
 )
 
 missing=()

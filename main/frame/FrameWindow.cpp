@@ -261,17 +261,8 @@ private:
             e.Skip();
             if (alive.lock() && frame->IsWindow()) frame->RefreshTitle();
         });
-        // TESSARIN_LAYOUT_REPORT names a file that tells tests driving the
-        // program where its controls are on the screen.
-        const CString report = EnvText("TESSARIN_LAYOUT_REPORT");
-        if (!report.IsEmpty()) {
-            m_report = std::make_unique<platform::LayoutReporter>(report.str());
-            platform::WxFrameView* view = m_frameView;
-            wxTheApp->Bind(wxEVT_IDLE, [this, alive, frame, view](wxIdleEvent& e) {
-                e.Skip();
-                if (alive.lock() && frame->IsWindow()) m_report->Update(view, frame);
-            });
-        }
+        // Tests that drive the program read where its controls are on the screen.
+        platform::ReportLayoutWhileAlive(m_frameView, frame, alive);
         tessarin::BindFrameKeys(*m_wx, *frame, alive);
     }
 
@@ -310,7 +301,6 @@ private:
     CTessarinMentriDoc* m_doc = nullptr;
     wxFrame* m_wx = nullptr;
     platform::WxFrameView* m_frameView = nullptr;
-    std::unique_ptr<platform::LayoutReporter> m_report;
     CTTView* m_view = nullptr;
     CString m_shot;
     bool m_done = false;

@@ -214,18 +214,8 @@ public:
             e.Skip();
         });
         if (!m_shot.IsEmpty()) m_canvas->m_onFirstFrame = [this] { SaveShotAndClose(); };
-        // TESSARIN_LAYOUT_REPORT names a file that tells tests driving the
-        // program where its controls are on the screen.
-        const CString report = EnvText("TESSARIN_LAYOUT_REPORT");
-        if (!report.IsEmpty()) {
-            m_report = std::make_unique<platform::LayoutReporter>(report.str());
-            CMainFrame* frame = m_frame.get();
-            std::weak_ptr<bool> alive = m_alive;
-            Bind(wxEVT_IDLE, [this, alive, frame, v](wxIdleEvent& e) {
-                e.Skip();
-                if (alive.lock() && frame->IsWindow()) m_report->Update(v, frame);
-            });
-        }
+        // Tests that drive the program read where its controls are on the screen.
+        platform::ReportLayoutWhileAlive(v, m_frame.get(), m_alive);
         m_frame->ShowWindow(SW_SHOW);
         if (m_frame->View()) m_frame->View()->Show(true);
         // A self-test closes before the splash would go.
@@ -260,7 +250,6 @@ private:
 
     std::unique_ptr<platform::WxPrompts> m_prompts;
     std::unique_ptr<CMainFrame> m_frame;
-    std::unique_ptr<platform::LayoutReporter> m_report;
     wxFrame* m_wx = nullptr;
     ViewCanvas* m_canvas = nullptr;
     CString m_shot;

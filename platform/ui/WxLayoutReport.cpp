@@ -4,6 +4,7 @@
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
+#include <wx/app.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
@@ -13,6 +14,7 @@
 #include <wx/treectrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -224,6 +226,18 @@ void LayoutReporter::Update(const WxFrameView* frame, const CFrameWnd* wnd)
     std::error_code ec;
     std::filesystem::rename(part, m_path, ec);
     if (!ec) m_last = std::move(text);
+}
+
+void ReportLayoutWhileAlive(const WxFrameView* frame, const CFrameWnd* wnd,
+                            std::weak_ptr<bool> alive)
+{
+    const char* path = std::getenv("TESSARIN_LAYOUT_REPORT");
+    if (!path || !*path) return;
+    auto reporter = std::make_shared<LayoutReporter>(path);
+    wxTheApp->Bind(wxEVT_IDLE, [reporter, frame, wnd, alive](wxIdleEvent& e) {
+        e.Skip();
+        if (alive.lock() && wnd->IsWindow()) reporter->Update(frame, wnd);
+    });
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 // the lines of what it holds. Coordinates are the screen's, clipped to
 // what shows; what does not show is left out. Flags: "active", "selected",
 // "disabled", "focused", "folded".
+#include <memory>
 #include <string>
 
 class CFrameWnd;
@@ -34,5 +35,10 @@ private:
     std::string m_path;
     std::string m_last;
 };
+
+// When the environment's TESSARIN_LAYOUT_REPORT names a file, keeps it up to
+// date on every idle for as long as alive holds and the frame wnd is open.
+void ReportLayoutWhileAlive(const WxFrameView* frame, const CFrameWnd* wnd,
+                            std::weak_ptr<bool> alive);
 
 }  // namespace platform

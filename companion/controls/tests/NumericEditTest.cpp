@@ -2,12 +2,11 @@
 // data exchange, in the C locale and in a decimal-comma locale.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "companion/controls/NumericEdit.h"
 #include "companion/controls/NumericLocale.h"
+#include "companion/controls/tests/UserLocale.h"
 #include "platform/core/Prompt.h"
 #include "platform/core/SoundSink.h"
 #include "platform/ui/Clipboard.h"
@@ -47,30 +46,7 @@ protected:
     }
 };
 
-// The user's numeric locale for the edit, the process kept in the C locale.
-class UserLocale {
-public:
-    explicit UserLocale(const char* name)
-    {
-        if (const char* v = std::getenv("LC_ALL")) m_saved = v, m_had = true;
-        setenv("LC_ALL", name, 1);
-        g_NumericLocale.Load();
-    }
-    ~UserLocale()
-    {
-        if (m_had)
-            setenv("LC_ALL", m_saved.c_str(), 1);
-        else
-            unsetenv("LC_ALL");
-        g_NumericLocale.Load();
-    }
-    UserLocale(const UserLocale&) = delete;
-    UserLocale& operator=(const UserLocale&) = delete;
-
-private:
-    std::string m_saved;
-    bool m_had = false;
-};
+using controlstest::UserLocale;
 
 struct KeyCase {
     UINT vk;

@@ -37,6 +37,7 @@
 #include "companion/frame/PlumoResources.h"
 #include "companion/frame/RenameDlg.h"
 #include "companion/frame/UnGroupDlg.h"
+#include "companion/view/Options.h"
 #include "companion/view/PlumoViewCanvas.h"
 #include "companion/document/PlumoCommands.h"
 #include "companion/frame/tests/FrameFixture.h"
@@ -284,14 +285,20 @@ TEST_F(ZarnFrameOnScreen, AboutBoxShowsTheVersionAndClosesOnOk)
     EXPECT_EQ(text, "Plumo, Version 2.25");
 }
 
-// The small dialogs over the frame: inside the screen, every control whole
-// and in view, no text cut.
+// Every dialog template the program registers, over the frame: inside the
+// screen, every control whole and in view, no text cut.
 TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
 {
     const wxRect screen = wxDisplay(0u).GetGeometry();
-    for (const platform::DialogTemplate* t :
-         {&CGearsDlg::Template(), &CRenameDlg::Template(), &CUnGroupDlg::Template(),
-          &CAddLinkageDlg::Template(), &CCustomizeDlg::Template()}) {
+    // These are linked in by the program's own code; the walk finds them all.
+    const platform::DialogTemplate* always[] = {
+        &CGearsDlg::Template(),      &CRenameDlg::Template(),    &CUnGroupDlg::Template(),
+        &CAddLinkageDlg::Template(), &CCustomizeDlg::Template(), &Options::Template()};
+    int dialogs = 0;
+    for (const platform::RegisteredTemplate& r : platform::RegisteredTemplates()) {
+        if (r.use == platform::TemplateUse::Page) continue;  // shown in their panes
+        const platform::DialogTemplate* t = r.t;
+        ++dialogs;
         const std::string name = t->caption.GetString();
         CDialog dlg;
         ASSERT_TRUE(dlg.Create(*t, frame.get())) << name;
@@ -305,13 +312,17 @@ TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
             wxWindow* w = view->Widget(id);
             if (!w || !w->IsShown()) continue;
             EXPECT_EQ(platform::testing::VisiblePart(w).GetSize(), w->GetSize()) << name << id;
-            if (dlg.Control(id).spec.kind != platform::Ctl::ListBox &&
-                dlg.Control(id).spec.kind != platform::Ctl::Edit)
+            const platform::Ctl kind = dlg.Control(id).spec.kind;
+            if (kind != platform::Ctl::ListBox && kind != platform::Ctl::Edit &&
+                kind != platform::Ctl::NumberEdit)
                 EXPECT_LE(w->GetBestSize().x, w->GetSize().x) << name << " " << id << " is cut";
         }
         dlg.DestroyWindow();
         platform::testing::PumpWx(20);
     }
+    EXPECT_GE(dialogs, static_cast<int>(std::size(always)));
+    for (const platform::DialogTemplate* t : always)
+        EXPECT_EQ(platform::FindTemplate(t->id), t) << t->caption.GetString();
 }
 
 // The group list of "Add Linkage" on screen: a real click toggles the item

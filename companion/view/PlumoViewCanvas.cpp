@@ -4,6 +4,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/popupwin.h>
+#include <wx/settings.h>
 
 #include <chrono>
 

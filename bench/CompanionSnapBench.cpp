@@ -73,7 +73,10 @@ Scene& TheScene()
 struct NodeCloud {
     std::vector<GLPoint> points;
     size_t kdtree_get_point_count() const { return points.size(); }
-    double kdtree_get_pt(size_t i, size_t dim) const { return dim == 0 ? points[i].x : points[i].y; }
+    double kdtree_get_pt(size_t i, size_t dim) const
+    {
+        return dim == 0 ? points[i].x : points[i].y;
+    }
     template <class Box>
     bool kdtree_get_bbox(Box&) const
     {
@@ -82,7 +85,7 @@ struct NodeCloud {
 };
 
 using KdTree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, NodeCloud>,
-                                                    NodeCloud, 2>;
+                                                   NodeCloud, 2>;
 
 void BM_ResolveCursorPoint(benchmark::State& state)
 {

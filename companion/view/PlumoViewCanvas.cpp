@@ -37,7 +37,8 @@ UINT KeyFlags(const wxMouseEvent& e)
 // The virtual key of a toolkit key code; 0 for keys the view does not take.
 UINT VirtualKey(int code)
 {
-    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) return static_cast<UINT>(code);
+    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z'))
+        return static_cast<UINT>(code);
     if (code >= WXK_NUMPAD0 && code <= WXK_NUMPAD9)
         return static_cast<UINT>(VK_NUMPAD0 + (code - WXK_NUMPAD0));
     switch (code) {
@@ -122,6 +123,13 @@ PlumoViewCanvas::PlumoViewCanvas(wxWindow* parent)
     // Tab and Enter are typed entry here, not dialog navigation.
     SetWindowStyleFlag(GetWindowStyleFlag() | wxWANTS_CHARS);
     Bind(wxEVT_KEY_DOWN, &PlumoViewCanvas::OnKeyDown, this);
+    // The tips stand above every window: they go with the focus and come back
+    // with the next paint that has it.
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+        e.Skip();
+        for (wxWindow* t : m_tips)
+            if (t) t->Hide();
+    });
     m_tipFont = wxFont(wxFontInfo(wxSize(0, 15)).Family(wxFONTFAMILY_SWISS));
 }
 
@@ -200,8 +208,8 @@ void PlumoViewCanvas::ShowTip(int index, const CRect& rect, const CString& text,
     auto* tip = static_cast<TipPopup*>(m_tips[index]);
     if (!tip) m_tips[index] = tip = new TipPopup(this, m_tipFont);
     const double scale = GetContentScaleFactor();
-    const wxPoint at = ClientToScreen(wxPoint(static_cast<int>(rect.left / scale),
-                                              static_cast<int>(rect.top / scale)));
+    const wxPoint at = ClientToScreen(
+        wxPoint(static_cast<int>(rect.left / scale), static_cast<int>(rect.top / scale)));
     tip->Set(wxString::FromUTF8(text.GetString()), Colour(textColour), Colour(background));
     tip->SetSize(at.x, at.y, static_cast<int>(rect.Width() / scale),
                  static_cast<int>(rect.Height() / scale));
@@ -249,8 +257,11 @@ void PlumoViewCanvas::SetCursorShape(int shape)
 
 void PlumoViewCanvas::OnKeyDown(wxKeyEvent& e)
 {
+    // Keys with a modifier, and those typed entry has no use for, go on to
+    // the frame's accelerators (Shift+Delete cuts).
     const UINT vk = VirtualKey(e.GetKeyCode());
-    if (vk && !e.ControlDown() && !e.AltDown()) {
+    if (vk && vk != VK_ESCAPE && vk != VK_SPACE && !e.ControlDown() && !e.AltDown() &&
+        !e.ShiftDown()) {
         m_view->OnKeyDown(vk);
         return;
     }

@@ -113,7 +113,8 @@ double CPlumoView::SnapToNearestNode(const GLPoint& p)
 double CPlumoView::PickNearestElement(const GLPoint& p)
 {
     if (!g_pPlumoDoc) return 9999999.0;
-    const double radius = ToolMode() == kFilletTool ? ViewFilletRadius() : kPickPixels * unitsPerPixelX;
+    const double radius =
+        ToolMode() == kFilletTool ? ViewFilletRadius() : kPickPixels * unitsPerPixelX;
     const double lower[2] = {p.x - radius, p.y - radius}, upper[2] = {p.x + radius, p.y + radius};
     return PickNearestAmong(g_pPlumoDoc->m_Drawing.QueryBox(aabb::AABB(lower, upper)), p, radius);
 }

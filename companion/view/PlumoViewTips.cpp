@@ -72,8 +72,8 @@ void CPlumoView::DrawToolReadouts(CPoint mouse)
             const double d = first.Distance2D(cursorPoint);
             const double a = std::atan2(cursorPoint.y - first.y, cursorPoint.x - first.x);
             CString t;
-            t.Format(g_bPlumoMetric ? "Dist:%.2f%s Ang: %.2f Deg." : "Dist:%.4f%s Ang: %.2f Deg.", d,
-                     g_bPlumoMetric ? "mm" : "in.", a * 180.0 / kPi);
+            t.Format(g_bPlumoMetric ? "Dist:%.2f%s Ang: %.2f Deg." : "Dist:%.4f%s Ang: %.2f Deg.",
+                     d, g_bPlumoMetric ? "mm" : "in.", a * 180.0 / kPi);
             dimensionTips.SetTipText(0, t);
             dimensionTips.SetContext(start, mouse, CDimensionTips::layoutRuler, x);
             dimensionTips.PositionTips();

@@ -64,10 +64,9 @@ void RunKeys(const std::vector<KeyCase>& cases)
     NumbersDlg dlg;
     ASSERT_TRUE(dlg.Create(NumbersTemplate()));
     for (const KeyCase& c : cases) {
-        SCOPED_TRACE(::testing::Message()
-                     << "key " << c.vk << (c.ctrl ? "+Ctrl" : "") << " into \"" << c.text
-                     << "\" sel " << c.selStart << "-" << c.selEnd << " places " << c.places
-                     << (c.negative ? " neg" : ""));
+        SCOPED_TRACE(::testing::Message() << "key " << c.vk << (c.ctrl ? "+Ctrl" : "") << " into \""
+                                          << c.text << "\" sel " << c.selStart << "-" << c.selEnd
+                                          << " places " << c.places << (c.negative ? " neg" : ""));
         platform::ScriptedClipboard clipboard;  // Ctrl+V finds nothing to paste
         dlg.SetDlgItemText(kEdit, c.text);
         platform::MoveFocus(&dlg, kEdit);

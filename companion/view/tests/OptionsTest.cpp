@@ -51,13 +51,13 @@ TEST_F(OptionsDialog, WithNothingStoredItShowsTheDefaults)
         EXPECT_EQ(d.Control(Options::IDC_POLY_ARC_TOLERANCE).text, "0.005");
         EXPECT_EQ(d.Control(Options::IDC_ALLOW_ARC_TOL).text, "0.05");
         EXPECT_EQ(d.Control(Options::IDC_ANGLE_SNAP).text, "5");
-        for (int id : {Options::IDC_ALLOW_ARCS, Options::IDC_ALLOW_BEZIERS,
-                       Options::IDC_LOCK_CIRCLES, Options::IDC_LOCK_ARCS, Options::IDC_ACAD_2009,
-                       Options::IDC_AUTO_BEZIER, Options::IDC_POLY_ARC,
-                       Options::IDC_OFFSET_TO_CURVES})
+        for (int id :
+             {Options::IDC_ALLOW_ARCS, Options::IDC_ALLOW_BEZIERS, Options::IDC_LOCK_CIRCLES,
+              Options::IDC_LOCK_ARCS, Options::IDC_ACAD_2009, Options::IDC_AUTO_BEZIER,
+              Options::IDC_POLY_ARC, Options::IDC_OFFSET_TO_CURVES})
             EXPECT_TRUE(d.IsDlgButtonChecked(id)) << id;
-        for (int id : {Options::IDC_ACAD_2015, Options::IDC_SNAP_INTERSECTIONS,
-                       Options::IDC_BEZIER_CONVERT})
+        for (int id :
+             {Options::IDC_ACAD_2015, Options::IDC_SNAP_INTERSECTIONS, Options::IDC_BEZIER_CONVERT})
             EXPECT_FALSE(d.IsDlgButtonChecked(id)) << id;
         d.UserKey(Options::IDC_ANGLE_SNAP, VK_ESCAPE);
     }));

@@ -78,13 +78,10 @@ TEST_F(TypedEntry, KeysBuildTheEntryInTheUnitsDecimals)
         const char* entry;
         int beeps;
     } cases[] = {
-        {true, "12.345", "12.34", 1},
-        {false, "12.345", "12.345", 0},
-        {false, "1.23456", "1.2345", 1},
-        {true, "1..5", "1.5", 1},
-        {true, "7-", "-7", 0},   // the minus toggles the sign in front
-        {true, "7--", "7", 0},
-        {true, "123\b", "12", 0},
+        {true, "12.345", "12.34", 1},    {false, "12.345", "12.345", 0},
+        {false, "1.23456", "1.2345", 1}, {true, "1..5", "1.5", 1},
+        {true, "7-", "-7", 0},  // the minus toggles the sign in front
+        {true, "7--", "7", 0},           {true, "123\b", "12", 0},
         {true, "\t4\t", "", 0},  // Tab empties both entries
     };
     for (const Case& c : cases) {
@@ -179,9 +176,7 @@ TEST_F(TypedEntry, ATypedDiameterOrRadiusCompletesTheCircle)
         const char* keys;
         double radius;
     } cases[] = {
-        {"\t20\n", 10.0},
-        {"4\n", 4.0},
-        {"0\n", 0.1},  // no circle of nothing: the smallest one
+        {"\t20\n", 10.0}, {"4\n", 4.0}, {"0\n", 0.1},  // no circle of nothing: the smallest one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

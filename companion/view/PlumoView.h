@@ -210,6 +210,8 @@ public:
     // Picking (cursor resolution) and the press that starts a segment.
     RefNode pickedNode;
     bool nodePicked = false;
+    // A contour's node is being dragged (node editing).
+    bool nodeDragging = false;
     GLPoint hoverPoint;
     bool intersectionSnapped = false;
     bool tangentSnapped = false;

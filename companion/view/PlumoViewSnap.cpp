@@ -1,6 +1,7 @@
 // Cursor picking and snapping: the raw drawing point under the cursor turned
 // into the point the tools use, the node or element the press acts on, and
 // the cursor that says which.
+#include <algorithm>
 #include <cmath>
 
 #include "companion/document/CadContour.h"
@@ -95,11 +96,19 @@ double CPlumoView::SnapToNearestNode(const GLPoint& p)
 {
     std::vector<RefNode> nodes;
     if (g_pPlumoDoc) nodes = g_pPlumoDoc->m_Drawing.FindNearest(p);
-    if (nodes.empty()) {
+    // While a node is dragged its own element's nodes and the handles do
+    // not attract it.
+    const VCadObject* dragged = nodeDragging ? pickedNode.element : nullptr;
+    auto skip = [&](const RefNode& n) {
+        return nodeDragging && (n.type == nodeSplineNode || n.type == nodeHandle ||
+                                (dragged && n.element == dragged));
+    };
+    auto it = std::find_if_not(nodes.begin(), nodes.end(), skip);
+    if (it == nodes.end()) {
         nodePicked = false;
         return 999999.0;
     }
-    const RefNode& n = nodes.front();
+    const RefNode n = *it;
     if (unitsPerPixelX > 0.0 && n.distance / unitsPerPixelX < kNodePixels) {
         nodePicked = true;
         pickedNode = n;

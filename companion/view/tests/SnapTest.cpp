@@ -139,6 +139,24 @@ TEST_F(Snapping, TheGridMovesFreePointsTowardsZero)
     g_bPlumoMetric = true;
 }
 
+TEST_F(Snapping, ADraggedNodeIsNotCaughtByItsOwnElement)
+{
+    doc->m_ToolMode = 0;
+    VCadObject* first = doc->m_Drawing.GetContour(0)->elements[0];
+    // Beside the first line's start while that line is dragged: its nodes are
+    // passed over and the next nearest, the origin, is too far to catch.
+    view->nodeDragging = true;
+    view->pickedNode.element = first;
+    view->pickedNode.type = nodeStart;
+    EXPECT_GT(view->SnapToNearestNode(GLPoint(10.3, 10.2)), 1.0);
+    EXPECT_FALSE(view->nodePicked);
+    // Not dragging: the start is caught.
+    view->nodeDragging = false;
+    EXPECT_LT(view->SnapToNearestNode(GLPoint(10.3, 10.2)), 0.4);
+    EXPECT_TRUE(view->nodePicked);
+    EXPECT_EQ(view->pickedNode.element, first);
+}
+
 TEST_F(Snapping, EmptyCandidatesArePassedOver)
 {
     VCadObject empty;  // no points: an entry that cannot be read

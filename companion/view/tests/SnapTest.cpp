@@ -53,53 +53,59 @@ TEST_F(Snapping, TheCursorPointAndItsShape)
     const double alpha = -kPi / 2, beta = std::asin(1.0 / 3.0);
     const GLPoint tangent(80 + 10 * std::sin(alpha - beta), 30 - 10 * std::cos(alpha - beta));
     const double ta = std::atan2(tangent.y - 30, tangent.x - 80) + 0.015;  // 1.5 pixels along
+    enum { kNoLine, kOutside, kInside };
     struct Case {
         const char* what;
         int mode;  // 0 no tool, 1 the line tool
         bool intersections;
-        bool fromTangentStart;
+        int lineFrom;  // where the line being drawn starts
         GLPoint raw;
         bool picked;
         int type;
         GLPoint want;
         int cursor;
     } cases[] = {
-        {"node 9 px off", 1, true, false, GLPoint(10 - 0.9 * kDiag, 10 - 0.9 * kDiag), true,
+        {"node 9 px off", 1, true, kNoLine, GLPoint(10 - 0.9 * kDiag, 10 - 0.9 * kDiag), true,
          nodeStart, GLPoint(10, 10), CPlumoView::kCrossCursor},
-        {"node 11 px off: the element's end", 1, true, false,
+        {"node 11 px off: the element's end", 1, true, kNoLine,
          GLPoint(10 - 1.1 * kDiag, 10 - 1.1 * kDiag), true, nodeNearest, GLPoint(10, 10), 2},
-        {"element 19 px off, no tool", 0, true, false, GLPoint(20 - 1.9 * kDiag, 20 + 1.9 * kDiag),
-         true, nodeNearest, GLPoint(20, 20), CPlumoView::kArrowCursor},
-        {"element 19 px off, line tool", 1, true, false,
+        {"element 19 px off, no tool", 0, true, kNoLine,
+         GLPoint(20 - 1.9 * kDiag, 20 + 1.9 * kDiag), true, nodeNearest, GLPoint(20, 20),
+         CPlumoView::kArrowCursor},
+        {"element 19 px off, line tool", 1, true, kNoLine,
          GLPoint(20 - 1.9 * kDiag, 20 + 1.9 * kDiag), true, nodeNearest, GLPoint(20, 20), 2},
-        {"element 21 px off", 1, true, false, GLPoint(20 - 2.1 * kDiag, 20 + 2.1 * kDiag), false, 0,
-         GLPoint(20 - 2.1 * kDiag, 20 + 2.1 * kDiag), CPlumoView::kArrowCursor},
-        {"intersection 3 px off", 1, true, false, GLPoint(35 + 0.3 * kDiag, 35 + 0.3 * kDiag), true,
-         nodeNearest, GLPoint(35, 35), 6},
-        {"intersection 3 px off, option off", 1, false, false,
+        {"element 21 px off", 1, true, kNoLine, GLPoint(20 - 2.1 * kDiag, 20 + 2.1 * kDiag), false,
+         0, GLPoint(20 - 2.1 * kDiag, 20 + 2.1 * kDiag), CPlumoView::kArrowCursor},
+        {"intersection 3 px off", 1, true, kNoLine, GLPoint(35 + 0.3 * kDiag, 35 + 0.3 * kDiag),
+         true, nodeNearest, GLPoint(35, 35), 6},
+        {"intersection 3 px off, option off", 1, false, kNoLine,
          GLPoint(35 + 0.3 * kDiag, 35 + 0.3 * kDiag), true, nodeNearest,
          GLPoint(35 + 0.3 * kDiag, 35 + 0.3 * kDiag), 2},
-        {"intersection 5 px off", 1, true, false, GLPoint(35 + 0.5 * kDiag, 35 + 0.5 * kDiag), true,
-         nodeNearest, GLPoint(35 + 0.5 * kDiag, 35 + 0.5 * kDiag), 2},
-        {"tangent from the line's start", 1, true, true,
+        {"intersection 5 px off", 1, true, kNoLine, GLPoint(35 + 0.5 * kDiag, 35 + 0.5 * kDiag),
+         true, nodeNearest, GLPoint(35 + 0.5 * kDiag, 35 + 0.5 * kDiag), 2},
+        {"tangent from the line's start", 1, true, kOutside,
          GLPoint(80 + 10 * std::cos(ta), 30 + 10 * std::sin(ta)), true, nodeNearest, tangent, 7},
-        {"arc 1.5 px off the tangent, no line started", 1, true, false,
+        {"from inside the arc's circle there is no tangent", 1, true, kInside,
+         GLPoint(80 + 10 * std::cos(kPi / 2), 30 + 10 * std::sin(kPi / 2)), true, nodeNearest,
+         GLPoint(80 + 10 * std::cos(kPi / 2), 30 + 10 * std::sin(kPi / 2)), 2},
+        {"arc 1.5 px off the tangent, no line started", 1, true, kNoLine,
          GLPoint(80 + 10 * std::cos(ta), 30 + 10 * std::sin(ta)), true, nodeNearest,
          GLPoint(80 + 10 * std::cos(ta), 30 + 10 * std::sin(ta)), 2},
-        {"arc centre", 1, true, false, GLPoint(80.5, 30.2), true, nodeCentre, GLPoint(80, 30), 0},
-        {"line midpoint", 1, true, false, GLPoint(40.3, 39.8), true, nodeMid, GLPoint(40, 40), 1},
-        {"line quarter point", 1, true, false, GLPoint(25.2, 24.9), true, nodeQuarter,
+        {"arc centre", 1, true, kNoLine, GLPoint(80.5, 30.2), true, nodeCentre, GLPoint(80, 30), 0},
+        {"line midpoint", 1, true, kNoLine, GLPoint(40.3, 39.8), true, nodeMid, GLPoint(40, 40), 1},
+        {"line quarter point", 1, true, kNoLine, GLPoint(25.2, 24.9), true, nodeQuarter,
          GLPoint(25, 25), 8},
-        {"reference point", 1, true, false, GLPoint(50.5, 90.4), true, nodeRefPoint,
+        {"reference point", 1, true, kNoLine, GLPoint(50.5, 90.4), true, nodeRefPoint,
          GLPoint(50, 90), CPlumoView::kCrossCursor},
-        {"the origin", 1, true, false, GLPoint(0.4, -0.3), true, nodeOrigin, GLPoint(0, 0),
+        {"the origin", 1, true, kNoLine, GLPoint(0.4, -0.3), true, nodeOrigin, GLPoint(0, 0),
          CPlumoView::kCrossCursor},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         doc->m_ToolMode = c.mode;
         doc->m_pToolObject->Reset(c.mode ? VCadObject::line : VCadObject::none);
-        if (c.fromTangentStart) doc->m_pToolObject->AddToolPoint(GLPoint(80, 60), false);
+        if (c.lineFrom == kOutside) doc->m_pToolObject->AddToolPoint(GLPoint(80, 60), false);
+        if (c.lineFrom == kInside) doc->m_pToolObject->AddToolPoint(GLPoint(80, 32), false);
         view->snapToIntersections = c.intersections;
         const GLPoint got = view->ResolveCursorPoint(c.raw, GLPoint());
         view->UpdateCursor();

@@ -9,7 +9,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PKGS=(
   build-essential cmake ninja-build pkg-config ccache
   libwxgtk3.2-dev libglib2.0-dev
-  libpolyclipping-dev libdxflib-dev libboost-dev libflann-dev liblz4-dev libstb-dev libeigen3-dev
+  libpolyclipping-dev libdxflib-dev libboost-dev libflann-dev libnanoflann-dev liblz4-dev libstb-dev libeigen3-dev
   libmeshoptimizer-dev
   libgl-dev libglu1-mesa-dev freeglut3-dev libglew-dev libx11-dev libxtst-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -16,7 +16,7 @@ const platform::DialogTemplate& CAddLinkageDlg::Template()
         {
             {IDC_GROUP_LIST, Ctl::ListBox, "Select the group to Link To.", "", 0,
              LBS_SORT | LBS_MULTIPLESEL | LBS_NOTIFY | WS_VSCROLL},
-            {IDC_RATIO, Ctl::Edit, "Rotation Ratio"},
+            {IDC_RATIO, Ctl::NumberEdit, "Rotation Ratio"},
             {IDOK, Ctl::Button, "OK", "", 0, BS_DEFPUSHBUTTON},
         }};
     return t;
@@ -42,8 +42,9 @@ void CAddLinkageDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CAddLinkageDlg::OnInitDialog()
 {
     CDialogEx::OnInitDialog();
-    m_bRatioNegative = true;
-    m_nRatioDecimals = 4;
+    // A negative ratio turns the linked group the other way.
+    m_editRatio.m_nDecimalPlaces = 4;
+    m_editRatio.m_bAllowNegative = TRUE;
     CDrawing* drawing = DocumentDrawing();
     const std::vector<VCadGroup*> groups =
         drawing ? drawing->GetOutermostGroups() : std::vector<VCadGroup*>();

@@ -2,6 +2,7 @@
 // "Add Linkage": links one group to any number of the others, each with the
 // one rotation ratio typed, so they turn with it. The window's close box
 // cancels; nothing is added until OK.
+#include "companion/controls/NumericEdit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 
@@ -17,11 +18,8 @@ public:
 
     VCadGroup* m_pGroup = nullptr;
     CListBox m_listGroups;
-    CEdit m_editRatio;
+    CNumericEdit m_editRatio;
     double m_dRatio = 1.0;
-    // What the ratio edit accepts once it filters its keys: a minus sign, 4 decimals.
-    bool m_bRatioNegative = false;
-    USHORT m_nRatioDecimals = 0;
 
     BOOL OnInitDialog() override;
     void OnBnClickedOk();

@@ -5,6 +5,7 @@
 #include "companion/frame/GearsDlg.h"
 #include "companion/frame/RenameDlg.h"
 #include "companion/frame/UnGroupDlg.h"
+#include "companion/view/Options.h"
 
 namespace zarn {
 
@@ -30,6 +31,10 @@ void FillDialogSlots()
         dlg.m_pGroup = group;
         return dlg.DoModal() == IDOK;
     };
+    slots.ViewOptions = [] {
+        Options dlg;
+        return dlg.DoModal() == IDOK;
+    };
     slots.UnGroup = [](int& choice) {
         CUnGroupDlg dlg;
         if (dlg.DoModal() != IDOK) return false;
@@ -45,6 +50,7 @@ void ClearDialogSlots()
     slots.NewName = nullptr;
     slots.UnGroup = nullptr;
     slots.AddLinkage = nullptr;
+    slots.ViewOptions = nullptr;
 }
 
 }  // namespace zarn

@@ -29,7 +29,7 @@ const platform::DialogTemplate& CPropsDlg::Template()
             {IDC_REMOVE_LINK, Ctl::Button, "Rem"},
             {IDC_LINKS, Ctl::ListBox, "", "", 0, LBS_NOTIFY | WS_VSCROLL},
             {IDC_RATIO_LABEL, Ctl::Static, "Rotation Ratio"},
-            {IDC_RATIO, Ctl::Edit, ""},
+            {IDC_RATIO, Ctl::NumberEdit, ""},
             {IDC_ATTACHED, Ctl::Check, "Attached"},
             {IDC_PRIORITIES_LABEL, Ctl::Static, "Group Priorities"},
             {IDC_PRIORITIES, Ctl::ListBox, "", "", 0, LBS_NOTIFY | WS_VSCROLL},
@@ -85,8 +85,8 @@ void CPropsDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CPropsDlg::OnInitDialog()
 {
     m_pCurrentGroup = nullptr;
-    m_bRatioNegative = true;
-    m_nRatioDecimals = 4;
+    m_RatioEdit.m_nDecimalPlaces = 4;
+    m_RatioEdit.m_bAllowNegative = TRUE;
     m_RotationRatio = 1.0;
     m_ratioGuard = true;
     CDialog::OnInitDialog();
@@ -306,6 +306,7 @@ void CPropsDlg::OnChangeRatio()
     if (m_ratioGuard) return;
     CString text;
     GetDlgItemText(IDC_RATIO, text);
+    text = m_RatioEdit.DecimalText(text);
     std::string_view s(text.GetString());
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     const double value = platform::ParseDouble(s);

@@ -6,6 +6,7 @@
 // since the group may have gone with an ungroup, a cut or a load.
 #include <vector>
 
+#include "companion/controls/NumericEdit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 
@@ -66,10 +67,7 @@ public:
 
     VCadGroup* m_pCurrentGroup = nullptr;
     CComboBox m_GroupsBox;
-    CEdit m_RatioEdit;
-    // What the ratio edit accepts once it filters its keys: a minus sign, 4 decimals.
-    bool m_bRatioNegative = false;
-    USHORT m_nRatioDecimals = 0;
+    CNumericEdit m_RatioEdit;
     CListBox m_LinksList;
     double m_RotationRatio = 1.0;
     CListBox m_PrioritiesList;

@@ -191,6 +191,7 @@ void CPlumoView::OnCreate()
     g_PlumoTraceCode = 1;
     if (m_pHost && m_pHost->MakeCurrent()) textures.LoadAll();
     CaptureMatrices();
+    dimensionTips.CreateTips(this);
 }
 
 void CPlumoView::OnDestroy()
@@ -340,6 +341,8 @@ void CPlumoView::OnDraw()
     drawState.photoGroupSelected = false;
     drawState.stlGroupSelected = false;
     DocDraw();
+    DrawToolReadouts(lastMouseClient);
+    dimensionTips.RepaintTips();
     paintPending = false;
     g_PlumoTraceText = "EndGLDraw1";
     scaleChanged = false;
@@ -466,6 +469,8 @@ void CPlumoView::OnLButtonDown(UINT flags, int x, int y)
     } else if (shiftDown) {
         zoomDragActive = true;
         if (m_pHost) m_pHost->CaptureMouse();
+    } else {
+        ToolPress(x, y);
     }
 }
 
@@ -552,6 +557,22 @@ void CPlumoView::OnMouseMove(UINT flags, int x, int y)
         ball.MouseMove(CPoint(x, y));
         CaptureMatrices();
     }
-    ScreenToDrawing(cursorPoint, x, y, false);
+    GLPoint raw;
+    ScreenToDrawing(raw, x, y, false);
+    if (panActive || zoomDragActive || arcballActive) {
+        cursorPoint = raw;
+    } else {
+        cursorPoint = ResolveCursorPoint(raw, pressPoint);
+        const int mode = ToolMode();
+        if (mode == 3) {
+            currentCursor = 3;
+            if (m_pHost) m_pHost->SetCursorShape(currentCursor);
+        } else if (mode == 13) {
+            currentCursor = nodePicked ? 9 : kArrowCursor;
+            if (m_pHost) m_pHost->SetCursorShape(currentCursor);
+        } else {
+            UpdateCursor();
+        }
+    }
     InvalidateOnce(true);
 }

@@ -11,10 +11,13 @@
 #include <memory>
 #include <vector>
 
+#include "companion/document/Intersector.h"
+#include "companion/document/RefNode.h"
 #include "companion/document/Trimmer.h"
 #include "companion/document/ViewDrawState.h"
 #include "companion/kernel/BallController.h"
 #include "companion/kernel/GLPoint.h"
+#include "companion/view/DimensionTips.h"
 #include "companion/view/GLOverlay.h"
 #include "companion/view/TextureTable.h"
 #include "companion/view/ViewGizmo.h"
@@ -79,6 +82,45 @@ public:
     void OnMButtonDown(UINT flags, int x, int y);
     void OnMButtonUp(UINT flags, int x, int y);
     void OnMouseMove(UINT flags, int x, int y);
+
+    // Keys the view does not use itself go to the dimension tips.
+    void OnKeyDown(UINT vk);
+
+    // Picking and snapping of the cursor point: the raw drawing point under
+    // the cursor, snapped to a node, a point on an element, an intersection,
+    // a tangent point or the grid, or placed by typed dimensions (last is the
+    // last press point). Refreshes pickedNode and nodePicked.
+    GLPoint ResolveCursorPoint(const GLPoint& raw, const GLPoint& last);
+    // The smallest distance to an element near p; the element is picked
+    // (type 7, its nearest point) within the pick radius.
+    double PickNearestElement(const GLPoint& p);
+    // The same over the candidates of an index query; empty entries and
+    // elements without points are passed over.
+    double PickNearestAmong(const std::vector<ElementHit>& candidates, const GLPoint& p,
+                            double radius);
+    // The distance to the nearest node (999999 for none); picked within 10 pixels.
+    double SnapToNearestNode(const GLPoint& p);
+    bool IntersectionSnap();
+    bool TangentSnap();
+    // Each coordinate moved towards zero to a multiple of the grid step,
+    // while a tool is active and a grid step is chosen.
+    void SnapToGrid(GLPoint& p) const;
+    // The cursor for the picked node.
+    void UpdateCursor();
+    // The measurements of the element under construction into the tips,
+    // placed beside the mouse at the client point.
+    void DrawToolReadouts(CPoint mouse);
+    // A left press with a drawing tool: the snapped or typed point to the
+    // document's tool.
+    void ToolPress(int x, int y);
+    // The client point where a drawing point is shown.
+    CPoint DrawingToClient(const GLPoint& p) const;
+    // The document's tool mode, 0 without a document.
+    int ToolMode() const;
+
+    // Cursor shapes besides the ten cursors (0 to 9).
+    static constexpr int kArrowCursor = -1;
+    static constexpr int kCrossCursor = -2;
 
     // Menu setters: the field and its stored key.
     void SetTipMode(int mode);
@@ -164,6 +206,19 @@ public:
     bool toolStep = false;
     bool selectionBoxActive = false;
     bool showReferenceDatabase = false;
+
+    // Picking (cursor resolution) and the press that starts a segment.
+    RefNode pickedNode;
+    bool nodePicked = false;
+    // A contour's node is being dragged (node editing).
+    bool nodeDragging = false;
+    GLPoint hoverPoint;
+    bool intersectionSnapped = false;
+    bool tangentSnapped = false;
+    GLPoint pressPoint;
+    CPoint pressClient;
+    int currentCursor = kArrowCursor;
+    CDimensionTips dimensionTips;
 
     ViewDrawState drawState;
     CTrimmer trimmer;

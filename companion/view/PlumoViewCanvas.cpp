@@ -1,9 +1,16 @@
 #include "companion/view/PlumoViewCanvas.h"
 
 #include <wx/app.h>
+#include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
+#include <wx/popupwin.h>
+#include <wx/settings.h>
 
 #include <chrono>
 
+#include "platform/core/Paths.h"
+#include "platform/media/ImageIO.h"
+#include "platform/ui/BitmapCursor.h"
 #include "platform/ui/ControlMessages.h"
 
 namespace zarn {
@@ -27,6 +34,82 @@ UINT KeyFlags(const wxMouseEvent& e)
     return f;
 }
 
+// The virtual key of a toolkit key code; 0 for keys the view does not take.
+UINT VirtualKey(int code)
+{
+    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z'))
+        return static_cast<UINT>(code);
+    if (code >= WXK_NUMPAD0 && code <= WXK_NUMPAD9)
+        return static_cast<UINT>(VK_NUMPAD0 + (code - WXK_NUMPAD0));
+    switch (code) {
+        case WXK_TAB:
+            return 0x09;
+        case WXK_BACK:
+            return VK_BACK;
+        case WXK_DELETE:
+        case WXK_NUMPAD_DELETE:
+            return VK_DELETE;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+            return VK_RETURN;
+        case WXK_ESCAPE:
+            return VK_ESCAPE;
+        case WXK_SPACE:
+            return VK_SPACE;
+        case WXK_NUMPAD_SUBTRACT:
+            return VK_SUBTRACT;
+        case WXK_NUMPAD_DECIMAL:
+            return VK_DECIMAL;
+        case '-':
+            return VK_OEM_MINUS;
+        case '.':
+            return VK_OEM_PERIOD;
+        case ',':
+            return VK_OEM_COMMA;
+        default:
+            return 0;
+    }
+}
+
+wxColour Colour(COLORREF c)
+{
+    return wxColour(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// One tip: an undecorated window above the canvas that paints its line of
+// text on its colours, framed in black.
+class TipPopup : public wxPopupWindow {
+public:
+    TipPopup(wxWindow* parent, const wxFont& font) : wxPopupWindow(parent, wxBORDER_NONE)
+    {
+        SetFont(font);
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxAutoBufferedPaintDC dc(this);
+            const wxSize sz = GetClientSize();
+            dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK)));
+            dc.SetPen(*wxBLACK_PEN);
+            dc.DrawRectangle(0, 0, sz.x, sz.y);
+            dc.SetFont(GetFont());
+            dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+            dc.SetTextBackground(m_background);
+            dc.SetTextForeground(m_foreground);
+            dc.DrawText(m_text, 3, 3);
+        });
+    }
+    void Set(const wxString& text, const wxColour& fg, const wxColour& bg)
+    {
+        m_text = text;
+        m_foreground = fg;
+        m_background = bg;
+        Refresh(false);
+    }
+
+private:
+    wxString m_text;
+    wxColour m_foreground, m_background;
+};
+
 }  // namespace
 
 PlumoViewCanvas::PlumoViewCanvas(wxWindow* parent)
@@ -37,11 +120,24 @@ PlumoViewCanvas::PlumoViewCanvas(wxWindow* parent)
           wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
         Bind(type, &PlumoViewCanvas::OnMouse, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &PlumoViewCanvas::OnCaptureLost, this);
+    // Tab and Enter are typed entry here, not dialog navigation.
+    SetWindowStyleFlag(GetWindowStyleFlag() | wxWANTS_CHARS);
+    Bind(wxEVT_KEY_DOWN, &PlumoViewCanvas::OnKeyDown, this);
+    // The tips stand above every window: they go with the focus and come back
+    // with the next paint that has it.
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+        e.Skip();
+        for (wxWindow* t : m_tips)
+            if (t) t->Hide();
+    });
+    m_tipFont = wxFont(wxFontInfo(wxSize(0, 15)).Family(wxFONTFAMILY_SWISS));
 }
 
 PlumoViewCanvas::~PlumoViewCanvas()
 {
     *m_alive = false;
+    for (wxWindow*& t : m_tips)
+        if (t) t->Destroy(), t = nullptr;
     m_view->OnDestroy();
     StopTimers();
     m_view.reset();
@@ -93,6 +189,83 @@ void PlumoViewCanvas::PostAfterPaint(std::function<void()> fn)
     wxTheApp->CallAfter([alive, fn = std::move(fn)] {
         if (alive.lock()) fn();
     });
+}
+
+CSize PlumoViewCanvas::TipTextExtent(const CString& text) const
+{
+    wxBitmap one(1, 1);
+    wxMemoryDC dc(one);
+    dc.SetFont(m_tipFont);
+    wxCoord w = 0, h = 0;
+    dc.GetTextExtent(wxString::FromUTF8(text.GetString()), &w, &h);
+    return CSize(static_cast<int>(w), static_cast<int>(h));
+}
+
+void PlumoViewCanvas::ShowTip(int index, const CRect& rect, const CString& text,
+                              COLORREF textColour, COLORREF background)
+{
+    if (index < 0 || index > 1 || !IsShownOnScreen()) return;
+    auto* tip = static_cast<TipPopup*>(m_tips[index]);
+    if (!tip) m_tips[index] = tip = new TipPopup(this, m_tipFont);
+    const double scale = GetContentScaleFactor();
+    const wxPoint at = ClientToScreen(
+        wxPoint(static_cast<int>(rect.left / scale), static_cast<int>(rect.top / scale)));
+    tip->Set(wxString::FromUTF8(text.GetString()), Colour(textColour), Colour(background));
+    tip->SetSize(at.x, at.y, static_cast<int>(rect.Width() / scale),
+                 static_cast<int>(rect.Height() / scale));
+    if (!tip->IsShown()) tip->Show();
+}
+
+void PlumoViewCanvas::HideTip(int index)
+{
+    if (index >= 0 && index <= 1 && m_tips[index]) m_tips[index]->Hide();
+}
+
+bool PlumoViewCanvas::HasFocus() const
+{
+    return wxWindow::FindFocus() == this;
+}
+
+void PlumoViewCanvas::LoadCursors()
+{
+    m_cursorsLoaded = true;
+    static const int kBitmaps[10] = {461, 330, 328, 348, 350, 352, 380, 381, 460, 480};
+    for (int i = 0; i < 10; ++i) {
+        CString path;
+        path.Format("companion/cursors/cursor_%d.png", kBitmaps[i]);
+        platform::Image img;
+        if (!platform::LoadImage(platform::JoinPath(platform::ResourceFolder(), path), img, 3))
+            continue;
+        const bool centred = i == 0 || i == 1 || i == 2 || i == 5;
+        HCURSOR c = MakeCursorFromBitmap(&img, RGB(255, 255, 255), 16, centred ? 16 : 6);
+        if (!c) continue;
+        m_cursors[i] = platform::WxCursorOf(*c);
+        DestroyCursor(c);
+    }
+}
+
+void PlumoViewCanvas::SetCursorShape(int shape)
+{
+    if (!m_cursorsLoaded) LoadCursors();
+    if (shape >= 0 && shape < 10 && m_cursors[shape].IsOk())
+        SetCursor(m_cursors[shape]);
+    else if (shape == CPlumoView::kCrossCursor)
+        SetCursor(wxCursor(wxCURSOR_CROSS));
+    else
+        SetCursor(wxCursor(wxCURSOR_ARROW));
+}
+
+void PlumoViewCanvas::OnKeyDown(wxKeyEvent& e)
+{
+    // Keys with a modifier, and those typed entry has no use for, go on to
+    // the frame's accelerators (Shift+Delete cuts).
+    const UINT vk = VirtualKey(e.GetKeyCode());
+    if (vk && vk != VK_ESCAPE && vk != VK_SPACE && !e.ControlDown() && !e.AltDown() &&
+        !e.ShiftDown()) {
+        m_view->OnKeyDown(vk);
+        return;
+    }
+    e.Skip();
 }
 
 void PlumoViewCanvas::OnInitGL()

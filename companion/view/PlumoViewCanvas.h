@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 
+#include <wx/cursor.h>
+#include <wx/font.h>
 #include <wx/timer.h>
 
 #include "companion/view/PlumoView.h"
@@ -34,6 +36,14 @@ public:
     void StopTimers() override;
     unsigned long TickCount() const override;
     void PostAfterPaint(std::function<void()> fn) override;
+    CSize TipTextExtent(const CString& text) const override;
+    void ShowTip(int index, const CRect& rect, const CString& text, COLORREF textColour,
+                 COLORREF background) override;
+    void HideTip(int index) override;
+    bool HasFocus() const override;
+    void SetCursorShape(int shape) override;
+    // The tip window of index, null until first shown.
+    wxWindow* TipWindow(int index) const { return m_tips[index]; }
 
 protected:
     void OnInitGL() override;
@@ -45,9 +55,15 @@ protected:
 private:
     void OnMouse(wxMouseEvent& e);
     void OnCaptureLost(wxMouseCaptureLostEvent&) {}
+    void OnKeyDown(wxKeyEvent& e);
+    void LoadCursors();
 
     std::unique_ptr<CPlumoView> m_view;
     std::map<int, std::unique_ptr<wxTimer>> m_timers;
+    wxWindow* m_tips[2] = {nullptr, nullptr};
+    wxFont m_tipFont;
+    wxCursor m_cursors[10];
+    bool m_cursorsLoaded = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

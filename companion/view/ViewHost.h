@@ -5,6 +5,9 @@
 // give one over an off-screen context with a scripted clock.
 #include <functional>
 
+#include "platform/core/String.h"
+#include "platform/core/Types.h"
+
 namespace zarn {
 
 class ViewHost {
@@ -26,6 +29,24 @@ public:
     virtual unsigned long TickCount() const = 0;
     // Runs fn once the paint being drawn has returned to the event loop.
     virtual void PostAfterPaint(std::function<void()> fn) = 0;
+    // The dimension tips' windows beside the cursor (index 0 or 1): the size
+    // a line of text takes in the tips' font, showing one at a client
+    // rectangle with its text and colours, and hiding it. Without a window
+    // system the text is measured at a fixed pitch and nothing is shown.
+    virtual CSize TipTextExtent(const CString& text) const
+    {
+        return CSize(9 * text.GetLength(), 20);
+    }
+    virtual void ShowTip(int /*index*/, const CRect& /*rect*/, const CString& /*text*/,
+                         COLORREF /*textColour*/, COLORREF /*background*/)
+    {
+    }
+    virtual void HideTip(int /*index*/) {}
+    // Whether the view's window has the keyboard focus.
+    virtual bool HasFocus() const { return true; }
+    // The pointer's shape over the view: one of the view's cursors (0 to 9),
+    // or -1 for the arrow and -2 for the cross.
+    virtual void SetCursorShape(int /*shape*/) {}
 };
 
 }  // namespace zarn

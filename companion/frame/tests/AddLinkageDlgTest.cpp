@@ -4,10 +4,14 @@
 
 #include <algorithm>
 
+#include "companion/controls/tests/UserLocale.h"
 #include "companion/frame/AddLinkageDlg.h"
 #include "companion/frame/DialogSlots.h"
 #include "companion/frame/PropsDlg.h"
 #include "companion/frame/tests/FrameFixture.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/ControlMessages.h"
+#include "platform/ui/UserInput.h"
 
 namespace {
 
@@ -166,6 +170,44 @@ TEST_F(AddLinkage, ThePanesAddButtonLinksTheCurrentGroupAndListsTheNewRows)
     pane.UserSelect(CPropsDlg::IDC_LINKS, 1);
     EXPECT_EQ(pane.Control(CPropsDlg::IDC_RATIO).text, "-2");
     pane.DestroyWindow();
+}
+
+// The ratio edits of "Add Linkage" and of the properties pane: a signed
+// number with four decimals, typed or pasted, read in the user's locale.
+TEST_F(AddLinkage, TheRatioTakesASignedNumberWithFourDecimals)
+{
+    VCadGroup* arbor = AddGroup(D(), "Arbor", 0.0);
+    AddGroup(D(), "Barrel", 2.0);
+    struct Case {
+        const char* locale;
+        const char* typed;  // into the emptied edit
+        const char* paste;  // then pasted at the end, or null
+        const char* text;
+        double ratio;
+    } cases[] = {
+        {"C", "-0.12345", nullptr, "-0.1234", -0.1234},
+        {"C", "1a5", nullptr, "15", 15.0},
+        {"C", "", "2.5x", "2.5", 2.5},
+        {"de_DE.UTF-8", "-0,75", nullptr, "-0,75", -0.75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        controlstest::UserLocale locale(c.locale);
+        platform::ScriptedClipboard clipboard;
+        if (c.paste) clipboard.Put(c.paste);
+        arbor->links.clear();
+        platform::ScriptModal(CAddLinkageDlg::IDD, [&](CDialog& d) {
+            Click(d, {"Barrel"});
+            d.UserSetText(CAddLinkageDlg::IDC_RATIO, "");
+            d.UserType(CAddLinkageDlg::IDC_RATIO, c.typed);
+            if (c.paste) platform::UserKey(d, CAddLinkageDlg::IDC_RATIO, 'V', MK_CONTROL);
+            EXPECT_EQ(d.Control(CAddLinkageDlg::IDC_RATIO).text, c.text);
+            d.UserClick(IDOK);
+        });
+        EXPECT_TRUE(RunAddLinkageDialog(arbor));
+        ASSERT_EQ(arbor->links.size(), 1u);
+        EXPECT_DOUBLE_EQ(arbor->links[0].ratio, c.ratio);
+    }
 }
 
 }  // namespace

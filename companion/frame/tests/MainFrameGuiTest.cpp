@@ -37,6 +37,7 @@
 #include "companion/frame/PlumoResources.h"
 #include "companion/frame/RenameDlg.h"
 #include "companion/frame/UnGroupDlg.h"
+#include "companion/view/Options.h"
 #include "companion/view/PlumoViewCanvas.h"
 #include "companion/document/PlumoCommands.h"
 #include "companion/frame/tests/FrameFixture.h"
@@ -284,14 +285,20 @@ TEST_F(ZarnFrameOnScreen, AboutBoxShowsTheVersionAndClosesOnOk)
     EXPECT_EQ(text, "Plumo, Version 2.25");
 }
 
-// The small dialogs over the frame: inside the screen, every control whole
-// and in view, no text cut.
+// Every dialog template the program registers, over the frame: inside the
+// screen, every control whole and in view, no text cut.
 TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
 {
     const wxRect screen = wxDisplay(0u).GetGeometry();
-    for (const platform::DialogTemplate* t :
-         {&CGearsDlg::Template(), &CRenameDlg::Template(), &CUnGroupDlg::Template(),
-          &CAddLinkageDlg::Template(), &CCustomizeDlg::Template()}) {
+    // These are linked in by the program's own code; the walk finds them all.
+    const platform::DialogTemplate* always[] = {
+        &CGearsDlg::Template(),      &CRenameDlg::Template(),    &CUnGroupDlg::Template(),
+        &CAddLinkageDlg::Template(), &CCustomizeDlg::Template(), &Options::Template()};
+    int dialogs = 0;
+    for (const platform::RegisteredTemplate& r : platform::RegisteredTemplates()) {
+        if (r.use == platform::TemplateUse::Page) continue;  // shown in their panes
+        const platform::DialogTemplate* t = r.t;
+        ++dialogs;
         const std::string name = t->caption.GetString();
         CDialog dlg;
         ASSERT_TRUE(dlg.Create(*t, frame.get())) << name;
@@ -305,13 +312,17 @@ TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
             wxWindow* w = view->Widget(id);
             if (!w || !w->IsShown()) continue;
             EXPECT_EQ(platform::testing::VisiblePart(w).GetSize(), w->GetSize()) << name << id;
-            if (dlg.Control(id).spec.kind != platform::Ctl::ListBox &&
-                dlg.Control(id).spec.kind != platform::Ctl::Edit)
+            const platform::Ctl kind = dlg.Control(id).spec.kind;
+            if (kind != platform::Ctl::ListBox && kind != platform::Ctl::Edit &&
+                kind != platform::Ctl::NumberEdit)
                 EXPECT_LE(w->GetBestSize().x, w->GetSize().x) << name << " " << id << " is cut";
         }
         dlg.DestroyWindow();
         platform::testing::PumpWx(20);
     }
+    EXPECT_GE(dialogs, static_cast<int>(std::size(always)));
+    for (const platform::DialogTemplate* t : always)
+        EXPECT_EQ(platform::FindTemplate(t->id), t) << t->caption.GetString();
 }
 
 // The group list of "Add Linkage" on screen: a real click toggles the item
@@ -686,3 +697,83 @@ TEST_F(ZarnFrameOnScreen, TessarinMenuFollowsTheRunningMainProgram)
     EXPECT_TRUE(getGearEnabled()) << "after one use";
     tessarin2.Stop();
 }
+
+namespace {
+
+// Pixels of the part close to the colour.
+int PixelsNear(const wxImage& img, const wxRect& r, int red, int green, int blue)
+{
+    int n = 0;
+    for (int y = std::max(0, r.y); y < std::min(img.GetHeight(), r.GetBottom() + 1); ++y)
+        for (int x = std::max(0, r.x); x < std::min(img.GetWidth(), r.GetRight() + 1); ++x)
+            n += std::abs(img.GetRed(x, y) - red) + std::abs(img.GetGreen(x, y) - green) +
+                     std::abs(img.GetBlue(x, y) - blue) <
+                 30;
+    return n;
+}
+
+// The line tool mid-segment: the length and angle tips beside the cursor,
+// the typed length fixed in its colour, as the X server shows them.
+TEST_F(ZarnFrameOnScreen, DimensionTipsFollowTheLineToolAndShowAFixedLength)
+{
+    CPlumoDoc* doc = app.GetDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->m_ToolMode = 1;
+    doc->m_pToolObject->Reset(VCadObject::line);
+    CPlumoView& view = canvas->View();
+    auto waitFor = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 300 && !done(); ++i) platform::testing::PumpWx(20);
+        return done();
+    };
+    wxUIActionSimulator sim;
+    const wxPoint start = canvas->ClientToScreen(wxPoint(200, 300));
+    sim.MouseMove(start);
+    ASSERT_TRUE(waitFor([&] { return view.lastMouseClient.x > 0; }));
+    sim.MouseClick();
+    ASSERT_TRUE(waitFor([&] { return doc->m_pToolObject->GetPointCount() == 1; }));
+    const wxPoint end = canvas->ClientToScreen(wxPoint(480, 160));
+    sim.MouseMove(end);
+    auto shown = [&](int i) { return canvas->TipWindow(i) && canvas->TipWindow(i)->IsShown(); };
+    ASSERT_TRUE(waitFor([&] { return shown(0) && shown(1); }));
+    sim.Text("25");
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(waitFor([&] { return view.dimensionTips.m_tips[0].fixed; }));
+    // The next frame shows the fixed value.
+    const int frames = canvas->FrameCount();
+    sim.MouseMove(end + wxPoint(2, 0));
+    ASSERT_TRUE(waitFor([&] {
+        return canvas->FrameCount() > frames &&
+               view.dimensionTips.m_tips[0].shownText == CString("25 mm");
+    }));
+    platform::testing::PumpWx(100);
+    const wxRect length = canvas->TipWindow(0)->GetScreenRect();
+    const wxRect angle = canvas->TipWindow(1)->GetScreenRect();
+    // Along the segment, the angle on top of the length, both clear of the cursor.
+    EXPECT_EQ(angle.GetBottom() + 1, length.y);
+    EXPECT_GT(length.x, start.x);
+    EXPECT_LT(length.GetRight(), end.x);
+    EXPECT_GT(length.y, end.y);
+    EXPECT_LT(angle.y, start.y);
+    const wxRect both = length.Union(angle);
+    const wxImage shot = platform::testing::ServerPixels(both);
+    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"); bin && shot.IsOk())
+        shot.SaveFile(
+            wxString::FromUTF8(platform::JoinPath(bin, "../zarn-dimension-tips.png").GetString()),
+            wxBITMAP_TYPE_PNG);
+    const wxRect inLength(length.x - both.x + 1, length.y - both.y + 1, length.width - 2,
+                          length.height - 2);
+    const wxRect inAngle(angle.x - both.x + 1, angle.y - both.y + 1, angle.width - 2,
+                         angle.height - 2);
+    // The active tip with its fixed value on purple, its text light; the
+    // angle on white with dark text.
+    EXPECT_GT(PixelsNear(shot, inLength, 176, 0, 128), 20);
+    EXPECT_GT(PixelsNear(shot, inLength, 255, 255, 255), 5);
+    EXPECT_GT(PixelsNear(shot, inAngle, 255, 255, 255), 20);
+    EXPECT_GT(DarkPixels(shot, inAngle), 5);
+    // Leaving the tool hides them.
+    doc->ClearToolMode();
+    sim.MouseMove(end);
+    EXPECT_TRUE(waitFor([&] { return !shown(0) && !shown(1); }));
+}
+
+}  // namespace

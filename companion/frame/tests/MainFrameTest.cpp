@@ -7,10 +7,12 @@
 #include "companion/document/PlumoCommands.h"
 #include "companion/document/tests/ScriptedPeer.h"
 #include "companion/frame/CustomizeDlg.h"
+#include "companion/frame/DialogSlots.h"
 #include "companion/frame/MainFrame.h"
 #include "companion/frame/PlumoApp.h"
 #include "companion/frame/PlumoResources.h"
 #include "companion/frame/tests/FrameFixture.h"
+#include "companion/view/Options.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/RecentFileList.h"
 
@@ -182,6 +184,16 @@ TEST_F(FrameModel, ToolbarStatusBarAndPanes)
     frame->OnIdleUpdateCmdUI();
     EXPECT_TRUE(frame->m_wndToolBar.UserClick(ID_OPTIONS));
     EXPECT_EQ(options, 1);
+    // The program's seam opens "Options" itself.
+    zarn::FillDialogSlots();
+    CString shown;
+    platform::ScriptModal(Options::IDD, [&](CDialog& d) {
+        shown = d.GetWindowText();
+        d.SendMessage(WM_CLOSE);
+    });
+    EXPECT_TRUE(frame->m_wndToolBar.UserClick(ID_OPTIONS));
+    EXPECT_EQ(shown, "Options");
+    zarn::ClearDialogSlots();
 
     CMFCStatusBar& bar = frame->m_wndStatusBar;
     ASSERT_EQ(bar.GetCount(), 4);

@@ -3,8 +3,12 @@
 // priority order, and a current group that the drawing has dropped.
 #include <gtest/gtest.h>
 
+#include "companion/controls/tests/UserLocale.h"
 #include "companion/frame/PropsDlg.h"
 #include "companion/frame/tests/FrameFixture.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/ControlMessages.h"
+#include "platform/ui/UserInput.h"
 
 namespace {
 
@@ -189,6 +193,37 @@ TEST_F(PropsPane, LinkageRatioAndPivotAreEditedInPlace)
     };
     dlg.UserClick(CPropsDlg::IDC_ADD_LINK);
     EXPECT_EQ(Items(CPropsDlg::IDC_LINKS), (std::vector<CString>{"Barrel", "Crown"}));
+}
+
+TEST_F(PropsPane, TheRatioEditTakesASignedNumberWithFourDecimals)
+{
+    a->links.push_back(LinkTo("Barrel", 1.0));
+    dlg.OnRefresh();
+    Pick("Arbor");
+    dlg.UserSelect(CPropsDlg::IDC_LINKS, 0);
+    struct Case {
+        const char* locale;
+        const char* typed;
+        const char* paste;  // then pasted at the end, or null
+        const char* text;
+        double ratio;
+    } cases[] = {
+        {"C", "-0.12345", nullptr, "-0.1234", -0.1234},
+        {"C", "3b", nullptr, "3", 3.0},
+        {"C", "", "2.5x", "2.5", 2.5},
+        {"de_DE.UTF-8", "1,25", nullptr, "1,25", 1.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        controlstest::UserLocale locale(c.locale);
+        platform::ScriptedClipboard clipboard;
+        if (c.paste) clipboard.Put(c.paste);
+        dlg.UserSetText(CPropsDlg::IDC_RATIO, "");
+        dlg.UserType(CPropsDlg::IDC_RATIO, c.typed);
+        if (c.paste) platform::UserKey(dlg, CPropsDlg::IDC_RATIO, 'V', MK_CONTROL);
+        EXPECT_EQ(dlg.Control(CPropsDlg::IDC_RATIO).text, c.text);
+        EXPECT_DOUBLE_EQ(a->links[0].ratio, c.ratio);
+    }
 }
 
 TEST_F(PropsPane, LinkToADeletedGroupIsShownSelectableAndRemovable)

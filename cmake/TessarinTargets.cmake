@@ -12,8 +12,8 @@ endfunction()
 #   toolkit leaks at exit by design). OFFSCREEN_GL tests need no display but load
 #   Mesa's drivers, whose allocations the leak checker cannot unwind: leak
 #   detection is off for them too. All other tests keep it on. THREADS tests
-#   run work on several threads at once: they also get the label tsan and are
-#   the only tests of a TESSARIN_TSAN build.
+#   run work on several threads at once: headless, labelled tsan, and the only
+#   tests of a TESSARIN_TSAN build.
 function(tess_test name)
   if(NOT TESSARIN_TESTS)
     return()
@@ -42,9 +42,10 @@ function(tess_test name)
          "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/.ci/lsan.supp")
     set(labels headless)
   endif()
+  # One label only: the test discovery splits a list of labels into properties.
   if(A_THREADS)
     list(APPEND env "TSAN_OPTIONS=halt_on_error=1")
-    list(APPEND labels tsan)
+    set(labels tsan)
     add_dependencies(tsan_tests ${name})
   endif()
   # The environment goes through env(1): a list in ENVIRONMENT would be split
@@ -66,8 +67,8 @@ endfunction()
 # tess_subsystem(<name> DEPS ...)
 #   The library of one subsystem folder: every .cpp in the folder. Its tests
 #   in tests/: *GuiTest.cpp need a display (label gui), *GLTest.cpp render off
-#   screen, *ThreadTest.cpp run work on several threads (labels headless and
-#   tsan), every other .cpp there is a headless test; tests/data is copied
+#   screen, *ThreadTest.cpp run work on several threads (label tsan), every
+#   other .cpp there is a headless test; tests/data is copied
 #   beside them.
 function(tess_subsystem name)
   cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS" ${ARGN})

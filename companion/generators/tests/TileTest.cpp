@@ -69,6 +69,36 @@ TEST(ZarnTile, PrepareTilesFillsTheEightSlots)
     }
 }
 
+// Where a cord crosses into the next cell: each connected edge's midpoint has
+// one strand leaving it on top and one arriving underneath.
+TEST(ZarnTile, EveryConnectedMidpointHasOneOverAndOneUnderEnd)
+{
+    CTile tile;
+    PrepareTiles(tile, nullptr);
+    const size_t edges[8] = {1, 2, 3, 4, 2, 1, 2, 3};
+    for (size_t slot = 0; slot < 8; ++slot) {
+        std::vector<std::pair<GLPoint, std::pair<int, int>>> ends;  // midpoint, (leaving, arriving)
+        auto at = [&](const GLPoint& p) -> std::pair<int, int>& {
+            for (auto& e : ends)
+                if (std::fabs(e.first.x - p.x) < 1e-12 && std::fabs(e.first.y - p.y) < 1e-12)
+                    return e.second;
+            ends.push_back({p, {0, 0}});
+            return ends.back().second;
+        };
+        for (const TileStrand& s : tile.m_TileSlots[slot]) {
+            ++at(s.nodes.front().position).first;
+            ++at(s.nodes.back().position).second;
+        }
+        EXPECT_EQ(ends.size(), edges[slot]) << "slot " << slot;
+        for (const auto& e : ends) {
+            EXPECT_EQ(e.second.first, 1)
+                << "slot " << slot << " at " << e.first.x << ", " << e.first.y;
+            EXPECT_EQ(e.second.second, 1)
+                << "slot " << slot << " at " << e.first.x << ", " << e.first.y;
+        }
+    }
+}
+
 TEST(ZarnTile, PatternsPlaceTheirNodes)
 {
     CTile tile;

@@ -7,16 +7,21 @@ function(tess_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 
-# tess_test(<name> SOURCES ... DEPS ... [GUI])
+# tess_test(<name> SOURCES ... DEPS ... [GUI] [THREADS])
 #   GUI tests open windows and run under Xvfb with leak detection off (the
 #   toolkit leaks at exit by design). OFFSCREEN_GL tests need no display but load
 #   Mesa's drivers, whose allocations the leak checker cannot unwind: leak
-#   detection is off for them too. All other tests keep it on.
+#   detection is off for them too. All other tests keep it on. THREADS tests
+#   run work on several threads at once: headless, labelled tsan, and the only
+#   tests of a TESSARIN_TSAN build.
 function(tess_test name)
   if(NOT TESSARIN_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "GUI;OFFSCREEN_GL" "" "SOURCES;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(A "GUI;OFFSCREEN_GL;THREADS" "" "SOURCES;DEPS;ENV" ${ARGN})
+  if(TESSARIN_TSAN AND NOT A_THREADS)
+    return()
+  endif()
   add_executable(${name} ${A_SOURCES} ${CMAKE_SOURCE_DIR}/shared/OwnSegmentName.cpp)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
@@ -37,6 +42,12 @@ function(tess_test name)
          "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/.ci/lsan.supp")
     set(labels headless)
   endif()
+  # One label only: the test discovery splits a list of labels into properties.
+  if(A_THREADS)
+    list(APPEND env "TSAN_OPTIONS=halt_on_error=1")
+    set(labels tsan)
+    add_dependencies(tsan_tests ${name})
+  endif()
   # The environment goes through env(1): a list in ENVIRONMENT would be split
   # into separate properties by the discovered tests' set_tests_properties.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
@@ -56,7 +67,8 @@ endfunction()
 # tess_subsystem(<name> DEPS ...)
 #   The library of one subsystem folder: every .cpp in the folder. Its tests
 #   in tests/: *GuiTest.cpp need a display (label gui), *GLTest.cpp render off
-#   screen, every other .cpp there is a headless test; tests/data is copied
+#   screen, *ThreadTest.cpp run work on several threads (label tsan), every
+#   other .cpp there is a headless test; tests/data is copied
 #   beside them.
 function(tess_subsystem name)
   cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS" ${ARGN})
@@ -74,7 +86,11 @@ function(tess_subsystem name)
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   file(GLOB gui CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*GuiTest.cpp)
   file(GLOB gl CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*GLTest.cpp)
+  file(GLOB threads CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*ThreadTest.cpp)
   set(headless ${all})
+  if(threads)
+    list(REMOVE_ITEM headless ${threads})
+  endif()
   if(gui)
     list(REMOVE_ITEM headless ${gui})
   endif()
@@ -88,6 +104,9 @@ function(tess_subsystem name)
   endif()
   if(gl)
     tess_test(${name}_gl_tests SOURCES ${gl} DEPS ${name} platform_gl ${A_TEST_DEPS} ENV ${env} OFFSCREEN_GL)
+  endif()
+  if(threads)
+    tess_test(${name}_thread_tests SOURCES ${threads} DEPS ${name} ${A_TEST_DEPS} ENV ${env} THREADS)
   endif()
   if(gui)
     tess_test(${name}_gui_tests SOURCES ${gui} DEPS ${name} ${A_TEST_DEPS} ENV ${env} GUI)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test: headless ones directly,
-# window and GL ones under Xvfb.
+# window and GL ones under Xvfb. The tests that run work on several threads at
+# once are built again with ThreadSanitizer in a folder of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -22,4 +23,10 @@ ctest --test-dir "$BUILD" -LE gui -j "$JOBS" --output-on-failure --timeout 600 |
 GDK_BACKEND=x11 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir "$BUILD" -L gui -j 1 --output-on-failure --timeout 600 --repeat until-pass:3 \
   || status=1
+
+TSAN_BUILD=${TSAN_BUILD_DIR:-build/tsan}
+cmake -S . -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIN_TSAN=ON \
+  -DTESSARIN_TESTS=ON -DTESSARIN_BENCH=OFF
+cmake --build "$TSAN_BUILD" -j "$JOBS" --target tsan_tests
+ctest --test-dir "$TSAN_BUILD" -L tsan -j "$JOBS" --output-on-failure --timeout 600 || status=1
 exit $status

@@ -44,7 +44,7 @@ void vector3::DefaultIfZero(const vector3& d)
 
 matrix4::matrix4(const matrix4& o)
 {
-    ++g_nMatrix4Count;
+    zarn::CountUp(g_nMatrix4Count);
     for (int k = 0; k < 16; ++k) m[k] = o.m[k];
 }
 

@@ -3,11 +3,26 @@
 // quaternion / unitquaternion and matrix4, with matrices laid out the way
 // glMultMatrixf reads them. Each class keeps a live-instance count for leak
 // hunting in the previews; nothing reads it.
+#include <atomic>
+
 #include "companion/kernel/GLPoint.h"
 
 extern int g_nVector3Count;
 extern int g_nQuaternionCount;
 extern int g_nMatrix4Count;
+
+// The counts move on the fill and segmentation workers as well as on the UI
+// thread, so they are stepped atomically.
+namespace zarn {
+inline void CountUp(int& count)
+{
+    std::atomic_ref<int>(count).fetch_add(1, std::memory_order_relaxed);
+}
+inline void CountDown(int& count)
+{
+    std::atomic_ref<int>(count).fetch_sub(1, std::memory_order_relaxed);
+}
+}  // namespace zarn
 
 class vector3 {
 public:
@@ -15,18 +30,18 @@ public:
     float y;
     float z;
 
-    vector3() : x(0.0f), y(0.0f), z(0.0f) { ++g_nVector3Count; }
+    vector3() : x(0.0f), y(0.0f), z(0.0f) { zarn::CountUp(g_nVector3Count); }
     vector3(const float& x_, const float& y_, const float& z_) : x(x_), y(y_), z(z_)
     {
-        ++g_nVector3Count;
+        zarn::CountUp(g_nVector3Count);
     }
-    vector3(const vector3& v) : x(v.x), y(v.y), z(v.z) { ++g_nVector3Count; }
+    vector3(const vector3& v) : x(v.x), y(v.y), z(v.z) { zarn::CountUp(g_nVector3Count); }
     explicit vector3(GLPoint p)
         : x(static_cast<float>(p.x)), y(static_cast<float>(p.y)), z(static_cast<float>(p.z))
     {
-        ++g_nVector3Count;
+        zarn::CountUp(g_nVector3Count);
     }
-    ~vector3() { --g_nVector3Count; }
+    ~vector3() { zarn::CountDown(g_nVector3Count); }
     vector3& operator=(const vector3& v)
     {
         if (this != &v) {
@@ -88,9 +103,9 @@ class matrix4 {
 public:
     float m[16];
 
-    matrix4() { ++g_nMatrix4Count; }  // left unset: every caller fills it
+    matrix4() { zarn::CountUp(g_nMatrix4Count); }  // left unset: every caller fills it
     matrix4(const matrix4& o);
-    ~matrix4() { --g_nMatrix4Count; }
+    ~matrix4() { zarn::CountDown(g_nMatrix4Count); }
     matrix4& operator=(const matrix4& o);
 
     float& At(int i, int j) { return m[j * 4 + i]; }
@@ -102,10 +117,13 @@ public:
     float s;
     vector3 v;
 
-    quaternion(float s_, float x, float y, float z) : s(s_), v(x, y, z) { ++g_nQuaternionCount; }
-    quaternion(float s_, const vector3& v_) : s(s_), v(v_) { ++g_nQuaternionCount; }
-    quaternion(const quaternion& q) : s(q.s), v(q.v) { ++g_nQuaternionCount; }
-    virtual ~quaternion() { --g_nQuaternionCount; }
+    quaternion(float s_, float x, float y, float z) : s(s_), v(x, y, z)
+    {
+        zarn::CountUp(g_nQuaternionCount);
+    }
+    quaternion(float s_, const vector3& v_) : s(s_), v(v_) { zarn::CountUp(g_nQuaternionCount); }
+    quaternion(const quaternion& q) : s(q.s), v(q.v) { zarn::CountUp(g_nQuaternionCount); }
+    virtual ~quaternion() { zarn::CountDown(g_nQuaternionCount); }
     quaternion& operator=(const quaternion& q);
 
     // Rotation matrix for any norm; the zero quaternion gives the identity.

@@ -53,13 +53,15 @@ double Len(double x, double y)
 }
 
 // The half groove of points is put behind its mirror about the X axis, the
-// mirror in reverse order; a point on the axis is not doubled.
+// mirror in reverse order; a point on the axis (up to rounding) is not
+// doubled.
 void MirrorInFront(CArray<GLPoint>& half)
 {
+    if (!half.IsEmpty() && std::fabs(half[0].y) < 1e-9) half[0].y = 0.0;
     CArray<GLPoint> whole;
     for (int i = half.GetUpperBound(); i >= 0; --i) {
         const GLPoint& q = half[i];
-        if (i == 0 && std::fabs(q.y) < 1e-12) continue;
+        if (i == 0 && q.y == 0.0) continue;
         whole.Add(GLPoint(q.x, -q.y, q.z, q.w));
     }
     whole.Append(half);
@@ -78,16 +80,36 @@ GLPoint OntoCircle(const GLPoint& p, double dx, double dy, double r)
     return GLPoint(p.x + t * dx, p.y + t * dy, 0.0, 0.0);
 }
 
+// A groove drawn for a larger pulley would reach into its neighbours on a
+// small one: its half ends at the half pitch.
+void KeepWithinHalfPitch(CArray<GLPoint>& half, double teeth)
+{
+    const double limit = kPi / teeth;
+    int keep = half.GetSize();
+    for (int i = 0; i < half.GetSize(); ++i)
+        if (std::atan2(half[i].y, half[i].x) > limit) {
+            keep = i;
+            break;
+        }
+    half.SetSize(keep);
+}
+
 void BuildTableGroove(GearProfile& p, const tessarina::GrooveSegment* table, int segments)
 {
     const double s = p.m_metric ? 25.4 : 1.0;
     p.m_rootDiameter = p.m_pitchDiameter + 2.0 * table[segments].startY * s;
+    auto skipped = [&](int i) { return table == tessarina::kGroove16 && i >= 4 && i <= 6; };
+    auto tabulated = [&](int i) {
+        return GLPoint(p.m_pitchDiameter / 2.0 + table[i].startY * s, table[i].startX * s, 0.0, 0.0);
+    };
     CArray<GLPoint> half;
     for (int i = segments - 1; i >= 0; --i) {
-        if (table == tessarina::kGroove16 && i >= 4 && i <= 6) continue;
+        if (skipped(i)) continue;
         AddTableSegment(table, i, half, p);
+        // Over a gap the segment's start is joined straight to the next.
+        if (i == 0 || skipped(i - 1)) half.Add(tabulated(i));
     }
-    half.Add(GLPoint(p.m_pitchDiameter / 2.0 + table[0].startY * s, table[0].startX * s, 0.0, 0.0));
+    KeepWithinHalfPitch(half, p.m_teeth);
     MirrorInFront(half);
     p.m_outline.Append(half);
 }
@@ -115,7 +137,8 @@ void BuildHtdGroove(GearProfile& p)
         joined = bottomEnd > 0.0 && bottomEnd < kPi;
     }
     if (!joined) bottomEnd = kPi / 2.0;
-    for (double t = kPi; t > bottomEnd; t -= 0.2)
+    half.Add(GLPoint(x0 - rc, 0.0, 0.0, 0.0));
+    for (double t = kPi - 0.2; t > bottomEnd; t -= 0.2)
         half.Add(GLPoint(x0 + rc * std::cos(t), rc * std::sin(t), 0.0, 0.0));
     if (joined) {
         // From the bottom circle's tangent point to the outside circle's,
@@ -135,6 +158,7 @@ void BuildHtdGroove(GearProfile& p)
         half.Add(end);
         half.Add(OntoCircle(end, 1.0, 0.0, ro));
     }
+    KeepWithinHalfPitch(half, p.m_teeth);
     MirrorInFront(half);
     p.m_outline.Append(half);
 }
@@ -247,7 +271,10 @@ void AddTableSegment(const tessarina::GrooveSegment* table, int i, CArray<GLPoin
     const double s = p.m_metric ? 25.4 : 1.0;
     const tessarina::GrooveSegment& g = table[i];
     const tessarina::GrooveSegment& next = table[i + 1];
-    const double r = Len(g.startX - g.centreX, g.startY - g.centreY) * s;
+    // The radius goes over from the end's to the start's, so that the
+    // segment passes through both of its tabulated points.
+    const double r0 = Len(g.startX - g.centreX, g.startY - g.centreY) * s;
+    const double r1 = Len(next.startX - g.centreX, next.startY - g.centreY) * s;
     const double a0 = std::atan2(g.startY - g.centreY, g.startX - g.centreX);
     const double a1 = std::atan2(next.startY - g.centreY, next.startX - g.centreX);
     // The arc turns the way its direction says, by less than a half turn.
@@ -258,12 +285,13 @@ void AddTableSegment(const tessarina::GrooveSegment* table, int i, CArray<GLPoin
         while (sweep < 0.0) sweep += kTwoPi;
     }
     const double tol = tessarina::g_tolerance > 0.0 ? tessarina::g_tolerance : 0.00001;
-    const int n = std::clamp(static_cast<int>(std::fabs(sweep) * r / tol), 10, 50);
+    const int n = std::clamp(static_cast<int>(std::fabs(sweep) * r0 / tol), 10, 50);
     const double rp = p.m_pitchDiameter / 2.0;
     // The table's x runs across the groove (Y here), its y is the depth
     // (radial here); the points go from the segment's end to its start.
     for (int k = 0; k < n; ++k) {
         const double a = a1 - sweep * k / n;
+        const double r = r1 + (r0 - r1) * k / n;
         const double across = g.centreX * s + r * std::cos(a);
         const double depth = g.centreY * s + r * std::sin(a);
         points.Add(GLPoint(rp + depth, across, 0.0, 0.0));
@@ -301,7 +329,8 @@ void BuildSprocketTooth(GearProfile& p)
     // The seating curve round the roller.
     const double wcx = rp + T, wcy = -M;
     const double seatEnd = std::atan2(wcy, wcx - rp) + kPi;
-    for (int k = 0; k <= 50; ++k) {
+    half.Add(GLPoint(rp - R, 0.0, 0.0, 0.0));
+    for (int k = 1; k <= 50; ++k) {
         const double a = kPi + (seatEnd - kPi) * k / 50.0;
         half.Add(GLPoint(rp + R * std::cos(a), R * std::sin(a), 0.0, 0.0));
     }
@@ -322,7 +351,8 @@ void BuildSprocketTooth(GearProfile& p)
     half.Add(z);
     // The topping curve up to the tooth's middle or the outside circle.
     const double tcx = rp - V, tcy = W;
-    for (double a = std::atan2(z.y - tcy, z.x - tcx); a < kPi; a += 0.01) {
+    // Its first point is the segment's end itself.
+    for (double a = std::atan2(z.y - tcy, z.x - tcx) + 0.01; a < kPi; a += 0.01) {
         const GLPoint q(tcx + F * std::cos(a), tcy + F * std::sin(a), 0.0, 0.0);
         if (std::atan2(q.y, q.x) >= halfTooth || Len(q.x, q.y) >= od / 2.0) break;
         half.Add(q);

@@ -204,18 +204,22 @@ void BuildPinWheel(GearProfile& p)
         if (dist2 < rho) break;
         const GLPoint Q2 = Turned(NearContact(P2, C2, dist2, rho), pitch);
         p.m_lastRollAngle = t;
+        // The next tooth starts on that pitch point.
+        if (rho == 0.0 && k == 0) break;
         if (Q2.Distance2D(nextSeat) >= rho) {
             dmin = std::fmin(dmin, Len(Q2));
             p.m_outline.Add(Q2);
         }
     }
 
-    // Half seats at both ends, never above the flanks' lowest point.
-    for (double s = -1.5707963269; s > -kPi; s -= 0.015) {
+    // Half seats at both ends, never above the flanks' lowest point. A pin
+    // of no size has the pitch point for its seat, where the first flank
+    // starts already.
+    for (double s = -1.5707963269; rho > 0.0 && s > -kPi; s -= 0.015) {
         const GLPoint q = Turned(GLPoint(R + rho * std::cos(s), rho * std::sin(s), 0.0, 0.0), pitch);
         if (Len(q) <= dmin) p.m_outline.Add(q);
     }
-    for (double s = 1.5707963269; s < kPi; s += 0.015) {
+    for (double s = 1.5707963269; rho > 0.0 && s < kPi; s += 0.015) {
         const GLPoint q(R + rho * std::cos(s), rho * std::sin(s), 0.0, 0.0);
         if (Len(q) <= dmin) p.m_outline.InsertAt(0, q);
     }

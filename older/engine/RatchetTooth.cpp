@@ -37,7 +37,8 @@ void Finish(GearProfile& p, double boreDiameter)
 }
 
 // The arc of radius R x m_ratchetTip from e1 towards e2 (e2 left out); the
-// back arc of a land-first tooth may run clockwise.
+// back arc of a land-first tooth may run clockwise, and starts one step on,
+// its e1 being the root point added before it.
 void RatchetArc(GearProfile& p, const GLPoint& e1, const GLPoint& e2, double step, bool backArc)
 {
     const double R = p.m_pitchDiameter / 2.0;
@@ -61,7 +62,8 @@ void RatchetArc(GearProfile& p, const GLPoint& e1, const GLPoint& e2, double ste
     int count = 0;
     if (!p.m_ratchetOptionA) {
         if (a1 < a2)
-            for (double f = a1; f < a2 && count < kMaxArcPoints; f += step, ++count)
+            for (double f = backArc ? a1 + step : a1; f < a2 && count < kMaxArcPoints;
+                 f += step, ++count)
                 p.m_outline.Add(GLPoint(centre.x + rho * std::cos(f), centre.y + rho * std::sin(f)));
         return;
     }
@@ -70,7 +72,8 @@ void RatchetArc(GearProfile& p, const GLPoint& e1, const GLPoint& e2, double ste
         p.m_escapeValues560[1] = a2;
     }
     if (a2 < a1)
-        for (double f = a1; f > a2 && count < kMaxArcPoints; f -= step, ++count)
+        for (double f = backArc ? a1 - step : a1; f > a2 && count < kMaxArcPoints;
+             f -= step, ++count)
             p.m_outline.Add(GLPoint(centre.x + rho * std::cos(f), centre.y + rho * std::sin(f)));
 }
 
@@ -141,9 +144,11 @@ void BuildRatchetTooth(GearProfile& p)
         // The land ends the pitch.
         const double theta = p.m_ratchetBack * a + (a - d);
         RatchetArc(p, GLPoint(R, 0.0), Polar(r, theta), 0.01, false);
+        // The land along the tip circle; its first point is the one just
+        // added, which is not doubled.
         p.m_outline.Add(Polar(R, a - d));
         int count = 0;
-        for (double f = a - d; f < a && count < kMaxArcPoints; f += 0.01, ++count)
+        for (double f = a - d + 0.01; f < a && count < kMaxArcPoints; f += 0.01, ++count)
             p.m_outline.Add(Polar(R, f));
     } else {
         // The land starts the pitch.

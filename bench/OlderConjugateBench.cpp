@@ -132,7 +132,8 @@ double RadiusAt(const ClipperLib::Paths& result, double a)
     for (const ClipperLib::Path& p : result)
         for (size_t i = 0; i < p.size(); ++i) {
             const double x1 = p[i].X / kScale, y1 = p[i].Y / kScale;
-            const double x2 = p[(i + 1) % p.size()].X / kScale, y2 = p[(i + 1) % p.size()].Y / kScale;
+            const double x2 = p[(i + 1) % p.size()].X / kScale,
+                         y2 = p[(i + 1) % p.size()].Y / kScale;
             const double ex = x2 - x1, ey = y2 - y1;
             const double den = dx * ey - dy * ex;
             if (den == 0.0) continue;
@@ -175,8 +176,8 @@ void Register()
         for (int j = 0; j < s.gear.m_outline.GetSize(); ++j) {
             const GLPoint& q = s.gear.m_outline[j];
             if (std::hypot(q.x, q.y) > top) continue;
-            largest = std::fmax(largest, std::fabs(std::hypot(q.x, q.y) -
-                                                   RadiusAt(r, std::atan2(q.y, q.x))));
+            largest = std::fmax(
+                largest, std::fabs(std::hypot(q.x, q.y) - RadiusAt(r, std::atan2(q.y, q.x))));
         }
         std::printf("%s: %d blank points, largest radial difference to Clipper %.4f mm\n",
                     pair.name, s.gear.m_outline.GetSize(), largest);

@@ -216,7 +216,8 @@ void BuildPinWheel(GearProfile& p)
     // of no size has the pitch point for its seat, where the first flank
     // starts already.
     for (double s = -1.5707963269; rho > 0.0 && s > -kPi; s -= 0.015) {
-        const GLPoint q = Turned(GLPoint(R + rho * std::cos(s), rho * std::sin(s), 0.0, 0.0), pitch);
+        const GLPoint q =
+            Turned(GLPoint(R + rho * std::cos(s), rho * std::sin(s), 0.0, 0.0), pitch);
         if (Len(q) <= dmin) p.m_outline.Add(q);
     }
     for (double s = 1.5707963269; rho > 0.0 && s < kPi; s += 0.015) {
@@ -302,7 +303,8 @@ void BuildInternalPinWheel(GearProfile& p)
 
     // The seat's outer half, never inside the flanks' highest point.
     for (double a = -1.5707963269; a > -4.7123889807; a -= 0.015) {
-        const GLPoint q = Turned(GLPoint(R - rho * std::cos(a), rho * std::sin(a), 0.0, 0.0), pitch);
+        const GLPoint q =
+            Turned(GLPoint(R - rho * std::cos(a), rho * std::sin(a), 0.0, 0.0), pitch);
         if (Len(q) >= dmax) p.m_outline.Add(q);
     }
 

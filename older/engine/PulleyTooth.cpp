@@ -10,27 +10,18 @@
 namespace tessarina {
 
 const GrooveSegment kGroove15[kGroove15Segments + 1] = {
-    {0.09547, -0.00578, -0.00060, -0.79200, false},
-    {0.08672, -0.00476, 0.08434, -0.03740, false},
-    {0.07766, -0.00552, 0.08374, -0.02914, false},
-    {0.06480, -0.01378, 0.09769, -0.03811, false},
-    {0.06053, -0.02098, 0.26282, -0.11087, false},
-    {0.05445, -0.03615, 0.00148, -0.01879, true},
-    {0.04553, -0.05295, 0.00000, -0.01904, true},
-    {0.00000, -0.07580, 0.0, 0.0, false},
+    {0.09547, -0.00578, -0.00060, -0.79200, false}, {0.08672, -0.00476, 0.08434, -0.03740, false},
+    {0.07766, -0.00552, 0.08374, -0.02914, false},  {0.06480, -0.01378, 0.09769, -0.03811, false},
+    {0.06053, -0.02098, 0.26282, -0.11087, false},  {0.05445, -0.03615, 0.00148, -0.01879, true},
+    {0.04553, -0.05295, 0.00000, -0.01904, true},   {0.00000, -0.07580, 0.0, 0.0, false},
 };
 
 const GrooveSegment kGroove16[kGroove16Segments + 1] = {
-    {0.15325, -0.00927, 0.00002, -1.27141, false},
-    {0.14358, -0.00813, 0.13949, -0.04420, false},
-    {0.12793, -0.00979, 0.14016, -0.04468, false},
-    {0.11740, -0.01554, 0.13828, -0.04235, false},
-    {0.10897, -0.02517, 0.16955, -0.05812, true},
-    {0.10794, -0.02713, 0.15333, -0.05038, true},
-    {0.10473, -0.03492, -0.06933, 0.00061, true},
-    {0.08506, -0.08727, -0.06712, -0.00057, true},
-    {0.07427, -0.10394, 0.04545, -0.08224, true},
-    {0.06424, -0.11303, 0.00000, -0.00005, true},
+    {0.15325, -0.00927, 0.00002, -1.27141, false}, {0.14358, -0.00813, 0.13949, -0.04420, false},
+    {0.12793, -0.00979, 0.14016, -0.04468, false}, {0.11740, -0.01554, 0.13828, -0.04235, false},
+    {0.10897, -0.02517, 0.16955, -0.05812, true},  {0.10794, -0.02713, 0.15333, -0.05038, true},
+    {0.10473, -0.03492, -0.06933, 0.00061, true},  {0.08506, -0.08727, -0.06712, -0.00057, true},
+    {0.07427, -0.10394, 0.04545, -0.08224, true},  {0.06424, -0.11303, 0.00000, -0.00005, true},
     {0.00000, -0.13002, 0.0, 0.0, false},
 };
 
@@ -100,7 +91,8 @@ void BuildTableGroove(GearProfile& p, const tessarina::GrooveSegment* table, int
     p.m_rootDiameter = p.m_pitchDiameter + 2.0 * table[segments].startY * s;
     auto skipped = [&](int i) { return table == tessarina::kGroove16 && i >= 4 && i <= 6; };
     auto tabulated = [&](int i) {
-        return GLPoint(p.m_pitchDiameter / 2.0 + table[i].startY * s, table[i].startX * s, 0.0, 0.0);
+        return GLPoint(p.m_pitchDiameter / 2.0 + table[i].startY * s, table[i].startX * s, 0.0,
+                       0.0);
     };
     CArray<GLPoint> half;
     for (int i = segments - 1; i >= 0; --i) {
@@ -300,7 +292,7 @@ void AddTableSegment(const tessarina::GrooveSegment* table, int i, CArray<GLPoin
 
 void BuildSprocketTooth(GearProfile& p)
 {
-    const double P = p.m_module;        // chain pitch, inches
+    const double P = p.m_module;          // chain pitch, inches
     const double dr = p.m_pressureAngle;  // roller diameter, inches
     const double N = p.m_teeth;
     const tessarina::ChainRow& chain = tessarina::kChainTable[p.m_tableIndex];

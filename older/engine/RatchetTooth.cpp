@@ -64,7 +64,8 @@ void RatchetArc(GearProfile& p, const GLPoint& e1, const GLPoint& e2, double ste
         if (a1 < a2)
             for (double f = backArc ? a1 + step : a1; f < a2 && count < kMaxArcPoints;
                  f += step, ++count)
-                p.m_outline.Add(GLPoint(centre.x + rho * std::cos(f), centre.y + rho * std::sin(f)));
+                p.m_outline.Add(
+                    GLPoint(centre.x + rho * std::cos(f), centre.y + rho * std::sin(f)));
         return;
     }
     if (backArc && a1 < a2) {

@@ -87,7 +87,8 @@ double DeepestInterference(const GearProfile& gear, const GearProfile& mate)
             const GLPoint& q = mate.m_outline[i];
             const double x = C + q.x * std::cos(tm) - q.y * std::sin(tm);
             const double y = q.x * std::sin(tm) + q.y * std::cos(tm);
-            placed.Add(GLPoint(x * std::cos(-tg) - y * std::sin(-tg), x * std::sin(-tg) + y * std::cos(-tg)));
+            placed.Add(GLPoint(x * std::cos(-tg) - y * std::sin(-tg),
+                               x * std::sin(-tg) + y * std::cos(-tg)));
         }
         const double cx = C * std::cos(-tg), cy = C * std::sin(-tg);
         for (int j = 0; j < gear.m_outline.GetSize(); ++j) {

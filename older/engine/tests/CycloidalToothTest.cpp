@@ -45,7 +45,8 @@ TEST(CycloidalTooth, AllowanceAndAngularPitchByToothCount)
         EXPECT_EQ(BuildGearProfile(true, &p, false, 1.0, c.teeth, 20), 0);
         // Radians, not the degrees the dispatcher writes for other gears.
         EXPECT_DOUBLE_EQ(p.m_angularPitch, kTwoPi / (c.teeth + c.allowance));
-        EXPECT_DOUBLE_EQ(p.m_toothThickness, p.m_pitchDiameter / (c.teeth + c.allowance) * kPi * 0.5);
+        EXPECT_DOUBLE_EQ(p.m_toothThickness,
+                         p.m_pitchDiameter / (c.teeth + c.allowance) * kPi * 0.5);
         EXPECT_TRUE(PassesContourCheck(p.m_outline));
         EXPECT_EQ(CrossingsOutward(p.m_outline, p.m_pitchDiameter / 2 + 1e-6), c.teeth);
     }
@@ -93,7 +94,8 @@ TEST(CycloidalTooth, RadialFlankEpicycloidAndDepth)
         }
         // The tip is the outline's outermost point.
         double tip = 0;
-        for (int i = 0; i < p.m_outline.GetSize(); ++i) tip = std::fmax(tip, Radius(p.m_outline[i]));
+        for (int i = 0; i < p.m_outline.GetSize(); ++i)
+            tip = std::fmax(tip, Radius(p.m_outline[i]));
         EXPECT_NEAR(tip, p.m_outsideRadius, 1e-9 * (1 + R));
     }
 }
@@ -180,8 +182,9 @@ TEST(CycloidalTooth, PinWheelsMeshWithTheirPins)
                 double best = 1e9;
                 for (int k = 0; k < 700; ++k) {
                     const double t = k * 0.01, s = (R + r) / r * t;
-                    best = std::fmin(best, std::hypot(q.x - ((R + r) * std::cos(t) - r * std::cos(s)),
-                                                      q.y - ((R + r) * std::sin(t) - r * std::sin(s))));
+                    best = std::fmin(best,
+                                     std::hypot(q.x - ((R + r) * std::cos(t) - r * std::cos(s)),
+                                                q.y - ((R + r) * std::sin(t) - r * std::sin(s))));
                 }
                 EXPECT_LT(best, 1e-9) << i;
             }

@@ -85,8 +85,8 @@ TEST(PulleyTooth, TrapezoidGroovesHaveFourFilletedCorners)
     HeldTolerance tol(1e-6);
     for (int row = 0; row <= 14; ++row) {
         for (bool metric : {true, false}) {
-            SCOPED_TRACE(::testing::Message() << tessarina::kBeltTable[row].label << " metric "
-                                              << metric);
+            SCOPED_TRACE(::testing::Message()
+                         << tessarina::kBeltTable[row].label << " metric " << metric);
             GearProfile p;
             OneGroove(p, row, 24, metric);
             const CArray<GLPoint>& o = p.m_outline;
@@ -137,14 +137,19 @@ TEST(PulleyTooth, CurvedGroovesFromTheirTables)
         {0.04553, -0.05295, 0.00000, -0.01904, 1},  {0.00000, -0.07580, 0, 0, 0},
     };
     const double t16[11][5] = {
-        {0.15325, -0.00927, 0.00002, -1.27141, 0}, {0.14358, -0.00813, 0.13949, -0.04420, 0},
-        {0.12793, -0.00979, 0.14016, -0.04468, 0}, {0.11740, -0.01554, 0.13828, -0.04235, 0},
-        {0.10897, -0.02517, 0.16955, -0.05812, 1}, {0.10794, -0.02713, 0.15333, -0.05038, 1},
-        {0.10473, -0.03492, -0.06933, 0.00061, 1}, {0.08506, -0.08727, -0.06712, -0.00057, 1},
-        {0.07427, -0.10394, 0.04545, -0.08224, 1}, {0.06424, -0.11303, 0.00000, -0.00005, 1},
+        {0.15325, -0.00927, 0.00002, -1.27141, 0},
+        {0.14358, -0.00813, 0.13949, -0.04420, 0},
+        {0.12793, -0.00979, 0.14016, -0.04468, 0},
+        {0.11740, -0.01554, 0.13828, -0.04235, 0},
+        {0.10897, -0.02517, 0.16955, -0.05812, 1},
+        {0.10794, -0.02713, 0.15333, -0.05038, 1},
+        {0.10473, -0.03492, -0.06933, 0.00061, 1},
+        {0.08506, -0.08727, -0.06712, -0.00057, 1},
+        {0.07427, -0.10394, 0.04545, -0.08224, 1},
+        {0.06424, -0.11303, 0.00000, -0.00005, 1},
         {0.00000, -0.13002, 0, 0, 0},
     };
-    auto same = [](const tessarina::GrooveSegment* g, const double (*t)[5], int rows, int segments) {
+    auto same = [](const tessarina::GrooveSegment* g, const double(*t)[5], int rows, int segments) {
         for (int i = 0; i < rows; ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(g[i].startX, t[i][0]);
@@ -213,8 +218,8 @@ TEST(PulleyTooth, HtdGrooveIsRoundAndTangentToTheOutsideCircle)
         const int n = o.GetSize();
         ASSERT_GE(n, 9);
         EXPECT_NEAR(o[n / 2].x, p.m_rootDiameter / 2, 1e-12);
-        EXPECT_NEAR(p.m_outsideDiameter - p.m_rootDiameter, 2 * tessarina::kBeltTable[row].grooveDepth,
-                    1e-12);
+        EXPECT_NEAR(p.m_outsideDiameter - p.m_rootDiameter,
+                    2 * tessarina::kBeltTable[row].grooveDepth, 1e-12);
         ExpectSymmetricAboutX(o, 1e-12);
         EXPECT_NEAR(Radius(o[0]), p.m_outsideDiameter / 2, 1e-9);
         // No corner: the direction turns by little more than a step anywhere.

@@ -39,7 +39,7 @@ TEST(RatchetTooth, WheelsAreClosedWithTheirTeethAndBores)
         bool a, b;
         int teeth;
     };
-    const Case cases[] = {{0, false, false, 30}, {0, true, false, 30}, {0, false, true, 24},
+    const Case cases[] = {{0, false, false, 30}, {0, true, false, 30},  {0, false, true, 24},
                           {0, true, true, 40},   {1, false, false, 30}, {2, false, false, 45}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " A " << c.a << " B " << c.b);
@@ -76,8 +76,8 @@ TEST(RatchetTooth, EscapeWheelToothHeightAndDepth)
         bool raised;
     };
     // Module 2: addendum 2, dedendum 2.31.
-    for (const Case& c : {Case{1, 20.0, true}, Case{2, 20.0, true}, Case{1, 1.0, false},
-                          Case{0, 20.0, false}}) {
+    for (const Case& c :
+         {Case{1, 20.0, true}, Case{2, 20.0, true}, Case{1, 1.0, false}, Case{0, 20.0, false}}) {
         SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " height " << c.height);
         GearProfile p;
         Wheel(p, c.kind, false, true);
@@ -141,7 +141,8 @@ TEST(RatchetTooth, ArcCentreAndHalfCircle)
         bool a;
         double tip;
     };
-    for (const Case& c : {Case{false, 1.5}, Case{true, 1.5}, Case{false, 0.001}, Case{true, 0.001}}) {
+    for (const Case& c :
+         {Case{false, 1.5}, Case{true, 1.5}, Case{false, 0.001}, Case{true, 0.001}}) {
         SCOPED_TRACE(::testing::Message() << "A " << c.a << " tip " << c.tip);
         GearProfile p;
         Wheel(p, 0, c.a, false);

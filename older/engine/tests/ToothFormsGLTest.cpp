@@ -79,7 +79,8 @@ TEST(ToothFormsDraw, PulleyAndSprocketGroovesAndTips)
         bool metric;
         double margin;  // three pixels or more at the view's scale
     };
-    for (const Case& c : {Case{"T5 pulley", 1, 3, true, 0.4}, Case{"#40 sprocket", 2, 2, false, 0.05}}) {
+    for (const Case& c :
+         {Case{"T5 pulley", 1, 3, true, 0.4}, Case{"#40 sprocket", 2, 2, false, 0.05}}) {
         SCOPED_TRACE(c.name);
         GearProfile p;
         p.m_family = c.family;

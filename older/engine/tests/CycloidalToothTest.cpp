@@ -171,7 +171,9 @@ TEST(CycloidalTooth, PinWheelsMeshWithTheirPins)
             else
                 lowestFlank = std::fmin(lowestFlank, Radius(q));
         }
-        if (rho > 0) EXPECT_LE(highestSeat, lowestFlank + 1e-9);
+        if (rho > 0) {
+            EXPECT_LE(highestSeat, lowestFlank + 1e-9);
+        }
 
         // A pin of no size: the flank is the path of the pin's centre.
         if (rho == 0) {

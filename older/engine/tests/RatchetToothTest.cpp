@@ -178,3 +178,28 @@ TEST(RatchetTooth, ArcCentreAndHalfCircle)
         }
     }
 }
+
+// Proportions a designer's edits can reach, however odd, end the build
+// with finite points.
+TEST(RatchetTooth, OddProportionsEndWithFinitePoints)
+{
+    HeldTolerance tol(0.01);
+    const double values[] = {0.0, -0.5, 5.0};
+    for (int kind : {0, 1, 2})
+        for (bool b : {false, true})
+            for (double v : values) {
+                SCOPED_TRACE(::testing::Message() << "kind " << kind << " B " << b << " " << v);
+                GearProfile p;
+                Wheel(p, kind, false, b);
+                p.m_ratchetFace = v;
+                p.m_ratchetTip = v;
+                BuildGearProfile(true, &p, false, 2.0, 30, 20);
+                EXPECT_TRUE(AllFinite(p.m_outline));
+                GearProfile q;
+                Wheel(q, kind, true, b);
+                q.m_ratchetBack = v;
+                q.m_ratchetDepth = v;
+                BuildGearProfile(true, &q, false, 2.0, 30, 20);
+                EXPECT_TRUE(AllFinite(q.m_outline));
+            }
+}

@@ -2,8 +2,12 @@
 
 #include <cmath>
 
+#include "older/engine/ConjugateTooth.h"
+#include "older/engine/CycloidalTooth.h"
 #include "older/engine/GearProfile.h"
 #include "older/engine/InvoluteTooth.h"
+#include "older/engine/PulleyTooth.h"
+#include "older/engine/RatchetTooth.h"
 #include "older/engine/Services.h"
 #include "older/engine/Simplify.h"
 #include "older/engine/ToothSystem.h"
@@ -60,36 +64,67 @@ int BuildGearProfile(bool metric, GearProfile* profile, bool pinWheel, double pi
     }
     if (p.m_baseDiameter < 0.0 || p.m_rootDiameter < 0.0) return 0;
 
-    // The escape wheels, pin wheels, conjugate, cycloidal, pulley and
-    // sprocket teeth have builders of their own; until one runs, their
-    // outlines stay as the previous build left them.
     if (p.m_escapeWheel) {
+        if (p.m_escapementKind == 1 || p.m_escapementKind == 2) {
+            BuildEscapeWheelTooth(p);
+        } else {
+            BuildRatchetTooth(p);
+        }
         p.m_startAngle = 0.0;
         p.m_decorationCount = p.m_decorate.m_outlineCount;
         p.m_endAngle = kPi;
         return 0;
     }
-    if (pinWheel) return 0;
-    if (p.m_conjugate) return 0;
-
-    const bool cycloidal = p.m_cycloidal && !p.m_internal && !p.m_mateInternal;
-    if (p.m_family == 1 || p.m_family == 2 || cycloidal) return 0;
+    if (pinWheel) {
+        BuildPinWheel(p);
+        p.m_pinWheelBuilt = true;
+        return 0;
+    }
+    if (p.m_conjugate) {
+        if (p.m_fromMate && !p.m_mate) return 0;
+        if (!p.m_conjugateDirty) return 0;
+        p.m_conjugateDirty = false;
+        p.m_angularPitch = 360.0 / p.m_teeth;
+        if (p.m_fromMate) {
+            BuildImaginaryConjugate(p);
+        } else {
+            BuildPitchCircleOutline(p);
+        }
+        return 0;
+    }
 
     p.m_formRadius = ComputeFormRadius(p);
     if (p.m_rootDiameter > p.m_baseDiameter) p.m_formRadius = p.m_rootDiameter / 2.0;
     p.m_outline.RemoveAll();
     p.m_angularPitch = 360.0 / p.m_teeth;
 
-    BuildInvoluteFlank(p);
-    p.m_work.RemoveAll();
-    p.m_work.Append(p.m_spaceOutline);
-    p.m_spaceOutline.RemoveAll();
-    if (p.m_tipThicknessAngle < 0.0) return 1;
-    BuildTipArc(p);
-    BuildSecondFlank(p);
-    BuildRootSegment(p);
-    p.m_spaceOutline.Append(p.m_work);
-    p.m_work.RemoveAll();
+    const bool cycloidal = p.m_cycloidal && !p.m_internal && !p.m_mateInternal;
+    if (p.m_family == 1) {
+        BuildPulleyTooth(p);
+    } else if (p.m_family == 2) {
+        BuildSprocketTooth(p);
+    } else if (cycloidal) {
+        BuildCycloidalTooth(p);
+        p.m_startAngle = 0.0;
+        p.m_endAngle = kPi;
+        // A roll that never reached the tooth's middle left nothing to decorate.
+        if (p.m_outline.GetSize() < 3) return 0;
+        p.m_decorate.BuildOutlines(p.m_spokeCount, p.m_spokeType, false, p.m_decorationMode,
+                                   p.m_rootDiameter / 2.0, ShaftDiameter(p));
+        p.m_decorationCount = p.m_decorate.m_outlineCount;
+        return 0;
+    } else {
+        BuildInvoluteFlank(p);
+        p.m_work.RemoveAll();
+        p.m_work.Append(p.m_spaceOutline);
+        p.m_spaceOutline.RemoveAll();
+        if (p.m_tipThicknessAngle < 0.0) return 1;
+        BuildTipArc(p);
+        BuildSecondFlank(p);
+        BuildRootSegment(p);
+        p.m_spaceOutline.Append(p.m_work);
+        p.m_work.RemoveAll();
+    }
 
     p.m_startAngle = -(p.m_tipThicknessAngle * 0.5 + p.m_tipInvolute);
     const GLPoint centre;

@@ -117,7 +117,10 @@ TEST(GearBuild, ModesThatKeepTheOutline)
     EXPECT_EQ(p.m_startAngle, 0.0);
     EXPECT_DOUBLE_EQ(p.m_endAngle, kPi);
 
-    // A clean conjugate keeps its outline whatever changed.
+    // A clean conjugate keeps its outline whatever changed (the escape
+    // wheel above built one of its own).
+    p.m_outline.RemoveAll();
+    p.m_outline.Add(GLPoint(1, 2, 3, 4));
     p.m_escapeWheel = false;
     p.m_conjugateDirty = false;
     EXPECT_EQ(BuildGearProfile(true, &p, false, 3.0, 31, 20.0), 0);

@@ -264,8 +264,7 @@ int PocketContourStart(const PocketContour* contour, PocketPoint* out);
 int PocketContourEnd(const PocketContour* contour, PocketPoint* out);
 int PocketContourStartTangent(const PocketContour* contour, PocketPoint* point,
                               PocketPoint* tangent);
-int PocketContourEndTangent(const PocketContour* contour, PocketPoint* point,
-                            PocketPoint* tangent);
+int PocketContourEndTangent(const PocketContour* contour, PocketPoint* point, PocketPoint* tangent);
 PocketEdge* PocketContourFirstEdge(const PocketContour* contour);
 PocketEdge* PocketContourLastEdge(const PocketContour* contour);
 PocketEdge* PocketContourFirstEdgeWithout(const PocketContour* contour, unsigned int mask);

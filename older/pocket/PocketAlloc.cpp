@@ -113,8 +113,7 @@ void* PocketPoolGet(void*** slots, int count, int* live, std::size_t size)
     return record;
 }
 
-void PocketPoolPut(void* record, void*** slots, int count, int* live,
-                   PocketRecordRelease release)
+void PocketPoolPut(void* record, void*** slots, int count, int* live, PocketRecordRelease release)
 {
     if (!record || !slots || !live) return;
     if (release) release(record);
@@ -153,8 +152,8 @@ void PocketSetArcPoolSlots(int count)
 
 PocketLineGeom* PocketAllocLine()
 {
-    return static_cast<PocketLineGeom*>(
-        PocketPoolGet(&g_linePool.slots, g_linePool.count, &g_linePool.live, sizeof(PocketLineGeom)));
+    return static_cast<PocketLineGeom*>(PocketPoolGet(&g_linePool.slots, g_linePool.count,
+                                                      &g_linePool.live, sizeof(PocketLineGeom)));
 }
 
 void PocketFreeLine(PocketLineGeom* line)

@@ -198,8 +198,7 @@ double PocketArcComputeParamAt(const PocketArcGeom* arc, double angle, int fullC
     const double s = PocketScale;
     // Angles count counter-clockwise from p0: a clockwise first half covers
     // them from 2 pi down to its end.
-    const bool onFirst =
-        w > 0.0 ? angle <= first + s : (angle >= first - s || angle <= s);
+    const bool onFirst = w > 0.0 ? angle <= first + s : (angle >= first - s || angle <= s);
     if (onFirst) return PocketBulgeParamAtAngle(w, angle);
     return 1.0 + PocketBulgeParamAtAngle(ComplementBulge(w), WrapAngle(angle - first));
 }
@@ -356,10 +355,14 @@ int PocketArcHigherDerivatives(const PocketArcGeom* arc, double t, int count, Po
         const double b0 = control[0][coord], b1 = control[1][coord], b2 = control[2][coord];
         const double c0 = b0, c1 = 2.0 * (b1 - b0), c2 = b2 - 2.0 * b1 + b0;
         switch (k) {
-            case 0: return c0 + t * (c1 + t * c2);
-            case 1: return c1 + 2.0 * c2 * t;
-            case 2: return 2.0 * c2;
-            default: return 0.0;
+            case 0:
+                return c0 + t * (c1 + t * c2);
+            case 1:
+                return c1 + 2.0 * c2 * t;
+            case 2:
+                return 2.0 * c2;
+            default:
+                return 0.0;
         }
     };
     const double A = derivative(2, 0);
@@ -412,8 +415,8 @@ PocketArcGeom* PocketArcSub(const PocketArcGeom* arc, double a, double b, Pocket
     return out;
 }
 
-int PocketArcSubSpan(const PocketArcGeom* arc, double a, double b, PocketPoint* p0,
-                     PocketPoint* p1, double* bulge)
+int PocketArcSubSpan(const PocketArcGeom* arc, double a, double b, PocketPoint* p0, PocketPoint* p1,
+                     double* bulge)
 {
     PocketArcGeom sub;
     if (!PocketArcSub(arc, a, b, &sub)) return 0;
@@ -423,8 +426,8 @@ int PocketArcSubSpan(const PocketArcGeom* arc, double a, double b, PocketPoint* 
     return 1;
 }
 
-int PocketArcSpanOf(const PocketArcGeom* arc, double a, double b, PocketPoint* p0,
-                    PocketPoint* p1, double* bulge)
+int PocketArcSpanOf(const PocketArcGeom* arc, double a, double b, PocketPoint* p0, PocketPoint* p1,
+                    double* bulge)
 {
     if (!arc || arc->point) return 0;
     if (b <= 1.0 + PocketScale) return PocketArcSubSpan(arc, a, b, p0, p1, bulge);

@@ -101,10 +101,10 @@ double PocketArcCurvature(const PocketArcGeom* arc);
 PocketPoint* PocketArcStartDirection(const PocketArcGeom* arc, PocketPoint* out);
 PocketPoint* PocketArcEndDirection(const PocketArcGeom* arc, PocketPoint* out);
 PocketArcGeom* PocketArcSub(const PocketArcGeom* arc, double a, double b, PocketArcGeom* out);
-int PocketArcSubSpan(const PocketArcGeom* arc, double a, double b, PocketPoint* p0,
-                     PocketPoint* p1, double* bulge);
-int PocketArcSpanOf(const PocketArcGeom* arc, double a, double b, PocketPoint* p0,
-                    PocketPoint* p1, double* bulge);
+int PocketArcSubSpan(const PocketArcGeom* arc, double a, double b, PocketPoint* p0, PocketPoint* p1,
+                     double* bulge);
+int PocketArcSpanOf(const PocketArcGeom* arc, double a, double b, PocketPoint* p0, PocketPoint* p1,
+                    double* bulge);
 PocketArcGeom* PocketArcExtend(const PocketArcGeom* arc, double a, double b, PocketArcGeom* out);
 int PocketArcSplitHalves(const PocketArcGeom* arc, PocketArcGeom* first, PocketArcGeom* second);
 PocketArcGeom* PocketArcReverseInto(const PocketArcGeom* arc, PocketArcGeom* out);
@@ -152,8 +152,7 @@ int PocketArcHigherDerivatives(const PocketArcGeom* arc, double t, int count, Po
 
 // ---- corner points -------------------------------------------------------------
 
-int PocketCornerDerivatives(const PocketCornerGeom* corner, double t, int count,
-                            PocketPoint* out);
+int PocketCornerDerivatives(const PocketCornerGeom* corner, double t, int count, PocketPoint* out);
 int PocketCornerEvaluate(const PocketCornerGeom* corner, double t, PocketPoint* point,
                          PocketPoint* tangent);
 
@@ -167,8 +166,8 @@ int PocketLineEvaluate(const PocketLineGeom* line, double t, PocketPoint* point,
                        PocketPoint* tangent);
 double PocketLineLength(const PocketLineGeom* line, double a, double b);
 PocketLineGeom* PocketLineReverse(PocketLineGeom* line);
-int PocketLineSpan(const PocketLineGeom* line, double a, double b, PocketPoint* p0,
-                   PocketPoint* p1, double* bulge);
+int PocketLineSpan(const PocketLineGeom* line, double a, double b, PocketPoint* p0, PocketPoint* p1,
+                   double* bulge);
 PocketLineGeom* PocketLineCopy(const PocketLineGeom* line);
 PocketLineGeom* PocketLineSet(PocketLineGeom* line, const PocketPoint* p0, const PocketPoint* p1);
 PocketLineGeom* PocketLineTranslate(PocketLineGeom* line, const PocketPoint* v);

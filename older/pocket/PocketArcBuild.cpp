@@ -237,8 +237,7 @@ int PocketArcBulgeVector(const PocketArcGeom* arc, PocketPoint* out)
     return 1;
 }
 
-int PocketArcGetSpan(const PocketArcGeom* arc, PocketPoint* start, PocketPoint* end,
-                     double* bulge)
+int PocketArcGetSpan(const PocketArcGeom* arc, PocketPoint* start, PocketPoint* end, double* bulge)
 {
     if (!arc) return 0;
     if (start) *start = arc->p0;
@@ -264,7 +263,8 @@ int PocketArcGeomCurvature(const PocketArcGeom* arc, double* out)
     return 1;
 }
 
-// ---- builders into a given record ------------------------------------------------------------------
+// ---- builders into a given record
+// ------------------------------------------------------------------
 
 PocketArcGeom* PocketArcGeomFromAngles(const PocketPoint* centre, double r, double a, double s,
                                        int sense, PocketArcGeom* out)
@@ -304,7 +304,8 @@ PocketArcGeom* PocketArcGeomStartTangent(const PocketPoint* start, const PocketP
     out->p1 = p1;
     const double cx = p1.x - p0.x, cy = p1.y - p0.y;
     const double e = PocketEpsilon;
-    if ((std::fabs(cx) <= e && std::fabs(cy) <= e) || (std::fabs(t.x) <= e && std::fabs(t.y) <= e)) {
+    if ((std::fabs(cx) <= e && std::fabs(cy) <= e) ||
+        (std::fabs(t.x) <= e && std::fabs(t.y) <= e)) {
         return Fail(out);
     }
     const double tl = std::hypot(t.x, t.y), L = std::hypot(cx, cy);
@@ -337,8 +338,7 @@ PocketArcGeom* PocketArcGeomTwoTangents(const PocketPoint* start, const PocketPo
 }
 
 PocketArcGeom* PocketArcGeomAroundCentre(const PocketPoint* start, const PocketPoint* end,
-                                         const PocketPoint* centre, int sense,
-                                         PocketArcGeom* out)
+                                         const PocketPoint* centre, int sense, PocketArcGeom* out)
 {
     if (!start || !end || !centre || !out) return nullptr;
     const PocketPoint p = *start, q = *end, c = *centre;
@@ -393,8 +393,7 @@ PocketArcGeom* PocketCornerArc(const PocketPoint* corner, double r, const Pocket
 
 PocketArcGeom* PocketTangentPointsArc(const PocketPoint* start, const PocketPoint* end,
                                       const PocketPoint* startDirection,
-                                      const PocketPoint* endDirection, double r,
-                                      PocketArcGeom* out)
+                                      const PocketPoint* endDirection, double r, PocketArcGeom* out)
 {
     if (!start || !end || !startDirection || !endDirection || !out) return nullptr;
     PocketPoint u, v;
@@ -445,8 +444,8 @@ PocketArcGeom* PocketArcSet(const PocketPoint* start, const PocketPoint* end, do
     return out;
 }
 
-PocketArcGeom* PocketArcSetUnflagged(const PocketPoint* start, const PocketPoint* end,
-                                     double bulge, PocketArcGeom* out)
+PocketArcGeom* PocketArcSetUnflagged(const PocketPoint* start, const PocketPoint* end, double bulge,
+                                     PocketArcGeom* out)
 {
     if (!PocketArcSet(start, end, bulge, out)) return nullptr;
     out->point = 0;
@@ -597,8 +596,8 @@ PocketArcGeom* PocketNewArcGeomEndTangent(const PocketPoint* start, const Pocket
 }
 
 PocketArcGeom* PocketNewArcGeomTwoTangents(const PocketPoint* start,
-                                           const PocketPoint* startTangent,
-                                           const PocketPoint* end, const PocketPoint* endTangent)
+                                           const PocketPoint* startTangent, const PocketPoint* end,
+                                           const PocketPoint* endTangent)
 {
     if (!start || !startTangent || !end || !endTangent) return nullptr;
     return FromPool(0, [&](PocketArcGeom* arc) {
@@ -609,10 +608,12 @@ PocketArcGeom* PocketNewArcGeomTwoTangents(const PocketPoint* start,
 PocketArcGeom* PocketArcCopy(const PocketArcGeom* arc)
 {
     if (!arc) return nullptr;
-    return FromPool(arc->point, [&](PocketArcGeom* copy) { return PocketArcCopyWithFlag(arc, copy); });
+    return FromPool(arc->point,
+                    [&](PocketArcGeom* copy) { return PocketArcCopyWithFlag(arc, copy); });
 }
 
-// ---- corner points -------------------------------------------------------------------------------
+// ---- corner points
+// -------------------------------------------------------------------------------
 
 PocketCornerGeom* PocketNewCornerGeom(const PocketPoint* point, const PocketPoint* incoming,
                                       const PocketPoint* outgoing)
@@ -637,7 +638,8 @@ int PocketCornerGeomToArc(const PocketCornerGeom* corner, double r, PocketArcGeo
     return 1;
 }
 
-// ---- offset ------------------------------------------------------------------------------------------
+// ---- offset
+// ------------------------------------------------------------------------------------------
 
 int PocketArcOffsetInto(const PocketArcGeom* arc, double d, PocketArcGeom* out)
 {

@@ -28,8 +28,7 @@ double PocketHalfAngleTan(double x, double y);
 
 double PocketArcSagitta(const PocketArcGeom* arc);
 int PocketArcBulgeVector(const PocketArcGeom* arc, PocketPoint* out);
-int PocketArcGetSpan(const PocketArcGeom* arc, PocketPoint* start, PocketPoint* end,
-                     double* bulge);
+int PocketArcGetSpan(const PocketArcGeom* arc, PocketPoint* start, PocketPoint* end, double* bulge);
 double PocketArcBulgeOf(const PocketArcGeom* arc);
 int PocketArcIsPoint(const PocketArcGeom* arc);
 int PocketArcGeomCurvature(const PocketArcGeom* arc, double* out);
@@ -46,8 +45,7 @@ PocketArcGeom* PocketArcGeomTwoTangents(const PocketPoint* start, const PocketPo
                                         const PocketPoint* end, const PocketPoint* endTangent,
                                         PocketArcGeom* out);
 PocketArcGeom* PocketArcGeomAroundCentre(const PocketPoint* start, const PocketPoint* end,
-                                         const PocketPoint* centre, int sense,
-                                         PocketArcGeom* out);
+                                         const PocketPoint* centre, int sense, PocketArcGeom* out);
 PocketArcGeom* PocketCornerArc(const PocketPoint* corner, double r, const PocketPoint* incoming,
                                const PocketPoint* outgoing, PocketArcGeom* out);
 PocketArcGeom* PocketTangentPointsArc(const PocketPoint* start, const PocketPoint* end,
@@ -61,8 +59,8 @@ PocketArcGeom* PocketStraightArc(const PocketPoint* start, const PocketPoint* en
                                  PocketArcGeom* out);
 PocketArcGeom* PocketArcSet(const PocketPoint* start, const PocketPoint* end, double bulge,
                             PocketArcGeom* out);
-PocketArcGeom* PocketArcSetUnflagged(const PocketPoint* start, const PocketPoint* end,
-                                     double bulge, PocketArcGeom* out);
+PocketArcGeom* PocketArcSetUnflagged(const PocketPoint* start, const PocketPoint* end, double bulge,
+                                     PocketArcGeom* out);
 PocketArcGeom* PocketArcCopyInto(const PocketArcGeom* arc, PocketArcGeom* out);
 PocketArcGeom* PocketArcCopyWithFlag(const PocketArcGeom* arc, PocketArcGeom* out);
 PocketArcGeom* PocketArcGeomConcentric(const PocketArcGeom* arc, double x, PocketArcGeom* out);
@@ -95,8 +93,8 @@ PocketArcGeom* PocketNewArcGeomStartTangent(const PocketPoint* start, const Pock
 PocketArcGeom* PocketNewArcGeomEndTangent(const PocketPoint* start, const PocketPoint* end,
                                           const PocketPoint* endTangent);
 PocketArcGeom* PocketNewArcGeomTwoTangents(const PocketPoint* start,
-                                           const PocketPoint* startTangent,
-                                           const PocketPoint* end, const PocketPoint* endTangent);
+                                           const PocketPoint* startTangent, const PocketPoint* end,
+                                           const PocketPoint* endTangent);
 PocketArcGeom* PocketArcCopy(const PocketArcGeom* arc);
 
 // ---- arc pool ------------------------------------------------------------------------

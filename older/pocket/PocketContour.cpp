@@ -273,8 +273,8 @@ int PocketContourUpdateClosed(PocketContour* contour)
 {
     if (!contour) return 0;
     PocketPoint a, b;
-    contour->closed = PocketContourStart(contour, &a) && PocketContourEnd(contour, &b) &&
-                      SameWithinEpsilon(a, b);
+    contour->closed =
+        PocketContourStart(contour, &a) && PocketContourEnd(contour, &b) && SameWithinEpsilon(a, b);
     return contour->closed;
 }
 

@@ -94,8 +94,7 @@ int PocketElementStartTangent(const PocketElement* e, PocketPoint* out)
     return e ? PocketElementTangentAt(e, &e->start, out) : 0;
 }
 
-int PocketElementStartPointTangent(const PocketElement* e, PocketPoint* point,
-                                   PocketPoint* tangent)
+int PocketElementStartPointTangent(const PocketElement* e, PocketPoint* point, PocketPoint* tangent)
 {
     return e ? PocketElementEvaluate(e, &e->start, point, tangent) : 0;
 }
@@ -485,8 +484,7 @@ int PocketArcInfo(const PocketElement* e, PocketPoint* centre, double* radius, d
 
 // ---- corner points -----------------------------------------------------------------------------
 
-int PocketCornerDerivatives(const PocketCornerGeom* corner, double t, int count,
-                            PocketPoint* out)
+int PocketCornerDerivatives(const PocketCornerGeom* corner, double t, int count, PocketPoint* out)
 {
     if (!corner || !out || count < 0) return 0;
     out[0] = corner->point;
@@ -570,8 +568,8 @@ PocketLineGeom* PocketLineReverse(PocketLineGeom* line)
     return line;
 }
 
-int PocketLineSpan(const PocketLineGeom* line, double a, double b, PocketPoint* p0,
-                   PocketPoint* p1, double* bulge)
+int PocketLineSpan(const PocketLineGeom* line, double a, double b, PocketPoint* p0, PocketPoint* p1,
+                   double* bulge)
 {
     if (!line) return 0;
     if (p0) PocketLerp(&line->p0, &line->p1, a, p0);

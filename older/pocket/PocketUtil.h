@@ -29,8 +29,7 @@ using PocketRecordRelease = void (*)(void* record);
 void** PocketNewSlotArray(int count);
 void PocketFreeSlotArray(void*** slots, int count, PocketRecordRelease release);
 void* PocketPoolGet(void*** slots, int count, int* live, std::size_t size);
-void PocketPoolPut(void* record, void*** slots, int count, int* live,
-                   PocketRecordRelease release);
+void PocketPoolPut(void* record, void*** slots, int count, int* live, PocketRecordRelease release);
 
 void PocketSetLinePoolSlots(int count);
 PocketLineGeom* PocketAllocLine();

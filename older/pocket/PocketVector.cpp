@@ -459,8 +459,8 @@ double PocketBoxHalfPerimeter(const PocketBox* box)
 int PocketBoxContains(const PocketBox* box, const PocketPoint* p, double margin)
 {
     if (!box || !p) return 0;
-    return box->xmin - margin <= p->x && p->x <= box->xmax + margin &&
-           box->ymin - margin <= p->y && p->y <= box->ymax + margin;
+    return box->xmin - margin <= p->x && p->x <= box->xmax + margin && box->ymin - margin <= p->y &&
+           p->y <= box->ymax + margin;
 }
 
 int PocketBoxesOverlapWithin(const PocketBox* a, const PocketBox* b, double m)

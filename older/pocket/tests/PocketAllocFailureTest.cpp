@@ -112,7 +112,7 @@ TEST_F(PocketAllocFailureTest, ListOperationsLeaveTheirListsAsTheyWere)
               4);
 
     // Bulk operations into a caller's target, and into a target of their own.
-    using Bulk = PocketList* (*)(PocketList* source, PocketList* target);
+    using Bulk = PocketList* (*)(PocketList * source, PocketList * target);
     const Bulk bulks[] = {
         [](PocketList* s, PocketList* t) { return PocketListCopy(s, t); },
         [](PocketList* s, PocketList* t) { return PocketListAppendAll(t, s); },

@@ -46,16 +46,11 @@ void ExpectRoots(int n, const double* roots, const int* mult, const RootRow& row
 TEST_F(PocketArcBuildTest, QuadraticRoots)
 {
     const RootRow rows[] = {
-        {1, -3, 2, 2, {1, 2}, {1, 1}},
-        {1, 2, 1, 1, {-1}, {2, 0}},
-        {0, 2, -4, 1, {2}, {1, 0}},
-        {0, 0, 0, -1, {}, {0, 0}},
-        {0, 0, 3, 0, {}, {0, 0}},
-        {1, 0, 1, 0, {}, {0, 0}},
-        {1, 0, -4, 2, {-2, 2}, {1, 1}},
-        {1, 0, 0, 1, {0}, {2, 0}},
-        {-1, 3, -2, 2, {1, 2}, {1, 1}},
-        {1, 1, 1, 0, {}, {0, 0}},
+        {1, -3, 2, 2, {1, 2}, {1, 1}},  {1, 2, 1, 1, {-1}, {2, 0}},
+        {0, 2, -4, 1, {2}, {1, 0}},     {0, 0, 0, -1, {}, {0, 0}},
+        {0, 0, 3, 0, {}, {0, 0}},       {1, 0, 1, 0, {}, {0, 0}},
+        {1, 0, -4, 2, {-2, 2}, {1, 1}}, {1, 0, 0, 1, {0}, {2, 0}},
+        {-1, 3, -2, 2, {1, 2}, {1, 1}}, {1, 1, 1, 0, {}, {0, 0}},
         {2e-13, 1, -1, 1, {1}, {1, 0}},
     };
     for (const RootRow& row : rows) {
@@ -85,15 +80,9 @@ TEST_F(PocketArcBuildTest, QuadraticRoots)
 TEST_F(PocketArcBuildTest, BernsteinRoots)
 {
     const RootRow rows[] = {
-        {0, 1, 2, 1, {0}, {1, 0}},
-        {0, 1, 0, 2, {0, 1}, {1, 1}},
-        {1, 0, 1, 0, {}, {0, 0}},
-        {0, 0, 1, 1, {0}, {2, 0}},
-        {1, 0, 0, 1, {1}, {2, 0}},
-        {1, 1, 0, 2, {-1, 1}, {1, 1}},
-        {1, -1, 1, 1, {0.5}, {2, 0}},
-        {0, 0, 0, -1, {}, {0, 0}},
-        {-1, 1, 3, 1, {0.25}, {1, 0}},
+        {0, 1, 2, 1, {0}, {1, 0}},    {0, 1, 0, 2, {0, 1}, {1, 1}}, {1, 0, 1, 0, {}, {0, 0}},
+        {0, 0, 1, 1, {0}, {2, 0}},    {1, 0, 0, 1, {1}, {2, 0}},    {1, 1, 0, 2, {-1, 1}, {1, 1}},
+        {1, -1, 1, 1, {0.5}, {2, 0}}, {0, 0, 0, -1, {}, {0, 0}},    {-1, 1, 3, 1, {0.25}, {1, 0}},
     };
     for (const RootRow& row : rows) {
         double roots[2] = {NAN, NAN};
@@ -132,8 +121,12 @@ TEST_F(PocketArcBuildTest, RationalStationaryPointsAndHalfAngles)
         double x, y, tan;
     };
     const Row rows[] = {
-        {0, 1, 1},  {-1, 1, 1 + std::sqrt(2.0)}, {1, 1, std::sqrt(2.0) - 1},
-        {1, 0, 0},  {-1, 0, 0},                  {0, -1, -1},
+        {0, 1, 1},
+        {-1, 1, 1 + std::sqrt(2.0)},
+        {1, 1, std::sqrt(2.0) - 1},
+        {1, 0, 0},
+        {-1, 0, 0},
+        {0, -1, -1},
         {0, 0, 0},
     };
     for (const Row& r : rows) EXPECT_NEAR(PocketHalfAngleTan(r.x, r.y), r.tan, 1e-15) << r.x << r.y;
@@ -177,12 +170,9 @@ TEST_F(PocketArcBuildTest, ArcsFromAnglesPointsAndTangents)
         double bulge;
     };
     const Tangent tangents[] = {
-        {{1, 0}, {0, 1}, {-1, 0}, true, 1},
-        {{1, 0}, {0, 3}, {0, 1}, true, kTan22},
-        {{0, 0}, {1, 0}, {2, 0}, true, 0},
-        {{0, 0}, {1, 1}, {0, 0}, false, 0},
-        {{0, 0}, {0, 1e-12}, {1, 0}, false, 0},
-        {{0, 0}, {-1, 0}, {1, 0}, false, 0},
+        {{1, 0}, {0, 1}, {-1, 0}, true, 1},     {{1, 0}, {0, 3}, {0, 1}, true, kTan22},
+        {{0, 0}, {1, 0}, {2, 0}, true, 0},      {{0, 0}, {1, 1}, {0, 0}, false, 0},
+        {{0, 0}, {0, 1e-12}, {1, 0}, false, 0}, {{0, 0}, {-1, 0}, {1, 0}, false, 0},
     };
     for (const Tangent& t : tangents) {
         arc.bulge = 7;
@@ -264,7 +254,10 @@ TEST_F(PocketArcBuildTest, CornerArcsTurnByTheCornersAngle)
     const Row rows[] = {
         {{1, 0}, {0, 1}, {0, -1}, {1, 0}, kTan22},
         {{2, 0}, {0, -3}, {0, -1}, {-1, 0}, -kTan22},
-        {{1, 0}, {std::cos(a135), std::sin(a135)}, {0, -1}, {std::sin(a135), -std::cos(a135)},
+        {{1, 0},
+         {std::cos(a135), std::sin(a135)},
+         {0, -1},
+         {std::sin(a135), -std::cos(a135)},
          std::tan(a135 / 4)},
         {{1, 0}, {-1, 0}, {0, -1}, {0, 1}, 1},
         {{1, 0}, {1, 0}, {0, -1}, {0, -1}, 0},
@@ -336,11 +329,8 @@ TEST_F(PocketArcBuildTest, HalfCirclesAndZeroRadii)
         double radius;
     };
     const Row rows[] = {
-        {2, kPi / 2, 1, 1, 0, 2},
-        {2, 2 * kPi, 1, 2, 0, 2},
-        {2, 2 * kPi, -1, 2, 0, 2},
-        {0, kPi, 1, 1, 1, 0.5},
-        {0, 0, 1, 1, 1, 50},
+        {2, kPi / 2, 1, 1, 0, 2}, {2, 2 * kPi, 1, 2, 0, 2}, {2, 2 * kPi, -1, 2, 0, 2},
+        {0, kPi, 1, 1, 1, 0.5},   {0, 0, 1, 1, 1, 50},
     };
     for (const Row& r : rows) {
         PocketArcGeom a;

@@ -13,8 +13,7 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-PocketElement* ArcElement(PocketPoint p0, PocketPoint p1, double w, double a = 0.0,
-                          double b = 1.0)
+PocketElement* ArcElement(PocketPoint p0, PocketPoint p1, double w, double a = 0.0, double b = 1.0)
 {
     PocketElement* e = PocketNewElement();
     e->kind = PocketKindArc;
@@ -443,8 +442,7 @@ TEST_F(PocketArcTest, LineElementsRangesAndReversal)
     // The geometry runs from (4, 2) back to the origin after the third reversal.
     EXPECT_DOUBLE_EQ(line->box.xmin, 0);
     EXPECT_DOUBLE_EQ(line->box.xmax, 0.8);
-    EXPECT_DOUBLE_EQ(PocketElementLengthBetween(line, &late, &early),
-                     0.6 * std::hypot(4.0, 2.0));
+    EXPECT_DOUBLE_EQ(PocketElementLengthBetween(line, &late, &early), 0.6 * std::hypot(4.0, 2.0));
 
     // Sampling with count 2 gives exactly the ends.
     PocketElementSetRangeT(line, 0.1, 0.9);

@@ -167,7 +167,8 @@ TEST_F(PocketListTest, RandomSequencesMatchStdList)
                     PocketListBubbleSort(list, Less);
                     ref.sort();
                     std::vector<std::intptr_t> extra;
-                    for (int i = pick(5); i > 0; --i) extra.push_back(static_cast<std::intptr_t>(rng() % 200));
+                    for (int i = pick(5); i > 0; --i)
+                        extra.push_back(static_cast<std::intptr_t>(rng() % 200));
                     std::sort(extra.begin(), extra.end());
                     PocketList* other = ListOf(extra);
                     PocketListMerge(list, other, Less);
@@ -236,8 +237,10 @@ TEST_F(PocketListTest, AccessorsCyclicNeighboursFindAndPredicates)
     EXPECT_EQ(PocketListAll(nullptr, nullptr), 1);
     static std::vector<std::intptr_t> seen;
     seen.clear();
-    EXPECT_EQ(PocketListRemoveItemWith(list, Item(7), [](void* i) { seen.push_back(Value(i)); }), 0);
-    EXPECT_EQ(PocketListRemoveItemWith(list, Item(2), [](void* i) { seen.push_back(Value(i)); }), 1);
+    EXPECT_EQ(PocketListRemoveItemWith(list, Item(7), [](void* i) { seen.push_back(Value(i)); }),
+              0);
+    EXPECT_EQ(PocketListRemoveItemWith(list, Item(2), [](void* i) { seen.push_back(Value(i)); }),
+              1);
     EXPECT_EQ(seen, (std::vector<std::intptr_t>{7, 2}));
     EXPECT_EQ(Items(list), (std::vector<std::intptr_t>{1, 3}));
 

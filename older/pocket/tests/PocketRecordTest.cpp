@@ -23,7 +23,8 @@ PocketContour* Polyline(const std::vector<PocketPoint>& points)
 {
     PocketList* edges = PocketNewList();
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        PocketListAppend(edges, PocketNewEdge(nullptr, PocketNewLine(&points[i], &points[i + 1]), 1));
+        PocketListAppend(edges,
+                         PocketNewEdge(nullptr, PocketNewLine(&points[i], &points[i + 1]), 1));
     }
     return PocketNewContour(nullptr, edges);
 }
@@ -54,9 +55,9 @@ TEST_F(PocketRecordTest, AngleOfSnapsNearTheAxes)
         double y, x, angle;
     };
     const Row rows[] = {
-        {0, -1, kPi},          {-1e-13, 1, 0},       {-1, 0, 3 * kPi / 2}, {1, 0, kPi / 2},
-        {0, 0, 0},             {1e-13, -1e-13, 0},   {-1, -1, 5 * kPi / 4}, {1, 1, kPi / 4},
-        {-1e-13, -1, kPi},     {-1, 1, 7 * kPi / 4},
+        {0, -1, kPi},      {-1e-13, 1, 0},       {-1, 0, 3 * kPi / 2},  {1, 0, kPi / 2},
+        {0, 0, 0},         {1e-13, -1e-13, 0},   {-1, -1, 5 * kPi / 4}, {1, 1, kPi / 4},
+        {-1e-13, -1, kPi}, {-1, 1, 7 * kPi / 4},
     };
     for (const Row& r : rows) {
         EXPECT_NEAR(PocketAngleOf(r.y, r.x), r.angle, 1e-15) << r.y << " " << r.x;
@@ -332,12 +333,9 @@ TEST_F(PocketRecordTest, BoxesTouchingOverlapAndApartDoNot)
         int overlap;
     };
     const Row rows[] = {
-        {{1, 0, 2, 1}, 1},
-        {{1, 1, 2, 2}, 1},
-        {{1 + 2 * e, 0, 2, 1}, 0},
-        {{0, -1 - 2 * e, 1, -2 * e}, 0},
-        {{1 + 0.5 * e, 0, 2, 1}, 1},
-        {{0.2, 0.2, 0.4, 0.4}, 1},
+        {{1, 0, 2, 1}, 1},           {{1, 1, 2, 2}, 1},
+        {{1 + 2 * e, 0, 2, 1}, 0},   {{0, -1 - 2 * e, 1, -2 * e}, 0},
+        {{1 + 0.5 * e, 0, 2, 1}, 1}, {{0.2, 0.2, 0.4, 0.4}, 1},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(PocketBoxesOverlap(&a, &r.b), r.overlap) << r.b.xmin << " " << r.b.ymin;

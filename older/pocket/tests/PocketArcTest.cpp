@@ -13,19 +13,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-PocketElement* ArcElement(PocketPoint p0, PocketPoint p1, double w, double a = 0.0, double b = 1.0)
-{
-    PocketElement* e = PocketNewElement();
-    e->kind = PocketKindArc;
-    auto* arc = PocketAllocArc();
-    PocketArcSetUnflagged(&p0, &p1, w, arc);
-    e->geometry = arc;
-    e->start = {a, static_cast<int>(a)};
-    e->end = {b, static_cast<int>(b)};
-    PocketElementUpdateBox(e);
-    return e;
-}
-
 const PocketArcGeom* Geom(const PocketElement* e)
 {
     return static_cast<const PocketArcGeom*>(e->geometry);

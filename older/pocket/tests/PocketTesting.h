@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "older/pocket/PocketArcBuild.h"
 #include "older/pocket/PocketUtil.h"
 
 namespace pockettest {
@@ -48,6 +49,21 @@ struct AllocGate {
     }
     static void Disarm() { PocketSetAllocHook(nullptr); }
 };
+
+// An arc element p0..p1 with that bulge on the range a..b.
+inline PocketElement* ArcElement(PocketPoint p0, PocketPoint p1, double w, double a = 0.0,
+                                 double b = 1.0)
+{
+    PocketElement* e = PocketNewElement();
+    e->kind = PocketKindArc;
+    auto* arc = PocketAllocArc();
+    PocketArcSetUnflagged(&p0, &p1, w, arc);
+    e->geometry = arc;
+    e->start = {a, static_cast<int>(a)};
+    e->end = {b, static_cast<int>(b)};
+    PocketElementUpdateBox(e);
+    return e;
+}
 
 inline void* Item(std::intptr_t v)
 {

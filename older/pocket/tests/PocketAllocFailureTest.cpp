@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "older/pocket/PocketArcBuild.h"
+#include "older/pocket/PocketConstruct.h"
+#include "older/pocket/PocketIntersect.h"
 #include "older/pocket/tests/PocketTesting.h"
 
 using namespace tessarina;
@@ -305,6 +307,79 @@ TEST_F(PocketAllocFailureTest, PathLists)
     EXPECT_EQ(PocketListCount(list->paths), 1);
     PocketAddContourPath(list, 0, square);
     PocketFreePathList(list);
+}
+
+// Intersections lose the hits they cannot store and report what they kept.
+TEST_F(PocketAllocFailureTest, IntersectionsKeepWhatTheyCouldStore)
+{
+    PocketElement* a = ArcElement({1, 0}, {-1, 0}, 1, 0, 2);
+    PocketElement* b = ArcElement({2, 0}, {0, 0}, 1, 0, 2);
+    const PocketPoint p0 = {-1, -1}, p1 = {2, 2}, q0 = {0, 2}, q1 = {2, 0};
+    PocketElement* c = PocketNewLine(&p0, &p1);
+    PocketElement* d = PocketNewLine(&q0, &q1);
+    const std::pair<PocketElement*, PocketElement*> pairs[] = {{a, b}, {c, d}, {a, c}};
+    for (const auto& pair : pairs) {
+        PocketList* hits = PocketNewList();
+        const int n = EveryFailure([&] {
+            const int found = PocketElementIntersect(pair.first, pair.second, hits);
+            EXPECT_EQ(found, PocketListCount(hits));
+            EXPECT_GE(found, 0);
+            PocketListForEach(hits, PocketFreeHit);
+            PocketListClear(hits);
+        });
+        EXPECT_GT(n, 0);
+        PocketDeleteList(hits);
+    }
+    for (PocketElement* x : {a, b, c, d}) PocketFreeElement(x);
+}
+
+TEST_F(PocketAllocFailureTest, ConstructorsAndOffsets)
+{
+    const PocketPoint o = {0, 0}, p = {1, 0}, q = {0, 1}, in = {1, 0}, out = {0, 1};
+    using Build = PocketElement* (*)(const PocketPoint*, const PocketPoint*, const PocketPoint*);
+    const Build builds[] = {
+        [](const PocketPoint* o, const PocketPoint*, const PocketPoint*) {
+            return PocketNewCircle(o, 2);
+        },
+        [](const PocketPoint* o, const PocketPoint* p, const PocketPoint* q) {
+            return PocketNewArcCentre(o, p, q, 1);
+        },
+        [](const PocketPoint*, const PocketPoint* p, const PocketPoint* q) {
+            return PocketNewArcBulge(p, q, 0.5);
+        },
+        [](const PocketPoint* o, const PocketPoint* p, const PocketPoint* q) {
+            return PocketNewCorner(o, p, q);
+        },
+    };
+    for (const Build build : builds) {
+        EXPECT_EQ(EveryFailure([&] {
+                      PocketElement* e = build(&o, &p, &q);
+                      EXPECT_EQ(e == nullptr, GateFired());
+                      PocketFreeElement(e);
+                  }),
+                  2);
+    }
+    PocketElement* sources[] = {PocketNewLine(&o, &p), PocketNewArcBulge(&p, &q, 0.4),
+                                PocketNewCorner(&o, &in, &out)};
+    PocketList* list = PocketNewList();
+    for (PocketElement* s : sources) {
+        EveryFailure([&] {
+            const int n = PocketElementOffset(s, 0.5, list);
+            EXPECT_EQ(n, GateFired() ? 0 : 1);
+            EXPECT_EQ(PocketListCount(list), n);
+            PocketListForEach(list,
+                              [](void* e) { PocketFreeElement(static_cast<PocketElement*>(e)); });
+            PocketListClear(list);
+        });
+        EveryFailure([&] {
+            PocketPoint d[3];
+            const PocketParam t = {0.5, 0};
+            const int ok = PocketElementOffsetDerivatives(s, &t, 2, 0.5, d);
+            EXPECT_EQ(ok == 0, GateFired() || s->kind == PocketKindCorner);
+        });
+        PocketFreeElement(s);
+    }
+    PocketDeleteList(list);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "older/pocket/PocketArcBuild.h"
+#include "older/pocket/PocketChain.h"
 #include "older/pocket/PocketConstruct.h"
 #include "older/pocket/PocketIntersect.h"
 #include "older/pocket/tests/PocketTesting.h"
@@ -380,6 +381,46 @@ TEST_F(PocketAllocFailureTest, ConstructorsAndOffsets)
         PocketFreeElement(s);
     }
     PocketDeleteList(list);
+}
+
+void StartOf(void* item, PocketPoint* out)
+{
+    PocketElementStartPoint(static_cast<PocketElement*>(item), out);
+}
+
+void EndOf(void* item, PocketPoint* out)
+{
+    PocketElementEndPoint(static_cast<PocketElement*>(item), out);
+}
+
+// Chaining moves nodes; only its lists are allocated, and without them the
+// input stays whole.
+TEST_F(PocketAllocFailureTest, ChainingLeavesItsInputWhole)
+{
+    const PocketPoint p[] = {{2, 0}, {3, 0}, {0, 0}, {1, 0}};
+    PocketList* list = PocketNewList();
+    PocketListAppend(list, PocketNewLine(&p[0], &p[1]));
+    PocketListAppend(list, PocketNewLine(&p[2], &p[3]));
+    for (bool inPlace : {false, true}) {
+        EXPECT_EQ(EveryFailure([&] {
+                      PocketList* out =
+                          PocketChainNearest(list, StartOf, EndOf, 0, inPlace ? list : nullptr,
+                                             nullptr, nullptr, nullptr);
+                      EXPECT_EQ(out == nullptr, GateFired());
+                      EXPECT_EQ(PocketListCount(out ? out : list), 2);
+                      if (out && out != list) {
+                          PocketListConcat(list, out);
+                          PocketDeleteList(out);
+                      }
+                  }),
+                  1);
+    }
+    EXPECT_EQ(EveryFailure([&] {
+                  void *before, *after;
+                  PocketChainWidestGap(list, StartOf, EndOf, &before, &after);
+              }),
+              1 + 2 + 1);
+    PocketFreeList(list, [](void* e) { PocketFreeElement(static_cast<PocketElement*>(e)); });
 }
 
 }  // namespace

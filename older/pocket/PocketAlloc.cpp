@@ -4,6 +4,7 @@
 
 #include "older/pocket/PocketArcBuild.h"
 #include "older/pocket/PocketInternal.h"
+#include "older/pocket/PocketPolyline.h"
 #include "older/pocket/PocketUtil.h"
 
 namespace tessarina {
@@ -260,6 +261,9 @@ void PocketReleaseElementGeometry(PocketElement* element)
         case PocketKindArc:
             PocketFreeArc(static_cast<PocketArcGeom*>(element->geometry));
             break;
+        case PocketKindPolyline:
+            PocketPolylineGeomFree(static_cast<PocketPolylineGeom*>(element->geometry));
+            break;
         default:
             PocketFreeBlock(element->geometry);
             break;
@@ -286,6 +290,10 @@ PocketElement* PocketCopyElement(const PocketElement* element)
             break;
         case PocketKindArc:
             copy->geometry = PocketArcCopy(static_cast<const PocketArcGeom*>(element->geometry));
+            break;
+        case PocketKindPolyline:
+            copy->geometry =
+                PocketPolylineGeomCopy(static_cast<const PocketPolylineGeom*>(element->geometry));
             break;
         case PocketKindCorner:
             if (element->geometry) {

@@ -7,6 +7,7 @@
 
 #include "older/pocket/PocketArcBuild.h"
 #include "older/pocket/PocketIntersect.h"
+#include "older/pocket/PocketPolyline.h"
 #include "older/pocket/PocketUtil.h"
 
 namespace tessarina {
@@ -308,7 +309,6 @@ int PocketElementOffsetPointAt(const PocketElement* e, const PocketParam* param,
 
 int PocketElementCurvature(const PocketElement* e, double t, double* out)
 {
-    (void)t;
     if (!e || !out || !e->geometry) return 0;
     if (e->kind == PocketKindLine) {
         *out = 0.0;
@@ -316,6 +316,10 @@ int PocketElementCurvature(const PocketElement* e, double t, double* out)
     }
     if (e->kind == PocketKindArc) {
         return PocketArcGeomCurvature(static_cast<const PocketArcGeom*>(e->geometry), out);
+    }
+    if (e->kind == PocketKindPolyline) {
+        *out = PocketPolylineGeomCurvature(static_cast<const PocketPolylineGeom*>(e->geometry), t);
+        return 1;
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "older/pocket/PocketArcBuild.h"
+#include "older/pocket/PocketPolyline.h"
 #include "older/pocket/PocketUtil.h"
 
 namespace tessarina {
@@ -48,6 +49,9 @@ int PocketElementDerivatives(const PocketElement* e, const PocketParam* param, i
         case PocketKindArc:
             return PocketArcDerivatives(static_cast<const PocketArcGeom*>(e->geometry), param->t,
                                         count, out);
+        case PocketKindPolyline:
+            return PocketPolylineGeomDerivatives(
+                static_cast<const PocketPolylineGeom*>(e->geometry), param->t, count, out);
         case PocketKindCorner:
             return PocketCornerDerivatives(static_cast<const PocketCornerGeom*>(e->geometry),
                                            param->t, count, out);
@@ -179,6 +183,9 @@ int PocketElementUpdateBox(PocketElement* e)
         case PocketKindArc:
             return PocketArcRangeBox(static_cast<const PocketArcGeom*>(e->geometry), e->start.t,
                                      e->end.t, &e->box);
+        case PocketKindPolyline:
+            return PocketPolylineGeomBox(static_cast<const PocketPolylineGeom*>(e->geometry),
+                                         e->start.t, e->end.t, &e->box);
         case PocketKindCorner:
             PocketBoxFromPoint(&e->box, &static_cast<const PocketCornerGeom*>(e->geometry)->point);
             return 1;
@@ -223,6 +230,11 @@ int PocketElementIsClosed(const PocketElement* e)
     if (std::fabs(e->end.t - e->start.t) <= PocketScale) return 1;
     if (e->kind == PocketKindArc) {
         return e->start.t <= PocketScale && e->end.t >= 2.0 - PocketScale;
+    }
+    if (e->kind == PocketKindPolyline) {
+        PocketPoint a, b;
+        return PocketElementStartPoint(e, &a) && PocketElementEndPoint(e, &b) &&
+               PocketPointsEqual(&a, &b);
     }
     return 0;
 }
@@ -371,6 +383,9 @@ double LengthOn(const PocketElement* e, double a, double b)
 {
     if (const PocketLineGeom* line = LineOf(e)) return PocketLineLength(line, a, b);
     if (const PocketArcGeom* arc = ArcOf(e)) return PocketArcLength(arc, a, b);
+    if (e && e->kind == PocketKindPolyline) {
+        return PocketPolylineGeomLength(static_cast<const PocketPolylineGeom*>(e->geometry), a, b);
+    }
     return 0.0;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "older/pocket/PocketArcBuild.h"
+#include "older/pocket/PocketPolyline.h"
 #include "older/pocket/PocketUtil.h"
 
 namespace tessarina {
@@ -269,6 +270,15 @@ int PocketElementProjectInRange(const PocketElement* e, const PocketPoint* p, Po
         if (param) *param = ParamFor(e, t);
         return t >= e->start.t && t <= e->end.t;
     }
+    if (e->kind == PocketKindPolyline && e->geometry) {
+        double t = 0.0;
+        if (!PocketPolylineGeomProject(static_cast<const PocketPolylineGeom*>(e->geometry),
+                                       e->start.t, e->end.t, p, &t, foot)) {
+            return 0;
+        }
+        if (param) *param = ParamFor(e, t);
+        return 1;
+    }
     return 0;
 }
 
@@ -287,7 +297,7 @@ int PocketElementProject(const PocketElement* e, const PocketPoint* p, PocketPar
         if (param) *param = ParamFor(e, t);
         return 1;
     }
-    return 0;
+    return PocketElementProjectInRange(e, p, param, foot);
 }
 
 // ---- raw hits ----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "older/pocket/PocketArcBuild.h"
+#include "older/pocket/PocketPolyline.h"
 #include "older/pocket/PocketUtil.h"
 
 namespace tessarina {
@@ -224,6 +225,28 @@ PocketElement* Done(PocketElement* e)
     return e;
 }
 
+// Maps every vertex of a polyline element; negate flips every span's bulge.
+template <typename Map>
+void EachVertex(PocketElement* e, bool negate, Map map)
+{
+    if (!e || e->kind != PocketKindPolyline || !e->geometry) return;
+    auto* polyline = static_cast<PocketPolylineGeom*>(e->geometry);
+    auto visit = [&](PocketPolylinePiece* piece) {
+        for (int i = 0; i < piece->count; ++i) {
+            double* v = piece->vertices + 3 * i;
+            PocketPoint p = {v[0], v[1]};
+            map(p);
+            v[0] = p.x;
+            v[1] = p.y;
+            if (negate && i + 1 < piece->count) v[2] = -v[2];
+        }
+    };
+    visit(&polyline->main);
+    for (PocketNode* n = PocketListHead(polyline->pieces); n; n = n->next) {
+        visit(static_cast<PocketPolylinePiece*>(n->item));
+    }
+}
+
 }  // namespace
 
 PocketElement* PocketElementTranslate(PocketElement* e, const PocketPoint* v)
@@ -231,6 +254,7 @@ PocketElement* PocketElementTranslate(PocketElement* e, const PocketPoint* v)
     if (!e || !v) return nullptr;
     if (PocketLineGeom* l = LineOf(e)) PocketLineTranslate(l, v);
     if (PocketArcGeom* a = ArcOf(e)) PocketArcTranslate(a, v);
+    EachVertex(e, false, [&](PocketPoint& p) { PocketVectorAdd(&p, v, &p); });
     return Done(e);
 }
 
@@ -245,6 +269,7 @@ PocketElement* PocketElementRotateCS(PocketElement* e, const PocketPoint* centre
     if (!e || !centre) return nullptr;
     if (PocketLineGeom* l = LineOf(e)) PocketLineRotate(l, centre, c, s);
     if (PocketArcGeom* a = ArcOf(e)) PocketArcRotate(a, centre, c, s);
+    EachVertex(e, false, [&](PocketPoint& p) { PocketRotatePointCS(&p, centre, c, s, &p); });
     return Done(e);
 }
 
@@ -254,6 +279,7 @@ PocketElement* PocketElementScale(PocketElement* e, const PocketPoint* centre, d
     const PocketPoint v = {(1 - s) * centre->x, (1 - s) * centre->y};
     if (PocketLineGeom* l = LineOf(e)) PocketLineScale(l, s, &v);
     if (PocketArcGeom* a = ArcOf(e)) PocketArcScale(a, s, &v);
+    EachVertex(e, false, [&](PocketPoint& p) { p = {s * p.x + v.x, s * p.y + v.y}; });
     return Done(e);
 }
 
@@ -271,6 +297,7 @@ PocketElement* PocketElementMirror(PocketElement* e, const PocketPoint* p, const
     if (!e || !p || !n) return nullptr;
     if (PocketLineGeom* l = LineOf(e)) PocketLineMirror(l, p, n);
     if (PocketArcGeom* a = ArcOf(e)) PocketArcMirror(a, p, n);
+    EachVertex(e, true, [&](PocketPoint& q) { PocketMirrorPoint(&q, p, n, &q); });
     return Done(e);
 }
 
@@ -281,6 +308,8 @@ PocketElement* PocketElementTransform(PocketElement* e, const PocketMatrix* matr
     if (PocketArcGeom* a = ArcOf(e)) {
         if (!PocketArcTransform(a, matrix->m)) return nullptr;
     }
+    EachVertex(e, PocketMatrixDeterminant(matrix) <= 0.0,
+               [&](PocketPoint& p) { PocketMatrixApply(&p, matrix, &p); });
     return Done(e);
 }
 
@@ -312,6 +341,15 @@ int PocketElementNearest(const PocketElement* e, const PocketPoint* p, double to
         }
         if (param) *param = {t, static_cast<int>(t)};
         if (distance) *distance = dist;
+        return 1;
+    }
+    if (e->kind == PocketKindPolyline) {
+        double t = 0.0;
+        if (!PocketPolylineGeomNearest(static_cast<const PocketPolylineGeom*>(e->geometry),
+                                       e->start.t, e->end.t, p, tolerance, &t, distance)) {
+            return 0;
+        }
+        if (param) *param = {t, static_cast<int>(t)};
         return 1;
     }
     return 0;

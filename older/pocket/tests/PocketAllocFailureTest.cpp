@@ -7,6 +7,7 @@
 #include "older/pocket/PocketChain.h"
 #include "older/pocket/PocketConstruct.h"
 #include "older/pocket/PocketIntersect.h"
+#include "older/pocket/PocketPolyline.h"
 #include "older/pocket/tests/PocketTesting.h"
 
 using namespace tessarina;
@@ -242,7 +243,9 @@ TEST_F(PocketAllocFailureTest, EdgesAndContours)
     const int count = EveryFailure([&] {
         PocketContour* copy = PocketCopyContour(square, nullptr, nullptr);
         EXPECT_EQ(copy == nullptr, GateFired());
-        if (copy) EXPECT_EQ(PocketListCount(copy->edges), 4);
+        if (copy) {
+            EXPECT_EQ(PocketListCount(copy->edges), 4);
+        }
         PocketFreeContour(copy);
     });
     EXPECT_EQ(count, 1 + 4 * 4 + 1);
@@ -421,6 +424,36 @@ TEST_F(PocketAllocFailureTest, ChainingLeavesItsInputWhole)
               }),
               1 + 2 + 1);
     PocketFreeList(list, [](void* e) { PocketFreeElement(static_cast<PocketElement*>(e)); });
+}
+
+// A polyline that cannot grow keeps the vertices it has.
+TEST_F(PocketAllocFailureTest, PolylinesKeepTheirVertices)
+{
+    const PocketPoint pts[] = {{0, 0}, {1, 0}, {1, 1}};
+    EXPECT_EQ(EveryFailure([&] {
+                  PocketPolylineGeom* p = PocketPolylineGeomFromPoints(pts, 3);
+                  EXPECT_EQ(p == nullptr, GateFired());
+                  PocketPolylineGeomFree(p);
+              }),
+              2);
+    PocketPolylineGeom* p = PocketPolylineGeomFromPoints(pts, 3);
+    EXPECT_EQ(EveryFailure([&] {
+                  PocketPolylineGeom* copy = PocketPolylineGeomCopy(p);
+                  EXPECT_EQ(copy == nullptr, GateFired());
+                  PocketPolylineGeomFree(copy);
+                  PocketPolylineGeom* cut = PocketPolylineGeomRange(p, 0.5, 1.5);
+                  PocketPolylineGeomFree(cut);
+              }),
+              4);
+    const PocketPoint q = {2, 2};
+    AllocGate::Arm(1);
+    EXPECT_EQ(PocketPolylineGeomLineTo(p, &q), nullptr);
+    AllocGate::Disarm();
+    EXPECT_EQ(p->main.count, 3);
+    EXPECT_EQ(p->main.vertices[6], 1);
+    ASSERT_NE(PocketPolylineGeomLineTo(p, &q), nullptr);
+    EXPECT_EQ(p->main.count, 4);
+    PocketPolylineGeomFree(p);
 }
 
 }  // namespace

@@ -262,7 +262,7 @@ TEST_F(PocketConstructTest, CurvatureExtremesAndExtent)
 TEST_F(PocketConstructTest, CopiesFailWithoutACopyableGeometry)
 {
     PocketElement* e = PocketNewElement();
-    e->kind = PocketKindPolyline;
+    e->kind = 5;  // a kind without geometry operations
     e->geometry = PocketAlloc(16);
     EXPECT_EQ(PocketCopyElement(e), nullptr);
     EXPECT_EQ(PocketElementOffsetCopy(e, 1), nullptr);

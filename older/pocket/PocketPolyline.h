@@ -1,0 +1,100 @@
+#pragma once
+// Bulge polylines: vertices joined by straight or circular spans, each
+// stored by the bulge at its first vertex. A global parameter runs from 0 at
+// the first vertex to n - 1 at the last; span k covers [k, k + 1].
+
+#include "older/pocket/PocketArc.h"
+
+namespace tessarina {
+
+// x, y, bulge per vertex; the last vertex's bulge is not used.
+struct PocketPolylinePiece {
+    double* vertices;
+    int count;
+    int capacity;
+};
+
+// The main record, then continuation pieces whose first vertex repeats the
+// previous record's last.
+struct PocketPolylineGeom {
+    PocketPolylinePiece main;
+    PocketList* pieces;
+};
+
+struct PocketPolylineExtreme {
+    double t;
+    int span;
+    double value;
+    int flag;
+};
+
+PocketPolylineGeom* PocketPolylineGeomNew(int capacity, int count);
+PocketPolylineGeom* PocketPolylineGeomFromPoints(const PocketPoint* points, int n);
+PocketPolylineGeom* PocketPolylineGeomCopy(const PocketPolylineGeom* polyline);
+void PocketPolylineGeomFree(PocketPolylineGeom* polyline);
+
+PocketPolylinePiece* PocketPieceNew(PocketPolylinePiece* piece, int capacity);
+PocketPolylinePiece* PocketPieceInit(PocketPolylinePiece* piece, int capacity, int count);
+void PocketPieceFreeArray(PocketPolylinePiece* piece);
+void PocketPieceFree(PocketPolylinePiece* piece);
+int PocketPieceCopyInto(const PocketPolylinePiece* from, PocketPolylinePiece* to);
+// Room for extra more vertices; a failed growth answers null and keeps the
+// vertices as they were.
+PocketPolylinePiece* PocketPieceGrow(PocketPolylinePiece* piece, int extra);
+PocketPolylinePiece* PocketPieceAppendVertex(PocketPolylinePiece* piece, const PocketPoint* p,
+                                             double bulge);
+PocketPolylinePiece* PocketPieceAppendArc(PocketPolylinePiece* piece, const PocketArcGeom* arc);
+// With a flag other than 1 the previous last vertex is appended again with
+// bulge 0: a zero-length span, so no vertex is left unset.
+PocketPolylinePiece* PocketPieceAppendArcIf(PocketPolylinePiece* piece, const PocketArcGeom* arc,
+                                            int flag);
+PocketPolylinePiece* PocketPieceRange(const PocketPolylinePiece* piece, double a, double b,
+                                      double offset, PocketPolylinePiece* into);
+
+int PocketPolylineGeomCount(const PocketPolylineGeom* polyline);
+int PocketPolylineGeomVertexTotal(const PocketPolylineGeom* polyline);
+int PocketPolylineGeomFirstPoint(const PocketPolylineGeom* polyline, PocketPoint* out);
+int PocketPolylineGeomLastPoint(const PocketPolylineGeom* polyline, PocketPoint* out);
+int PocketPolylineGeomSetFirstPoint(PocketPolylineGeom* polyline, const PocketPoint* p);
+int PocketPolylineGeomIsClosed(const PocketPolylineGeom* polyline);
+int PocketPointsClosed(const PocketPoint* points, int n);
+int PocketPolylineGeomSpan(const PocketPolylineGeom* polyline, int span, PocketPoint* start,
+                           PocketPoint* end, double* bulge);
+int PocketPolylineGeomSpanInfo(const PocketPolylineGeom* polyline, int span, PocketPoint* centre,
+                               double* radius, double* startAngle, double* sweep, int* sense);
+int PocketPolylineGeomLastSpan(const PocketPolylineGeom* polyline, PocketArcGeom* out);
+
+int PocketPolylineGeomEvaluate(const PocketPolylineGeom* polyline, double t, PocketPoint* point,
+                               PocketPoint* tangent);
+int PocketPolylineGeomDerivatives(const PocketPolylineGeom* polyline, double t, int order,
+                                  PocketPoint* out);
+double PocketPolylineGeomCurvature(const PocketPolylineGeom* polyline, double t);
+double PocketPolylineGeomLength(const PocketPolylineGeom* polyline, double a, double b);
+int PocketPolylineGeomBox(const PocketPolylineGeom* polyline, double a, double b, PocketBox* out);
+int PocketPolylineGeomAxisExtremes(const PocketPolylineGeom* polyline, double a, double b, int axis,
+                                   PocketList* list);
+int PocketPolylineGeomNearest(const PocketPolylineGeom* polyline, double a, double b,
+                              const PocketPoint* p, double tolerance, double* t, double* distance);
+int PocketPolylineGeomProject(const PocketPolylineGeom* polyline, double a, double b,
+                              const PocketPoint* p, double* t, PocketPoint* foot);
+
+// Each answers the polyline, or null when nothing was appended.
+PocketPolylineGeom* PocketPolylineGeomConnect(PocketPolylineGeom* polyline, const PocketPoint* p,
+                                              const PocketPoint* q, double bulge, double tolerance);
+PocketPolylineGeom* PocketPolylineGeomLineTo(PocketPolylineGeom* polyline, const PocketPoint* p);
+PocketPolylineGeom* PocketPolylineGeomArcThrough(PocketPolylineGeom* polyline,
+                                                 const PocketPoint* through,
+                                                 const PocketPoint* end);
+PocketPolylineGeom* PocketPolylineGeomArcAround(PocketPolylineGeom* polyline,
+                                                const PocketPoint* centre, const PocketPoint* end);
+PocketPolylineGeom* PocketPolylineGeomTangentArcTo(PocketPolylineGeom* polyline,
+                                                   const PocketPoint* end);
+PocketPolylineGeom* PocketPolylineGeomArcWithTangent(PocketPolylineGeom* polyline,
+                                                     const PocketPoint* end,
+                                                     const PocketPoint* direction);
+PocketPolylineGeom* PocketPolylineGeomExtendTo(PocketPolylineGeom* polyline, const PocketPoint* p);
+PocketPolylineGeom* PocketPolylineGeomRemoveLast(PocketPolylineGeom* polyline);
+PocketPolylineGeom* PocketPolylineGeomCloseWithLine(PocketPolylineGeom* polyline);
+PocketPolylineGeom* PocketPolylineGeomRange(const PocketPolylineGeom* polyline, double a, double b);
+
+}  // namespace tessarina

@@ -1,0 +1,262 @@
+// Bulge polylines: records, evaluation, measures, building, range cuts and
+// their elements.
+#include <cmath>
+#include <vector>
+
+#include "older/pocket/PocketIntersect.h"
+#include "older/pocket/PocketMatrix.h"
+#include "older/pocket/PocketPolyline.h"
+#include "older/pocket/tests/PocketTesting.h"
+
+using namespace tessarina;
+using namespace pockettest;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+void ExpectPoint(const PocketPoint& p, double x, double y, double tol = 1e-12)
+{
+    EXPECT_NEAR(p.x, x, tol);
+    EXPECT_NEAR(p.y, y, tol);
+}
+
+PocketPolylineGeom* Corner()
+{
+    const PocketPoint pts[] = {{0, 0}, {1, 0}, {1, 1}};
+    return PocketPolylineGeomFromPoints(pts, 3);
+}
+
+std::vector<PocketPoint> Vertices(const PocketPolylineGeom* p)
+{
+    std::vector<PocketPoint> out;
+    for (int i = 0; i < p->main.count; ++i) {
+        out.push_back({p->main.vertices[3 * i], p->main.vertices[3 * i + 1]});
+    }
+    return out;
+}
+
+PocketElement* ElementOf(PocketPolylineGeom* g)
+{
+    PocketElement* e = PocketNewElement();
+    e->kind = PocketKindPolyline;
+    e->geometry = g;
+    e->start = {0, 0};
+    e->end = {g->main.count - 1.0, g->main.count - 2};
+    PocketElementUpdateBox(e);
+    return e;
+}
+
+class PocketPolylineTest : public PocketTest {};
+
+TEST_F(PocketPolylineTest, CornerPolylineMeasures)
+{
+    PocketPolylineGeom* p = Corner();
+    EXPECT_EQ(PocketPolylineGeomVertexTotal(p), 3);
+    EXPECT_DOUBLE_EQ(PocketPolylineGeomLength(p, 0, 2), 2);
+    EXPECT_DOUBLE_EQ(PocketPolylineGeomLength(p, 0.5, 1.25), 0.75);
+    PocketPoint q, t;
+    ASSERT_EQ(PocketPolylineGeomEvaluate(p, 1.5, &q, &t), 1);
+    ExpectPoint(q, 1, 0.5);
+    ExpectPoint(t, 0, 1);
+    ASSERT_EQ(PocketPolylineGeomEvaluate(p, 2, &q, nullptr), 1);
+    ExpectPoint(q, 1, 1);
+    EXPECT_EQ(PocketPolylineGeomEvaluate(p, 2.5, &q, nullptr), 0);
+    EXPECT_EQ(PocketPolylineGeomEvaluate(p, -0.5, &q, nullptr), 0);
+    ExpectPoint(q, 0, 0);
+    PocketBox box;
+    ASSERT_EQ(PocketPolylineGeomBox(p, 0.5, 1.5, &box), 1);
+    EXPECT_DOUBLE_EQ(box.xmin, 0.5);
+    EXPECT_DOUBLE_EQ(box.ymax, 0.5);
+    EXPECT_EQ(PocketPolylineGeomIsClosed(p), 0);
+    PocketPoint s, e;
+    double w = 1;
+    ASSERT_EQ(PocketPolylineGeomSpan(p, 1, &s, &e, &w), 1);
+    ExpectPoint(s, 1, 0);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(PocketPolylineGeomSpan(p, 2, &s, &e, &w), 0);
+
+    // Cutting [0.5, 1.5] keeps the corner between two half spans.
+    PocketPolylineGeom* cut = PocketPolylineGeomRange(p, 0.5, 1.5);
+    ASSERT_NE(cut, nullptr);
+    const std::vector<PocketPoint> v = Vertices(cut);
+    ASSERT_EQ(v.size(), 3u);
+    ExpectPoint(v[0], 0.5, 0);
+    ExpectPoint(v[1], 1, 0);
+    ExpectPoint(v[2], 1, 0.5);
+    PocketPolylineGeomFree(cut);
+    cut = PocketPolylineGeomRange(p, 0.25, 0.75);
+    ASSERT_EQ(cut->main.count, 2);
+    ExpectPoint(Vertices(cut)[1], 0.75, 0);
+    PocketPolylineGeomFree(cut);
+
+    double tt = 0, dist = 0;
+    const PocketPoint near = {1.05, 0.5};
+    ASSERT_EQ(PocketPolylineGeomNearest(p, 0, 2, &near, 0.1, &tt, &dist), 1);
+    EXPECT_NEAR(tt, 1.5, 1e-12);
+    EXPECT_NEAR(dist, 0.05, 1e-12);
+    EXPECT_EQ(PocketPolylineGeomNearest(p, 0, 1.2, &near, 0.1, &tt, &dist), 0);
+    PocketPoint foot;
+    const PocketPoint below = {0.3, -2};
+    ASSERT_EQ(PocketPolylineGeomProject(p, 0, 2, &below, &tt, &foot), 1);
+    EXPECT_NEAR(tt, 0.3, 1e-12);
+    ExpectPoint(foot, 0.3, 0);
+    PocketPolylineGeomFree(p);
+}
+
+TEST_F(PocketPolylineTest, ArcSpansAndTheirExtremes)
+{
+    const PocketPoint a = {1, 0};
+    PocketPolylineGeom* p = PocketPolylineGeomFromPoints(&a, 1);
+    const PocketPoint b = {-1, 0}, top = {0, 1};
+    ASSERT_NE(PocketPolylineGeomArcThrough(p, &top, &b), nullptr);
+    EXPECT_NEAR(p->main.vertices[2], 1, 1e-12);
+    EXPECT_NEAR(PocketPolylineGeomLength(p, 0, 1), kPi, 1e-12);
+    EXPECT_NEAR(PocketPolylineGeomCurvature(p, 0.5), 1, 1e-12);
+    PocketList* list = PocketNewList();
+    ASSERT_EQ(PocketPolylineGeomAxisExtremes(p, 0, 1, 1, list), 1);
+    const auto* x = static_cast<const PocketPolylineExtreme*>(PocketListFirstItem(list));
+    EXPECT_NEAR(x->t, 0.5, 1e-12);
+    EXPECT_NEAR(x->value, 1, 1e-12);
+    EXPECT_EQ(x->span, 0);
+    PocketFreeList(list, [](void* r) { PocketFreeBlock(r); });
+    PocketPoint centre;
+    double radius = 0;
+    ASSERT_EQ(PocketPolylineGeomSpanInfo(p, 0, &centre, &radius, nullptr, nullptr, nullptr), 1);
+    ExpectPoint(centre, 0, 0);
+    EXPECT_NEAR(radius, 1, 1e-12);
+
+    // On from (-1, 0): a tangent arc, a round join and a straight extension.
+    const PocketPoint down = {1, -1};
+    ASSERT_NE(PocketPolylineGeomTangentArcTo(p, &down), nullptr);
+    PocketArcGeom last;
+    PocketPolylineGeomLastSpan(p, &last);
+    PocketPoint dir;
+    PocketArcStartDirection(&last, &dir);
+    EXPECT_NEAR(dir.x, 0, 1e-12);  // leaves (-1, 0) downwards, as the half circle arrives
+    EXPECT_LT(dir.y, 0);
+    const PocketPoint far = {5, 7};
+    ASSERT_NE(PocketPolylineGeomExtendTo(p, &far), nullptr);
+    PocketPoint end;
+    PocketPolylineGeomLastPoint(p, &end);
+    PocketPoint endDir;
+    PocketArcEndDirection(&last, &endDir);
+    const PocketPoint step = {end.x - down.x, end.y - down.y};
+    EXPECT_NEAR(PocketVectorCross(&step, &endDir), 0, 1e-9);
+    ASSERT_NE(PocketPolylineGeomCloseWithLine(p), nullptr);
+    EXPECT_EQ(PocketPolylineGeomIsClosed(p), 1);
+    EXPECT_EQ(PocketPolylineGeomVertexTotal(p), 5);
+    ASSERT_NE(PocketPolylineGeomRemoveLast(p), nullptr);
+    EXPECT_EQ(PocketPolylineGeomIsClosed(p), 0);
+    PocketPolylineGeomFree(p);
+}
+
+TEST_F(PocketPolylineTest, ConnectReversesATwoVertexRecordFirst)
+{
+    const PocketPoint pts[] = {{0, 0}, {1, 0}};
+    struct Row {
+        PocketPoint p, q;
+        double bulge;
+        bool appended;
+        std::vector<PocketPoint> vertices;
+        double lastBulge;
+    };
+    const Row rows[] = {
+        // The new segment ends at the record's first vertex: reversed, then joined.
+        {{0, -1}, {0, 0}, 0.5, true, {{1, 0}, {0, 0}, {0, -1}}, -0.5},
+        {{1, 0}, {2, 0}, 0.5, true, {{0, 0}, {1, 0}, {2, 0}}, 0.5},
+        {{5, 5}, {6, 6}, 0.5, false, {{0, 0}, {1, 0}}, 0},
+    };
+    for (const Row& r : rows) {
+        PocketPolylineGeom* p = PocketPolylineGeomFromPoints(pts, 2);
+        EXPECT_EQ(PocketPolylineGeomConnect(p, &r.p, &r.q, r.bulge, 1e-9) != nullptr, r.appended);
+        const std::vector<PocketPoint> v = Vertices(p);
+        ASSERT_EQ(v.size(), r.vertices.size());
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            ExpectPoint(v[i], r.vertices[i].x, r.vertices[i].y);
+        }
+        if (r.appended) {
+            EXPECT_EQ(p->main.vertices[3 * (p->main.count - 2) + 2], r.lastBulge);
+        }
+        PocketPolylineGeomFree(p);
+    }
+}
+
+TEST_F(PocketPolylineTest, AppendingAndCopies)
+{
+    PocketPolylineGeom* p = Corner();
+    PocketArcGeom arc = {{1, 1}, 0.3, {0, 2}, 0};
+    ASSERT_NE(PocketPieceAppendArcIf(&p->main, &arc, 1), nullptr);
+    EXPECT_EQ(p->main.count, 4);
+    EXPECT_DOUBLE_EQ(p->main.vertices[3 * 2 + 2], 0.3);
+    // Any other flag repeats the last vertex as a zero-length span.
+    ASSERT_NE(PocketPieceAppendArcIf(&p->main, &arc, 0), nullptr);
+    EXPECT_EQ(p->main.count, 5);
+    EXPECT_EQ(p->main.vertices[12], 0);
+    EXPECT_EQ(p->main.vertices[13], 2);
+    EXPECT_EQ(p->main.vertices[3 * 3 + 2], 0);
+
+    PocketPolylineGeom* copy = PocketPolylineGeomCopy(p);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->main.vertices, p->main.vertices);
+    EXPECT_EQ(Vertices(copy).size(), 5u);
+    PocketPolylineGeomFree(copy);
+
+    const PocketPoint o = {0, 0}, end = {1, 3};
+    PocketPolylineGeom* q = Corner();
+    ASSERT_NE(PocketPolylineGeomArcAround(q, &o, &end), nullptr);
+    PocketPolylineGeomFree(q);
+    PocketPolylineGeomFree(p);
+
+    // Removing the only vertex leaves none.
+    PocketPolylineGeom* one = PocketPolylineGeomFromPoints(&o, 1);
+    EXPECT_EQ(PocketPolylineGeomRemoveLast(one), nullptr);
+    EXPECT_EQ(PocketPolylineGeomVertexTotal(one), 0);
+    PocketPolylineGeomFree(one);
+}
+
+TEST_F(PocketPolylineTest, PolylineElements)
+{
+    PocketPolylineGeom* g = Corner();
+    g->main.vertices[2] = 0.4;  // the first span bows to the right
+    PocketElement* e = ElementOf(g);
+    EXPECT_NEAR(e->box.ymin, -0.2, 1e-12);
+    EXPECT_DOUBLE_EQ(e->box.xmax, 1);
+    PocketArcGeom span = {{0, 0}, 0.4, {1, 0}, 0};
+    EXPECT_NEAR(PocketElementLength(e), PocketArcLength01(&span) + 1, 1e-12);
+    PocketPoint p;
+    const PocketParam mid = {1.5, 1};
+    ASSERT_EQ(PocketElementPointAt(e, &mid, &p), 1);
+    ExpectPoint(p, 1, 0.5);
+    EXPECT_EQ(PocketElementIsClosed(e), 0);
+
+    PocketElement* copy = PocketCopyElement(e);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->geometry, e->geometry);
+
+    // Mirroring negates every bulge; rotating keeps them.
+    const double axis[4] = {0, 0, 1, 0};
+    PocketElementMirrorLine(copy, axis);
+    const auto* m = static_cast<const PocketPolylineGeom*>(copy->geometry);
+    EXPECT_EQ(m->main.vertices[2], -0.4);
+    EXPECT_NEAR(copy->box.ymax, 0.2, 1e-12);
+    const PocketPoint o = {0, 0};
+    PocketElementRotate(copy, &o, kPi / 2);
+    EXPECT_EQ(m->main.vertices[2], -0.4);
+    EXPECT_NEAR(m->main.vertices[4], 1, 1e-12);
+
+    const PocketPoint off = {1.02, 0.7};
+    PocketParam t;
+    double d = 0;
+    ASSERT_EQ(PocketElementNearest(e, &off, 0.05, &t, &d), 1);
+    EXPECT_NEAR(t.t, 1.7, 1e-12);
+    EXPECT_EQ(t.knot, 1);
+    PocketPoint foot;
+    ASSERT_EQ(PocketElementProject(e, &off, &t, &foot), 1);
+    ExpectPoint(foot, 1, 0.7);
+    PocketFreeElement(copy);
+    PocketFreeElement(e);
+    EXPECT_EQ(PocketElementPoolLive(), 0);
+}
+
+}  // namespace

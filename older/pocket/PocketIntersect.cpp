@@ -819,9 +819,12 @@ int PocketDropSeamHits(const PocketParam* end, int which, PocketList* hits, int 
 int PocketElementSelfIntersect(const PocketElement* e, PocketList* hits)
 {
     // Only polylines cross themselves; lines and arcs never do.
-    (void)e;
-    (void)hits;
-    return 0;
+    if (!e || !hits || e->kind != PocketKindPolyline || !e->geometry) return 0;
+    const auto* p = static_cast<const PocketPolylineGeom*>(e->geometry);
+    const int n = PocketPolylineGeomSelfHits(p, hits);
+    if (n <= 0 || !PocketPolylineGeomIsClosed(p)) return n;
+    // The later parameter of a self-crossing is the one that can sit on the seam.
+    return n - PocketDropSeamHits(&e->end, 2, hits, n);
 }
 
 int PocketLineLineOverlapHits(const PocketElement* a, const PocketElement* b, PocketList* hits)
@@ -864,6 +867,39 @@ int PocketOverlapHits(const PocketElement* a, const PocketElement* b, PocketList
 int PocketElementHits(const PocketElement* a, const PocketElement* b, PocketList* hits)
 {
     if (!a || !b || !hits || !a->geometry || !b->geometry) return 0;
+    if (a->kind == PocketKindPolyline || b->kind == PocketKindPolyline) {
+        // Polyline first; a polyline in second place has its params swapped
+        // back, and a closed one loses the hits at its seam.
+        const bool first = a->kind == PocketKindPolyline;
+        const PocketElement* poly = first ? a : b;
+        const PocketElement* other = first ? b : a;
+        const auto* pg = static_cast<const PocketPolylineGeom*>(poly->geometry);
+        int n;
+        if (other->kind == PocketKindPolyline) {
+            n = PocketPolylineGeomHits(static_cast<const PocketPolylineGeom*>(a->geometry),
+                                       static_cast<const PocketPolylineGeom*>(b->geometry), hits);
+            for (int which = 1; which <= 2 && n > 0; ++which) {
+                const PocketElement* e = which == 1 ? a : b;
+                if (PocketPolylineGeomIsClosed(
+                        static_cast<const PocketPolylineGeom*>(e->geometry))) {
+                    n -= PocketDropSeamHits(&e->end, which, hits, n);
+                }
+            }
+            return n;
+        }
+        if (LineOf(other)) {
+            n = PocketPolylineGeomLineHits(pg, LineOf(other), hits);
+        } else if (ArcOf(other)) {
+            n = PocketPolylineGeomArcHits(pg, ArcOf(other), other->end.t > 1.0 + PocketScale, hits);
+        } else {
+            return 0;
+        }
+        if (!first && n > 0) {
+            PocketSwapHitParams(hits, n);
+            if (PocketPolylineGeomIsClosed(pg)) n -= PocketDropSeamHits(&poly->end, 2, hits, n);
+        }
+        return n;
+    }
     PocketRawHits raw;
     int n;
     if (LineOf(a) && LineOf(b)) {

@@ -756,3 +756,145 @@ PocketPolylineGeom* PocketPolylineGeomRange(const PocketPolylineGeom* polyline, 
 }
 
 }  // namespace tessarina
+
+namespace tessarina {
+
+// ---- intersections ------------------------------------------------------------------------
+
+int PocketAddHitUnique(PocketList* hits, int count, const PocketParam* t1, const PocketParam* t2,
+                       const PocketPoint* point, int type)
+{
+    if (!hits || !t1 || !t2 || !point) return 0;
+    PocketNode* n = PocketListTail(hits);
+    for (int i = 0; i < count && n; ++i, n = n->prev) {
+        auto* h = static_cast<PocketHit*>(n->item);
+        if (std::fabs(h->t1.t - t1->t) <= PocketEpsilon ||
+            std::fabs(h->t2.t - t2->t) <= PocketEpsilon) {
+            if (type < 0) h->type = type;
+            return 0;
+        }
+    }
+    PocketHit* h = PocketNewHit();
+    if (!h) return 0;
+    *h = {*point, 0.0, *t1, *t2, static_cast<std::int32_t>(type), 0};
+    if (!PocketListAppend(hits, h)) {
+        PocketFreeHit(h);
+        return 0;
+    }
+    return 1;
+}
+
+namespace {
+
+// Hits of two single spans in their own parameters, overlaps resolved.
+int SpanSpanHits(const PocketArcGeom& a, const PocketArcGeom& b, PocketRawHits* raw)
+{
+    const bool lineA = PocketArcIsStraight(&a), lineB = PocketArcIsStraight(&b);
+    if (lineA && lineB) {
+        const PocketLineGeom la = {a.p0, a.p1}, lb = {b.p0, b.p1};
+        const int n = PocketLineLineHitsInRange(&la, 0.0, 1.0, &lb, 0.0, 1.0, raw);
+        return n < 0 ? PocketLineOverlapHits(&la, 0.0, 1.0, &lb, 0.0, 1.0, raw) : n;
+    }
+    const int n = PocketArcArcHitsBulge(&a, &b, raw);
+    return n < 0 ? PocketSingleArcOverlapHits(&a, &b, raw) : n;
+}
+
+struct GlobalSpan {
+    PocketArcGeom arc;
+    int index;  // global span index: its parameter offset
+};
+
+std::vector<GlobalSpan> Spans(const PocketPolylineGeom* p)
+{
+    std::vector<GlobalSpan> out;
+    for (const Record& r : Records(p)) {
+        for (int k = 0; k + 1 < r.piece->count; ++k) {
+            GlobalSpan s;
+            SpanOf(r.piece, k, &s.arc);
+            s.index = static_cast<int>(r.offset) + k;
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int PocketPolylineGeomHits(const PocketPolylineGeom* a, const PocketPolylineGeom* b,
+                           PocketList* hits)
+{
+    if (!a || !b || !hits) return 0;
+    int added = 0;
+    const std::vector<GlobalSpan> sa = Spans(a), sb = Spans(b);
+    for (const GlobalSpan& x : sa) {
+        for (const GlobalSpan& y : sb) {
+            PocketRawHits raw;
+            SpanSpanHits(x.arc, y.arc, &raw);
+            for (int i = 0; i < raw.count; ++i) {
+                const PocketParam t1 = {raw.t1[i] + x.index, x.index};
+                const PocketParam t2 = {raw.t2[i] + y.index, y.index};
+                added += PocketAddHitUnique(hits, added, &t1, &t2, &raw.pt[i], raw.type[i]);
+            }
+        }
+    }
+    return added;
+}
+
+int PocketPolylineGeomSelfHits(const PocketPolylineGeom* a, PocketList* hits)
+{
+    if (!a || !hits) return 0;
+    int added = 0;
+    const std::vector<GlobalSpan> spans = Spans(a);
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        for (std::size_t j = i + 1; j < spans.size(); ++j) {
+            PocketRawHits raw;
+            SpanSpanHits(spans[i].arc, spans[j].arc, &raw);
+            for (int k = 0; k < raw.count; ++k) {
+                const PocketParam t1 = {raw.t1[k] + spans[i].index, spans[i].index};
+                const PocketParam t2 = {raw.t2[k] + spans[j].index, spans[j].index};
+                if (std::fabs(t1.t - t2.t) <= PocketEpsilon) continue;
+                added += PocketAddHitUnique(hits, added, &t1, &t2, &raw.pt[k], raw.type[k]);
+            }
+        }
+    }
+    return added;
+}
+
+int PocketPolylineGeomLineHits(const PocketPolylineGeom* a, const PocketLineGeom* line,
+                               PocketList* hits)
+{
+    if (!a || !line || !hits) return 0;
+    int added = 0;
+    for (const GlobalSpan& s : Spans(a)) {
+        PocketRawHits raw;
+        PocketArcLineHitsBulge(&s.arc, line, &raw);
+        for (int i = 0; i < raw.count; ++i) {
+            const PocketParam t1 = {raw.t1[i] + s.index, s.index}, t2 = {raw.t2[i], 1};
+            added += PocketAddHitUnique(hits, added, &t1, &t2, &raw.pt[i], raw.type[i]);
+        }
+    }
+    return added;
+}
+
+int PocketPolylineGeomArcHits(const PocketPolylineGeom* a, const PocketArcGeom* arc, int fullCircle,
+                              PocketList* hits)
+{
+    if (!a || !arc || !hits) return 0;
+    PocketArcGeom complement{};
+    const bool hasComplement = fullCircle && PocketArcComplement(arc, &complement);
+    int added = 0;
+    for (const GlobalSpan& s : Spans(a)) {
+        for (int half = 0; half < (hasComplement ? 2 : 1); ++half) {
+            PocketRawHits raw;
+            SpanSpanHits(s.arc, half ? complement : *arc, &raw);
+            for (int i = 0; i < raw.count; ++i) {
+                const PocketParam t1 = {raw.t1[i] + s.index, s.index};
+                const PocketParam t2 = {raw.t2[i] + half, half};
+                added += PocketAddHitUnique(hits, added, &t1, &t2, &raw.pt[i], raw.type[i]);
+            }
+        }
+    }
+    return added;
+}
+
+}  // namespace tessarina

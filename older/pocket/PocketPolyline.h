@@ -97,4 +97,20 @@ PocketPolylineGeom* PocketPolylineGeomRemoveLast(PocketPolylineGeom* polyline);
 PocketPolylineGeom* PocketPolylineGeomCloseWithLine(PocketPolylineGeom* polyline);
 PocketPolylineGeom* PocketPolylineGeomRange(const PocketPolylineGeom* polyline, double a, double b);
 
+// Intersections, appended to a list of PocketHit with t1 on the polyline:
+// each answers the number of hits added.
+int PocketPolylineGeomHits(const PocketPolylineGeom* a, const PocketPolylineGeom* b,
+                           PocketList* hits);
+// Crossings of a polyline with itself, less those at the vertex that two
+// neighbouring spans share.
+int PocketPolylineGeomSelfHits(const PocketPolylineGeom* a, PocketList* hits);
+int PocketPolylineGeomLineHits(const PocketPolylineGeom* a, const PocketLineGeom* line,
+                               PocketList* hits);
+int PocketPolylineGeomArcHits(const PocketPolylineGeom* a, const PocketArcGeom* arc, int fullCircle,
+                              PocketList* hits);
+// Adds a hit unless one of the last count hits shares t1 or t2 with it
+// (within PocketEpsilon); an overlap end then passes its type on. 1 when added.
+int PocketAddHitUnique(PocketList* hits, int count, const PocketParam* t1, const PocketParam* t2,
+                       const PocketPoint* point, int type);
+
 }  // namespace tessarina

@@ -260,3 +260,86 @@ TEST_F(PocketPolylineTest, PolylineElements)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<PocketHit> HitsOf(const PocketList* list)
+{
+    std::vector<PocketHit> out;
+    for (PocketNode* n = PocketListHead(list); n; n = n->next) {
+        out.push_back(*static_cast<PocketHit*>(n->item));
+    }
+    return out;
+}
+
+PocketElement* PolylineElement(std::initializer_list<PocketPoint> points)
+{
+    const std::vector<PocketPoint> v(points);
+    return ElementOf(PocketPolylineGeomFromPoints(v.data(), static_cast<int>(v.size())));
+}
+
+TEST_F(PocketPolylineTest, IntersectionsOfPolylines)
+{
+    // Crossing where both have a vertex: four span pairs, one hit.
+    PocketElement* a = PolylineElement({{0, 0}, {1, 1}, {2, 2}});
+    PocketElement* b = PolylineElement({{0, 2}, {1, 1}, {2, 0}});
+    PocketList* list = PocketNewList();
+    ASSERT_EQ(PocketElementIntersect(a, b, list), 1);
+    PocketHit h = HitsOf(list)[0];
+    EXPECT_NEAR(h.t1.t, 1, 1e-12);
+    EXPECT_NEAR(h.t2.t, 1, 1e-12);
+    PocketFreeList(list, PocketFreeHit);
+
+    // With a line, in either order: t1 stays with the first element.
+    PocketElement* corner = PolylineElement({{0, 0}, {1, 0}, {1, 1}});
+    const PocketPoint p0 = {0.5, -1}, p1 = {0.5, 1};
+    PocketElement* line = PocketNewLine(&p0, &p1);
+    for (bool polylineFirst : {true, false}) {
+        list = PocketNewList();
+        ASSERT_EQ(PocketElementIntersect(polylineFirst ? corner : line,
+                                         polylineFirst ? line : corner, list),
+                  1);
+        h = HitsOf(list)[0];
+        EXPECT_NEAR(h.int_pt.x, 0.5, 1e-12);
+        EXPECT_NEAR(h.t1.t, 0.5, 1e-12);
+        EXPECT_NEAR(h.t2.t, 0.5, 1e-12);
+        EXPECT_EQ(polylineFirst ? h.t2.knot : h.t1.knot, 1);
+        PocketFreeList(list, PocketFreeHit);
+    }
+
+    // A full circle through the corner's second span.
+    const PocketPoint c = {1, 0.5};
+    PocketElement* circle = ArcElement({1.25, 0.5}, {0.75, 0.5}, 1, 0, 2);
+    list = PocketNewList();
+    EXPECT_EQ(PocketElementIntersect(corner, circle, list), 2);
+    for (const PocketHit& x : HitsOf(list)) {
+        EXPECT_NEAR(PocketDistance(&x.int_pt, &c), 0.25, 1e-12);
+        EXPECT_NEAR(x.int_pt.x, 1, 1e-12);
+    }
+    PocketFreeList(list, PocketFreeHit);
+    for (PocketElement* e : {a, b, corner, line, circle}) PocketFreeElement(e);
+}
+
+TEST_F(PocketPolylineTest, SelfIntersections)
+{
+    PocketElement* loop = PolylineElement({{0, 0}, {2, 0}, {2, 1}, {1, -1}});
+    PocketList* list = PocketNewList();
+    ASSERT_EQ(PocketElementIntersect(loop, loop, list), 1);
+    const PocketHit h = HitsOf(list)[0];
+    EXPECT_NEAR(h.t1.t, 0.75, 1e-12);
+    EXPECT_NEAR(h.t2.t, 2.5, 1e-12);
+    EXPECT_EQ(h.t2.knot, 2);
+    PocketFreeList(list, PocketFreeHit);
+
+    // A closed square meets itself only at its seam, which does not count.
+    PocketElement* square = PolylineElement({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
+    EXPECT_EQ(PocketElementIsClosed(square), 1);
+    list = PocketNewList();
+    EXPECT_EQ(PocketElementIntersect(square, square, list), 0);
+    EXPECT_EQ(PocketListCount(list), 0);
+    PocketDeleteList(list);
+    PocketFreeElement(square);
+    PocketFreeElement(loop);
+}
+
+}  // namespace

@@ -233,9 +233,54 @@ int PocketElementOffsetInto(const PocketElement* s, double x, PocketElement* d)
     }
 }
 
+int PocketPolylineOffset(const PocketElement* e, double x, PocketList* list)
+{
+    if (!e || !list || e->kind != PocketKindPolyline || !e->geometry) return 0;
+    if (std::fabs(x) <= PocketEpsilon) {
+        PocketElement* copy = PocketCopyElement(e);
+        if (copy && PocketListAppend(list, copy)) return 1;
+        PocketFreeElement(copy);
+        return 0;
+    }
+    PocketList* offsets =
+        PocketPolylineGeomOffset(static_cast<const PocketPolylineGeom*>(e->geometry), x);
+    if (!offsets) return 0;
+    int added = 0;
+    while (PocketListCount(offsets) > 0) {
+        auto* g = static_cast<PocketPolylineGeom*>(PocketListRemoveHead(offsets));
+        PocketElement* d = PocketNewElement();
+        if (!d || !PocketListAppend(list, d)) {
+            PocketFreeElement(d);
+            PocketPolylineGeomFree(g);
+            break;
+        }
+        const int n = PocketPolylineGeomVertexTotal(g);
+        d->kind = PocketKindPolyline;
+        d->geometry = g;
+        d->tag = e->tag;
+        d->start = {0.0, 0};
+        d->end = {n - 1.0, n - 2};
+        PocketElementUpdateBox(d);
+        ++added;
+    }
+    PocketFreeList(offsets,
+                   [](void* g) { PocketPolylineGeomFree(static_cast<PocketPolylineGeom*>(g)); });
+    return added;
+}
+
 PocketElement* PocketElementOffsetCopy(const PocketElement* e, double x)
 {
     if (!e) return nullptr;
+    if (e->kind == PocketKindPolyline) {
+        PocketList* scratch = PocketNewList();
+        if (!scratch) return nullptr;
+        PocketElement* single = nullptr;
+        if (PocketPolylineOffset(e, x, scratch) == 1) {
+            single = static_cast<PocketElement*>(PocketListRemoveHead(scratch));
+        }
+        PocketFreeList(scratch, [](void* d) { PocketFreeElement(static_cast<PocketElement*>(d)); });
+        return single;
+    }
     PocketElement* d = PocketAllocElement();
     if (!d) return nullptr;
     d->geometry = nullptr;
@@ -251,6 +296,7 @@ PocketElement* PocketElementOffsetCopy(const PocketElement* e, double x)
 int PocketElementOffset(const PocketElement* e, double x, PocketList* list)
 {
     if (!e || !list) return 0;
+    if (e->kind == PocketKindPolyline) return PocketPolylineOffset(e, x, list);
     PocketElement* d = PocketElementOffsetCopy(e, x);
     if (!d) return 0;
     if (!PocketListAppend(list, d)) {

@@ -50,6 +50,8 @@ int PocketElementOffset(const PocketElement* e, double x, PocketList* list);
 PocketElement* PocketElementOffsetCopy(const PocketElement* e, double x);
 // The target is a fresh record: its previous geometry is not looked at.
 int PocketElementOffsetInto(const PocketElement* source, double x, PocketElement* target);
+// Appends the offsets of a polyline element, one element per offset run.
+int PocketPolylineOffset(const PocketElement* e, double x, PocketList* list);
 PocketLineGeom* PocketLineOffset(const PocketLineGeom* line, double x, PocketLineGeom* target);
 int PocketElementOffsetPointAt(const PocketElement* e, const PocketParam* param, double x,
                                PocketPoint* out);

@@ -898,3 +898,172 @@ int PocketPolylineGeomArcHits(const PocketPolylineGeom* a, const PocketArcGeom* 
 }
 
 }  // namespace tessarina
+
+namespace tessarina {
+
+// ---- offset ---------------------------------------------------------------------------------
+
+int PocketSpanOffsetStart(const PocketArcGeom* span, double d, PocketPoint* out)
+{
+    if (!span || !out) return 0;
+    PocketPoint t, n;
+    PocketArcStartDirection(span, &t);
+    if (!PocketNormalize(&t, &n)) return 0;
+    *out = {span->p0.x + d * n.y, span->p0.y - d * n.x};
+    return 1;
+}
+
+int PocketTrimSpans(PocketArcGeom* a, PocketArcGeom* b)
+{
+    if (!a || !b) return -3;
+    PocketRawHits raw;
+    const int n = SpanSpanHits(*a, *b, &raw);
+    if (n <= 0) return -3;
+    int pick = 0;
+    if (n >= 2) {
+        const int larger = raw.t1[1] > raw.t1[0] ? 1 : 0;
+        const int other = 1 - larger;
+        if (!(raw.t2[larger] < raw.t2[other])) return 0;
+        pick = larger;
+    }
+    const double ta = raw.t1[pick], tb = raw.t2[pick];
+    if (ta <= PocketScale) return -1;
+    if (tb >= 1.0 - PocketScale) return -2;
+    PocketArcGeom subA, subB;
+    PocketArcSub(a, 0.0, ta, &subA);
+    PocketArcSub(b, tb, 1.0, &subB);
+    *a = subA;
+    *b = subB;
+    return 1;
+}
+
+namespace {
+
+PocketPoint LastOf(const PocketPolylinePiece* p)
+{
+    return VertexOf(p, p->count - 1);
+}
+
+// Replaces the output's last span by a trimmed copy of it.
+void SetLastSpan(PocketPolylinePiece* p, const PocketArcGeom& span)
+{
+    double* v = p->vertices + 3 * (p->count - 2);
+    v[2] = span.bulge;
+    v[3] = span.p1.x;
+    v[4] = span.p1.y;
+}
+
+bool AppendSpan(PocketPolylineGeom* out, const PocketArcGeom& span)
+{
+    return PocketPieceAppendArc(&out->main, &span) != nullptr;
+}
+
+bool RoundJoin(PocketPolylineGeom* out, const PocketPoint& to)
+{
+    return PocketPolylineGeomTangentArcTo(out, &to) != nullptr;
+}
+
+// One offset run over vertices first..last of a record into out; answers
+// the vertices consumed.
+int OffsetRun(const PocketPolylinePiece* piece, int first, double d, PocketPolylineGeom* out)
+{
+    const int m = piece->count - first;
+    if (m < 2) return m;
+    PocketArcGeom span;
+    SpanOf(piece, first, &span);
+    PocketPoint start;
+    if (!PocketSpanOffsetStart(&span, d, &start)) return 1;
+    if (!PocketPieceAppendVertex(&out->main, &start, 0.0)) return 0;
+    const double dd = d * d;
+    for (int i = 0; i + 1 < m; ++i) {
+        SpanOf(piece, first + i, &span);
+        PocketArcGeom off{};
+        if (!PocketArcOffsetInto(&span, d, &off)) continue;
+        if (i == 0) {
+            if (!AppendSpan(out, off)) return i;
+            continue;
+        }
+        const PocketPoint v = VertexOf(piece, first + i);
+        const PocketPoint last = LastOf(&out->main);
+        const PocketPoint a = {last.x - v.x, last.y - v.y}, b = {off.p0.x - v.x, off.p0.y - v.y};
+        const double r = PocketVectorCross(&a, &b) / dd;
+        const bool outer = (r > 0.0) == (d > 0.0);
+        if (std::fabs(r) <= PocketScale && PocketVectorDot(&a, &b) > 0.0) {
+            if (!AppendSpan(out, off)) return i;
+            continue;
+        }
+        if (std::fabs(r) > PocketScale && outer) {
+            if (!RoundJoin(out, off.p0) || !AppendSpan(out, off)) return i + 1;
+            continue;
+        }
+        PocketArcGeom previous;
+        SpanOf(&out->main, out->main.count - 2, &previous);
+        const int trim = out->main.count >= 2 ? PocketTrimSpans(&previous, &off) : -3;
+        if (std::fabs(r) > PocketScale) {
+            if (trim == 0 || trim == -2) return i + 1;
+            if (trim == -1 || trim == -3) return i;
+            SetLastSpan(&out->main, previous);
+            if (!AppendSpan(out, off)) return i + 1;
+            continue;
+        }
+        // Opposite normals: trimmed when they cross, else joined round.
+        if (trim < 1) {
+            if (!RoundJoin(out, off.p0) || !AppendSpan(out, off)) return i + 1;
+        } else {
+            SetLastSpan(&out->main, previous);
+            if (!AppendSpan(out, off)) return i + 1;
+        }
+    }
+    const PocketPoint v0 = VertexOf(piece, first), vm = VertexOf(piece, piece->count - 1);
+    if (PocketPointsEqual(&v0, &vm) && out->main.count >= 3) {
+        const PocketPoint last = LastOf(&out->main), head = VertexOf(&out->main, 0);
+        const PocketPoint a = {last.x - v0.x, last.y - v0.y}, b = {head.x - v0.x, head.y - v0.y};
+        const double r = PocketVectorCross(&a, &b) / dd;
+        if (std::fabs(r) > PocketScale) {
+            if ((r > 0.0) == (d > 0.0)) {
+                PocketPolylineGeomArcAround(out, &v0, &head);
+            } else {
+                PocketArcGeom lastSpan, firstSpan;
+                SpanOf(&out->main, out->main.count - 2, &lastSpan);
+                SpanOf(&out->main, 0, &firstSpan);
+                if (PocketTrimSpans(&lastSpan, &firstSpan) == 1) {
+                    SetLastSpan(&out->main, lastSpan);
+                    double* f = out->main.vertices;
+                    f[0] = firstSpan.p0.x;
+                    f[1] = firstSpan.p0.y;
+                    f[2] = firstSpan.bulge;
+                }
+            }
+        }
+    }
+    return m;
+}
+
+}  // namespace
+
+PocketList* PocketPolylineGeomOffset(const PocketPolylineGeom* polyline, double d)
+{
+    if (!polyline) return nullptr;
+    PocketList* result = PocketNewList();
+    if (!result) return nullptr;
+    for (const Record& r : Records(polyline)) {
+        const int n = r.piece->count;
+        for (int s = 0; s < n;) {
+            PocketPolylineGeom* out = PocketPolylineGeomNew((n - s) * 3 / 2 + 2, 0);
+            if (!out) return result;
+            const int consumed = OffsetRun(r.piece, s, d, out);
+            if (out->main.count >= 2 && !PocketListAppend(result, out)) {
+                PocketPolylineGeomFree(out);
+                return result;
+            }
+            if (out->main.count < 2) PocketPolylineGeomFree(out);
+            // A run that consumed nothing would start again where it
+            // stood, for ever: the offset ends with what it has.
+            if (consumed <= 0) return result;
+            s += consumed;
+        }
+    }
+    return result;
+}
+
+}  // namespace tessarina

@@ -108,6 +108,16 @@ int PocketPolylineGeomLineHits(const PocketPolylineGeom* a, const PocketLineGeom
                                PocketList* hits);
 int PocketPolylineGeomArcHits(const PocketPolylineGeom* a, const PocketArcGeom* arc, int fullCircle,
                               PocketList* hits);
+// The parallel polylines at distance d (positive to the right of travel):
+// each record breaks into runs where offsets overlap beyond repair. A list
+// of new polylines, empty when nothing could be made; null when the list
+// itself cannot be.
+PocketList* PocketPolylineGeomOffset(const PocketPolylineGeom* polyline, double d);
+int PocketSpanOffsetStart(const PocketArcGeom* span, double d, PocketPoint* out);
+// Cuts two offset spans back to their crossing: 1 done; 0 no usable
+// crossing; -1 A would vanish; -2 B would vanish; -3 they do not cross.
+int PocketTrimSpans(PocketArcGeom* a, PocketArcGeom* b);
+
 // Adds a hit unless one of the last count hits shares t1 or t2 with it
 // (within PocketEpsilon); an overlap end then passes its type on. 1 when added.
 int PocketAddHitUnique(PocketList* hits, int count, const PocketParam* t1, const PocketParam* t2,

@@ -456,4 +456,21 @@ TEST_F(PocketAllocFailureTest, PolylinesKeepTheirVertices)
     PocketPolylineGeomFree(p);
 }
 
+// Whatever allocation fails, a polyline offset ends, with the runs it made.
+TEST_F(PocketAllocFailureTest, PolylineOffsetsEnd)
+{
+    const PocketPoint pts[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0.5}};
+    PocketPolylineGeom* p = PocketPolylineGeomFromPoints(pts, 5);
+    for (double d : {0.1, -0.1}) {
+        const int n = EveryFailure([&] {
+            PocketList* list = PocketPolylineGeomOffset(p, d);
+            EXPECT_EQ(list == nullptr, AllocGate::failAt == 1);
+            PocketFreeList(
+                list, [](void* g) { PocketPolylineGeomFree(static_cast<PocketPolylineGeom*>(g)); });
+        });
+        EXPECT_GT(n, 2);
+    }
+    PocketPolylineGeomFree(p);
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 // Bulge polylines: records, evaluation, measures, building, range cuts and
 // their elements.
 #include <cmath>
+#include <random>
 #include <vector>
 
+#include "older/pocket/PocketConstruct.h"
 #include "older/pocket/PocketIntersect.h"
 #include "older/pocket/PocketMatrix.h"
 #include "older/pocket/PocketPolyline.h"
@@ -340,6 +342,113 @@ TEST_F(PocketPolylineTest, SelfIntersections)
     PocketDeleteList(list);
     PocketFreeElement(square);
     PocketFreeElement(loop);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<PocketPolylineGeom*> Offsets(const PocketPolylineGeom* p, double d)
+{
+    std::vector<PocketPolylineGeom*> out;
+    PocketList* list = PocketPolylineGeomOffset(p, d);
+    while (PocketListCount(list) > 0) {
+        out.push_back(static_cast<PocketPolylineGeom*>(PocketListRemoveHead(list)));
+    }
+    PocketDeleteList(list);
+    return out;
+}
+
+TEST_F(PocketPolylineTest, OffsetsTrimInsideCornersAndJoinOutsideOnes)
+{
+    PocketPolylineGeom* p = Corner();
+    // To the left the two offsets overlap and are cut back to their crossing.
+    std::vector<PocketPolylineGeom*> left = Offsets(p, -0.1);
+    ASSERT_EQ(left.size(), 1u);
+    std::vector<PocketPoint> v = Vertices(left[0]);
+    ASSERT_EQ(v.size(), 3u);
+    ExpectPoint(v[0], 0, 0.1);
+    ExpectPoint(v[1], 0.9, 0.1);
+    ExpectPoint(v[2], 0.9, 1);
+    // To the right a round join of radius 0.1 about (1, 0) fills the gap.
+    std::vector<PocketPolylineGeom*> right = Offsets(p, 0.1);
+    ASSERT_EQ(right.size(), 1u);
+    v = Vertices(right[0]);
+    ASSERT_EQ(v.size(), 4u);
+    ExpectPoint(v[1], 1, -0.1);
+    ExpectPoint(v[2], 1.1, 0);
+    ExpectPoint(v[3], 1.1, 1);
+    PocketPoint centre;
+    double radius = 0;
+    ASSERT_EQ(PocketPolylineGeomSpanInfo(right[0], 1, &centre, &radius, nullptr, nullptr, nullptr),
+              1);
+    ExpectPoint(centre, 1, 0);
+    EXPECT_NEAR(radius, 0.1, 1e-12);
+    for (PocketPolylineGeom* g : left) PocketPolylineGeomFree(g);
+    for (PocketPolylineGeom* g : right) PocketPolylineGeomFree(g);
+    PocketPolylineGeomFree(p);
+
+    // A closed square grows round joins at every corner, or shrinks with
+    // trimmed ones, and its element offsets follow.
+    const PocketPoint sq[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    PocketElement* square = ElementOf(PocketPolylineGeomFromPoints(sq, 5));
+    PocketList* list = PocketNewList();
+    ASSERT_EQ(PocketElementOffset(square, 0.2, list), 1);  // right of travel: outwards
+    auto* grown = static_cast<PocketElement*>(PocketListFirstItem(list));
+    EXPECT_NEAR(grown->box.xmin, -0.2, 1e-12);
+    EXPECT_NEAR(grown->box.ymax, 1.2, 1e-12);
+    EXPECT_NEAR(PocketElementLength(grown), 4 + 2 * kPi * 0.2, 1e-9);
+    EXPECT_EQ(PocketElementIsClosed(grown), 1);
+    ASSERT_EQ(PocketElementOffset(square, -0.2, list), 1);
+    auto* shrunk = static_cast<PocketElement*>(PocketListLastItem(list));
+    EXPECT_NEAR(shrunk->box.xmin, 0.2, 1e-12);
+    EXPECT_NEAR(PocketElementLength(shrunk), 4 * 0.6, 1e-9);
+    PocketFreeList(list, [](void* e) { PocketFreeElement(static_cast<PocketElement*>(e)); });
+    PocketFreeElement(square);
+}
+
+// Every point of an offset lies at the offset distance from the source:
+// the join arcs from their vertex, the rest from their own span.
+TEST_F(PocketPolylineTest, RandomOffsetsKeepTheirDistance)
+{
+    std::mt19937 rng(117);
+    std::uniform_real_distribution<double> turn(-1.2, 1.2), len(0.6, 1.5), bulge(-0.3, 0.3);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        PocketPoint at = {0, 0};
+        double heading = 0;
+        PocketPolylineGeom* p = PocketPolylineGeomFromPoints(&at, 1);
+        for (int i = 0; i < 5; ++i) {
+            heading += turn(rng);
+            const double l = len(rng);
+            at = {at.x + l * std::cos(heading), at.y + l * std::sin(heading)};
+            PocketPieceAppendVertex(&p->main, &at, bulge(rng));
+        }
+        // Dense samples of the source.
+        std::vector<PocketPoint> samples;
+        const int n = p->main.count;
+        for (int i = 0; i <= 2000 * (n - 1); ++i) {
+            PocketPoint q;
+            PocketPolylineGeomEvaluate(p, i / 2000.0, &q, nullptr);
+            samples.push_back(q);
+        }
+        for (double d : {0.05, -0.05}) {
+            for (PocketPolylineGeom* g : Offsets(p, d)) {
+                const int m = g->main.count;
+                for (int i = 0; i <= 50 * (m - 1); ++i) {
+                    PocketPoint q;
+                    ASSERT_EQ(PocketPolylineGeomEvaluate(g, i / 50.0, &q, nullptr), 1);
+                    double best = 1e9;
+                    for (const PocketPoint& s : samples)
+                        best = std::fmin(best, PocketDistance(&s, &q));
+                    EXPECT_NEAR(best, std::fabs(d), 2e-4) << "offset " << d << " at " << i / 50.0;
+                }
+                PocketPolylineGeomFree(g);
+            }
+        }
+        PocketPolylineGeomFree(p);
+        if (HasFailure()) break;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "older/pocket/PocketChain.h"
 #include "older/pocket/PocketConstruct.h"
 #include "older/pocket/PocketMatrix.h"
+#include "older/pocket/PocketPolyline.h"
 #include "older/pocket/tests/PocketTesting.h"
 
 using namespace tessarina;
@@ -271,6 +272,139 @@ TEST_F(PocketMatrixTest, ChainingByNearestEnds)
     PocketDeleteList(forward);
     PocketDeleteList(list);
     for (PocketElement* e : {a, b, c, back, last}) PocketFreeElement(e);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<PocketElement*> ElementsOf(const PocketList* list)
+{
+    std::vector<PocketElement*> out;
+    for (PocketNode* n = PocketListHead(list); n; n = n->next) {
+        out.push_back(static_cast<PocketElement*>(n->item));
+    }
+    return out;
+}
+
+void FreeElementList(PocketList* list)
+{
+    PocketFreeList(list, [](void* e) { PocketFreeElement(static_cast<PocketElement*>(e)); });
+}
+
+TEST_F(PocketMatrixTest, PolylineElementsExplodeIntoLinesAndArcs)
+{
+    const PocketPoint pts[] = {{0, 0}, {1, 0}, {1, 1}};
+    PocketElement* p = PocketPolylineFromPoints(pts, 3);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->end.t, 2);
+    EXPECT_EQ(p->end.knot, 1);
+    EXPECT_EQ(PocketPolylineVertexCount(p), 3);
+    PocketList* parts = PocketPolylineExplode(p, nullptr);
+    std::vector<PocketElement*> e = ElementsOf(parts);
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0]->kind, PocketKindLine);
+    EXPECT_EQ(e[1]->kind, PocketKindLine);
+    EXPECT_EQ(e[1]->end.t, 1);
+    FreeElementList(parts);
+
+    // Bulges below the scale are lines, others arcs.
+    auto* g = static_cast<PocketPolylineGeom*>(p->geometry);
+    g->main.vertices[2] = 1e-13;
+    g->main.vertices[5] = 0.5;
+    PocketElementSetRangeT(p, 0.5, 1.5);
+    parts = PocketPolylineExplode(p, nullptr);
+    e = ElementsOf(parts);
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0]->kind, PocketKindLine);
+    EXPECT_EQ(e[1]->kind, PocketKindArc);
+    EXPECT_EQ(e[0]->start.t, 0.5);
+    EXPECT_EQ(e[0]->end.t, 1);
+    EXPECT_EQ(e[1]->start.t, 0);
+    EXPECT_EQ(e[1]->end.t, 0.5);
+    FreeElementList(parts);
+
+    int ok = -1;
+    PocketPoint centre, end;
+    double radius = 0;
+    ASSERT_EQ(PocketPolylineSpanInfo(p, 1, &ok, &centre, &end, &radius, nullptr, nullptr, nullptr),
+              1);
+    EXPECT_EQ(ok, 1);
+    ExpectPoint(end, 1, 1);
+    ASSERT_EQ(PocketPolylineSpanInfo(p, 0, &ok, nullptr, &end, nullptr, nullptr, nullptr, nullptr),
+              1);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(PocketPolylineSpanInfo(p, 2, &ok, nullptr, &end, nullptr, nullptr, nullptr, nullptr),
+              0);
+
+    ASSERT_EQ(PocketPolylineTrimToRange(p, nullptr, nullptr), p);
+    EXPECT_EQ(p->start.t, 0);
+    EXPECT_EQ(p->end.t, 2);
+    PocketPoint s;
+    PocketElementStartPoint(p, &s);
+    ExpectPoint(s, 0.5, 0);
+    PocketFreeElement(p);
+}
+
+TEST_F(PocketMatrixTest, PolylineElementsGrowSpanBySpan)
+{
+    const PocketPoint o = {0, 0}, a = {1, 0}, b = {1, 1}, far = {5, 5};
+    PocketElement* p = PocketPolylineStart(&o);
+    EXPECT_EQ(p->end.t, 0);
+    ASSERT_EQ(PocketPolylineAppendLine(p, &a), p);
+    ASSERT_EQ(PocketPolylineAppendTangentArc(p, &b), p);
+    EXPECT_EQ(p->end.t, 2);
+    EXPECT_EQ(p->end.knot, 1);
+    EXPECT_GT(p->box.xmax, 1);  // the arc bows out past x = 1
+    EXPECT_EQ(PocketPolylineAppendSpan(p, &far, &o, 0, 1e-9), nullptr);
+    EXPECT_EQ(p->end.t, 2);
+    ASSERT_EQ(PocketPolylineCloseElement(p), p);
+    EXPECT_EQ(PocketElementIsClosed(p), 1);
+    ASSERT_EQ(PocketPolylineRemoveLast(p), p);
+    EXPECT_EQ(p->end.t, 2);
+    PocketFreeElement(p);
+
+    PocketElement* one = PocketPolylineStart(&o);
+    EXPECT_EQ(PocketPolylineRemoveLast(one), nullptr);
+    PocketFreeElement(one);
+    PocketElement* line = Line(0, 0, 1, 0);
+    EXPECT_EQ(PocketPolylineAppendLine(line, &a), nullptr);
+    EXPECT_EQ(PocketPolylineVertexCount(line), 0);
+    PocketFreeElement(line);
+}
+
+TEST_F(PocketMatrixTest, ChainsOfElementsBecomePolylines)
+{
+    // Shuffled pieces of one path, then a piece that does not meet it.
+    auto pieces = [] {
+        PocketList* list = PocketNewList();
+        const PocketPoint p0 = {1, 0}, p1 = {0, 1};
+        PocketListAppend(list, Line(0, 0, 1, 0));
+        PocketListAppend(list, Line(0, 1, 0, 2));
+        PocketListAppend(list, PocketNewArcBulge(&p0, &p1, 0.4));
+        PocketListAppend(list, Line(7, 7, 8, 8));
+        return list;
+    };
+    PocketList* list = pieces();
+    PocketElement* one = PocketChainToPolyline(list, 1e-9);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(PocketPolylineVertexCount(one), 4);
+    EXPECT_EQ(one->end.t, 3);
+    double bulge = 0;
+    PocketPolylineSpanAt(one, 1, nullptr, nullptr, &bulge);
+    EXPECT_EQ(bulge, 0.4);
+    PocketFreeElement(one);
+
+    PocketList* many = PocketChainToPolylines(list, 1e-9, nullptr);
+    const std::vector<PocketElement*> polylines = ElementsOf(many);
+    ASSERT_EQ(polylines.size(), 2u);
+    EXPECT_EQ(PocketPolylineVertexCount(polylines[0]), 4);
+    EXPECT_EQ(PocketPolylineVertexCount(polylines[1]), 2);
+    PocketPoint s;
+    PocketElementStartPoint(polylines[1], &s);
+    ExpectPoint(s, 7, 7);
+    FreeElementList(many);
+    FreeElementList(list);
 }
 
 }  // namespace

@@ -451,4 +451,47 @@ TEST_F(PocketPolylineTest, RandomOffsetsKeepTheirDistance)
     }
 }
 
+// Closed polylines: the offset closes on itself, joined round outside and
+// trimmed inside, and keeps its distance everywhere.
+TEST_F(PocketPolylineTest, RandomClosedOffsetsCloseAndKeepTheirDistance)
+{
+    std::mt19937 rng(110);
+    std::uniform_real_distribution<double> jitter(-0.25, 0.25), radius(1.5, 2.5), bulge(-0.2, 0.2);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const int corners = 4 + round % 4;
+        std::vector<PocketPoint> pts;
+        for (int i = 0; i < corners; ++i) {
+            const double a = 2 * kPi * (i + jitter(rng)) / corners, r = radius(rng);
+            pts.push_back({r * std::cos(a), r * std::sin(a)});
+        }
+        pts.push_back(pts[0]);
+        PocketPolylineGeom* p =
+            PocketPolylineGeomFromPoints(pts.data(), static_cast<int>(pts.size()));
+        for (int i = 0; i < corners; ++i) p->main.vertices[3 * i + 2] = bulge(rng);
+        std::vector<PocketPoint> samples;
+        for (int i = 0; i <= 2000 * corners; ++i) {
+            PocketPoint q;
+            PocketPolylineGeomEvaluate(p, i / 2000.0, &q, nullptr);
+            samples.push_back(q);
+        }
+        for (double d : {0.05, -0.05}) {
+            std::vector<PocketPolylineGeom*> out = Offsets(p, d);
+            ASSERT_EQ(out.size(), 1u) << d;
+            EXPECT_EQ(PocketPolylineGeomIsClosed(out[0]), 1) << d;
+            const int m = out[0]->main.count;
+            for (int i = 0; i <= 50 * (m - 1); ++i) {
+                PocketPoint q;
+                ASSERT_EQ(PocketPolylineGeomEvaluate(out[0], i / 50.0, &q, nullptr), 1);
+                double best = 1e9;
+                for (const PocketPoint& s : samples) best = std::fmin(best, PocketDistance(&s, &q));
+                EXPECT_NEAR(best, std::fabs(d), 2e-4) << "offset " << d << " at " << i / 50.0;
+            }
+            PocketPolylineGeomFree(out[0]);
+        }
+        PocketPolylineGeomFree(p);
+        if (HasFailure()) break;
+    }
+}
+
 }  // namespace

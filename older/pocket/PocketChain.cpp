@@ -130,13 +130,11 @@ PocketElement* Grown(PocketElement* e, bool byPoint)
     e->end.t += 1.0;
     e->end.knot += 1;
     PocketPolylineGeom* g = GeomOf(e);
-    PocketArcGeom span;
     if (byPoint) {
         PocketPoint p;
         if (PocketPolylineGeomLastPoint(g, &p)) PocketBoxAddPoint(&e->box, &p);
-    } else if (PocketPolylineGeomLastSpan(g, &span)) {
-        PocketBox box;
-        if (PocketArcBoxOfRange(&span, 0.0, 1.0, &box)) PocketBoxAddBox(&e->box, &box);
+    } else {
+        PocketPolylineGeomLastSpanBox(g, &e->box);
     }
     return e;
 }

@@ -1067,3 +1067,109 @@ PocketList* PocketPolylineGeomOffset(const PocketPolylineGeom* polyline, double 
 }
 
 }  // namespace tessarina
+
+namespace tessarina {
+
+// ---- derivative series ----------------------------------------------------------------
+
+int PocketRationalDerivatives(const double (*h)[3], int k, PocketPoint* out)
+{
+    if (!h || !out || k < 0 || std::fabs(h[0][2]) <= PocketScale) return 0;
+    for (int j = 0; j <= k; ++j) {
+        double x = h[j][0], y = h[j][1], binom = 1.0;
+        for (int i = 0; i < j; ++i) {
+            // C(j, i) for i = 0..j-1, built up as i grows.
+            if (i > 0) binom = binom * (j - i + 1) / i;
+            x -= binom * h[j - i][2] * out[i].x;
+            y -= binom * h[j - i][2] * out[i].y;
+        }
+        out[j] = {x / h[0][2], y / h[0][2]};
+    }
+    return 1;
+}
+
+void PocketQuadraticDerivatives(const double (*c)[3], double t, int k, double (*out)[3])
+{
+    if (!c || !out) return;
+    for (int j = 0; j <= k; ++j) {
+        for (int q = 0; q < 3; ++q) {
+            switch (j) {
+                case 0:
+                    out[j][q] = c[q][0] + t * (c[q][1] + t * c[q][2]);
+                    break;
+                case 1:
+                    out[j][q] = c[q][1] + 2.0 * t * c[q][2];
+                    break;
+                case 2:
+                    out[j][q] = 2.0 * c[q][2];
+                    break;
+                default:
+                    out[j][q] = 0.0;
+                    break;
+            }
+        }
+    }
+}
+
+int PocketSpeedDerivatives(const PocketPoint* d, const double* binomial, int k, double* s)
+{
+    if (!d || !binomial || !s || k < 0) return 0;
+    s[0] = PocketVectorLength(&d[0]);
+    if (s[0] <= PocketScale) return 0;
+    const int n = k + 1;
+    auto C = [&](int j, int i) { return binomial[j * n + i]; };
+    // s^2 = D . D, differentiated j times.
+    for (int j = 1; j <= k; ++j) {
+        double v = 0.0;
+        for (int i = 0; i <= j; ++i) v += C(j, i) * PocketVectorDot(&d[i], &d[j - i]);
+        for (int i = 1; i < j; ++i) v -= C(j, i) * s[i] * s[j - i];
+        s[j] = v / (2.0 * s[0]);
+    }
+    return 1;
+}
+
+int PocketNormalDerivatives(const PocketPoint* p, int k, PocketPoint* out)
+{
+    if (!p || !out || k < 0) return 0;
+    const int n = k + 1;
+    auto* binom = static_cast<double*>(PocketAlloc(sizeof(double) * n * n));
+    auto* s = static_cast<double*>(PocketAlloc(sizeof(double) * n));
+    int ok = binom && s;
+    if (ok) {
+        PocketBinomialRows(binom, n);
+        ok = PocketSpeedDerivatives(p + 1, binom, k, s);
+        for (int j = 0; ok && j <= k; ++j) {
+            PocketPoint r = {p[j + 1].y, -p[j + 1].x};
+            for (int i = 0; i < j; ++i) {
+                r.x -= binom[j * n + i] * s[j - i] * out[i].x;
+                r.y -= binom[j * n + i] * s[j - i] * out[i].y;
+            }
+            out[j] = {r.x / s[0], r.y / s[0]};
+        }
+    }
+    PocketFreeBlock(binom);
+    PocketFreeBlock(s);
+    return ok ? 1 : 0;
+}
+
+int PocketOffsetDerivatives(const PocketPoint* p, double d, int k, PocketPoint* out)
+{
+    if (!p || !out || k < 0) return 0;
+    auto* normal = static_cast<PocketPoint*>(PocketAlloc(sizeof(PocketPoint) * (k + 1)));
+    const int ok = normal && PocketNormalDerivatives(p, k, normal);
+    for (int j = 0; ok && j <= k; ++j)
+        out[j] = {p[j].x + d * normal[j].x, p[j].y + d * normal[j].y};
+    PocketFreeBlock(normal);
+    return ok ? 1 : 0;
+}
+
+int PocketPolylineGeomLastSpanBox(const PocketPolylineGeom* polyline, PocketBox* box)
+{
+    PocketArcGeom span;
+    if (!box || !PocketPolylineGeomLastSpan(polyline, &span)) return 0;
+    PocketBoxAddPoint(box, &span.p1);
+    PocketArcGrowBoxByExtremes(&span, 0.0, 1.0, box);
+    return 1;
+}
+
+}  // namespace tessarina

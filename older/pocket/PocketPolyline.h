@@ -118,6 +118,21 @@ int PocketSpanOffsetStart(const PocketArcGeom* span, double d, PocketPoint* out)
 // crossing; -1 A would vanish; -2 B would vanish; -3 they do not cross.
 int PocketTrimSpans(PocketArcGeom* a, PocketArcGeom* b);
 
+// Derivative series at one parameter, index j holding the j-th derivative.
+// Of (x / w, y / w) from the homogeneous (x, y, w)_0..k.
+int PocketRationalDerivatives(const double (*homogeneous)[3], int k, PocketPoint* out);
+// Value, first and second derivative of three quadratics c0 + c1 t + c2 t^2.
+void PocketQuadraticDerivatives(const double (*coefficients)[3], double t, int k, double (*out)[3]);
+// Of the speed |D| from the derivatives D_0..k of a curve's first
+// derivative; binomial holds rows of (k + 1) values (PocketBinomialRows).
+int PocketSpeedDerivatives(const PocketPoint* d, const double* binomial, int k, double* out);
+// Of the right-hand unit normal from the curve's derivatives P_0..k+1.
+int PocketNormalDerivatives(const PocketPoint* p, int k, PocketPoint* out);
+// Of the offset curve at distance d to the right.
+int PocketOffsetDerivatives(const PocketPoint* p, double d, int k, PocketPoint* out);
+// Grows the box by the last span (its end point and axis extremes).
+int PocketPolylineGeomLastSpanBox(const PocketPolylineGeom* polyline, PocketBox* box);
+
 // Adds a hit unless one of the last count hits shares t1 or t2 with it
 // (within PocketEpsilon); an overlap end then passes its type on. 1 when added.
 int PocketAddHitUnique(PocketList* hits, int count, const PocketParam* t1, const PocketParam* t2,

@@ -494,4 +494,45 @@ TEST_F(PocketPolylineTest, RandomClosedOffsetsCloseAndKeepTheirDistance)
     }
 }
 
+// The derivative series agree with the arc's own derivatives and with the
+// element's offset curve.
+TEST_F(PocketPolylineTest, DerivativeSeries)
+{
+    const PocketArcGeom arc = {{1, 0}, 0.6, {-1, 2}, 0};
+    const double t = 0.3;
+    const int k = 3;
+    double control[3][3];
+    PocketArcHomogeneous(&arc, control);
+    // Power form of the numerators and the weight, as three quadratics.
+    double quad[3][3];
+    for (int q = 0; q < 3; ++q) {
+        quad[q][0] = control[0][q];
+        quad[q][1] = 2 * (control[1][q] - control[0][q]);
+        quad[q][2] = control[2][q] - 2 * control[1][q] + control[0][q];
+    }
+    double h[k + 2][3];
+    PocketQuadraticDerivatives(quad, t, k + 1, h);
+    EXPECT_EQ(h[3][0], 0);
+    PocketPoint series[k + 2], direct[k + 2];
+    ASSERT_EQ(PocketRationalDerivatives(h, k + 1, series), 1);
+    ASSERT_EQ(PocketArcHigherDerivatives(&arc, t, k + 1, direct), 1);
+    for (int j = 0; j <= k + 1; ++j) ExpectPoint(series[j], direct[j].x, direct[j].y, 1e-9);
+
+    PocketElement* e = ArcElement(arc.p0, arc.p1, arc.bulge);
+    const PocketParam at = {t, 0};
+    PocketPoint offset[k + 1], element[k + 1];
+    ASSERT_EQ(PocketOffsetDerivatives(series, 0.25, k, offset), 1);
+    ASSERT_EQ(PocketElementOffsetDerivatives(e, &at, k, 0.25, element), 1);
+    for (int j = 0; j <= k; ++j) ExpectPoint(offset[j], element[j].x, element[j].y, 1e-9);
+    PocketPoint start;
+    ASSERT_EQ(PocketSpanOffsetStart(&arc, 0.25, &start), 1);
+    const PocketParam zero = {0, 0};
+    PocketElementOffsetPointAt(e, &zero, 0.25, &element[0]);
+    ExpectPoint(start, element[0].x, element[0].y);
+    PocketFreeElement(e);
+    const PocketPoint still[2] = {{1, 1}, {0, 0}};
+    PocketPoint n[1];
+    EXPECT_EQ(PocketNormalDerivatives(still, 0, n), 0);
+}
+
 }  // namespace

@@ -1,0 +1,294 @@
+#pragma once
+// The pocketing library: plain heap records, free functions over pointers.
+// Every operation takes null for "none" and answers 0, false or null without
+// effect; every constructor answers null when an allocation fails. Nothing
+// throws. The tolerances and live counters are process-wide: set the scale
+// (PocketSetScale) before building contours, it stays in force afterwards.
+
+#include <cstddef>
+
+namespace tessarina {
+
+// ---- tolerances -----------------------------------------------------------
+
+extern double PocketEpsilon;        // two coordinates are the same
+extern double PocketScale;          // unit of zero for parameters and angles
+extern double PocketFineTolerance;  // 0.01 x PocketScale after PocketSetScale
+extern double PocketCleanupFactor;  // multiplier of PocketEpsilon in the offset stage
+extern int PocketSampledInsideTest;
+
+// Keeps the ratio epsilon : scale. A scale that is not a positive finite
+// number is ignored: it would poison every later comparison.
+void PocketSetScale(double s);
+void PocketSetEpsilonFactor(double f);
+double PocketGetScale();
+double PocketGetEpsilonFactor();
+double PocketGetCleanupFactor();
+void PocketSetElementPoolSlots(int n);
+
+// ---- records --------------------------------------------------------------
+
+struct PocketPoint {
+    double x;
+    double y;
+};
+
+struct PocketBox {
+    double xmin;
+    double ymin;
+    double xmax;
+    double ymax;
+};
+
+struct PocketNode {
+    PocketNode* prev;
+    PocketNode* next;
+    void* item;
+};
+
+struct PocketList {
+    PocketNode* head;
+    PocketNode* tail;
+    int count;
+};
+
+struct PocketParam {
+    double t;
+    int knot;
+};
+
+enum : int {
+    PocketKindLine = 0,
+    PocketKindArc = 1,
+    PocketKindPolyline = 2,
+    PocketKindCorner = 6,
+};
+
+struct PocketElement {
+    int kind;
+    void* geometry;
+    PocketBox box;
+    PocketParam start;
+    PocketParam end;
+    int tag;
+};
+
+struct PocketLineGeom {
+    PocketPoint p0;
+    PocketPoint p1;
+};
+
+struct PocketContour;
+
+struct PocketEdge {
+    PocketContour* owner;
+    PocketElement* element;
+    PocketEdge* source;
+    PocketEdge* link;
+    int direction;
+    unsigned int flags;
+    int state;
+    double a;
+    double b;
+};
+
+struct PocketContour {
+    void* owner;
+    PocketList* edges;
+    PocketList* marks;
+    PocketContour* source;
+    PocketBox box;
+    unsigned char closed;
+    unsigned int flags;
+};
+
+enum : int {
+    PocketPathStart = 0,
+    PocketPathEnd = 3,
+    PocketPathContour = 6,
+    PocketPathLink = 7,
+    PocketPathHolder = 18,
+};
+
+struct PocketPath {
+    int kind;
+    void* data;
+};
+
+struct PocketPathPoint {
+    PocketPoint point;
+    unsigned char set;
+};
+
+struct PocketPathLinkData {
+    PocketPoint from;
+    PocketPoint to;
+    unsigned char fromSet;
+    unsigned char toSet;
+};
+
+struct PocketPathHolderData {
+    void* payload;
+    void (*release)(void*);
+};
+
+struct PocketPathList {
+    PocketList* paths;
+    int value;
+    void (*release)(int);
+};
+
+// ---- lists ----------------------------------------------------------------
+
+using PocketItemFunction = void (*)(void* item);
+using PocketItemValueFunction = void (*)(void* item, void* value);
+using PocketItemPredicate = int (*)(void* item);
+using PocketItemValuePredicate = int (*)(void* item, void* value);
+
+// Live lists and nodes: a creation counts also when its allocation fails.
+int PocketLiveListCount();
+int PocketLiveNodeCount();
+
+PocketList* PocketNewList();
+PocketNode* PocketNewNode();
+PocketNode* PocketListHead(const PocketList* list);
+PocketNode* PocketListTail(const PocketList* list);
+PocketNode* PocketListSecond(const PocketList* list);
+void* PocketListFirstItem(const PocketList* list);
+void* PocketListLastItem(const PocketList* list);
+int PocketListCount(const PocketList* list);
+PocketNode* PocketNodeNext(const PocketNode* node);
+PocketNode* PocketNodePrev(const PocketNode* node);
+PocketNode* PocketNodeNextCyclic(const PocketNode* node, const PocketList* list);
+PocketNode* PocketNodePrevCyclic(const PocketNode* node, const PocketList* list);
+void* PocketNodeItem(const PocketNode* node);
+PocketNode* PocketListAppend(PocketList* list, void* item);
+PocketNode* PocketListAdd(PocketList* list, void* item, int atHead);
+PocketNode* PocketListInsertAfter(PocketList* list, PocketNode* node, void* item);
+PocketNode* PocketListInsertBefore(PocketList* list, PocketNode* node, void* item);
+void PocketListMoveToHead(PocketList* list, PocketNode* node);
+void PocketListMoveToTail(PocketList* list, PocketNode* node);
+// The remove operations return the removed node's item.
+void* PocketListRemoveNode(PocketList* list, PocketNode* node);
+void* PocketListRemoveHead(PocketList* list);
+void* PocketListRemoveTail(PocketList* list);
+int PocketListRemoveItem(PocketList* list, void* item);
+int PocketListRemoveItemWith(PocketList* list, void* item, PocketItemFunction function);
+PocketNode* PocketListFind(const PocketList* list, const void* item);
+int PocketListFindPair(const PocketList* list, const void* a, const void* b, PocketNode** nodeA,
+                       PocketNode** nodeB);
+void PocketListForEach(const PocketList* list, PocketItemFunction function);
+void PocketListForEachWith(const PocketList* list, PocketItemValueFunction function, void* value);
+int PocketListAll(const PocketList* list, PocketItemPredicate predicate);
+// Appends the passing items to target (a new list when null). Answers null
+// when the target holds nothing afterwards; only a list made here is then
+// deleted, a caller's target stays (empty).
+PocketList* PocketListFilter(const PocketList* list, PocketItemValuePredicate predicate,
+                             void* value, PocketList* target);
+PocketList* PocketListCopy(const PocketList* list, PocketList* target);
+PocketList* PocketListAppendAll(PocketList* target, const PocketList* list);
+PocketList* PocketListConcat(PocketList* target, PocketList* list);
+void PocketNodeSwapItems(PocketNode* a, PocketNode* b);
+void PocketListClear(PocketList* list);
+void PocketDeleteList(PocketList* list);
+void PocketFreeList(PocketList* list, PocketItemFunction release);
+void PocketResetLists();
+void PocketFree(void* block);
+void PocketFreeNode(PocketNode* node);
+
+// ---- points and vectors ---------------------------------------------------
+
+void PocketZeroPoint(PocketPoint* p);
+PocketPoint* PocketMakePoint(double x, double y, PocketPoint* out);
+PocketPoint* PocketCopyPoint(const PocketPoint* src, PocketPoint* dst);
+double PocketDistanceSquared(const PocketPoint* a, const PocketPoint* b);
+int PocketNormalize(const PocketPoint* v, PocketPoint* out);
+int PocketNormalizeL1(const PocketPoint* v, PocketPoint* out);
+int PocketIsParallel(const PocketPoint* a, const PocketPoint* b);
+double PocketSinBetween(const PocketPoint* a, const PocketPoint* b);
+double PocketCosBetween(const PocketPoint* a, const PocketPoint* b);
+double PocketAngleBetween(const PocketPoint* a, const PocketPoint* b);
+double PocketVectorAngle(const PocketPoint* v);
+double PocketAngleOf(double y, double x);
+PocketPoint* PocketRotateVector(const PocketPoint* v, double angle, PocketPoint* out);
+PocketPoint* PocketRotateVectorCS(const PocketPoint* v, double c, double s, PocketPoint* out);
+PocketPoint* PocketRotatePoint(const PocketPoint* p, const PocketPoint* centre, double angle,
+                               PocketPoint* out);
+PocketPoint* PocketRotatePointCS(const PocketPoint* p, const PocketPoint* centre, double c,
+                                 double s, PocketPoint* out);
+PocketPoint* PocketMirrorPoint(const PocketPoint* p, const PocketPoint* o, const PocketPoint* n,
+                               PocketPoint* out);
+PocketPoint* PocketMirrorVector(const PocketPoint* v, const PocketPoint* n, PocketPoint* out);
+double PocketTwiceArea(const PocketPoint* a, const PocketPoint* b, const PocketPoint* c);
+double PocketProjectOnSegment(const PocketPoint* a, const PocketPoint* b, const PocketPoint* p,
+                              PocketPoint* out);
+int PocketSideOf(const PocketPoint* p, const PocketPoint* o, const PocketPoint* d);
+int PocketSegmentCoords(const PocketPoint* p0, const PocketPoint* p1, const PocketPoint* p,
+                        double* u, double* v);
+int PocketIsZeroEps(double x);
+int PocketIsZeroScale(double x);
+
+// ---- lines ----------------------------------------------------------------
+
+PocketElement* PocketNewLine(const PocketPoint* p0, const PocketPoint* p1);
+PocketElement* PocketNewLineBy(const PocketPoint* p, const PocketPoint* v);
+PocketElement* PocketNewLineAtAngle(const PocketPoint* p, double angle);
+
+// ---- edges ----------------------------------------------------------------
+
+int PocketElementStart(const PocketEdge* edge, PocketPoint* out);
+int PocketElementEnd(const PocketEdge* edge, PocketPoint* out);
+int PocketElementMidPoint(const PocketEdge* edge, PocketPoint* out);
+int PocketEdgeStartTangent(const PocketEdge* edge, PocketPoint* out);
+int PocketEdgeEndTangent(const PocketEdge* edge, PocketPoint* out);
+int PocketEdgeStartPointTangent(const PocketEdge* edge, PocketPoint* point, PocketPoint* tangent);
+int PocketEdgeEndPointTangent(const PocketEdge* edge, PocketPoint* point, PocketPoint* tangent);
+int PocketEdgePointAt(const PocketEdge* edge, const PocketParam* param, PocketPoint* out);
+int PocketEdgeTangentAt(const PocketEdge* edge, const PocketParam* param, PocketPoint* out);
+int PocketEdgePointTangentAt(const PocketEdge* edge, const PocketParam* param, PocketPoint* point,
+                             PocketPoint* tangent);
+int PocketEdgeIsDegenerate(const PocketEdge* edge);
+int PocketEdgeSetParams(PocketEdge* edge, const PocketParam* from, const PocketParam* to);
+PocketEdge* PocketEdgePrev(const PocketEdge* edge);
+PocketEdge* PocketEdgeNext(const PocketEdge* edge);
+
+PocketEdge* PocketNewEdge(PocketContour* owner, PocketElement* element, int direction);
+PocketEdge* PocketCopyEdge(const PocketEdge* edge);
+PocketEdge* PocketCopyEdgeRange(const PocketEdge* edge, const PocketParam* from,
+                                const PocketParam* to);
+void PocketFreeEdge(PocketEdge* edge);
+
+// ---- contours -------------------------------------------------------------
+
+int PocketContourStart(const PocketContour* contour, PocketPoint* out);
+int PocketContourEnd(const PocketContour* contour, PocketPoint* out);
+int PocketContourStartTangent(const PocketContour* contour, PocketPoint* point,
+                              PocketPoint* tangent);
+int PocketContourEndTangent(const PocketContour* contour, PocketPoint* point, PocketPoint* tangent);
+PocketEdge* PocketContourFirstEdge(const PocketContour* contour);
+PocketEdge* PocketContourLastEdge(const PocketContour* contour);
+PocketEdge* PocketContourFirstEdgeWithout(const PocketContour* contour, unsigned int mask);
+PocketEdge* PocketContourLastEdgeWithout(const PocketContour* contour, unsigned int mask);
+int PocketContourUpdateClosed(PocketContour* contour);
+
+// Takes ownership of the edge list only when it answers non-null.
+PocketContour* PocketNewContour(void* owner, PocketList* edges);
+PocketContour* PocketCopyContour(const PocketContour* contour, const PocketEdge* first,
+                                 const PocketEdge* last);
+void PocketFreeContour(PocketContour* contour);
+
+// ---- path lists -----------------------------------------------------------
+
+PocketPathList* PocketNewPathList();
+void PocketFreePathList(PocketPathList* list);
+void PocketFreePath(PocketPath* path);
+PocketPath* PocketAddStartPath(PocketPathList* list, int atHead, const PocketPoint* point);
+PocketPath* PocketAddEndPath(PocketPathList* list, int atHead, const PocketPoint* point);
+// The path owns the contour only when it answers non-null.
+PocketPath* PocketAddContourPath(PocketPathList* list, int atHead, PocketContour* contour);
+PocketPath* PocketAddLinkPath(PocketPathList* list, int atHead, const PocketPoint* from,
+                              const PocketPoint* to);
+int PocketPathLastPoint(const PocketPath* path, PocketPoint* out);
+int PocketPathListLastPoint(const PocketPathList* list, PocketPoint* out);
+
+}  // namespace tessarina

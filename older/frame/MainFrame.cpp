@@ -1,5 +1,6 @@
 #include "older/frame/MainFrame.h"
 
+#include "older/app/DialogSeam.h"
 #include "older/app/StatusLine.h"
 #include "older/app/TessarinaDoc.h"
 #include "older/frame/AboutDlg.h"
@@ -279,11 +280,15 @@ void CMainFrame::OnHelpFile()
 
 void CMainFrame::OnAppAbout()
 {
+    if (auto* doc = dynamic_cast<CTessarinaDoc*>(GetActiveDocument())) doc->m_simulating = false;
     CAboutDlg dlg;
     dlg.DoModal();
 }
 
-void CMainFrame::OnProgramSettings() {}
+void CMainFrame::OnProgramSettings()
+{
+    tessarina::ShowProgramSettings();
+}
 
 namespace {
 void ReadOut(const CMFCRibbonSlider* slider, CMFCRibbonEdit* edit)

@@ -51,7 +51,7 @@ public:
     // current directory stays as it is.
     void OnHelpFile();
     void OnAppAbout();
-    // The settings dialog arrives with the designers; until then nothing.
+    // The settings dialog through the dialog seam.
     void OnProgramSettings();
     // The sliders' values read out in their edits.
     void OnSpeedSlider();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "older/app/DialogSeam.h"
 #include "older/app/TessarinaDoc.h"
 #include "older/frame/AboutDlg.h"
 #include "older/frame/MainFrame.h"
@@ -131,6 +132,53 @@ TEST_F(OlderCommands, SlidersReadOutInTheirEdits)
     EXPECT_EQ(frame.m_wndRibbonBar.m_pMasterRpm->GetEditText(), "37");
     frame.m_wndRibbonBar.m_pAngleSlider->UserSetPos(12);
     EXPECT_EQ(frame.m_wndRibbonBar.m_pPeriodicAngle->GetEditText(), "12");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OlderCommands, DialogsAnswerCancelUntilInstalledAndSettingsOpenTheirs)
+{
+    double d = 5;
+    CString name = "Gear-001";
+    tessarina::CreateOptions options;
+    EXPECT_EQ(tessarina::AskBearingDiameter(d), IDCANCEL);
+    EXPECT_EQ(tessarina::AskShaftDiameter(d), IDCANCEL);
+    EXPECT_EQ(tessarina::AskPendulumLength(d), IDCANCEL);
+    EXPECT_EQ(tessarina::AskGearName(name), IDCANCEL);
+    EXPECT_EQ(tessarina::AskProjectName(name), IDCANCEL);
+    EXPECT_EQ(tessarina::AskCreateOptions(options), IDCANCEL);
+    tessarina::AskMasterRotation(d);
+    EXPECT_EQ(d, 5);
+    EXPECT_EQ(name, "Gear-001");
+    // Nothing installed: the settings command does nothing.
+    EXPECT_TRUE(frame.OnCmdMsg(ID_PROGRAM_SETTINGS, CN_COMMAND, nullptr, nullptr));
+
+    int shown = 0;
+    tessarina::Dialogs().settings = [&] { ++shown; };
+    tessarina::Dialogs().shaftDiameter = [](double& v) {
+        v = 8;
+        return IDOK;
+    };
+    frame.OnCmdMsg(ID_PROGRAM_SETTINGS, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(tessarina::AskShaftDiameter(d), IDOK);
+    EXPECT_EQ(d, 8);
+    tessarina::Dialogs() = {};
+}
+
+TEST(OlderAbout, AboutStopsTheSimulation)
+{
+    platform::testing::SandboxHome home;
+    CTessarinaDoc doc;
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(&doc));
+    doc.m_simulating = true;
+    platform::ScriptModal(CAboutDlg::IDD, [](CDialog& d) { d.UserClick(IDOK); });
+    frame.OnCmdMsg(57664, CN_COMMAND, nullptr, nullptr);
+    EXPECT_FALSE(doc.m_simulating);
+    platform::ClearModalScripts();
 }
 
 }  // namespace

@@ -64,6 +64,18 @@ public:
     void EnableGripper(BOOL bEnable) { m_gripper = bEnable != FALSE; }
     bool HasGripper() const { return m_gripper; }
     const CRect& InitialRect() const { return m_rect; }
+    // The width across the dock: the initial one until the program sets
+    // another or the user drags the pane's edge.
+    int Width() const { return m_width >= 0 ? m_width : m_rect.Width(); }
+    // The program narrows or widens the pane; the view follows.
+    void SetWidth(int width)
+    {
+        m_width = width < 0 ? 0 : width;
+        if (m_onWidthChanged) m_onWidthChanged();
+    }
+    // The view reports the width the pane has on the screen.
+    void ViewWidth(int width) { m_width = width; }
+    std::function<void()> m_onWidthChanged;
     const CString& Caption() const { return m_title; }
 
     // The tab strip the pane shows, if any (set by panes that carry one).
@@ -89,6 +101,7 @@ public:
 
 protected:
     CRect m_rect;
+    int m_width = -1;
     bool m_gripper = false;
     DWORD m_dockStyle = 0;
     DWORD m_dockSide = CBRS_ALIGN_LEFT;

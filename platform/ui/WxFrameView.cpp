@@ -234,6 +234,7 @@ void WxFrameView::BuildPanes()
                 break;
         }
         m_aui->AddPane(win, info);
+        if (!across) FollowPaneWidth(p, win);
     }
     // The docks take their best sizes only from a laid-out host: the manager
     // shrinks them to fit a host that still has no size, and keeps them so.
@@ -249,6 +250,27 @@ void WxFrameView::BuildPanes()
         m_aui->SetDockSizeConstraint(w, h);
     }
     m_aui->Update();
+}
+
+void WxFrameView::FollowPaneWidth(CDockablePane* p, wxWindow* win)
+{
+    std::weak_ptr<bool> alive = m_alive;
+    win->Bind(wxEVT_SIZE, [alive, p, win](wxSizeEvent& e) {
+        e.Skip();
+        if (alive.lock() && win->IsShown()) p->ViewWidth(e.GetSize().x);
+    });
+    p->m_onWidthChanged = [this, alive, p, win] {
+        if (!alive.lock()) return;
+        wxAuiPaneInfo& info = m_aui->GetPane(win);
+        if (!info.IsOk() || !info.IsShown() || info.IsFloating()) return;
+        // A dock keeps its size while it holds panes: it is made again at the
+        // new best width.
+        info.BestSize(p->Width(), std::max(1, win->GetSize().y));
+        info.Hide();
+        m_aui->Update();
+        info.Show();
+        m_aui->Update();
+    };
 }
 
 CString WxFrameView::PaneSizeEntry(const CDockablePane* p)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <gtk/gtk.h>
+
 #include <wx/aui/framemanager.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -195,6 +197,8 @@ void WxFrameView::BuildPanes()
         p->SetView(std::make_unique<WxPaneView>(*this, win));
         if (CMFCTabCtrl* tabs = p->Tabs()) {
             auto* book = new wxNotebook(win, wxID_ANY);
+            // Tabs that do not fit scroll, so the pane may be narrower than its tab row.
+            gtk_notebook_set_scrollable(GTK_NOTEBOOK(book->GetHandle()), TRUE);
             sizer->Add(book, 1, wxEXPAND);
             tabs->SetView(std::make_unique<WxTabsView>(*tabs, book));
         } else if (p->Template() && !p->Template()->controls.empty()) {
@@ -263,12 +267,22 @@ void WxFrameView::FollowPaneWidth(CDockablePane* p, wxWindow* win)
         if (!alive.lock()) return;
         wxAuiPaneInfo& info = m_aui->GetPane(win);
         if (!info.IsOk() || !info.IsShown() || info.IsFloating()) return;
-        // A dock keeps its size while it holds panes: it is made again at the
-        // new best width.
-        info.BestSize(p->Width(), std::max(1, win->GetSize().y));
-        info.Hide();
-        m_aui->Update();
-        info.Show();
+        // A dock keeps its size while it holds panes: moved to a new row, the
+        // pane gets a new dock, made at its new best width.
+        // Never below what its notebook needs: GTK draws a notebook given
+        // less than its least width with negative sizes. The model learns
+        // the width the pane got from its size event.
+        int least = 0;
+        for (wxWindow* c : win->GetChildren())
+            if (auto* book = dynamic_cast<wxNotebook*>(c)) {
+                gint low = 0, natural = 0;
+                gtk_widget_get_preferred_width(GTK_WIDGET(book->GetHandle()), &low, &natural);
+                least = std::max(least, static_cast<int>(low));
+            }
+        const int width = std::max(p->Width(), least);
+        p->ViewWidth(width);
+        info.BestSize(width, std::max(1, win->GetSize().y));
+        info.Row(info.dock_row == 0 ? 1 : 0);
         m_aui->Update();
     };
 }

@@ -112,6 +112,35 @@ TEST_F(OlderFrameGui, SpurGearsCategoryShowsItsTabAndAnAlertShowsRed)
     EXPECT_EQ(book->GetPageText(static_cast<size_t>(book->GetSelection())), "Spur Gears");
     EXPECT_EQ(g_activeDesigner, 1);
     EXPECT_TRUE(Inside(win.caption->GetScreenRect(), work));
+    // The view's canvas is made once its area is on the screen.
+    const auto canvasBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!tessarina::ViewCanvasOf(win) && std::chrono::steady_clock::now() < canvasBy)
+        platform::testing::PumpWx(20);
+    ASSERT_NE(tessarina::ViewCanvasOf(win), nullptr);
+    EXPECT_TRUE(tessarina::ViewCanvasOf(win)->IsShownOnScreen());
+}
+
+TEST_F(OlderFrameGui, DesignerPaneWidthOnTheScreenIsTheFramesWidth)
+{
+    wxNotebook* book = FindBook(win.view->Frame());
+    ASSERT_NE(book, nullptr);
+    wxWindow* pane = book->GetParent();
+    const int before = pane->GetSize().x;
+    ASSERT_GT(before, 200);
+    EXPECT_EQ(frame->m_wndOutlookBar.Width(), before);
+    // Narrowed as far as its pages let it, by at most 400 pixels; the frame
+    // reads the width the pane got.
+    frame->TogglePane();
+    platform::testing::PumpWx(200);
+    EXPECT_LE(pane->GetSize().x, before);
+    EXPECT_GE(pane->GetSize().x, before - 400);
+    EXPECT_EQ(frame->m_wndOutlookBar.Width(), pane->GetSize().x);
+    frame->TogglePane();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (pane->GetSize().x < before && std::chrono::steady_clock::now() < until)
+        platform::testing::PumpWx(20);
+    EXPECT_EQ(pane->GetSize().x, before);
+    EXPECT_EQ(frame->m_wndOutlookBar.Width(), before);
 }
 
 TEST_F(OlderFrameGui, SplashShowsWithoutTheFocusAndGoesAfterThreeSeconds)

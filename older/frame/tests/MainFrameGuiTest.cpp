@@ -12,6 +12,7 @@
 #include "older/app/StatusLine.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/TessarinaWindow.h"
+#include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/testing/OwnScreen.h"
 #include "platform/testing/TempDir.h"
@@ -22,6 +23,9 @@
 #include "platform/ui/WxWindowPlacement.h"
 
 #include "platform/testing/ServerPixels.h"
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #undef None
 #undef Bool
 #undef Status
@@ -141,6 +145,31 @@ TEST_F(OlderFrameGui, DesignerPaneWidthOnTheScreenIsTheFramesWidth)
         platform::testing::PumpWx(20);
     EXPECT_EQ(pane->GetSize().x, before);
     EXPECT_EQ(frame->m_wndOutlookBar.Width(), before);
+}
+
+TEST_F(OlderFrameGui, EscapeHeldOnTheKeyboardAsksOnceToQuit)
+{
+    Display* dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(dpy, nullptr);
+    const KeyCode escape = XKeysymToKeycode(dpy, XK_Escape);
+    platform::ScriptedPrompts prompts;
+    prompts.Answer(IDNO);
+    tessarina::ResetStatusLine();
+    // A long operation without a message pump: only the key's state is read.
+    ReportProgress(0, 5);
+    ReportProgress(1, 5);
+    EXPECT_TRUE(prompts.Messages().empty()) << "no key held yet";
+    XTestFakeKeyEvent(dpy, escape, True, CurrentTime);
+    XSync(dpy, False);
+    for (int i = 2; i < 5; ++i) ReportProgress(i, 5);
+    XTestFakeKeyEvent(dpy, escape, False, CurrentTime);
+    XSync(dpy, False);
+    XCloseDisplay(dpy);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0].text, "Quit Operation?");
+    EXPECT_FALSE(g_cancelRequested);
+    EXPECT_EQ(frame->m_wndRibbonBar.m_pProgress->GetPos(), 400);
+    ReportProgress(0, 5);
 }
 
 TEST_F(OlderFrameGui, SplashShowsWithoutTheFocusAndGoesAfterThreeSeconds)

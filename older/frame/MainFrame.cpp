@@ -7,6 +7,7 @@
 #include "older/frame/DesignerPage.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
+#include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/ui/CmdTarget.h"
 
@@ -342,8 +343,16 @@ CWnd* CMainFrame::TabWindow(int number) const
 
 void CMainFrame::OnHelpFile()
 {
-    platform::ShellOpenDocument(
-        platform::JoinPath(platform::JoinPath(platform::ResourceFolder(), "older"), "TM.pdf"));
+    const CString path =
+        platform::JoinPath(platform::JoinPath(platform::ResourceFolder(), "older"), "TM.pdf");
+    // No manual ships with the program; a shell told to open a missing file
+    // would fail without a word.
+    if (access(path.GetString(), R_OK) != 0) {
+        platform::Prompts().Message("No manual is installed: " + path + " was not found.",
+                                    "Help File", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    platform::ShellOpenDocument(path);
 }
 
 void CMainFrame::OnAppAbout()

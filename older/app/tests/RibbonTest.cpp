@@ -299,3 +299,34 @@ TEST_F(RibbonTest, ActivateDesignerAndTheActiveNumber)
 }
 
 }  // namespace
+
+#include <cstdlib>
+
+#include "older/app/NumericEditSymbols.h"
+
+namespace {
+
+TEST(NumericEditSymbolsTest, TheUsersSeparatorWithFullStopAndMinusAsDefaults)
+{
+    const char* had = std::getenv("LC_ALL");
+    const std::string saved = had ? had : "";
+    struct Case {
+        const char* locale;
+        char decimal;
+    };
+    for (const Case& c : {Case{"de_DE.UTF-8", ','}, Case{"C", '.'}, Case{"xx_NOWHERE", '.'}}) {
+        setenv("LC_ALL", c.locale, 1);
+        tessarina::NumericEditSymbols s;
+        s.Load();
+        EXPECT_EQ(s.decimalSeparator, c.decimal) << c.locale;
+        EXPECT_EQ(s.negativeSign, '-') << c.locale;
+    }
+    if (had)
+        setenv("LC_ALL", saved.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    // Read at start-up already, before any window.
+    EXPECT_EQ(tessarina::g_numericEditSymbols.negativeSign, '-');
+}
+
+}  // namespace

@@ -80,7 +80,23 @@ TEST_F(TessarinaJourney, CategoriesAndTabsFollowEachOtherAndThePaneNarrows)
     // ... and a tab its category. The narrow pane shows the tab in front
     // only; the keys move along the tabs from there.
     ClickOn("page", "Ratchets");
-    for (int i = 0; i < 3; ++i) journey.Screen().Key("Left");
+    ASSERT_TRUE(journey.WaitForReport(
+        [](const LayoutReport& r) {
+            for (const LayoutItem* w : r.All("window"))
+                if (w->name == "notebook" && w->Has("focused")) return true;
+            return false;
+        },
+        seconds(10)))
+        << "the tabs take no keys\n"
+        << journey.State();
+    for (const char* tab : {"Non-Circular Shapes", "NonCircular Gears", "Lantern and Pinion"}) {
+        journey.Screen().Key("Left");
+        ASSERT_TRUE(journey.WaitForReport(
+            [&](const LayoutReport& r) { return Flagged(r, "page", tab, "selected"); },
+            seconds(10)))
+            << tab << "\n"
+            << journey.State();
+    }
     ExpectInFront("Lantern", "Lantern and Pinion");
     journey.Screen().Key("End");
     ExpectInFront("Project Ctrl", "Project Graph");

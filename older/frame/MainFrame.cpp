@@ -165,7 +165,8 @@ bool CMainFrame::CreateOutlookBar()
     if (!m_wndOutlookBar.Create("Designers", this, CRect(0, 0, 420, 600), TRUE, ID_OUTLOOK_BAR,
                                 kPaneStyle | CBRS_LEFT))
         return false;
-    if (!m_wndTabs.Create(CMFCTabCtrl::STYLE_3D_VS2005, CRect(), &m_wndOutlookBar, 1,
+    // The pane narrows for the designers: its tabs scroll rather than squeeze.
+    if (!m_wndTabs.Create(CMFCTabCtrl::STYLE_3D_SCROLLED, CRect(), &m_wndOutlookBar, 1,
                           CMFCTabCtrl::LOCATION_TOP))
         return false;
     m_wndOutlookBar.SetTabs(&m_wndTabs);

@@ -20,7 +20,7 @@ constexpr DWORD CBRS_FLOAT_MULTI = 0x0080;
 // The tab strip inside a pane.
 class CMFCTabCtrl : public CWnd {
 public:
-    enum Style { STYLE_3D = 0, STYLE_FLAT = 1, STYLE_3D_VS2005 = 5 };
+    enum Style { STYLE_3D = 0, STYLE_FLAT = 1, STYLE_3D_SCROLLED = 2, STYLE_3D_VS2005 = 5 };
     enum Location { LOCATION_TOP = 0, LOCATION_BOTTOM = 1 };
 
     BOOL Create(Style style, const CRect& rect, CWnd* pParentWnd, UINT nID,
@@ -35,6 +35,8 @@ public:
     CWnd* GetTabWnd(int tab) const;
     CString GetTabLabel(int tab) const;
     void EnableTabSwap(BOOL) {}
+    // Tabs that do not fit scroll (STYLE_3D_SCROLLED) instead of squeezing.
+    bool Scrolls() const { return m_style == STYLE_3D_SCROLLED; }
 
     // Tells the view which tab to show; set by whoever draws the tabs.
     std::function<void()> m_onChanged;
@@ -46,6 +48,7 @@ private:
     };
     std::vector<Tab> m_tabs;
     int m_active = -1;
+    Style m_style = STYLE_3D;
     void Notify()
     {
         if (m_onChanged) m_onChanged();

@@ -198,7 +198,7 @@ void WxFrameView::BuildPanes()
         if (CMFCTabCtrl* tabs = p->Tabs()) {
             auto* book = new wxNotebook(win, wxID_ANY);
             // Tabs that do not fit scroll, so the pane may be narrower than its tab row.
-            gtk_notebook_set_scrollable(GTK_NOTEBOOK(book->GetHandle()), TRUE);
+            if (tabs->Scrolls()) gtk_notebook_set_scrollable(GTK_NOTEBOOK(book->GetHandle()), TRUE);
             sizer->Add(book, 1, wxEXPAND);
             tabs->SetView(std::make_unique<WxTabsView>(*tabs, book));
         } else if (p->Template() && !p->Template()->controls.empty()) {

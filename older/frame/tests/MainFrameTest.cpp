@@ -424,6 +424,40 @@ TEST_F(OlderFrameTest, PaneNarrowsByAtMost400AndRestores)
     EXPECT_EQ(frame.m_wndOutlookBar.Width(), full);
 }
 
+TEST_F(OlderFrameTest, SharedIdsFromEveryCategoryReachOneHandler)
+{
+    CProjectBar& bar = frame.m_wndRibbonBar;
+    struct Case {
+        UINT id;
+        int FakeDesigner::Counts::*count;
+    };
+    const Case cases[] = {{ID_ADD_GEAR, &FakeDesigner::Counts::addGear},
+                          {ID_ADD_PINION, &FakeDesigner::Counts::addPinion},
+                          {ID_REGENERATE, &FakeDesigner::Counts::generate}};
+    for (const Case& c : cases) {
+        for (CMFCRibbonBaseElement* e : bar.GetElementsByID(c.id)) {
+            // The user is on that category when clicking its button.
+            int n = -1;
+            for (int k = 1; k <= 7; ++k)
+                if (bar.DesignerCategory(k) == e->Category()) n = k;
+            ASSERT_NE(n, -1) << c.id;
+            bar.UserSelectCategory(bar.DesignerCategory(n));
+            const int before = FakeDesigner::Log()[n].*c.count;
+            e->UserClick();
+            EXPECT_EQ(FakeDesigner::Log()[n].*c.count, before + 1) << c.id << " in " << n;
+        }
+    }
+    // The shaft edit of every designer category: the setting reaches the active designer.
+    for (int n : {1, 2, 4, 5}) {
+        frame.SelectDesignerTab(n);
+        const int before = FakeDesigner::Log()[n].generate;
+        doc.m_simulating = true;
+        bar.GetEdit(n, ID_SHAFT_DIAMETER)->UserSetEditText("6");
+        EXPECT_EQ(FakeDesigner::Log()[n].generate, before + 1) << n;
+        EXPECT_FALSE(doc.m_simulating) << n;
+    }
+}
+
 TEST(OlderPagesTest, EveryTabWithoutDesignerHasAnEmptyPageWithItsLabel)
 {
     platform::testing::SandboxHome home;

@@ -26,15 +26,17 @@ std::string Describe(const CMFCRibbonCategory& c)
                 case Kind::CheckBox:
                     line += "check";
                     break;
-                case Kind::Edit: {
+                case Kind::ComboBox: {
                     if (auto* cb = dynamic_cast<const CMFCRibbonComboBox*>(e)) {
                         line += std::string("combo") + (cb->HasEditBox() ? " edit " : " list ") +
                                 std::to_string(cb->Width()) + " [";
                         for (int k = 0; k < cb->GetCount(); ++k)
                             line += (k ? "," : "") + std::string(cb->GetItem(k).GetString());
                         line += "] sel " + std::to_string(cb->GetCurSel());
-                        break;
                     }
+                    break;
+                }
+                case Kind::Edit: {
                     auto* ed = static_cast<const CMFCRibbonEdit*>(e);
                     line += "edit " + std::to_string(ed->Width());
                     if (ed->HasSpin())

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
@@ -121,6 +122,10 @@ TEST_F(OlderFrameGui, SpurGearsCategoryShowsItsTabAndAnAlertShowsRed)
     while (!tessarina::ViewCanvasOf(win) && std::chrono::steady_clock::now() < canvasBy)
         platform::testing::PumpWx(20);
     ASSERT_NE(tessarina::ViewCanvasOf(win), nullptr);
+    // The spoke type is a list to choose from, not a text to type.
+    EXPECT_NE(dynamic_cast<wxChoice*>(win.view->ControlOf(frame->m_wndRibbonBar.GetCombo(
+                  CProjectBar::kDecorationCategory, ID_SPOKE_TYPE))),
+              nullptr);
     EXPECT_TRUE(tessarina::ViewCanvasOf(win)->IsShownOnScreen());
 }
 

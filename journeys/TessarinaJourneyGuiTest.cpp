@@ -38,9 +38,8 @@ protected:
 
     void ClickOn(const std::string& kind, const std::string& label)
     {
-        ASSERT_TRUE(journey.ClickOn(kind, label))
-            << kind << " \"" << label << "\" not shown\n"
-            << journey.State();
+        ASSERT_TRUE(journey.ClickOn(kind, label)) << kind << " \"" << label << "\" not shown\n"
+                                                  << journey.State();
     }
     // The ribbon category and the designer tab both in front.
     void ExpectInFront(const std::string& category, const std::string& tab)

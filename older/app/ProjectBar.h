@@ -73,8 +73,8 @@ public:
         Row kind;
         UINT id;
         const char* label;
-        int width = 50;  // edits, combo box and sliders
-        int low = 0, high = 0;  // a spin (edits) or a range (sliders); none when equal
+        int width = 50;                 // edits, combo box and sliders
+        int low = 0, high = 0;          // a spin (edits) or a range (sliders); none when equal
         const char* initial = nullptr;  // edits' text, the combo box's items
         int position = 0;               // sliders; the combo box's selection
     };

@@ -1,7 +1,7 @@
 #pragma once
 // The page a tab shows while no designer is installed for it: its label only.
-#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/CmdTarget.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Wnd.h"
 
 class CDesignerPage : public CWnd {

@@ -50,8 +50,7 @@ std::string Describe(const CMFCRibbonCategory& c)
                     auto* s = static_cast<const CMFCRibbonSlider*>(e);
                     line += "slider " + std::to_string(s->Width()) + " " +
                             std::to_string(s->GetRangeMin()) + ".." +
-                            std::to_string(s->GetRangeMax()) + " at " +
-                            std::to_string(s->GetPos());
+                            std::to_string(s->GetRangeMax()) + " at " + std::to_string(s->GetPos());
                     break;
                 }
                 default:
@@ -197,7 +196,9 @@ TEST_F(RibbonTest, EveryCategoryPanelAndControl)
         "  Diagnostic Aids | check 32782 Pitch Circle\n"
         "  Diagnostic Aids | check 32784 Tip Circle\n"
         "  Spoke Panel / Diags | check 32851  Spokes ON\n"
-        "  Spoke Panel / Diags | combo list 50 [Standard,Circle1,Circle2,Triangle,Damper,Straight,Taper,Curved,Foam] sel 2 32852 Spoke Type\n"
+        "  Spoke Panel / Diags | combo list 50 "
+        "[Standard,Circle1,Circle2,Triangle,Damper,Straight,Taper,Curved,Foam] sel 2 32852 Spoke "
+        "Type\n"
         "  Spoke Panel / Diags | edit 50 spin 2..20 \"4\" 32803 Spoke #\n"
         "  Spoke Panel / Diags | edit 50 spin 2..25 \"10\" 32831 Rim Ratio\n"
         "  Spoke Panel / Diags | edit 50 spin 2..25 \"10\" 32799 Leg Ratio\n"
@@ -293,8 +294,7 @@ TEST_F(RibbonTest, ActivateDesignerAndTheActiveNumber)
     for (int n = 1; n <= 7; ++n) {
         bar.ActivateDesigner(n);
         EXPECT_EQ(bar.GetActiveDesigner(), n);
-        EXPECT_STREQ(bar.GetActiveCategory()->GetName().GetString(),
-                     CProjectBar::CategoryName(n));
+        EXPECT_STREQ(bar.GetActiveCategory()->GetName().GetString(), CProjectBar::CategoryName(n));
     }
     bar.SetActiveCategory(bar.DesignerCategory(CProjectBar::kDecorationCategory));
     EXPECT_EQ(bar.GetActiveDesigner(), -1);

@@ -23,10 +23,10 @@
 #include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxWindowPlacement.h"
 
-#include "platform/testing/ServerPixels.h"
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include "platform/testing/ServerPixels.h"
 #undef None
 #undef Bool
 #undef Status
@@ -123,8 +123,8 @@ TEST_F(OlderFrameGui, SpurGearsCategoryShowsItsTabAndAnAlertShowsRed)
         platform::testing::PumpWx(20);
     ASSERT_NE(tessarina::ViewCanvasOf(win), nullptr);
     // The spoke type is a list to choose from, not a text to type.
-    EXPECT_NE(dynamic_cast<wxChoice*>(win.view->ControlOf(frame->m_wndRibbonBar.GetCombo(
-                  CProjectBar::kDecorationCategory, ID_SPOKE_TYPE))),
+    EXPECT_NE(dynamic_cast<wxChoice*>(win.view->ControlOf(
+                  frame->m_wndRibbonBar.GetCombo(CProjectBar::kDecorationCategory, ID_SPOKE_TYPE))),
               nullptr);
     EXPECT_TRUE(tessarina::ViewCanvasOf(win)->IsShownOnScreen());
 }

@@ -3,13 +3,13 @@
 #include "older/app/Designer.h"
 #include "older/app/StatusLine.h"
 #include "older/app/TessarinaDoc.h"
-#include "older/frame/DesignerPage.h"
 #include "older/engine/MechanismEngine.h"
 #include "older/engine/Services.h"
+#include "older/frame/DesignerPage.h"
 #include "older/frame/MainFrame.h"
-#include "platform/ui/UiLoop.h"
 #include "platform/testing/TempDir.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/UiLoop.h"
 
 namespace {
 
@@ -405,8 +405,8 @@ TEST_F(OlderFrameTest, PaneNarrowsByAtMost400AndRestores)
     frame.m_wndOutlookBar.SetWidth(100);
     frame.ShrinkDesignerPane();
     run();
-    EXPECT_EQ(frame.m_wndOutlookBar.Width(), 2 * CMainFrame::kSizingFrame +
-                                                 CMainFrame::kPaneButtonWidth);
+    EXPECT_EQ(frame.m_wndOutlookBar.Width(),
+              2 * CMainFrame::kSizingFrame + CMainFrame::kPaneButtonWidth);
     frame.ShrinkDesignerPane();
     run();
     EXPECT_EQ(frame.m_wndOutlookBar.Width(), 32);

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "older/engine/GLPoint.h"
+
 class CWnd;
 
 namespace tessarina {
@@ -24,7 +26,45 @@ public:
     // A shared decoration setting changed (the non-circular and general
     // toothing designers take it over; the others regenerate).
     virtual void ApplyDecorationSettings() {}
+    // A point picked in the view, before the project sees it: the pin
+    // designer toggles a tooth while in its tooth mode, the general toothing
+    // designer takes the centre or second point it waits for.
+    virtual void TakePickedPoint(const GLPoint& /*point*/) {}
+    // The variable-pitch designer's pick on its pitch curve (the view's pick
+    // mode 3), at the view's mouse point.
+    virtual void OnViewPoint(const GLPoint& /*mouse*/) {}
 };
+
+// What the dispatch asks of the frame, the view, the simulation and the
+// project tree. Each installs its entries as it arrives; a missing entry does
+// nothing, answers 0 or false, or refuses.
+struct ProtocolHooks {
+    // The frame: the designer number of the outlook bar's active tab (-1
+    // none) and its designer mode (1 while a designer tab is shown).
+    std::function<int()> activeTab;
+    std::function<int()> designerMode;
+    // The view.
+    std::function<int()> pickMode;
+    std::function<void(int)> setPickMode;
+    std::function<GLPoint()> mouseWorld;
+    std::function<void()> viewFront;
+    std::function<void()> redrawAllViews;
+    std::function<bool()> arcballDragging;
+    std::function<void(bool)> setAwaitingPick;
+    // The project: one step of the train, or drawing it unchanged.
+    std::function<void(double step)> stepMechanism;
+    std::function<void()> drawMechanism;
+    // Placement: the mesh rules for the picked target (false refuses), the
+    // placement's last click, the box around the mechanism.
+    std::function<bool()> checkMeshRules;
+    std::function<void()> completePlacement;
+    std::function<void()> updateMechanismExtents;
+    std::function<void()> rebuildPlates;
+    // The project tree.
+    std::function<void()> showProjectTree;
+    std::function<void()> refreshTreeSelection;
+};
+ProtocolHooks& Hooks();
 
 // Makes the designer of a number (1 to 7, 6 the plates tab, 0 the project
 // tree); the frame asks once, while it builds its tabs.
@@ -51,6 +91,13 @@ void RegenerateDesigner(int ribbonDesigner);
 void AddGearOfDesigner(int ribbonDesigner);
 void AddPinionOfDesigner(int ribbonDesigner);
 void NudgeActiveDesigner(int direction);
+// One frame's tick from the view: the active designer's animation while a
+// designer tab is shown, else the project steps (simulating) or is drawn.
+void AnimateActiveDesigner();
+// A point picked in the view, by placement or from the project tree.
+void OnPointPicked(const GLPoint& point);
+// Clicks pick parts while no placement runs.
+extern bool g_hoverMode;
 
 class CProjectBar;
 namespace tessarina {

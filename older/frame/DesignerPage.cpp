@@ -14,6 +14,9 @@ const std::array<platform::DialogTemplate, 8>& Pages()
         for (size_t i = 0; i < p.size(); ++i) {
             const CMainFrame::TabInfo& tab = CMainFrame::kTabs[i];
             p[i] = {tab.dialogId, tab.label, {{1000, Ctl::Static, tab.label}}};
+            // The project tab carries the button that narrows the designer pane.
+            if (tab.designer == 0)
+                p[i].controls.push_back({CMainFrame::kPaneButton, Ctl::Button, "<<"});
         }
         return p;
     }();
@@ -27,6 +30,15 @@ struct Registration {
     }
 } const kRegistration;
 }  // namespace
+
+BEGIN_MESSAGE_MAP(CDesignerPage, CWnd)
+ON_BN_CLICKED(CMainFrame::kPaneButton, &CDesignerPage::OnPaneButton)
+END_MESSAGE_MAP()
+
+void CDesignerPage::OnPaneButton()
+{
+    if (g_pMainFrame) g_pMainFrame->TogglePane();
+}
 
 const platform::DialogTemplate* CDesignerPage::Template(UINT dialogId)
 {

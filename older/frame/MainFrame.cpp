@@ -1,16 +1,19 @@
 #include "older/frame/MainFrame.h"
 
+#include "older/app/DialogSeam.h"
 #include "older/app/StatusLine.h"
 #include "older/app/TessarinaDoc.h"
 #include "older/frame/AboutDlg.h"
 #include "older/frame/DesignerPage.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
+#include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/ui/CmdTarget.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -71,6 +74,10 @@ CMainFrame::~CMainFrame()
 {
     tessarina::SetStatusTargets(nullptr, nullptr);
     tessarina::SetDesignerTable(nullptr);
+    if (m_created) {
+        tessarina::Hooks().activeTab = nullptr;
+        tessarina::Hooks().designerMode = nullptr;
+    }
     if (tessarina::Ribbon() == &m_wndRibbonBar) tessarina::SetRibbon(nullptr);
     if (g_pMainFrame == this) g_pMainFrame = nullptr;
 }
@@ -140,6 +147,11 @@ int CMainFrame::OnCreate()
     tessarina::SetStatusTargets(&m_wndCaptionBar, m_wndRibbonBar.m_pProgress);
     tessarina::SetDesignerTable([this](int n) { return Designer(n); });
     tessarina::SetRibbon(&m_wndRibbonBar);
+    tessarina::Hooks().activeTab = [this] {
+        const int tab = m_wndTabs.GetActiveTab();
+        return tab >= 0 && tab < 8 ? kTabs[tab].designer : -1;
+    };
+    tessarina::Hooks().designerMode = [this] { return m_designerMode; };
     ReadSettings();
     m_created = true;
     // The program opens on the project.
@@ -153,7 +165,8 @@ bool CMainFrame::CreateOutlookBar()
     if (!m_wndOutlookBar.Create("Designers", this, CRect(0, 0, 420, 600), TRUE, ID_OUTLOOK_BAR,
                                 kPaneStyle | CBRS_LEFT))
         return false;
-    if (!m_wndTabs.Create(CMFCTabCtrl::STYLE_3D_VS2005, CRect(), &m_wndOutlookBar, 1,
+    // The pane narrows for the designers: its tabs scroll rather than squeeze.
+    if (!m_wndTabs.Create(CMFCTabCtrl::STYLE_3D_SCROLLED, CRect(), &m_wndOutlookBar, 1,
                           CMFCTabCtrl::LOCATION_TOP))
         return false;
     m_wndOutlookBar.SetTabs(&m_wndTabs);
@@ -211,13 +224,16 @@ LRESULT CMainFrame::OnRibbonCategoryChanged(WPARAM, LPARAM)
 LRESULT CMainFrame::OnDesignerTabChanged(WPARAM tab, LPARAM)
 {
     if (!m_created || tab >= 8) return 0;
+    auto& hooks = tessarina::Hooks();
+    auto run = [](const std::function<void()>& f) {
+        if (f) f();
+    };
     g_platesMode = false;
     const int n = kTabs[tab].designer;
+    auto* doc = dynamic_cast<CTessarinaDoc*>(GetActiveDocument());
     // Every designer tab and the plates tab stop the project's simulation;
     // the project tab leaves it running.
-    if (n != 0)
-        if (auto* doc = dynamic_cast<CTessarinaDoc*>(GetActiveDocument()))
-            doc->m_simulating = false;
+    if (n != 0 && doc) doc->m_simulating = false;
     tessarina::Designer* d = Designer(n);
     switch (n) {
         case 3:
@@ -232,58 +248,125 @@ LRESULT CMainFrame::OnDesignerTabChanged(WPARAM tab, LPARAM)
             if (d) d->OnActivateDesigner();
             break;
         case 2:
-        case 7:
             m_wndRibbonBar.ActivateDesigner(n);
             if (d) {
                 d->OnActivateDesigner();
-                if (n == 2) d->Generate();
+                d->Generate();
             }
             RestoreDesignerPane();
+            break;
+        case 7:
+            m_wndRibbonBar.ActivateDesigner(n);
+            RestoreDesignerPane();
+            PaneStep();
+            if (d) d->OnActivateDesigner();
             break;
         default:
             break;
     }
+    if (n == 0) run(hooks.showProjectTree);
+    if (hooks.setPickMode) hooks.setPickMode(0);
     if (n == 0) {
         m_wndRibbonBar.ActivateDesigner(0);
         m_designerMode = 0;
+        run(hooks.updateMechanismExtents);
         RestoreDesignerPane();
     } else {
         m_designerMode = 1;
+        run(hooks.viewFront);
+        run(hooks.redrawAllViews);
     }
     if (n == 6) {
         m_designerMode = 0;
+        run(hooks.updateMechanismExtents);
+        run(hooks.viewFront);
         RestoreDesignerPane();
         m_wndRibbonBar.ActivateDesigner(6);
+        if (d) d->OnActivateDesigner();
+        run(hooks.rebuildPlates);
         g_platesMode = true;
     }
     g_activeDesigner = n;
+    run(hooks.redrawAllViews);
     return 0;
 }
 
 void CMainFrame::ShrinkDesignerPane()
 {
-    if (!g_shrinkPane) m_paneFullWidth = m_wndOutlookBar.InitialRect().Width();
+    if (!g_shrinkPane) m_paneFullWidth = m_wndOutlookBar.Width();
     g_shrinkPane = true;
+    SetTimer(kPaneTimer, 1);
 }
 
 void CMainFrame::RestoreDesignerPane()
 {
     g_shrinkPane = false;
+    SetTimer(kPaneTimer, 1);
+}
+
+void CMainFrame::TogglePane()
+{
+    if (!g_shrinkPane) m_paneFullWidth = m_wndOutlookBar.Width();
+    g_shrinkPane = !g_shrinkPane;
+    SetTimer(kPaneTimer, 10);
+}
+
+void CMainFrame::OnTimer(UINT_PTR id)
+{
+    if (id != kPaneTimer) return;
+    KillTimer(kPaneTimer);
+    PaneStep();
+}
+
+void CMainFrame::PaneStep()
+{
+    if (CWnd* page = TabWindow(0))
+        if (CWnd* button = page->GetDlgItem(kPaneButton))
+            button->SetWindowText(g_shrinkPane ? ">>" : "<<");
+    const int width = m_wndOutlookBar.Width();
+    if (g_shrinkPane) {
+        // The pane keeps its frame and the button that widens it again.
+        const int keep = 2 * kSizingFrame + kPaneButtonWidth;
+        if (width <= keep) return;
+        m_wndOutlookBar.SetWidth(width - std::min(width - keep, kPaneStepLimit));
+    } else if (width < m_paneFullWidth) {
+        m_wndOutlookBar.SetWidth(width + std::min(m_paneFullWidth - width, kPaneStepLimit));
+    }
+}
+
+CWnd* CMainFrame::TabWindow(int number) const
+{
+    const int tab = TabOfDesigner(number);
+    return tab >= 0 && tab < static_cast<int>(m_tabWindows.size())
+               ? m_tabWindows[static_cast<size_t>(tab)]
+               : nullptr;
 }
 
 void CMainFrame::OnHelpFile()
 {
-    platform::ShellOpenDocument(
-        platform::JoinPath(platform::JoinPath(platform::ResourceFolder(), "older"), "TM.pdf"));
+    const CString path =
+        platform::JoinPath(platform::JoinPath(platform::ResourceFolder(), "older"), "TM.pdf");
+    // No manual ships with the program; a shell told to open a missing file
+    // would fail without a word.
+    if (access(path.GetString(), R_OK) != 0) {
+        platform::Prompts().Message("No manual is installed: " + path + " was not found.",
+                                    "Help File", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    platform::ShellOpenDocument(path);
 }
 
 void CMainFrame::OnAppAbout()
 {
+    if (auto* doc = dynamic_cast<CTessarinaDoc*>(GetActiveDocument())) doc->m_simulating = false;
     CAboutDlg dlg;
     dlg.DoModal();
 }
 
-void CMainFrame::OnProgramSettings() {}
+void CMainFrame::OnProgramSettings()
+{
+    tessarina::ShowProgramSettings();
+}
 
 namespace {
 void ReadOut(const CMFCRibbonSlider* slider, CMFCRibbonEdit* edit)

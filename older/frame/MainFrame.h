@@ -46,12 +46,25 @@ public:
     // gives the width back.
     void ShrinkDesignerPane();
     void RestoreDesignerPane();
+    // The project tab's button 466 ("<<" or ">>"): narrows or widens the pane.
+    void TogglePane();
+    // One step of the narrowing or restoring, at most 400 pixels; the timer
+    // of ShrinkDesignerPane, RestoreDesignerPane and TogglePane runs it.
+    void PaneStep();
+    void OnTimer(UINT_PTR id) override;
+    static constexpr UINT_PTR kPaneTimer = 1;
+    static constexpr int kPaneButton = 466;
+    static constexpr int kPaneButtonWidth = 24;
+    static constexpr int kSizingFrame = 4;
+    static constexpr int kPaneStepLimit = 400;
+    // The window on the tab of a designer number.
+    CWnd* TabWindow(int number) const;
 
     // The help file "TM.pdf" of the resource folder, by its full path: the
     // current directory stays as it is.
     void OnHelpFile();
     void OnAppAbout();
-    // The settings dialog arrives with the designers; until then nothing.
+    // The settings dialog through the dialog seam.
     void OnProgramSettings();
     // The sliders' values read out in their edits.
     void OnSpeedSlider();

@@ -102,6 +102,51 @@ private:
     int m_frames = 0;
 };
 
+// Where the view's canvas goes: the canvas is made at the area's first
+// paint, once the window is on the screen; a GL canvas made before that fails
+// now and then with a GLX BadValue.
+class ViewArea : public wxPanel {
+public:
+    explicit ViewArea(wxWindow* parent) : wxPanel(parent)
+    {
+        SetSizer(new wxBoxSizer(wxVERTICAL));
+        SetBackgroundColour(wxColour(31, 77, 51));
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxPaintDC dc(this);
+            if (!m_canvas && !m_asked) {
+                m_asked = true;
+                CallAfter([this] { MakeCanvas(); });
+            }
+        });
+    }
+    ViewCanvas* Canvas() const { return m_canvas; }
+    // Called once the canvas exists (at once when it does already).
+    void WhenCanvas(std::function<void(ViewCanvas*)> f)
+    {
+        if (m_canvas)
+            f(m_canvas);
+        else
+            m_whenCanvas = std::move(f);
+    }
+
+private:
+    void MakeCanvas()
+    {
+        if (m_canvas) return;
+        m_canvas = new ViewCanvas(this, CString());
+        GetSizer()->Add(m_canvas, 1, wxEXPAND);
+        Layout();
+        if (m_whenCanvas) {
+            auto f = std::move(m_whenCanvas);
+            m_whenCanvas = nullptr;
+            f(m_canvas);
+        }
+    }
+    ViewCanvas* m_canvas = nullptr;
+    bool m_asked = false;
+    std::function<void(ViewCanvas*)> m_whenCanvas;
+};
+
 // The splash picture: the program's name on a plate.
 wxBitmap SplashPicture()
 {
@@ -183,10 +228,10 @@ MainWindow BuildMainWindow(CMainFrame& frame)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* caption = new CaptionStrip(v->Client(), frame.m_wndCaptionBar);
     sizer->Add(caption, 0, wxEXPAND);
-    auto* canvas = new ViewCanvas(v->Client(), CString());
-    sizer->Add(canvas, 1, wxEXPAND);
+    auto* area = new ViewArea(v->Client());
+    sizer->Add(area, 1, wxEXPAND);
     v->Client()->SetSizer(sizer);
-    return {v, caption, canvas};
+    return {v, caption, area};
 }
 
 namespace {
@@ -206,14 +251,18 @@ public:
         m_wx = v->Frame();
         platform::PlaceProgramWindow(m_wx, wxSize(1280, 900), kWorkspace);
         m_shot = EnvText("TESSARIN_SELFTEST_SHOT");
-        m_canvas = static_cast<ViewCanvas*>(w.canvas);
+        m_area = static_cast<ViewArea*>(w.viewArea);
         SetTopWindow(m_wx);
         wxFrame* wx = m_wx;
         m_wx->Bind(wxEVT_CLOSE_WINDOW, [wx](wxCloseEvent& e) {
             platform::SaveProgramWindow(wx, kWorkspace);
             e.Skip();
         });
-        if (!m_shot.IsEmpty()) m_canvas->m_onFirstFrame = [this] { SaveShotAndClose(); };
+        if (!m_shot.IsEmpty())
+            m_area->WhenCanvas([this](ViewCanvas* canvas) {
+                m_canvas = canvas;
+                canvas->m_onFirstFrame = [this] { SaveShotAndClose(); };
+            });
         // Tests that drive the program read where its controls are on the screen.
         platform::ReportLayoutWhileAlive(v, m_frame.get(), m_alive);
         m_frame->ShowWindow(SW_SHOW);
@@ -251,6 +300,7 @@ private:
     std::unique_ptr<platform::WxPrompts> m_prompts;
     std::unique_ptr<CMainFrame> m_frame;
     wxFrame* m_wx = nullptr;
+    ViewArea* m_area = nullptr;
     ViewCanvas* m_canvas = nullptr;
     CString m_shot;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
@@ -272,4 +322,12 @@ int RunTessarina(int argc, char** argv)
     return wxEntry(argc, argv);
 }
 
+}  // namespace tessarina
+
+namespace tessarina {
+platform::GLCanvasBase* ViewCanvasOf(const MainWindow& window)
+{
+    auto* area = dynamic_cast<ViewArea*>(window.viewArea);
+    return area ? area->Canvas() : nullptr;
+}
 }  // namespace tessarina

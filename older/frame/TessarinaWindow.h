@@ -9,12 +9,15 @@ class wxWindow;
 namespace tessarina {
 int RunTessarina(int argc, char** argv);
 
-// The frame's wx window: the caption bar as a strip above the view's canvas.
+// The frame's wx window: the caption bar as a strip above the view's area,
+// which makes its GL canvas at its first paint.
 struct MainWindow {
     platform::WxFrameView* view;
     wxWindow* caption;
-    platform::GLCanvasBase* canvas;
+    wxWindow* viewArea;
 };
+// The area's canvas; null until the area was first painted.
+platform::GLCanvasBase* ViewCanvasOf(const MainWindow& window);
 MainWindow BuildMainWindow(CMainFrame& frame);
 
 // The splash, centred on the screen without taking the focus: it blends in

@@ -11,8 +11,9 @@ const platform::DialogTemplate& EmptyTemplate()
 }
 }  // namespace
 
-BOOL CMFCTabCtrl::Create(Style, const CRect&, CWnd* pParentWnd, UINT nID, Location, BOOL)
+BOOL CMFCTabCtrl::Create(Style style, const CRect&, CWnd* pParentWnd, UINT nID, Location, BOOL)
 {
+    m_style = style;
     if (!CreateFromTemplate(EmptyTemplate(), pParentWnd, nID)) return FALSE;
     m_visible = true;
     return TRUE;

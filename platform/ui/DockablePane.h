@@ -20,7 +20,7 @@ constexpr DWORD CBRS_FLOAT_MULTI = 0x0080;
 // The tab strip inside a pane.
 class CMFCTabCtrl : public CWnd {
 public:
-    enum Style { STYLE_3D = 0, STYLE_FLAT = 1, STYLE_3D_VS2005 = 5 };
+    enum Style { STYLE_3D = 0, STYLE_FLAT = 1, STYLE_3D_SCROLLED = 2, STYLE_3D_VS2005 = 5 };
     enum Location { LOCATION_TOP = 0, LOCATION_BOTTOM = 1 };
 
     BOOL Create(Style style, const CRect& rect, CWnd* pParentWnd, UINT nID,
@@ -35,6 +35,8 @@ public:
     CWnd* GetTabWnd(int tab) const;
     CString GetTabLabel(int tab) const;
     void EnableTabSwap(BOOL) {}
+    // Tabs that do not fit scroll (STYLE_3D_SCROLLED) instead of squeezing.
+    bool Scrolls() const { return m_style == STYLE_3D_SCROLLED; }
 
     // Tells the view which tab to show; set by whoever draws the tabs.
     std::function<void()> m_onChanged;
@@ -46,6 +48,7 @@ private:
     };
     std::vector<Tab> m_tabs;
     int m_active = -1;
+    Style m_style = STYLE_3D;
     void Notify()
     {
         if (m_onChanged) m_onChanged();
@@ -64,6 +67,18 @@ public:
     void EnableGripper(BOOL bEnable) { m_gripper = bEnable != FALSE; }
     bool HasGripper() const { return m_gripper; }
     const CRect& InitialRect() const { return m_rect; }
+    // The width across the dock: the initial one until the program sets
+    // another or the user drags the pane's edge.
+    int Width() const { return m_width >= 0 ? m_width : m_rect.Width(); }
+    // The program narrows or widens the pane; the view follows.
+    void SetWidth(int width)
+    {
+        m_width = width < 0 ? 0 : width;
+        if (m_onWidthChanged) m_onWidthChanged();
+    }
+    // The view reports the width the pane has on the screen.
+    void ViewWidth(int width) { m_width = width; }
+    std::function<void()> m_onWidthChanged;
     const CString& Caption() const { return m_title; }
 
     // The tab strip the pane shows, if any (set by panes that carry one).
@@ -89,6 +104,7 @@ public:
 
 protected:
     CRect m_rect;
+    int m_width = -1;
     bool m_gripper = false;
     DWORD m_dockStyle = 0;
     DWORD m_dockSide = CBRS_ALIGN_LEFT;

@@ -55,7 +55,7 @@ void CMFCRibbonEdit::UserSpin(bool up)
 
 CMFCRibbonComboBox::CMFCRibbonComboBox(UINT nID, BOOL bHasEditBox, int nWidth, const char* label,
                                        int nImage)
-    : CMFCRibbonEdit(nID, nWidth, label, nImage), m_hasEdit(bHasEditBox)
+    : CMFCRibbonEdit(Kind::ComboBox, nID, nWidth, label, nImage), m_hasEdit(bHasEditBox)
 {
 }
 

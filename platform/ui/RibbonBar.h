@@ -195,6 +195,14 @@ public:
     // A spin arrow: the number steps within the spin range, then the command.
     void UserSpin(bool up);
 
+protected:
+    // A combo box is an edit of its own kind.
+    CMFCRibbonEdit(Kind kind, UINT nID, int nWidth, const char* label, int nImage)
+        : CMFCRibbonBaseElement(kind, nID, label), m_nWidth(nWidth)
+    {
+        m_nSmallImageIndex = nImage;
+    }
+
 private:
     int m_nWidth;
     CString m_edit;

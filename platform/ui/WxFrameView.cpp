@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <gtk/gtk.h>
+
 #include <wx/aui/framemanager.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -195,6 +197,8 @@ void WxFrameView::BuildPanes()
         p->SetView(std::make_unique<WxPaneView>(*this, win));
         if (CMFCTabCtrl* tabs = p->Tabs()) {
             auto* book = new wxNotebook(win, wxID_ANY);
+            // Tabs that do not fit scroll, so the pane may be narrower than its tab row.
+            if (tabs->Scrolls()) gtk_notebook_set_scrollable(GTK_NOTEBOOK(book->GetHandle()), TRUE);
             sizer->Add(book, 1, wxEXPAND);
             tabs->SetView(std::make_unique<WxTabsView>(*tabs, book));
         } else if (p->Template() && !p->Template()->controls.empty()) {
@@ -234,6 +238,7 @@ void WxFrameView::BuildPanes()
                 break;
         }
         m_aui->AddPane(win, info);
+        if (!across) FollowPaneWidth(p, win);
     }
     // The docks take their best sizes only from a laid-out host: the manager
     // shrinks them to fit a host that still has no size, and keeps them so.
@@ -249,6 +254,37 @@ void WxFrameView::BuildPanes()
         m_aui->SetDockSizeConstraint(w, h);
     }
     m_aui->Update();
+}
+
+void WxFrameView::FollowPaneWidth(CDockablePane* p, wxWindow* win)
+{
+    std::weak_ptr<bool> alive = m_alive;
+    win->Bind(wxEVT_SIZE, [alive, p, win](wxSizeEvent& e) {
+        e.Skip();
+        if (alive.lock() && win->IsShown()) p->ViewWidth(e.GetSize().x);
+    });
+    p->m_onWidthChanged = [this, alive, p, win] {
+        if (!alive.lock()) return;
+        wxAuiPaneInfo& info = m_aui->GetPane(win);
+        if (!info.IsOk() || !info.IsShown() || info.IsFloating()) return;
+        // A dock keeps its size while it holds panes: moved to a new row, the
+        // pane gets a new dock, made at its new best width.
+        // Never below what its notebook needs: GTK draws a notebook given
+        // less than its least width with negative sizes. The model learns
+        // the width the pane got from its size event.
+        int least = 0;
+        for (wxWindow* c : win->GetChildren())
+            if (auto* book = dynamic_cast<wxNotebook*>(c)) {
+                gint low = 0, natural = 0;
+                gtk_widget_get_preferred_width(GTK_WIDGET(book->GetHandle()), &low, &natural);
+                least = std::max(least, static_cast<int>(low));
+            }
+        const int width = std::max(p->Width(), least);
+        p->ViewWidth(width);
+        info.BestSize(width, std::max(1, win->GetSize().y));
+        info.Row(info.dock_row == 0 ? 1 : 0);
+        m_aui->Update();
+    };
 }
 
 CString WxFrameView::PaneSizeEntry(const CDockablePane* p)

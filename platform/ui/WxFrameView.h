@@ -93,6 +93,8 @@ public:
 private:
     explicit WxFrameView(CFrameWnd& frame);
     void BuildRibbon();
+    // A pane's model width and its dock's width follow each other.
+    void FollowPaneWidth(CDockablePane* p, wxWindow* win);
     void BuildPanes();
     void SyncRibbon();
     void ApplyLook();

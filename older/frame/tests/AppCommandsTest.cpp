@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
+#include "older/app/DialogSeam.h"
 #include "older/app/TessarinaDoc.h"
 #include "older/frame/AboutDlg.h"
 #include "older/frame/MainFrame.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
+#include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/testing/TempDir.h"
 
@@ -53,6 +58,12 @@ protected:
 TEST_F(OlderCommands, AboutBoxShowsTheVersionAndItsHelpFileOpensByFullPath)
 {
     EXPECT_EQ(g_versionText, " (Tessarin Motion Version 4.920)");
+    // A resource folder of our own, with the manual in its place.
+    platform::testing::ScopedEnv resources("TESSARIN_RESOURCE_DIR", home.Path().GetString());
+    const CString folder = platform::JoinPath(home.Path(), "older");
+    ASSERT_EQ(mkdir(folder.GetString(), 0755), 0);
+    const CString expected = platform::JoinPath(folder, "TM.pdf");
+    std::fclose(std::fopen(expected.GetString(), "w"));
     const CString before = CurrentDirectory();
     bool ran = false;
     platform::ScriptModal(CAboutDlg::IDD, [&](CDialog& d) {
@@ -66,12 +77,21 @@ TEST_F(OlderCommands, AboutBoxShowsTheVersionAndItsHelpFileOpensByFullPath)
     EXPECT_TRUE(frame.OnCmdMsg(57664, CN_COMMAND, nullptr, nullptr));
     EXPECT_TRUE(ran);
     EXPECT_TRUE(frame.OnCmdMsg(ID_HELP_FILE, CN_COMMAND, nullptr, nullptr));
-    const CString expected =
-        platform::JoinPath(platform::JoinPath(platform::ResourceFolder(), "older"), "TM.pdf");
     ASSERT_EQ(Opened().size(), 2u);
     for (const CString& p : Opened()) EXPECT_EQ(p, expected);
     EXPECT_EQ(CurrentDirectory(), before) << "the help command leaves the current directory";
     EXPECT_TRUE(platform::UnscriptedModals().empty());
+}
+
+TEST_F(OlderCommands, HelpFileSaysSoWhenNoManualIsInstalled)
+{
+    platform::testing::ScopedEnv resources("TESSARIN_RESOURCE_DIR", home.Path().GetString());
+    platform::ScriptedPrompts prompts;
+    EXPECT_TRUE(frame.OnCmdMsg(ID_HELP_FILE, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(Opened().empty());
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_NE(prompts.Messages()[0].text.Find("No manual is installed"), -1);
+    EXPECT_NE(prompts.Messages()[0].text.Find("TM.pdf"), -1);
 }
 
 TEST_F(OlderCommands, GuiResetForgetsTheWorkspaceTreeAndKeepsSetup)
@@ -131,6 +151,53 @@ TEST_F(OlderCommands, SlidersReadOutInTheirEdits)
     EXPECT_EQ(frame.m_wndRibbonBar.m_pMasterRpm->GetEditText(), "37");
     frame.m_wndRibbonBar.m_pAngleSlider->UserSetPos(12);
     EXPECT_EQ(frame.m_wndRibbonBar.m_pPeriodicAngle->GetEditText(), "12");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OlderCommands, DialogsAnswerCancelUntilInstalledAndSettingsOpenTheirs)
+{
+    double d = 5;
+    CString name = "Gear-001";
+    tessarina::CreateOptions options;
+    EXPECT_EQ(tessarina::AskBearingDiameter(d), IDCANCEL);
+    EXPECT_EQ(tessarina::AskShaftDiameter(d), IDCANCEL);
+    EXPECT_EQ(tessarina::AskPendulumLength(d), IDCANCEL);
+    EXPECT_EQ(tessarina::AskGearName(name), IDCANCEL);
+    EXPECT_EQ(tessarina::AskProjectName(name), IDCANCEL);
+    EXPECT_EQ(tessarina::AskCreateOptions(options), IDCANCEL);
+    tessarina::AskMasterRotation(d);
+    EXPECT_EQ(d, 5);
+    EXPECT_EQ(name, "Gear-001");
+    // Nothing installed: the settings command does nothing.
+    EXPECT_TRUE(frame.OnCmdMsg(ID_PROGRAM_SETTINGS, CN_COMMAND, nullptr, nullptr));
+
+    int shown = 0;
+    tessarina::Dialogs().settings = [&] { ++shown; };
+    tessarina::Dialogs().shaftDiameter = [](double& v) {
+        v = 8;
+        return IDOK;
+    };
+    frame.OnCmdMsg(ID_PROGRAM_SETTINGS, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(tessarina::AskShaftDiameter(d), IDOK);
+    EXPECT_EQ(d, 8);
+    tessarina::Dialogs() = {};
+}
+
+TEST(OlderAbout, AboutStopsTheSimulation)
+{
+    platform::testing::SandboxHome home;
+    CTessarinaDoc doc;
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(&doc));
+    doc.m_simulating = true;
+    platform::ScriptModal(CAboutDlg::IDD, [](CDialog& d) { d.UserClick(IDOK); });
+    frame.OnCmdMsg(57664, CN_COMMAND, nullptr, nullptr);
+    EXPECT_FALSE(doc.m_simulating);
+    platform::ClearModalScripts();
 }
 
 }  // namespace

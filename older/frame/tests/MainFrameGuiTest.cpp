@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
@@ -12,6 +13,7 @@
 #include "older/app/StatusLine.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/TessarinaWindow.h"
+#include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/testing/OwnScreen.h"
 #include "platform/testing/TempDir.h"
@@ -21,6 +23,9 @@
 #include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxWindowPlacement.h"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include "platform/testing/ServerPixels.h"
 #undef None
 #undef Bool
@@ -112,6 +117,64 @@ TEST_F(OlderFrameGui, SpurGearsCategoryShowsItsTabAndAnAlertShowsRed)
     EXPECT_EQ(book->GetPageText(static_cast<size_t>(book->GetSelection())), "Spur Gears");
     EXPECT_EQ(g_activeDesigner, 1);
     EXPECT_TRUE(Inside(win.caption->GetScreenRect(), work));
+    // The view's canvas is made once its area is on the screen.
+    const auto canvasBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!tessarina::ViewCanvasOf(win) && std::chrono::steady_clock::now() < canvasBy)
+        platform::testing::PumpWx(20);
+    ASSERT_NE(tessarina::ViewCanvasOf(win), nullptr);
+    // The spoke type is a list to choose from, not a text to type.
+    EXPECT_NE(dynamic_cast<wxChoice*>(win.view->ControlOf(
+                  frame->m_wndRibbonBar.GetCombo(CProjectBar::kDecorationCategory, ID_SPOKE_TYPE))),
+              nullptr);
+    EXPECT_TRUE(tessarina::ViewCanvasOf(win)->IsShownOnScreen());
+}
+
+TEST_F(OlderFrameGui, DesignerPaneWidthOnTheScreenIsTheFramesWidth)
+{
+    wxNotebook* book = FindBook(win.view->Frame());
+    ASSERT_NE(book, nullptr);
+    wxWindow* pane = book->GetParent();
+    const int before = pane->GetSize().x;
+    ASSERT_GT(before, 200);
+    EXPECT_EQ(frame->m_wndOutlookBar.Width(), before);
+    // Narrowed as far as its pages let it, by at most 400 pixels; the frame
+    // reads the width the pane got.
+    frame->TogglePane();
+    platform::testing::PumpWx(200);
+    EXPECT_LE(pane->GetSize().x, before);
+    EXPECT_GE(pane->GetSize().x, before - 400);
+    EXPECT_EQ(frame->m_wndOutlookBar.Width(), pane->GetSize().x);
+    frame->TogglePane();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (pane->GetSize().x < before && std::chrono::steady_clock::now() < until)
+        platform::testing::PumpWx(20);
+    EXPECT_EQ(pane->GetSize().x, before);
+    EXPECT_EQ(frame->m_wndOutlookBar.Width(), before);
+}
+
+TEST_F(OlderFrameGui, EscapeHeldOnTheKeyboardAsksOnceToQuit)
+{
+    Display* dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(dpy, nullptr);
+    const KeyCode escape = XKeysymToKeycode(dpy, XK_Escape);
+    platform::ScriptedPrompts prompts;
+    prompts.Answer(IDNO);
+    tessarina::ResetStatusLine();
+    // A long operation without a message pump: only the key's state is read.
+    ReportProgress(0, 5);
+    ReportProgress(1, 5);
+    EXPECT_TRUE(prompts.Messages().empty()) << "no key held yet";
+    XTestFakeKeyEvent(dpy, escape, True, CurrentTime);
+    XSync(dpy, False);
+    for (int i = 2; i < 5; ++i) ReportProgress(i, 5);
+    XTestFakeKeyEvent(dpy, escape, False, CurrentTime);
+    XSync(dpy, False);
+    XCloseDisplay(dpy);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0].text, "Quit Operation?");
+    EXPECT_FALSE(g_cancelRequested);
+    EXPECT_EQ(frame->m_wndRibbonBar.m_pProgress->GetPos(), 400);
+    ReportProgress(0, 5);
 }
 
 TEST_F(OlderFrameGui, SplashShowsWithoutTheFocusAndGoesAfterThreeSeconds)

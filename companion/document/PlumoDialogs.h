@@ -97,7 +97,7 @@ struct PlumoDialogs {
     std::function<bool(ScaleValues&)> Scale;
     std::function<bool(SlotValues&)> Slots;
     std::function<bool(ProjectValues&)> NewProject;
-    // "Photo Size": width and height, read back whichever button closed it.
+    // "Photo Size": width and height; closed without OK they stay as given.
     std::function<bool(double& width, double& height)> PhotoSize;
     // "Plane Extrusion": the depth.
     std::function<bool(double& depth)> PlaneExtrude;

@@ -89,10 +89,12 @@ void FillEditDialogSlots(PlumoDialogs& slots)
         CPhotoSize dlg;
         dlg.m_dWidth = width;
         dlg.m_dHeight = height;
-        const bool ok = dlg.DoModal() == IDOK;
+        // Closed otherwise, the proposed size stands: the height the lock
+        // coupled to a width that was never taken would distort the photo.
+        if (dlg.DoModal() != IDOK) return false;
         width = dlg.m_dWidth;
         height = dlg.m_dHeight;
-        return ok;
+        return true;
     };
     slots.PlaneExtrude = [](double& depth) {
         CPlaneExtrude dlg;

@@ -2,7 +2,9 @@
 // in the drawing model's slots, answered by control id.
 #include <gtest/gtest.h>
 
+#include "companion/dialogs/ArrayDlgs.h"
 #include "companion/dialogs/EditDlgs.h"
+#include "companion/dialogs/ScaleDlg.h"
 #include "companion/dialogs/ProjectDlgs.h"
 #include "companion/document/PlumoCommands.h"
 #include "companion/frame/DialogSlots.h"
@@ -119,6 +121,104 @@ TEST_F(EditDialogSlots, ProjectSizeMenuSetsTheBoxFromTheDialog)
     });
     EXPECT_TRUE(doc.OnCmdMsg(ID_PROJECT_SIZE, CN_COMMAND, nullptr, nullptr));
     EXPECT_DOUBLE_EQ(doc.m_Drawing.GetProjectBox().min.x, -120.0);
+}
+
+// Each slot hands the dialog what the command gave and returns what the user
+// answered, only on OK (the photo size whichever way it closed).
+TEST_F(EditDialogSlots, SlotsCarryTheAnswersOfTheirDialogs)
+{
+    zarn::FillDialogSlots();
+    platform::ScriptModal(CCircArrDlg::IDD, [](CDialog& d) {
+        EXPECT_EQ(d.Control(CCircArrDlg::IDC_CENTRE_X).text, "3.00");
+        d.UserType(CCircArrDlg::IDC_COPIES, "8");
+        d.UserClick(CCircArrDlg::IDC_INCREMENTAL_ROTATION);
+        d.UserType(CCircArrDlg::IDC_INCREMENT, "15");
+        d.UserClick(IDOK);
+    });
+    CircularArrayValues circular;
+    circular.centreX = 3.0;
+    ASSERT_TRUE(RunCircularArrayDialog(circular));
+    EXPECT_EQ(circular.copies, 8);
+    EXPECT_DOUBLE_EQ(circular.degrees, 360.0);
+    EXPECT_DOUBLE_EQ(circular.increment, 15.0);
+    EXPECT_TRUE(circular.correctRotation);
+    EXPECT_TRUE(circular.incrementalRotation);
+    EXPECT_DOUBLE_EQ(circular.centreX, 3.0);
+
+    platform::ScriptModal(CGridArray::IDD, [](CDialog& d) {
+        d.UserType(CGridArray::IDC_COLUMNS, "3");
+        d.UserType(CGridArray::IDC_Y, "7");
+        d.UserClick(IDOK);
+    });
+    GridArrayValues grid;
+    ASSERT_TRUE(RunGridArrayDialog(grid));
+    EXPECT_EQ(grid.columns, 3);
+    EXPECT_EQ(grid.rows, 4);
+    EXPECT_DOUBLE_EQ(grid.spacingX, 4.0);
+    EXPECT_DOUBLE_EQ(grid.spacingY, 7.0);
+
+    platform::ScriptModal(CScaleDlg::IDD, [](CDialog& d) {
+        d.UserClick(CScaleDlg::IDC_BOTTOM_LEFT);
+        d.UserType(CScaleDlg::IDC_WIDTH_PCT, "50");
+        d.UserClick(IDOK);
+    });
+    ScaleValues scale;
+    scale.box.min = GLPoint(0, 0, 0, 0);
+    scale.box.max = GLPoint(20, 10, 0, 0);
+    ASSERT_TRUE(RunScaleDialog(scale));
+    EXPECT_EQ(scale.anchor, 3);
+    EXPECT_DOUBLE_EQ(scale.widthPercent, 50.0);
+    EXPECT_DOUBLE_EQ(scale.heightPercent, 50.0);
+    EXPECT_DOUBLE_EQ(scale.centreX, 5.0);
+    EXPECT_DOUBLE_EQ(scale.centreY, 2.5);
+
+    platform::ScriptModal(COffsetDlg::IDD, [](CDialog& d) {
+        d.UserSetText(COffsetDlg::IDC_DISTANCE, "-1.5");
+        d.UserClick(COffsetDlg::IDC_SQUARE);
+        d.UserClick(COffsetDlg::IDC_BUTT);
+        d.UserClick(IDOK);
+    });
+    OffsetValues offset;
+    ASSERT_TRUE(RunOffsetDialog(offset));
+    EXPECT_DOUBLE_EQ(offset.distance, 1.5);
+    EXPECT_EQ(offset.corners, 1);
+    EXPECT_EQ(offset.openEnds, 1);
+    EXPECT_EQ(offset.direction, 0);
+
+    platform::ScriptModal(CFilletRad::IDD, [](CDialog& d) {
+        d.UserType(CFilletRad::IDC_RADIUS, "2");
+        d.UserClick(IDOK);
+    });
+    double fillet = 0.0;
+    ASSERT_TRUE(RunFilletRadiusDialog(fillet));
+    EXPECT_DOUBLE_EQ(fillet, 2.0);
+
+    platform::ScriptModal(CCircleMod::IDD, [](CDialog& d) {
+        EXPECT_EQ(d.Control(CCircleMod::IDC_DIAMETER).text, "8.00");
+        d.UserType(CCircleMod::IDC_DIAMETER, "3");
+        d.UserType(CCircleMod::IDC_CENTRE_Y, "9");
+        d.UserClick(IDOK);
+    });
+    CircleValues circle{4.0, 1.0, 2.0};
+    ASSERT_TRUE(RunModifyCircleDialog(circle));
+    EXPECT_DOUBLE_EQ(circle.radius, 1.5);
+    EXPECT_DOUBLE_EQ(circle.centreX, 1.0);
+    EXPECT_DOUBLE_EQ(circle.centreY, 9.0);
+
+    platform::ScriptModal(CPlaneExtrude::IDD, [](CDialog& d) { d.UserClick(IDCANCEL); });
+    double depth = 5.0;
+    EXPECT_FALSE(RunPlaneExtrudeDialog(depth));
+    EXPECT_DOUBLE_EQ(depth, 5.0);
+
+    platform::ScriptModal(CPhotoSize::IDD, [](CDialog& d) {
+        d.UserType(CPhotoSize::IDC_WIDTH, "100");
+        d.UserKey(CPhotoSize::IDC_WIDTH, VK_ESCAPE);
+    });
+    double width = 200.0, height = 50.0;
+    RunPhotoSizeDialog(width, height);
+    EXPECT_DOUBLE_EQ(width, 200.0) << "Escape gives the proposed size back";
+    EXPECT_DOUBLE_EQ(height, 50.0) << "not a height coupled to an untaken width";
+    EXPECT_EQ(platform::PendingModalScripts(), 0u);
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ const platform::DialogTemplate& CCircArrDlg::Template()
             {IDC_CENTRE_X, Ctl::NumberEdit, "X", "Center of Rotation"},
             {IDC_CENTRE_Y, Ctl::NumberEdit, "Y", "Center of Rotation"},
             {kCircNote, Ctl::Static,
-             "Center can be set with Center Dot in selected\nitems mask on the screen prior to this call.",
+             "Center can be set with Center Dot in selected\nitems mask on the screen prior to "
+             "this call.",
              "Center of Rotation"},
             {IDC_COPIES, Ctl::NumberEdit, "Copies"},
             {IDC_ANGLE, Ctl::NumberEdit, "Degrees"},

@@ -1,9 +1,9 @@
 #include "companion/dialogs/DialogExchange.h"
 
+#include <locale.h>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 
 #include "companion/controls/NumericLocale.h"
 #include "companion/kernel/GLPoint.h"

@@ -39,7 +39,8 @@ const platform::DialogTemplate& CScaleDlg::Template()
             {IDC_CENTRE_X, Ctl::NumberEdit, "Center:  X", "", 0, WS_GROUP},
             {IDC_CENTRE_Y, Ctl::NumberEdit, "Y"},
             {kNote, Ctl::Static,
-             "Center can be set with Center Dot in selected\nitems mask on the screen prior to this call."},
+             "Center can be set with Center Dot in selected\nitems mask on the screen prior to "
+             "this call."},
             {IDOK, Ctl::Button, "OK", "", 0, BS_DEFPUSHBUTTON},
             {IDCANCEL, Ctl::Button, "Cancel"},
         }};
@@ -55,8 +56,10 @@ ON_EN_CHANGE(CScaleDlg::IDC_WIDTH_PCT, &CScaleDlg::OnWidthPctChange)
 ON_EN_CHANGE(CScaleDlg::IDC_HEIGHT_PCT, &CScaleDlg::OnHeightPctChange)
 ON_EN_CHANGE(CScaleDlg::IDC_WIDTH, &CScaleDlg::OnWidthChange)
 ON_EN_CHANGE(CScaleDlg::IDC_HEIGHT, &CScaleDlg::OnHeightChange)
-ON_CONTROL_RANGE(EN_SETFOCUS, CScaleDlg::IDC_WIDTH_PCT, CScaleDlg::IDC_HEIGHT, &CScaleDlg::OnSizeFieldFocus)
-ON_CONTROL_RANGE(BN_CLICKED, CScaleDlg::IDC_TOP_LEFT, CScaleDlg::IDC_BOTTOM_LEFT, &CScaleDlg::OnAnchor)
+ON_CONTROL_RANGE(EN_SETFOCUS, CScaleDlg::IDC_WIDTH_PCT, CScaleDlg::IDC_HEIGHT,
+                 &CScaleDlg::OnSizeFieldFocus)
+ON_CONTROL_RANGE(BN_CLICKED, CScaleDlg::IDC_TOP_LEFT, CScaleDlg::IDC_BOTTOM_LEFT,
+                 &CScaleDlg::OnAnchor)
 ON_BN_CLICKED(CScaleDlg::IDC_ASPECT, &CScaleDlg::OnAspectLock)
 END_MESSAGE_MAP()
 

@@ -39,8 +39,12 @@ TEST(FormattedDouble, WritesAPointAndReadsEitherSeparator)
         const char* text;
         double value;
     } cases[] = {
-        {"C", "12.5", 12.5},         {"C", " -3.75", -3.75}, {"C", "abc", 0.0},
-        {"C", "", 0.0},              {"C", "2x", 2.0},       {"de_DE.UTF-8", "10,5", 10.5},
+        {"C", "12.5", 12.5},
+        {"C", " -3.75", -3.75},
+        {"C", "abc", 0.0},
+        {"C", "", 0.0},
+        {"C", "2x", 2.0},
+        {"de_DE.UTF-8", "10,5", 10.5},
         {"de_DE.UTF-8", "10.5", 10.5},
     };
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include "companion/dialogs/EditDlgs.h"
 #include "companion/dialogs/ProjectDlgs.h"
 #include "companion/dialogs/ScaleDlg.h"
+#include "companion/document/CadObject.h"
 #include "companion/kernel/GLPoint.h"
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
@@ -121,7 +122,8 @@ TEST_F(EditDialogs, CircularArrayRemembersOnlyAnOkThatPassedTheChecks)
     {  // "OptRot" other than 1 is unchecked.
         Store("OptRot", "2");
         CCircArrDlg dlg;
-        Run(dlg, [](CDialog& d) { EXPECT_FALSE(d.IsDlgButtonChecked(CA::IDC_INCREMENTAL_ROTATION)); });
+        Run(dlg,
+            [](CDialog& d) { EXPECT_FALSE(d.IsDlgButtonChecked(CA::IDC_INCREMENTAL_ROTATION)); });
     }
 }
 
@@ -140,7 +142,8 @@ TEST_F(EditDialogs, ModifyCircleRadiusAndDiameterFollowEachOtherOnce)
         {false, "C", CCircleMod::IDC_DIAMETER, "10", CCircleMod::IDC_RADIUS, "5.0000", 5.0},
         {true, "C", CCircleMod::IDC_RADIUS, "2.5", CCircleMod::IDC_DIAMETER, "5.00", 2.5},
         {false, "C", CCircleMod::IDC_RADIUS, "2.5", CCircleMod::IDC_DIAMETER, "5.0000", 2.5},
-        {true, "de_DE.UTF-8", CCircleMod::IDC_DIAMETER, "10,5", CCircleMod::IDC_RADIUS, "5.25", 5.25},
+        {true, "de_DE.UTF-8", CCircleMod::IDC_DIAMETER, "10,5", CCircleMod::IDC_RADIUS, "5.25",
+         5.25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -165,6 +168,23 @@ TEST_F(EditDialogs, ModifyCircleRadiusAndDiameterFollowEachOtherOnce)
         EXPECT_DOUBLE_EQ(dlg.centreX, 7.0);
         EXPECT_DOUBLE_EQ(dlg.centreY, 4.0);
     }
+}
+
+TEST_F(EditDialogs, ModifyCircleShowsTheGivenCircle)
+{
+    VCadObject circle;
+    circle.SetCircle(GLPoint(-2.5, 6.0, 0, 0), 3.25);
+    CCircleMod dlg;
+    dlg.circle = &circle;
+    EXPECT_FALSE(Run(dlg, [](CDialog& d) {
+        EXPECT_EQ(d.GetWindowText(), "Modify Circle");
+        EXPECT_EQ(Text(d, CCircleMod::IDC_RADIUS), "3.25");
+        EXPECT_EQ(Text(d, CCircleMod::IDC_DIAMETER), "6.50");
+        EXPECT_EQ(Text(d, CCircleMod::IDC_CENTRE_X), "-2.50");
+        EXPECT_EQ(Text(d, CCircleMod::IDC_CENTRE_Y), "6.00");
+        d.UserClick(IDCANCEL);
+    }));
+    EXPECT_DOUBLE_EQ(circle.arc.radius, 3.25) << "the dialog only reads the circle";
 }
 
 TEST_F(EditDialogs, FilletRadiusDefaultsByUnitAndStoresOnOkOnly)

@@ -4,8 +4,8 @@
 
 #include "companion/dialogs/ArrayDlgs.h"
 #include "companion/dialogs/EditDlgs.h"
-#include "companion/dialogs/ScaleDlg.h"
 #include "companion/dialogs/ProjectDlgs.h"
+#include "companion/dialogs/ScaleDlg.h"
 #include "companion/document/PlumoCommands.h"
 #include "companion/frame/DialogSlots.h"
 #include "companion/frame/tests/FrameFixture.h"

@@ -127,3 +127,15 @@ void RunTextToolDialog()
 {
     if (const auto& run = GetPlumoDialogs().TextTool) run();
 }
+
+bool RunFilletRadiusDialog(double& radius)
+{
+    const auto& run = GetPlumoDialogs().FilletRadius;
+    return run && run(radius);
+}
+
+bool RunModifyCircleDialog(CircleValues& values)
+{
+    const auto& run = GetPlumoDialogs().ModifyCircle;
+    return run && run(values);
+}

@@ -72,6 +72,12 @@ struct ProjectValues {
     int origin = 0;  // 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right, 4 centre
 };
 
+// "Modify Circle" (resource 425): one circle's radius and centre.
+struct CircleValues {
+    double radius = 0.0;
+    double centreX = 0.0, centreY = 0.0;
+};
+
 struct PlumoDialogs {
     std::function<bool(OffsetValues&)> Offset;
     // "New Name": the name to edit in place.
@@ -91,7 +97,7 @@ struct PlumoDialogs {
     std::function<bool(ScaleValues&)> Scale;
     std::function<bool(SlotValues&)> Slots;
     std::function<bool(ProjectValues&)> NewProject;
-    // "Photo Size": width and height, read back whichever button closed it.
+    // "Photo Size": width and height; closed without OK they stay as given.
     std::function<bool(double& width, double& height)> PhotoSize;
     // "Plane Extrusion": the depth.
     std::function<bool(double& depth)> PlaneExtrude;
@@ -107,6 +113,9 @@ struct PlumoDialogs {
     std::function<void()> CelticFill;
     std::function<void()> FastPath;
     std::function<void()> TextTool;
+    // The palette's "Fillet Radius": the radius the fillet tool uses.
+    std::function<bool(double& radius)> FilletRadius;
+    std::function<bool(CircleValues&)> ModifyCircle;
 };
 
 PlumoDialogs& GetPlumoDialogs();
@@ -131,3 +140,5 @@ CDialog* MakeGeneratorDialog(int slot);
 void RunCelticFillDialog();
 void RunFastPathDialog();
 void RunTextToolDialog();
+bool RunFilletRadiusDialog(double& radius);
+bool RunModifyCircleDialog(CircleValues& values);

@@ -1,5 +1,9 @@
 #include "companion/frame/DialogSlots.h"
 
+#include "companion/dialogs/ArrayDlgs.h"
+#include "companion/dialogs/EditDlgs.h"
+#include "companion/dialogs/ProjectDlgs.h"
+#include "companion/dialogs/ScaleDlg.h"
 #include "companion/document/PlumoDialogs.h"
 #include "companion/frame/AddLinkageDlg.h"
 #include "companion/frame/GearsDlg.h"
@@ -8,6 +12,116 @@
 #include "companion/view/Options.h"
 
 namespace zarn {
+
+namespace {
+
+// The edit commands' dialogs: each remembers its own values, so the
+// command's record only carries what the dialog was given and answered.
+void FillEditDialogSlots(PlumoDialogs& slots)
+{
+    slots.Offset = [](OffsetValues& v) {
+        COffsetDlg dlg;
+        if (dlg.DoModal() != IDOK) return false;
+        v.direction = dlg.m_nDirection;
+        v.corners = dlg.m_nCorner;
+        v.distance = dlg.m_dDistance;
+        v.openEnds = dlg.m_nOpenEnds;
+        return true;
+    };
+    slots.CircularArray = [](CircularArrayValues& v) {
+        CCircArrDlg dlg;
+        dlg.centreX = v.centreX;
+        dlg.centreY = v.centreY;
+        if (dlg.DoModal() != IDOK) return false;
+        v.centreX = dlg.centreX;
+        v.centreY = dlg.centreY;
+        v.copies = dlg.copies;
+        v.degrees = dlg.angle;
+        v.increment = dlg.incrementPerItem;
+        v.correctRotation = dlg.correctRotation != 0;
+        v.incrementalRotation = dlg.incrementalRotation != 0;
+        v.mode = dlg.angleType;
+        v.useRadius = dlg.useRadius != 0;
+        v.radius = dlg.radius;
+        return true;
+    };
+    slots.GridArray = [](GridArrayValues& v) {
+        CGridArray dlg;
+        dlg.m_bounds = v.selection;
+        if (dlg.DoModal() != IDOK) return false;
+        v.columns = dlg.m_nColumns;
+        v.rows = dlg.m_nRows;
+        v.spacingX = dlg.m_dX;
+        v.spacingY = dlg.m_dY;
+        v.type = dlg.m_nGridType;
+        return true;
+    };
+    slots.Mirror = [](MirrorValues& v) {
+        CMirrorDlg dlg;
+        dlg.m_bMakeCopy = v.makeCopy ? 1 : 0;
+        dlg.m_nDirection = v.direction;
+        if (dlg.DoModal() != IDOK) return false;
+        v.makeCopy = dlg.m_bMakeCopy != 0;
+        v.direction = dlg.m_nDirection;
+        return true;
+    };
+    slots.Scale = [](ScaleValues& v) {
+        CScaleDlg dlg;
+        dlg.m_bounds = v.box;
+        if (dlg.DoModal() != IDOK) return false;
+        v.anchor = dlg.m_nAnchor;
+        v.widthPercent = dlg.m_dWidthPct;
+        v.heightPercent = dlg.m_dHeightPct;
+        v.centreX = dlg.m_dCenterX;
+        v.centreY = dlg.m_dCenterY;
+        return true;
+    };
+    slots.NewProject = [](ProjectValues& v) {
+        CNewOptionsDlg dlg;
+        if (dlg.DoModal() != IDOK) return false;
+        v.metric = dlg.m_nUnits == 1;
+        v.width = dlg.m_dWidth;
+        v.height = dlg.m_dHeight;
+        v.origin = dlg.m_nOrigin;
+        return true;
+    };
+    slots.PhotoSize = [](double& width, double& height) {
+        CPhotoSize dlg;
+        dlg.m_dWidth = width;
+        dlg.m_dHeight = height;
+        // Closed otherwise, the proposed size stands: the height the lock
+        // coupled to a width that was never taken would distort the photo.
+        if (dlg.DoModal() != IDOK) return false;
+        width = dlg.m_dWidth;
+        height = dlg.m_dHeight;
+        return true;
+    };
+    slots.PlaneExtrude = [](double& depth) {
+        CPlaneExtrude dlg;
+        if (dlg.DoModal() != IDOK) return false;
+        depth = dlg.m_dDepth;
+        return true;
+    };
+    slots.FilletRadius = [](double& radius) {
+        CFilletRad dlg;
+        if (dlg.DoModal() != IDOK) return false;
+        radius = dlg.m_dRadius;
+        return true;
+    };
+    slots.ModifyCircle = [](CircleValues& v) {
+        CCircleMod dlg;
+        dlg.radius = v.radius;
+        dlg.centreX = v.centreX;
+        dlg.centreY = v.centreY;
+        if (dlg.DoModal() != IDOK) return false;
+        v.radius = dlg.radius;
+        v.centreX = dlg.centreX;
+        v.centreY = dlg.centreY;
+        return true;
+    };
+}
+
+}  // namespace
 
 void FillDialogSlots()
 {
@@ -41,6 +155,7 @@ void FillDialogSlots()
         choice = dlg.m_nUngroupMode;
         return true;
     };
+    FillEditDialogSlots(slots);
 }
 
 void ClearDialogSlots()
@@ -51,6 +166,16 @@ void ClearDialogSlots()
     slots.UnGroup = nullptr;
     slots.AddLinkage = nullptr;
     slots.ViewOptions = nullptr;
+    slots.Offset = nullptr;
+    slots.CircularArray = nullptr;
+    slots.GridArray = nullptr;
+    slots.Mirror = nullptr;
+    slots.Scale = nullptr;
+    slots.NewProject = nullptr;
+    slots.PhotoSize = nullptr;
+    slots.PlaneExtrude = nullptr;
+    slots.FilletRadius = nullptr;
+    slots.ModifyCircle = nullptr;
 }
 
 }  // namespace zarn

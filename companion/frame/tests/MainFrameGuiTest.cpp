@@ -28,6 +28,10 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include "companion/dialogs/ArrayDlgs.h"
+#include "companion/dialogs/EditDlgs.h"
+#include "companion/dialogs/ProjectDlgs.h"
+#include "companion/dialogs/ScaleDlg.h"
 #include "companion/frame/AddLinkageDlg.h"
 #include "companion/frame/CustomizeDlg.h"
 #include "companion/frame/DialogSlots.h"
@@ -48,6 +52,7 @@
 #include "platform/ui/WxWindowPlacement.h"
 
 #include "platform/testing/ServerPixels.h"
+#include "platform/media/ImageIO.h"
 #include <GL/glu.h>
 #include <X11/extensions/XTest.h>
 #undef None
@@ -293,7 +298,11 @@ TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
     // These are linked in by the program's own code; the walk finds them all.
     const platform::DialogTemplate* always[] = {
         &CGearsDlg::Template(),      &CRenameDlg::Template(),    &CUnGroupDlg::Template(),
-        &CAddLinkageDlg::Template(), &CCustomizeDlg::Template(), &Options::Template()};
+        &CAddLinkageDlg::Template(), &CCustomizeDlg::Template(), &Options::Template(),
+        &CCircArrDlg::Template(),    &CGridArray::Template(),    &CMirrorDlg::Template(),
+        &COffsetDlg::Template(),     &CFilletRad::Template(),    &CCircleMod::Template(),
+        &CScaleDlg::Template(),      &CNewOptionsDlg::Template(), &CPhotoSize::Template(),
+        &CPlaneExtrude::Template()};
     int dialogs = 0;
     for (const platform::RegisteredTemplate& r : platform::RegisteredTemplates()) {
         if (r.use == platform::TemplateUse::Page) continue;  // shown in their panes
@@ -323,6 +332,54 @@ TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
     EXPECT_GE(dialogs, static_cast<int>(std::size(always)));
     for (const platform::DialogTemplate* t : always)
         EXPECT_EQ(platform::FindTemplate(t->id), t) << t->caption.GetString();
+}
+
+// "Circular Array" and "Scale Selected Contours" as the server shows them
+// over the frame, their texts drawn (screenshots beside the test programs).
+TEST_F(ZarnFrameOnScreen, ArrayAndScaleDialogsShowTheirTexts)
+{
+    CCircArrDlg circular;
+    circular.centreX = 12.5;
+    CScaleDlg scale;
+    scale.m_bounds.min = GLPoint(0, 0, 0, 0);
+    scale.m_bounds.max = GLPoint(20, 10, 0, 0);
+    const struct {
+        CDialog* dlg;
+        const platform::DialogTemplate* t;
+        const char* shot;
+    } shown[] = {{&circular, &CCircArrDlg::Template(), "zarn-circular-array.png"},
+                 {&scale, &CScaleDlg::Template(), "zarn-scale.png"}};
+    for (const auto& s : shown) {
+        const std::string name = s.t->caption.GetString();
+        ASSERT_TRUE(s.dlg->Create(*s.t, frame.get())) << name;
+        auto* view = dynamic_cast<platform::WxDialogView*>(s.dlg->View());
+        ASSERT_NE(view, nullptr) << name;
+        wxWindow* top = wxGetTopLevelParent(view->Window());
+        bool painted = false;
+        top->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+            painted = true;
+            e.Skip();
+        });
+        s.dlg->ShowWindow(SW_SHOW);
+        for (int i = 0; i < 500 && !(painted && top->IsShownOnScreen()); ++i)
+            platform::testing::PumpWx(10);
+        ASSERT_TRUE(painted) << name;
+        platform::testing::PumpWx(20);  // the children's own paints after the frame's
+        const wxRect r = top->GetScreenRect();
+        const wxImage shot = platform::testing::ServerPixels(r);
+        EXPECT_GT(DarkPixels(shot, wxRect(0, 0, r.width, r.height)), 200) << name;
+        if (const char* bin = std::getenv("TESSARIN_BIN_DIR")) {
+            platform::Image out;
+            out.width = shot.GetWidth();
+            out.height = shot.GetHeight();
+            out.channels = 3;
+            out.pixels.assign(shot.GetData(),
+                              shot.GetData() + static_cast<size_t>(out.width) * out.height * 3);
+            platform::SaveImage(CString(bin) + "/../tests/" + s.shot, out);
+        }
+        s.dlg->DestroyWindow();
+        platform::testing::PumpWx(20);
+    }
 }
 
 // The group list of "Add Linkage" on screen: a real click toggles the item

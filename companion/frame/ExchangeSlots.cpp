@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "companion/document/PlumoExchange.h"
+#include "companion/exchange/DXFExport.h"
 #include "companion/exchange/DXFReader.h"
 
 namespace zarn {
@@ -17,6 +18,11 @@ void FillExchangeSlots()
         return reader.get();
     };
     x.DxfReadEnd = [reader] { reader->EndImport(); };
+    // One writer too; each export opens and closes its own file.
+    auto writer = std::make_shared<CDXFExport>();
+    x.DxfWriteFile = [writer](const CString& path) { return writer->WriteFile(path); };
+    x.DxfWriteContour = [writer](VCadContour* contour) { writer->WriteContour(contour); };
+    x.DxfFinish = [writer] { writer->Finish(); };
 }
 
 void ClearExchangeSlots()
@@ -24,6 +30,9 @@ void ClearExchangeSlots()
     PlumoExchange& x = GetPlumoExchange();
     x.DxfReader = nullptr;
     x.DxfReadEnd = nullptr;
+    x.DxfWriteFile = nullptr;
+    x.DxfWriteContour = nullptr;
+    x.DxfFinish = nullptr;
 }
 
 }  // namespace zarn

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "companion/document/PlumoExchange.h"
+#include "companion/exchange/BoardExport.h"
 #include "companion/exchange/DXFExport.h"
 #include "companion/exchange/DXFReader.h"
 
@@ -23,6 +24,7 @@ void FillExchangeSlots()
     x.DxfWriteFile = [writer](const CString& path) { return writer->WriteFile(path); };
     x.DxfWriteContour = [writer](VCadContour* contour) { writer->WriteContour(contour); };
     x.DxfFinish = [writer] { writer->Finish(); };
+    x.BoardSave = [](int format, const CString& path) { CBoardExport().Save(format, path); };
 }
 
 void ClearExchangeSlots()
@@ -33,6 +35,7 @@ void ClearExchangeSlots()
     x.DxfWriteFile = nullptr;
     x.DxfWriteContour = nullptr;
     x.DxfFinish = nullptr;
+    x.BoardSave = nullptr;
 }
 
 }  // namespace zarn

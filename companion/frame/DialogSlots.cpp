@@ -1,5 +1,6 @@
 #include "companion/frame/DialogSlots.h"
 
+#include "companion/dialogs/FastPath.h"
 #include "companion/document/PlumoDialogs.h"
 #include "companion/frame/AddLinkageDlg.h"
 #include "companion/frame/GearsDlg.h"
@@ -41,6 +42,10 @@ void FillDialogSlots()
         choice = dlg.m_nUngroupMode;
         return true;
     };
+    slots.FastPath = [] {
+        CFastPath dlg;
+        dlg.DoModal();
+    };
 }
 
 void ClearDialogSlots()
@@ -51,6 +56,7 @@ void ClearDialogSlots()
     slots.UnGroup = nullptr;
     slots.AddLinkage = nullptr;
     slots.ViewOptions = nullptr;
+    slots.FastPath = nullptr;
 }
 
 }  // namespace zarn

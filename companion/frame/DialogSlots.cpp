@@ -1,6 +1,7 @@
 #include "companion/frame/DialogSlots.h"
 
 #include "companion/dialogs/FastPath.h"
+#include "companion/dialogs/HoleDlg.h"
 #include "companion/document/PlumoDialogs.h"
 #include "companion/frame/AddLinkageDlg.h"
 #include "companion/frame/GearsDlg.h"
@@ -46,6 +47,8 @@ void FillDialogSlots()
         CFastPath dlg;
         dlg.DoModal();
     };
+    // Slot 5, "Hole Pattern"; the other generators have their own libraries.
+    slots.Generator = [](int slot) -> CDialog* { return slot == 5 ? new CHoleDlg : nullptr; };
 }
 
 void ClearDialogSlots()
@@ -57,6 +60,7 @@ void ClearDialogSlots()
     slots.AddLinkage = nullptr;
     slots.ViewOptions = nullptr;
     slots.FastPath = nullptr;
+    slots.Generator = nullptr;
 }
 
 }  // namespace zarn

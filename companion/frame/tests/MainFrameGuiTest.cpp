@@ -28,6 +28,8 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include "companion/dialogs/FastPath.h"
+#include "companion/dialogs/HoleDlg.h"
 #include "companion/frame/AddLinkageDlg.h"
 #include "companion/frame/CustomizeDlg.h"
 #include "companion/frame/DialogSlots.h"
@@ -293,7 +295,8 @@ TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
     // These are linked in by the program's own code; the walk finds them all.
     const platform::DialogTemplate* always[] = {
         &CGearsDlg::Template(),      &CRenameDlg::Template(),    &CUnGroupDlg::Template(),
-        &CAddLinkageDlg::Template(), &CCustomizeDlg::Template(), &Options::Template()};
+        &CAddLinkageDlg::Template(), &CCustomizeDlg::Template(), &Options::Template(),
+        &CFastPath::Template(),      &CHoleDlg::Template()};
     int dialogs = 0;
     for (const platform::RegisteredTemplate& r : platform::RegisteredTemplates()) {
         if (r.use == platform::TemplateUse::Page) continue;  // shown in their panes

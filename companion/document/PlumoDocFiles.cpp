@@ -95,10 +95,12 @@ void CPlumoDoc::OnExportDxf()
                           filterIndex))
         return;
     const PlumoExchange& x = GetPlumoExchange();
-    if (!x.DxfWriteFile || !x.DxfWriteFile(path)) {
+    if (!x.DxfWriteFile) {
         AfxMessageBox(kDxfNotCreated, MB_OK);
         return;
     }
+    // The writer says itself why the file could not be created.
+    if (!x.DxfWriteFile(path)) return;
     for (int i = 0; i < m_Drawing.GetContourCount(); ++i) {
         VCadContour* c = m_Drawing.GetContour(i);
         if (c->selection == 1 && x.DxfWriteContour) x.DxfWriteContour(c);

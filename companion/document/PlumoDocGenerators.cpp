@@ -98,7 +98,9 @@ void CPlumoDoc::OpenGenerator(int slot, UINT templateId)
     }
     dlg = MakeGeneratorDialog(slot);
     // A generator whose library is not there has no window to make.
-    if (dlg && platform::FindTemplate(templateId)) dlg->Create(templateId, ViewWindow());
+    // Made on first use and shown at once, as every later use shows it.
+    if (dlg && platform::FindTemplate(templateId) && dlg->Create(templateId, ViewWindow()))
+        dlg->ShowWindow(SW_SHOW);
 }
 
 void CPlumoDoc::OnGuillocheWizard()

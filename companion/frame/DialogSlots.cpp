@@ -4,6 +4,8 @@
 #include "companion/dialogs/EditDlgs.h"
 #include "companion/dialogs/ProjectDlgs.h"
 #include "companion/dialogs/ScaleDlg.h"
+#include "companion/dialogs/FastPath.h"
+#include "companion/dialogs/HoleDlg.h"
 #include "companion/document/PlumoDialogs.h"
 #include "companion/frame/AddLinkageDlg.h"
 #include "companion/frame/GearsDlg.h"
@@ -156,6 +158,12 @@ void FillDialogSlots()
         return true;
     };
     FillEditDialogSlots(slots);
+    slots.FastPath = [] {
+        CFastPath dlg;
+        dlg.DoModal();
+    };
+    // Slot 5, "Hole Pattern"; the other generators have their own libraries.
+    slots.Generator = [](int slot) -> CDialog* { return slot == 5 ? new CHoleDlg : nullptr; };
 }
 
 void ClearDialogSlots()
@@ -176,6 +184,8 @@ void ClearDialogSlots()
     slots.PlaneExtrude = nullptr;
     slots.FilletRadius = nullptr;
     slots.ModifyCircle = nullptr;
+    slots.FastPath = nullptr;
+    slots.Generator = nullptr;
 }
 
 }  // namespace zarn

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "companion/document/PlumoExchange.h"
+#include "companion/exchange/BoardExport.h"
+#include "companion/exchange/DXFExport.h"
 #include "companion/exchange/DXFReader.h"
 
 namespace zarn {
@@ -17,6 +19,12 @@ void FillExchangeSlots()
         return reader.get();
     };
     x.DxfReadEnd = [reader] { reader->EndImport(); };
+    // One writer too; each export opens and closes its own file.
+    auto writer = std::make_shared<CDXFExport>();
+    x.DxfWriteFile = [writer](const CString& path) { return writer->WriteFile(path); };
+    x.DxfWriteContour = [writer](VCadContour* contour) { writer->WriteContour(contour); };
+    x.DxfFinish = [writer] { writer->Finish(); };
+    x.BoardSave = [](int format, const CString& path) { CBoardExport().Save(format, path); };
 }
 
 void ClearExchangeSlots()
@@ -24,6 +32,10 @@ void ClearExchangeSlots()
     PlumoExchange& x = GetPlumoExchange();
     x.DxfReader = nullptr;
     x.DxfReadEnd = nullptr;
+    x.DxfWriteFile = nullptr;
+    x.DxfWriteContour = nullptr;
+    x.DxfFinish = nullptr;
+    x.BoardSave = nullptr;
 }
 
 }  // namespace zarn

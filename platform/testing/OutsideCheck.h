@@ -105,6 +105,37 @@ inline DxfAudit AuditDxf(const std::string& path)
     return result;
 }
 
+// rsvg-convert's rendering of an SVG file as a PNG image of the given width
+// in pixels; false (with its report) when it refused the file.
+inline bool RenderSvgToPng(const std::string& svg, const std::string& png, int width,
+                           std::string& report)
+{
+    return RunCapture({"rsvg-convert", "-f", "png", "-w", std::to_string(width), "-o", png, svg},
+                      report) == 0;
+}
+
+// The box Ghostscript's bbox device finds round what an EPS file paints, in
+// points ("%%HiResBoundingBox"); ok is false when gs failed or found nothing.
+struct EpsBox {
+    bool ok = false;
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    std::string report;
+};
+
+inline EpsBox GhostscriptBox(const std::string& eps)
+{
+    EpsBox box;
+    if (RunCapture(
+            {"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-dEPSCrop", "-sDEVICE=bbox", eps},
+            box.report) != 0)
+        return box;
+    const size_t at = box.report.find("%%HiResBoundingBox:");
+    if (at == std::string::npos) return box;
+    std::istringstream numbers(box.report.substr(at + 19));
+    box.ok = static_cast<bool>(numbers >> box.x0 >> box.y0 >> box.x1 >> box.y1);
+    return box;
+}
+
 // The bytes of one stream of a compound file as python3-olefile reads them;
 // ok is false when Python, olefile or the file failed.
 struct OleStream {

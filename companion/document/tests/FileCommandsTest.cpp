@@ -147,7 +147,8 @@ TEST_F(ZarnFileCommands, DxfExportWritesTheSelectedContoursInDrawingOrder)
     EXPECT_EQ(asked.filter, "DXF Files(*.DXF)|*.dxf|");
     EXPECT_EQ(asked.initialFolder, CString(g_PlumoWorkFolder) + "/DXFs/");
     EXPECT_EQ(Stored("DXFPath"), "/tmp/out/");
-    // A file that cannot be created ends the export at once.
+    // A file that cannot be created ends the export at once; the writer has
+    // said why, so the command adds no message of its own.
     calls.clear();
     createOk = false;
     prompts.ChooseFilePath("/nowhere/part.dxf");
@@ -155,6 +156,11 @@ TEST_F(ZarnFileCommands, DxfExportWritesTheSelectedContoursInDrawingOrder)
     EXPECT_EQ(prompts.FileRequests().at(1).initialFolder, "/tmp/out/");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].what, 'F');
+    EXPECT_TRUE(prompts.Texts().empty());
+    // With no writer at all the command says so.
+    GetPlumoExchange().DxfWriteFile = nullptr;
+    prompts.ChooseFilePath("/nowhere/part.dxf");
+    m_doc.OnExportDxf();
     EXPECT_EQ(prompts.LastText(), CPlumoDoc::kDxfNotCreated);
     // Cancel writes nothing.
     calls.clear();

@@ -3,13 +3,13 @@
 // the pixels the X server shows; the About box closes on OK.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
-#include <signal.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <functional>
 
 #include <wx/aui/framemanager.h>
 #include <wx/button.h>
@@ -32,6 +32,9 @@
 #include "companion/dialogs/EditDlgs.h"
 #include "companion/dialogs/ProjectDlgs.h"
 #include "companion/dialogs/ScaleDlg.h"
+#include "companion/dialogs/FastPath.h"
+#include "companion/dialogs/HoleDlg.h"
+#include "companion/document/PlumoCommands.h"
 #include "companion/frame/AddLinkageDlg.h"
 #include "companion/frame/CustomizeDlg.h"
 #include "companion/frame/DialogSlots.h"
@@ -41,20 +44,19 @@
 #include "companion/frame/PlumoResources.h"
 #include "companion/frame/RenameDlg.h"
 #include "companion/frame/UnGroupDlg.h"
+#include "companion/frame/tests/FrameFixture.h"
 #include "companion/view/Options.h"
 #include "companion/view/PlumoViewCanvas.h"
-#include "companion/document/PlumoCommands.h"
-#include "companion/frame/tests/FrameFixture.h"
 #include "platform/testing/OwnScreen.h"
 #include "platform/testing/WxGuiTest.h"
 #include "platform/ui/WxDialogView.h"
 #include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxWindowPlacement.h"
 
-#include "platform/testing/ServerPixels.h"
 #include "platform/media/ImageIO.h"
 #include <GL/glu.h>
 #include <X11/extensions/XTest.h>
+#include "platform/testing/ServerPixels.h"
 #undef None
 #undef Bool
 #undef Status
@@ -302,7 +304,7 @@ TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
         &CCircArrDlg::Template(),    &CGridArray::Template(),    &CMirrorDlg::Template(),
         &COffsetDlg::Template(),     &CFilletRad::Template(),    &CCircleMod::Template(),
         &CScaleDlg::Template(),      &CNewOptionsDlg::Template(), &CPhotoSize::Template(),
-        &CPlaneExtrude::Template()};
+        &CPlaneExtrude::Template(), &CFastPath::Template(),   &CHoleDlg::Template()};
     int dialogs = 0;
     for (const platform::RegisteredTemplate& r : platform::RegisteredTemplates()) {
         if (r.use == platform::TemplateUse::Page) continue;  // shown in their panes
@@ -547,6 +549,80 @@ TEST_F(ZarnFrameOnScreen, AddLinkageRunsModallyFromThePropsTab)
     EXPECT_EQ(dlg.Control(CPropsDlg::IDC_LINKS).items.size(), 2u);
 }
 
+// "Fast Path" from its command with one selected group, and "Hole Pattern"
+// from "Laser Holes": each whole on the small screen, its labels, list and
+// buttons painted, read from the X server.
+TEST_F(ZarnFrameOnScreen, FastPathAndHolePatternOpenWholeFromTheirCommands)
+{
+    zarn::FillDialogSlots();
+    CPlumoDoc& doc = *app.GetDocument();
+    VCadGroup* g = frametest::AddGroup(doc.m_Drawing, "Plate", 0.0, 10.0);
+    g->contours[0]->selection = 1;
+    g->selected = 1;
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    // The dialog on screen, its pixels, then Cancel.
+    auto inspect = [&](wxDialog* box, int& dark, wxRect& seen) {
+        seen = box->GetScreenRect();
+        dark = DarkPixels(platform::testing::ServerPixels(seen),
+                          wxRect(0, 0, seen.width, seen.height));
+    };
+    std::string title;
+    int dark = 0;
+    wxRect seen;
+    bool done = false;
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (done) return;
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* box = dynamic_cast<wxDialog*>(w);
+            if (!box || !box->IsShown() || box->GetTitle() != "Fast Path") continue;
+            wxListBox* list = nullptr;
+            wxButton* cancel = nullptr;
+            std::function<void(wxWindow*)> walk = [&](wxWindow* p) {
+                for (wxWindow* c : p->GetChildren()) {
+                    if (auto* l = dynamic_cast<wxListBox*>(c)) list = l;
+                    if (auto* b = dynamic_cast<wxButton*>(c); b && b->GetLabel() == "Cancel")
+                        cancel = b;
+                    walk(c);
+                }
+            };
+            walk(box);
+            if (!list || !cancel || list->GetCount() != 1) return;
+            title = list->GetString(0).utf8_string();
+            inspect(box, dark, seen);
+            wxCommandEvent click(wxEVT_BUTTON, cancel->GetId());
+            click.SetEventObject(cancel);
+            cancel->GetEventHandler()->AddPendingEvent(click);
+            done = true;
+        }
+        if (done) poll.Stop();
+    });
+    poll.Start(100);
+    doc.OnFastPath();
+    poll.Stop();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(title, "Plate");
+    EXPECT_TRUE(screen.Contains(seen)) << seen.x << "," << seen.y << " " << seen.width;
+    EXPECT_GT(dark, 300) << "its labels and buttons";
+
+    doc.OnLaserHoles();
+    CDialog* holes = doc.m_pDialogs[4];
+    ASSERT_NE(holes, nullptr);
+    auto* view = dynamic_cast<platform::WxDialogView*>(holes->View());
+    ASSERT_NE(view, nullptr);
+    wxWindow* top = wxGetTopLevelParent(view->Window());
+    for (int i = 0; i < 60 && !top->IsShownOnScreen(); ++i) platform::testing::PumpWx(50);
+    platform::testing::PumpWx(300);
+    auto* box = dynamic_cast<wxDialog*>(top);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetTitle(), "Hole Pattern");
+    inspect(box, dark, seen);
+    EXPECT_TRUE(screen.Contains(seen));
+    EXPECT_GT(dark, 150) << "its labels and buttons";
+    holes->ShowWindow(SW_HIDE);
+    zarn::ClearDialogSlots();
+}
+
 // The editing view in the frame: the drawing fitted to the project box at
 // zoom 1, after a wheel step from the X server and in the oblique view, with
 // the overlay's message and the cursor read-out where they belong.
@@ -656,8 +732,7 @@ TEST_F(ZarnCanvasOnScreen, ShowsTheDrawingFittedZoomedAndTurned)
     XTestFakeButtonEvent(x, 4, False, 0);
     XFlush(x);
     const auto wheel = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (v.zoom == 1.0 && std::chrono::steady_clock::now() < wheel)
-        platform::testing::PumpWx(20);
+    while (v.zoom == 1.0 && std::chrono::steady_clock::now() < wheel) platform::testing::PumpWx(20);
     EXPECT_NEAR(v.zoom, 1.1, 1e-9);
     NextFrame();
     img = Shot();

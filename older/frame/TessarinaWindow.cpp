@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "older/frame/AboutDlg.h"
+#include "older/app/RibbonImages.h"
 #include "older/frame/MainFrame.h"
 #include "platform/core/InstanceLock.h"
 #include "platform/core/Process.h"
@@ -224,6 +225,7 @@ wxWindow* ShowSplash()
 
 MainWindow BuildMainWindow(CMainFrame& frame)
 {
+    platform::SetRibbonImageSource(&RibbonButtonImage);
     platform::WxFrameView* v = platform::WxFrameView::Build(frame);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* caption = new CaptionStrip(v->Client(), frame.m_wndCaptionBar);

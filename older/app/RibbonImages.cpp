@@ -17,14 +17,16 @@ void Tint(UINT bitmapId, int index, double rgb[3])
     for (int i = 0; i < 3; ++i) rgb[i] = table[k][i] + m;
 }
 
-// A spur gear of 6 to 13 teeth with its bore, centred on the tile.
-bool GearCovers(int index, double u, double v)
+// A spur gear of 6 to 13 teeth with its bore, centred on the tile; bolder
+// on a small tile, where thin teeth would blur.
+bool GearCovers(int index, int size, double u, double v)
 {
+    const bool small = size <= 16;
     const double r = std::hypot(u - 0.5, v - 0.5);
-    const int teeth = 6 + index % 8;
+    const int teeth = (small ? 5 : 6) + index % (small ? 4 : 8);
     const double a = std::atan2(v - 0.5, u - 0.5);
-    const double outer = std::cos(teeth * a) > -0.1 ? 0.36 : 0.28;
-    return r > 0.1 && r < outer;
+    const double outer = std::cos(teeth * a) > -0.1 ? (small ? 0.42 : 0.36) : (small ? 0.33 : 0.28);
+    return r > (small ? 0.09 : 0.1) && r < outer;
 }
 
 // A sheet with its corner folded and lines of text.
@@ -58,7 +60,7 @@ platform::Image RibbonImage(UINT bitmapId, int index, int size)
             const double cu = std::clamp(u, corner, 1.0 - corner);
             const double cv = std::clamp(v, corner, 1.0 - corner);
             if (std::hypot(u - cu, v - cv) > corner) continue;
-            const bool ink = page ? PageCovers(u, v) : GearCovers(index, u, v);
+            const bool ink = page ? PageCovers(u, v) : GearCovers(index, size, u, v);
             // The tile lightens towards its top; the glyph is a dark shade of it.
             const double light = ink ? 0.35 : 1.0 - 0.25 * v;
             BYTE* p = img.pixels.data() + (static_cast<size_t>(y) * size + x) * 4;

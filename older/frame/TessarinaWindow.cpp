@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "older/frame/AboutDlg.h"
 #include "older/app/RibbonImages.h"
+#include "older/frame/AboutDlg.h"
 #include "older/frame/MainFrame.h"
 #include "platform/core/InstanceLock.h"
 #include "platform/core/Process.h"

@@ -325,7 +325,8 @@ TEST_F(RibbonTest, ButtonsShowTheirOwnPictures)
         for (int p = 0; p < cat->GetPanelCount(); ++p)
             for (int i = 0; i < cat->GetPanel(p)->GetCount(); ++i) {
                 const CMFCRibbonBaseElement* e = cat->GetPanel(p)->GetElement(i);
-                const std::string name = std::string(cat->GetName().GetString()) + " " + e->GetText().GetString();
+                const std::string name =
+                    std::string(cat->GetName().GetString()) + " " + e->GetText().GetString();
                 if (e->GetKind() != Kind::Button) {
                     EXPECT_TRUE(tessarina::RibbonButtonImage(*e, 16).Empty()) << name;
                     continue;
@@ -345,8 +346,9 @@ TEST_F(RibbonTest, ButtonsShowTheirOwnPictures)
     // The application menu's pictures, and none for what has no index.
     const CMFCRibbonBaseElement* open = bar.MainPanel()->GetElement(1);
     EXPECT_EQ(tessarina::RibbonButtonImage(*open, 32).width, 32);
-    EXPECT_NE(tessarina::RibbonButtonImage(*open, 16).pixels,
-              tessarina::RibbonButtonImage(*bar.GetCategory(0)->GetPanel(0)->GetElement(3), 16).pixels);
+    EXPECT_NE(
+        tessarina::RibbonButtonImage(*open, 16).pixels,
+        tessarina::RibbonButtonImage(*bar.GetCategory(0)->GetPanel(0)->GetElement(3), 16).pixels);
     EXPECT_FALSE(tessarina::RibbonButtonImage(*bar.TabElements()[0], 16).Empty());
     EXPECT_TRUE(tessarina::RibbonImage(99, 0, 16).Empty());
     EXPECT_TRUE(tessarina::RibbonImage(104, -1, 16).Empty());

@@ -13,8 +13,8 @@
 #include "platform/core/Process.h"
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
-#include "platform/ui/PrintSurface.h"
 #include "platform/testing/TempDir.h"
+#include "platform/ui/PrintSurface.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/ui/CmdTarget.h"
+#include "platform/ui/PrintSurface.h"
 
 #include <unistd.h>
 
@@ -61,6 +62,7 @@ ON_REGISTERED_MESSAGE(CategoryChangedMessage(), &CMainFrame::OnRibbonCategoryCha
 ON_COMMAND(ID_HELP_FILE, &CMainFrame::OnHelpFile)
 ON_COMMAND(57664, &CMainFrame::OnAppAbout)
 ON_COMMAND(ID_PROGRAM_SETTINGS, &CMainFrame::OnProgramSettings)
+ON_COMMAND(ID_FILE_PRINT_SETUP, &CMainFrame::OnFilePrintSetup)
 ON_COMMAND(ID_SPEED_SLIDER, &CMainFrame::OnSpeedSlider)
 ON_COMMAND(ID_ANGLE_SLIDER, &CMainFrame::OnAngleSlider)
 END_MESSAGE_MAP()
@@ -366,6 +368,11 @@ void CMainFrame::OnAppAbout()
 void CMainFrame::OnProgramSettings()
 {
     tessarina::ShowProgramSettings();
+}
+
+void CMainFrame::OnFilePrintSetup()
+{
+    platform::RunPageSetup();
 }
 
 namespace {

@@ -15,6 +15,7 @@
 
 constexpr UINT ID_CAPTION_BAR = 32882;
 constexpr UINT ID_OUTLOOK_BAR = 59401;
+constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 
 class CMainFrame : public CFrameWndEx {
 public:
@@ -66,6 +67,8 @@ public:
     void OnAppAbout();
     // The settings dialog through the dialog seam.
     void OnProgramSettings();
+    // The toolkit's page set-up dialog; the choice is kept for the run.
+    void OnFilePrintSetup();
     // The sliders' values read out in their edits.
     void OnSpeedSlider();
     void OnAngleSlider();

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "older/app/RibbonImages.h"
 #include "older/frame/AboutDlg.h"
 #include "older/frame/MainFrame.h"
 #include "platform/core/InstanceLock.h"
@@ -224,6 +225,7 @@ wxWindow* ShowSplash()
 
 MainWindow BuildMainWindow(CMainFrame& frame)
 {
+    platform::SetRibbonImageSource(&RibbonButtonImage);
     platform::WxFrameView* v = platform::WxFrameView::Build(frame);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* caption = new CaptionStrip(v->Client(), frame.m_wndCaptionBar);

@@ -8,6 +8,11 @@ PrinterChooser& Chooser()
     static PrinterChooser chooser;
     return chooser;
 }
+PageSetupRunner& PageSetup()
+{
+    static PageSetupRunner runner;
+    return runner;
+}
 PostScriptMaker& Maker()
 {
     static PostScriptMaker maker;
@@ -83,6 +88,18 @@ PrinterChooser SetPrinterChooser(PrinterChooser chooser)
 {
     PrinterChooser old = std::move(Chooser());
     Chooser() = std::move(chooser);
+    return old;
+}
+
+bool RunPageSetup()
+{
+    return PageSetup() ? PageSetup()() : false;
+}
+
+PageSetupRunner SetPageSetupRunner(PageSetupRunner runner)
+{
+    PageSetupRunner old = std::move(PageSetup());
+    PageSetup() = std::move(runner);
     return old;
 }
 

@@ -84,6 +84,13 @@ std::unique_ptr<PrintSurface> ChoosePrinter();
 // Installs the chooser (the toolkit's, or a test's); returns the previous one.
 PrinterChooser SetPrinterChooser(PrinterChooser chooser);
 
+// The page set-up dialog (paper, orientation, margins), kept for the run;
+// false when cancelled or when no dialog is installed.
+using PageSetupRunner = std::function<bool()>;
+bool RunPageSetup();
+// Installs the runner (the toolkit's, or a test's); returns the previous one.
+PageSetupRunner SetPageSetupRunner(PageSetupRunner runner);
+
 // A PostScript file of the given geometry: what a printer's print-to-file makes.
 std::unique_ptr<PrintSurface> PostScriptFileSurface(const std::string& path, int dpi,
                                                     int pageWidthDots, int pageHeightDots);

@@ -93,6 +93,16 @@ std::unique_ptr<PrintSurface> WxChoosePrinter()
     return std::make_unique<WxDcSurface>(std::unique_ptr<wxDC>(dc), g);
 }
 
+// The paper and margins chosen stay for the rest of the run.
+bool WxPageSetup()
+{
+    static wxPageSetupDialogData data;
+    wxPageSetupDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, &data);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    data = dialog.GetPageSetupDialogData();
+    return true;
+}
+
 std::unique_ptr<PrintSurface> WxPostScript(const std::string& path, int dpi, int width, int height)
 {
     wxPrintData data;
@@ -119,6 +129,7 @@ void InstallWxPrinting()
 {
     SetPrinterChooser(&WxChoosePrinter);
     SetPostScriptMaker(&WxPostScript);
+    SetPageSetupRunner(&WxPageSetup);
 }
 
 }  // namespace platform

@@ -103,6 +103,7 @@ void UninstallWxLayer()
     if (&Clipboard() == g_clipboard.get()) SetClipboardService(nullptr);
     SetPopupMenuRunner(nullptr);
     SetPrinterChooser(nullptr);
+    SetPageSetupRunner(nullptr);
     UninstallWxGraphics();
     g_loop.reset();
 }

@@ -2,8 +2,10 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "older/app/ProjectBar.h"
+#include "older/app/RibbonImages.h"
 #include "platform/ui/FrameWnd.h"
 
 namespace {
@@ -298,6 +300,59 @@ TEST_F(RibbonTest, ActivateDesignerAndTheActiveNumber)
     }
     bar.SetActiveCategory(bar.DesignerCategory(CProjectBar::kDecorationCategory));
     EXPECT_EQ(bar.GetActiveDesigner(), -1);
+}
+
+// The colours of an image's opaque pixels, and whether its corner is clear.
+std::set<unsigned> Colours(const platform::Image& img)
+{
+    std::set<unsigned> out;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const BYTE* p = img.Pixel(x, y);
+            if (p[3]) out.insert(p[0] << 16 | p[1] << 8 | p[2]);
+        }
+    return out;
+}
+
+// Each button the ribbon gives a picture shows one of its own size: a tile
+// with a glyph on it, not one flat colour, and not its neighbour's.
+TEST_F(RibbonTest, ButtonsShowTheirOwnPictures)
+{
+    int buttons = 0;
+    for (int c = 0; c < bar.GetCategoryCount(); ++c) {
+        const CMFCRibbonCategory* cat = bar.GetCategory(c);
+        std::set<std::vector<BYTE>> seen;
+        for (int p = 0; p < cat->GetPanelCount(); ++p)
+            for (int i = 0; i < cat->GetPanel(p)->GetCount(); ++i) {
+                const CMFCRibbonBaseElement* e = cat->GetPanel(p)->GetElement(i);
+                const std::string name =
+                    std::string(cat->GetName().GetString()) + " " + e->GetText().GetString();
+                if (e->GetKind() != Kind::Button) {
+                    EXPECT_TRUE(tessarina::RibbonButtonImage(*e, 16).Empty()) << name;
+                    continue;
+                }
+                ++buttons;
+                const int size = e->m_bAlwaysLarge ? 32 : 16;
+                const platform::Image img = tessarina::RibbonButtonImage(*e, size);
+                ASSERT_EQ(img.width, size) << name;
+                ASSERT_EQ(img.height, size) << name;
+                ASSERT_EQ(img.channels, 4) << name;
+                EXPECT_EQ(img.Pixel(0, 0)[3], 0) << name << ": the tile's corner is clear";
+                EXPECT_GE(Colours(img).size(), 3u) << name;
+                EXPECT_TRUE(seen.insert(img.pixels).second) << name << " repeats a picture";
+            }
+    }
+    EXPECT_GT(buttons, 30);
+    // The application menu's pictures, and none for what has no index.
+    const CMFCRibbonBaseElement* open = bar.MainPanel()->GetElement(1);
+    EXPECT_EQ(tessarina::RibbonButtonImage(*open, 32).width, 32);
+    EXPECT_NE(
+        tessarina::RibbonButtonImage(*open, 16).pixels,
+        tessarina::RibbonButtonImage(*bar.GetCategory(0)->GetPanel(0)->GetElement(3), 16).pixels);
+    EXPECT_FALSE(tessarina::RibbonButtonImage(*bar.TabElements()[0], 16).Empty());
+    EXPECT_TRUE(tessarina::RibbonImage(99, 0, 16).Empty());
+    EXPECT_TRUE(tessarina::RibbonImage(104, -1, 16).Empty());
+    EXPECT_TRUE(tessarina::RibbonImage(104, 0, 0).Empty());
 }
 
 }  // namespace

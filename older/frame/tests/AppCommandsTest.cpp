@@ -14,6 +14,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/testing/TempDir.h"
+#include "platform/ui/PrintSurface.h"
 
 namespace {
 
@@ -185,6 +186,21 @@ TEST_F(OlderCommands, DialogsAnswerCancelUntilInstalledAndSettingsOpenTheirs)
     EXPECT_EQ(tessarina::AskShaftDiameter(d), IDOK);
     EXPECT_EQ(d, 8);
     tessarina::Dialogs() = {};
+}
+
+TEST_F(OlderCommands, PrintSetupOpensThePageSetupDialog)
+{
+    // No dialog installed (no toolkit): handled, nothing happens.
+    auto old = platform::SetPageSetupRunner(nullptr);
+    EXPECT_TRUE(frame.OnCmdMsg(ID_FILE_PRINT_SETUP, CN_COMMAND, nullptr, nullptr));
+    int shown = 0;
+    platform::SetPageSetupRunner([&] {
+        ++shown;
+        return false;  // the user cancels
+    });
+    EXPECT_TRUE(frame.OnCmdMsg(ID_FILE_PRINT_SETUP, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(shown, 1);
+    platform::SetPageSetupRunner(old);
 }
 
 TEST(OlderAbout, AboutStopsTheSimulation)

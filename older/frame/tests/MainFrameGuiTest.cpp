@@ -8,8 +8,10 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
+#include <wx/ribbon/buttonbar.h>
 #include <wx/stattext.h>
 
+#include "older/app/RibbonImages.h"
 #include "older/app/StatusLine.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/TessarinaWindow.h"
@@ -19,6 +21,7 @@
 #include "platform/testing/TempDir.h"
 #include "platform/testing/WxGuiTest.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/PrintSurface.h"
 #include "platform/ui/WxDialogView.h"
 #include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxWindowPlacement.h"
@@ -127,6 +130,63 @@ TEST_F(OlderFrameGui, SpurGearsCategoryShowsItsTabAndAnAlertShowsRed)
                   frame->m_wndRibbonBar.GetCombo(CProjectBar::kDecorationCategory, ID_SPOKE_TYPE))),
               nullptr);
     EXPECT_TRUE(tessarina::ViewCanvasOf(win)->IsShownOnScreen());
+}
+
+// The pixels of a colour, give or take a little for the screen's depth.
+int PixelsOf(const wxImage& img, const BYTE* rgb)
+{
+    int n = 0;
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x)
+            n += std::abs(img.GetRed(x, y) - rgb[0]) <= 12 &&
+                 std::abs(img.GetGreen(x, y) - rgb[1]) <= 12 &&
+                 std::abs(img.GetBlue(x, y) - rgb[2]) <= 12;
+    return n;
+}
+
+// The project category's buttons on the screen: each shows the glyph of its
+// own picture (greyed while its command is not available), where a plain
+// square would have none.
+TEST_F(OlderFrameGui, RibbonButtonsShowTheirPictures)
+{
+    const CMFCRibbonCategory* cat = frame->m_wndRibbonBar.DesignerCategory(0);
+    ASSERT_EQ(frame->m_wndRibbonBar.GetActiveCategory(), cat);
+    int checked = 0;
+    for (int p = 0; p < cat->GetPanelCount(); ++p)
+        for (int i = 0; i < cat->GetPanel(p)->GetCount(); ++i) {
+            const CMFCRibbonBaseElement* e = cat->GetPanel(p)->GetElement(i);
+            if (e->GetKind() != CMFCRibbonBaseElement::Kind::Button) continue;
+            const std::string name = e->GetText().GetString();
+            wxRibbonButtonBar* buttons = win.view->ButtonBarOf(e);
+            ASSERT_NE(buttons, nullptr) << name;
+            const wxRect item = buttons->GetItemRect(win.view->ButtonIdOf(e));
+            ASSERT_FALSE(item.IsEmpty()) << name;
+            const wxRect onScreen(buttons->ClientToScreen(item.GetTopLeft()), item.GetSize());
+            const int size = e->m_nLargeImageIndex >= 0 ? 32 : 16;
+            const platform::Image img = tessarina::RibbonButtonImage(*e, size);
+            ASSERT_FALSE(img.Empty()) << name;
+            // The glyph's ink is the darkest shade of the tile.
+            wxImage shown = platform::ButtonBitmap(img, size).ConvertToImage();
+            if (!win.view->ButtonEnabled(e)) shown = shown.ConvertToGreyscale();
+            const int gx = size / 2, gy = size / 2 - size / 5;
+            const BYTE ink[3] = {shown.GetRed(gx, gy), shown.GetGreen(gx, gy),
+                                 shown.GetBlue(gx, gy)};
+            // Only where the picture sits (left of the label, or above it on a
+            // large button), so the label's text cannot count.
+            const wxRect picture =
+                onScreen.height < 40
+                    ? wxRect(onScreen.GetTopLeft(), wxSize(onScreen.height, onScreen.height))
+                    : wxRect(onScreen.GetTopLeft(), wxSize(onScreen.width, 40));
+            const int n = PixelsOf(platform::testing::ServerPixels(picture), ink);
+            // A plain square matches in its corners at most, a handful.
+            EXPECT_GE(n, size == 32 ? 20 : 10) << name;
+            ++checked;
+        }
+    EXPECT_EQ(checked, 12);
+    // The toolkit's page set-up dialog is installed for the print-setup command.
+    auto runner = platform::SetPageSetupRunner(nullptr);
+    EXPECT_TRUE(static_cast<bool>(runner));
+    platform::SetPageSetupRunner(runner);
 }
 
 TEST_F(OlderFrameGui, DesignerPaneWidthOnTheScreenIsTheFramesWidth)

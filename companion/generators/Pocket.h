@@ -67,6 +67,25 @@ struct KnotCell {
     int EdgeCount() const { return quad ? 4 : 3; }
 };
 
+struct CordControlPoint {
+    int crossingSlot = -1;  // slot of the cord crossing here; -1 where none
+    bool over = false;
+    GLPoint position;
+    bool clockwise = false;  // of the arc ending here
+    bool arc = false;        // the segment ending here is an arc about arcCentre
+    GLPoint arcCentre;
+    bool paired = false;
+};
+
+// One mapped template piece, and once joined one cord.
+struct CordPiece {
+    int profile = 0;
+    int slot = 0;
+    std::vector<CordControlPoint> controlPoints;
+    // Segment k runs from control point k towards k + 1.
+    std::vector<std::vector<GLPoint>> segments;
+};
+
 struct CordSettings {
     std::vector<double> widths;
     std::vector<int> profiles;
@@ -108,6 +127,11 @@ public:
     void ClassifyCells();
     bool TryMergeTriangles(KnotCell& a, KnotCell& b);
 
+    void MapTiles();
+    void JoinCords();
+    static void ReverseControlPoints(CordPiece& piece);
+    static void ReverseSegments(CordPiece& piece);
+
     // The ring loop and search over one outer contour and its islands,
     // starting at the current ring step.
     void SearchRings(const std::vector<VCadContour*>& region, int mode);
@@ -129,6 +153,7 @@ public:
     bool abort = false;
     double cellSize = 0.0;
     std::vector<std::vector<GLPoint>> cordSurfaces;
+    std::vector<CordPiece> cordRecords;
     CClipBridge clipBridge;
 
 private:

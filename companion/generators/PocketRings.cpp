@@ -22,6 +22,7 @@ void CPocket::Fill(VCadGroup* fillGroup, double spacing, int mode)
     // group of separate regions gets a knot in every one of them.
     const std::vector<VCadContour*> all = fillGroup->contours;
     std::vector<KnotCell> allCells;
+    std::vector<CordPiece> allCords;
     bool ran = false;
     for (VCadContour* outer : all) {
         if (outer->holeMark != 0 || !outer->IsClosed()) continue;
@@ -37,11 +38,15 @@ void CPocket::Fill(VCadGroup* fillGroup, double spacing, int mode)
         PrepareTiles();
         RunPipeline(region);
         allCells.insert(allCells.end(), cells.begin(), cells.end());
+        allCords.insert(allCords.end(), cordRecords.begin(), cordRecords.end());
         ran = true;
         // The nesting of the whole group again for the next outer contour.
         fillGroup->SortContoursByKey();
     }
-    if (ran) cells = std::move(allCells);
+    if (ran) {
+        cells = std::move(allCells);
+        cordRecords = std::move(allCords);
+    }
 }
 
 void CPocket::SearchRings(const std::vector<VCadContour*>& region, int mode)
@@ -102,5 +107,10 @@ void CPocket::RunPipeline(const std::vector<VCadContour*>& contours)
     if (abort) return;
     MarkSharedEdges();
     ClassifyCells();
+    if (abort) return;
     rings.clear();
+    cordRecords.clear();
+    MapTiles();
+    if (abort) return;
+    JoinCords();
 }

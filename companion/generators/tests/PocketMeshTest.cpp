@@ -103,6 +103,24 @@ TEST_F(ZarnCelticBoundary, SquareBoundaryGivesItsGridNodes)
     }
 }
 
+TEST_F(ZarnCelticBoundary, TwoPointBezierOnlySeedsItsStartNode)
+{
+    // Short enough to flatten into its two end points: no chord is followed,
+    // so the node at (5, 5) keeps the start point, not the chord's nearest.
+    auto* c = new VCadContour;
+    c->AddObject(zarn_test::NewBezier({GLPoint(5.35, 5), GLPoint(5.34, 5), GLPoint(5.31, 5),
+                                       GLPoint(5.3, 5)}),
+                 false, false);
+    File(c);
+    CPocket pocket;
+    pocket.gridStep = 1;
+    pocket.ringStep = 1;
+    pocket.SampleBoundary({c});
+    ASSERT_EQ(pocket.samples.size(), 1u);
+    EXPECT_EQ(pocket.samples[0].point.x, 5.35);
+    EXPECT_EQ(pocket.samples[0].point.y, 5);
+}
+
 CellCorner Corner(double x, double y, int sample = -1) { return CellCorner{x, y, sample}; }
 
 TEST(ZarnCelticMesh, TwoRightTrianglesMergeIntoTheSquare)

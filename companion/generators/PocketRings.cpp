@@ -32,7 +32,8 @@ void CPocket::Fill(VCadGroup* fillGroup, double spacing, int mode)
 
         ringStep = spacing;
         gridStep = spacing;
-        rings.clear();
+        // Without the pipeline the rings of every outer contour are the result.
+        if (mode == 1) rings.clear();
         SearchRings(region, mode);
         if (mode != 1) continue;
         PrepareTiles();

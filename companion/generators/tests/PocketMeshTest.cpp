@@ -121,6 +121,47 @@ TEST_F(ZarnCelticBoundary, TwoPointBezierOnlySeedsItsStartNode)
     EXPECT_EQ(pocket.samples[0].point.y, 5);
 }
 
+TEST_F(ZarnCelticBoundary, CirclesAndArcsAreFollowedAlongTheirSweep)
+{
+    struct Case {
+        const char* what;
+        bool circle, ccw;
+        double fromAngle, toAngle;  // where the samples must lie, degrees
+    } cases[] = {
+        {"circle", true, true, -180, 180},
+        {"quarter arc counter-clockwise", false, true, 0, 90},
+        {"quarter arc clockwise", false, false, -90, 0},
+    };
+    const GLPoint centre(5, 5);
+    for (const Case& k : cases) {
+        auto* e = new VCadObject;
+        if (k.circle)
+            e->SetCircle(centre, 3);
+        else if (k.ccw)
+            e->SetArc(GLPoint(8, 5), centre, GLPoint(5, 8), zarn_test::kPi / 2, true);
+        else
+            e->SetArc(GLPoint(8, 5), centre, GLPoint(5, 2), zarn_test::kPi / 2, false);
+        auto* c = new VCadContour;
+        c->AddObject(e, false, false);
+        File(c);
+        CPocket pocket;
+        pocket.gridStep = 1;
+        pocket.ringStep = 1;
+        pocket.SampleBoundary({c});
+        ASSERT_GE(pocket.samples.size(), k.circle ? 12u : 3u) << k.what;
+        int octants = 0;
+        for (const BoundarySample& s : pocket.samples) {
+            const double r = s.point.Distance2D(centre);
+            EXPECT_NEAR(r, 3, 0.005) << k.what;
+            const double deg = std::atan2(s.point.y - 5, s.point.x - 5) * 180 / zarn_test::kPi;
+            EXPECT_GE(deg, k.fromAngle - 1e-6) << k.what;
+            EXPECT_LE(deg, k.toAngle + 1e-6) << k.what;
+            octants |= 1 << static_cast<int>(std::floor((deg + 180) / 45.0001));
+        }
+        if (k.circle) EXPECT_EQ(octants, 255) << "all the way round";
+    }
+}
+
 CellCorner Corner(double x, double y, int sample = -1) { return CellCorner{x, y, sample}; }
 
 TEST(ZarnCelticMesh, TwoRightTrianglesMergeIntoTheSquare)

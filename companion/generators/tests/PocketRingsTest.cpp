@@ -125,4 +125,18 @@ TEST_F(ZarnCelticRings, EveryOuterContourIsFilled)
     EXPECT_EQ(inLeft, inRight) << "both runs start their rings at the ring step";
 }
 
+TEST_F(ZarnCelticRings, OtherModesStopAfterTheRingsOfEveryOuterContour)
+{
+    VCadGroup* g = Group({Square(0, 0, 100), Square(200, 0, 100)});
+    m_pocket.cordSettings.density = 8;
+    m_pocket.Fill(g, 25, 0);
+    EXPECT_EQ(m_pocket.SearchTries(), 0) << "no search";
+    EXPECT_DOUBLE_EQ(m_pocket.ringStep, 25);
+    ASSERT_EQ(m_pocket.rings.size(), 2u);
+    EXPECT_LT(Box(m_pocket.rings[0]).max.x, 100);
+    EXPECT_GT(Box(m_pocket.rings[1]).min.x, 200);
+    EXPECT_TRUE(m_pocket.cells.empty());
+    EXPECT_TRUE(m_pocket.cordRecords.empty());
+}
+
 }  // namespace

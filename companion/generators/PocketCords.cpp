@@ -73,7 +73,8 @@ void CPocket::MapTiles()
             CordPiece piece;
             piece.profile = strand.profile;
             piece.slot = strand.tag;
-            for (const TileNode& node : strand.nodes) piece.controlPoints.push_back(FromTemplate(node));
+            for (const TileNode& node : strand.nodes)
+                piece.controlPoints.push_back(FromTemplate(node));
             const size_t n = piece.controlPoints.size();
             if (n > 0) {
                 piece.segments.resize(n - 1);
@@ -87,7 +88,8 @@ void CPocket::MapTiles()
                         const GLPoint& r0 = next.arcCentre;
                         const double r = from.Distance2D(r0);
                         const double a0 = std::atan2(from.y - r0.y, from.x - r0.x);
-                        const double a1 = std::atan2(next.position.y - r0.y, next.position.x - r0.x);
+                        const double a1 =
+                            std::atan2(next.position.y - r0.y, next.position.x - r0.x);
                         double sweep = next.clockwise ? a1 - a0 : a0 - a1;
                         if (sweep < 0.0) sweep += kTwoPi;
                         if (sweep > kPi) sweep = kTwoPi - sweep;
@@ -195,8 +197,8 @@ void CPocket::JoinCords()
             }
         }
         const CordPiece& A = cords[a];
-        const bool closed = !A.controlPoints.empty() &&
-                            EndsMatch(A.controlPoints.front(), A.controlPoints.back());
+        const bool closed =
+            !A.controlPoints.empty() && EndsMatch(A.controlPoints.front(), A.controlPoints.back());
         if (joined && !closed) continue;  // an open cord may take further pieces
         ++a;
     }

@@ -16,9 +16,15 @@ double CornerAngle(const CellCorner& at, const CellCorner& p, const CellCorner& 
     return std::acos(std::clamp((ux * vx + uy * vy) / (lu * lv), -1.0, 1.0));
 }
 
-double Length(const CellCorner& a, const CellCorner& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+double Length(const CellCorner& a, const CellCorner& b)
+{
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
 
-CellEdge Edge(const CellCorner& a, const CellCorner& b) { return CellEdge{a, b, 0}; }
+CellEdge Edge(const CellCorner& a, const CellCorner& b)
+{
+    return CellEdge{a, b, 0};
+}
 
 }  // namespace
 

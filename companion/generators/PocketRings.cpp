@@ -89,8 +89,7 @@ void CPocket::SearchRings(const std::vector<VCadContour*>& region, int mode)
 void CPocket::PrepareTiles()
 {
     tile.SetCordSettings(&cordSettings.widths, &cordSettings.profiles, &cordSettings.frequencies,
-                         &cordSettings.amplitudes, &cordSettings.asymmetric,
-                         &cordSettings.removed);
+                         &cordSettings.amplitudes, &cordSettings.asymmetric, &cordSettings.removed);
     static constexpr int kTemplates[8][3] = {{0, 1, 0}, {1, 2, 0}, {2, 3, 0}, {3, 4, 0},
                                              {4, 2, 1}, {5, 1, 1}, {6, 2, 1}, {7, 3, 1}};
     for (const auto& t : kTemplates) tile.BuildTile(t[0], t[1], t[2] != 0);

@@ -58,7 +58,7 @@ public:
     {
         const int i = CPocket::NearestGridNode(p, m_origin, m_step, m_n);
         return i >= 0 && static_cast<size_t>(i) < nodes.size() ? &nodes[static_cast<size_t>(i)]
-                                                                : nullptr;
+                                                               : nullptr;
     }
 
     // Nodes along the chord from a to b, each offered the chord's nearest point.
@@ -106,7 +106,9 @@ std::vector<GLPoint> ElementChords(VCadObject* e, double gridStep, bool& firstCh
             if (a1 < a0) a0 -= kTwoPi;
             const double sweep = e->kind == VCadObject::circle ? kTwoPi : e->arc.sweep;
             const double step = std::clamp(sweep * r / (gridStep / 2.0), 0.001, 0.1);
-            auto on = [&](double a) { return GLPoint(c.x + r * std::cos(a), c.y + r * std::sin(a)); };
+            auto on = [&](double a) {
+                return GLPoint(c.x + r * std::cos(a), c.y + r * std::sin(a));
+            };
             if (e->arc.ccw) {
                 for (double a = a0; a < a0 + sweep; a += step) run.push_back(on(a));
                 run.push_back(on(a0 + sweep));
@@ -214,7 +216,8 @@ void CPocket::SampleBoundary(const std::vector<VCadContour*>& contours)
             }
             bool unused = true;
             const std::vector<GLPoint> run = ElementChords(e, gridStep, unused);
-            for (size_t i = 0; i + 1 < run.size(); ++i) grid.AlongChord(run[i], run[i + 1], boundary);
+            for (size_t i = 0; i + 1 < run.size(); ++i)
+                grid.AlongChord(run[i], run[i + 1], boundary);
         }
 
     for (size_t r = 0; r < rings.size(); ++r) {
@@ -258,7 +261,8 @@ void CPocket::ThinSamples()
             const GLPoint p = si.point;
             for (const RefNode& hit : nodeIndex.FindNearest(p, 3)) {
                 const int j = hit.contourIndex;
-                if (j < 0 || static_cast<size_t>(j) >= samples.size() || static_cast<size_t>(j) == i)
+                if (j < 0 || static_cast<size_t>(j) >= samples.size() ||
+                    static_cast<size_t>(j) == i)
                     continue;
                 BoundarySample& sj = samples[static_cast<size_t>(j)];
                 if (sj.removed) continue;

@@ -88,7 +88,8 @@ TEST_F(ZarnCelticCords, PiecesJoinIntoClosedCordsOnlyWithEqualOverFlags)
     const CordPiece& ring = m_pocket.cordRecords[0];
     EXPECT_EQ(ring.segments.size(), 4u);
     ASSERT_EQ(ring.controlPoints.size(), 5u) << "one control point per junction";
-    EXPECT_TRUE(ring.controlPoints.front().position.IsNear(ring.controlPoints.back().position, 0.01));
+    EXPECT_TRUE(
+        ring.controlPoints.front().position.IsNear(ring.controlPoints.back().position, 0.01));
     EXPECT_EQ(m_pocket.cordRecords[1].controlPoints.size(), 2u);
 }
 

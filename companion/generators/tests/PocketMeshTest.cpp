@@ -49,12 +49,18 @@ TEST(ZarnCelticSampling, ThinningRules)
          {Sample(0, 0, 2), Sample(0.5 * rho, 0, 2)},
          {GLPoint(0.25 * rho, 0)},
          {2}},
-        {"a fixed one beside a free one, fixed first", {Sample(0, 0, 0), Sample(0.5, 0, 2)},
-         {GLPoint(0, 0)}, {0}},
-        {"a fixed one beside a free one, free first", {Sample(0.5, 0, 2), Sample(0, 0, 0)},
-         {GLPoint(0, 0)}, {0}},
-        {"farther than the radius", {Sample(0, 0, 2), Sample(1.5, 0, 2)},
-         {GLPoint(0, 0), GLPoint(1.5, 0)}, {2, 2}},
+        {"a fixed one beside a free one, fixed first",
+         {Sample(0, 0, 0), Sample(0.5, 0, 2)},
+         {GLPoint(0, 0)},
+         {0}},
+        {"a fixed one beside a free one, free first",
+         {Sample(0.5, 0, 2), Sample(0, 0, 0)},
+         {GLPoint(0, 0)},
+         {0}},
+        {"farther than the radius",
+         {Sample(0, 0, 2), Sample(1.5, 0, 2)},
+         {GLPoint(0, 0), GLPoint(1.5, 0)},
+         {2, 2}},
     };
     for (const Case& k : cases) {
         CPocket pocket;
@@ -108,8 +114,8 @@ TEST_F(ZarnCelticBoundary, TwoPointBezierOnlySeedsItsStartNode)
     // Short enough to flatten into its two end points: no chord is followed,
     // so the node at (5, 5) keeps the start point, not the chord's nearest.
     auto* c = new VCadContour;
-    c->AddObject(zarn_test::NewBezier({GLPoint(5.35, 5), GLPoint(5.34, 5), GLPoint(5.31, 5),
-                                       GLPoint(5.3, 5)}),
+    c->AddObject(zarn_test::NewBezier(
+                     {GLPoint(5.35, 5), GLPoint(5.34, 5), GLPoint(5.31, 5), GLPoint(5.3, 5)}),
                  false, false);
     File(c);
     CPocket pocket;
@@ -162,7 +168,10 @@ TEST_F(ZarnCelticBoundary, CirclesAndArcsAreFollowedAlongTheirSweep)
     }
 }
 
-CellCorner Corner(double x, double y, int sample = -1) { return CellCorner{x, y, sample}; }
+CellCorner Corner(double x, double y, int sample = -1)
+{
+    return CellCorner{x, y, sample};
+}
 
 TEST(ZarnCelticMesh, TwoRightTrianglesMergeIntoTheSquare)
 {
@@ -264,9 +273,9 @@ TEST(ZarnCelticMesh, SharedEdgesGiveTileTypeAndRotation)
         bool shared[4];
         int type, rotation;
     } cases[] = {
-        {true, {0, 0, 0, 0}, -1, 0}, {true, {0, 0, 1, 0}, 0, 2}, {true, {1, 0, 0, 1}, 1, 3},
-        {true, {0, 1, 1, 1}, 2, 1},  {true, {1, 1, 1, 1}, 3, 0}, {true, {0, 1, 0, 1}, 4, 1},
-        {true, {1, 0, 1, 0}, 4, 0},  {true, {1, 1, 0, 1}, 2, 3}, {false, {0, 1, 0, 0}, 5, 1},
+        {true, {0, 0, 0, 0}, -1, 0}, {true, {0, 0, 1, 0}, 0, 2},  {true, {1, 0, 0, 1}, 1, 3},
+        {true, {0, 1, 1, 1}, 2, 1},  {true, {1, 1, 1, 1}, 3, 0},  {true, {0, 1, 0, 1}, 4, 1},
+        {true, {1, 0, 1, 0}, 4, 0},  {true, {1, 1, 0, 1}, 2, 3},  {false, {0, 1, 0, 0}, 5, 1},
         {false, {1, 0, 1, 0}, 6, 2}, {false, {0, 1, 1, 0}, 6, 1}, {false, {1, 1, 1, 1}, 7, 0},
     };
     for (const Case& k : cases) {
@@ -276,7 +285,8 @@ TEST(ZarnCelticMesh, SharedEdgesGiveTileTypeAndRotation)
         for (int i = 0; i < 4; ++i) cell.edgeShared[i] = k.shared[i];
         p.cells = {cell};
         p.ClassifyCells();
-        EXPECT_EQ(p.cells[0].tileType, k.type) << k.quad << k.shared[0] << k.shared[1] << k.shared[2];
+        EXPECT_EQ(p.cells[0].tileType, k.type)
+            << k.quad << k.shared[0] << k.shared[1] << k.shared[2];
         EXPECT_EQ(p.cells[0].rotation, k.rotation) << k.quad << k.shared[0] << k.shared[1];
     }
 }

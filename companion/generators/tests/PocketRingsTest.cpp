@@ -101,7 +101,8 @@ TEST_F(ZarnCelticRings, IslandIsListedOnceAndHoldsNoCell)
     EXPECT_EQ(m_pocket.clipBridge.paths.size(), 2u) << "outer contour and its island, once";
     ASSERT_FALSE(m_pocket.cells.empty());
     for (const KnotCell& c : m_pocket.cells) {
-        const bool inIsland = c.centre.x > 40 && c.centre.x < 60 && c.centre.y > 40 && c.centre.y < 60;
+        const bool inIsland =
+            c.centre.x > 40 && c.centre.x < 60 && c.centre.y > 40 && c.centre.y < 60;
         EXPECT_FALSE(inIsland) << c.centre.x << ", " << c.centre.y;
     }
     ExpectEveryCellClassified(m_pocket);

@@ -45,7 +45,8 @@ TEST(ZarnCelticTriangulation, EqualsCgalOnRandomPoints)
     }
     // A region around everything, so no triangle is clipped away.
     auto corner = [](double x, double y) { return CClipBridge::ToIntPoint(GLPoint(x, y)); };
-    pocket.clipBridge.paths = {{corner(-1, -1), corner(101, -1), corner(101, 101), corner(-1, 101)}};
+    pocket.clipBridge.paths = {
+        {corner(-1, -1), corner(101, -1), corner(101, 101), corner(-1, 101)}};
     pocket.TriangulateSamples();
 
     std::set<Triple> ours;
@@ -79,7 +80,8 @@ TEST(ZarnCelticTriangulation, ToleranceComparisons)
         {1000.0, 1000.0000000001, 2, true},
         {1000.0, 1000.001, 2, false},
     };
-    for (const Case& k : cases) EXPECT_EQ(AlmostEqual(k.a, k.b, k.ulps), k.equal) << k.a << " " << k.b;
+    for (const Case& k : cases)
+        EXPECT_EQ(AlmostEqual(k.a, k.b, k.ulps), k.equal) << k.a << " " << k.b;
 
     const MeshEdge e(MeshVertex(1, 2), MeshVertex(3, 4));
     const MeshEdge reversed(MeshVertex(3, 4), MeshVertex(1, 2));

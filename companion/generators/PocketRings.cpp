@@ -1,0 +1,116 @@
+#include <algorithm>
+
+#include "companion/document/CadContour.h"
+#include "companion/document/CadGroup.h"
+#include "companion/generators/Pocket.h"
+
+namespace {
+
+constexpr int kMaxRingPasses = 20;
+constexpr int kMaxSearchTries = 15;
+
+}  // namespace
+
+void CPocket::Fill(VCadGroup* fillGroup, double spacing, int mode)
+{
+    rings.clear();
+    if (!fillGroup) return;
+    fillGroup->SortContoursByKey();
+    group = fillGroup;
+
+    // Each outer contour is filled on its own with only its islands, so a
+    // group of separate regions gets a knot in every one of them.
+    const std::vector<VCadContour*> all = fillGroup->contours;
+    std::vector<KnotCell> allCells;
+    std::vector<CordPiece> allCords;
+    bool ran = false;
+    for (VCadContour* outer : all) {
+        if (outer->holeMark != 0 || !outer->IsClosed()) continue;
+        std::vector<VCadContour*> region{outer};
+        for (VCadContour* c : all)
+            if (c != outer && c->container == outer) region.push_back(c);
+
+        ringStep = spacing;
+        gridStep = spacing;
+        // Without the pipeline the rings of every outer contour are the result.
+        if (mode == 1) rings.clear();
+        SearchRings(region, mode);
+        if (mode != 1) continue;
+        PrepareTiles();
+        RunPipeline(region);
+        allCells.insert(allCells.end(), cells.begin(), cells.end());
+        allCords.insert(allCords.end(), cordRecords.begin(), cordRecords.end());
+        ran = true;
+        // The nesting of the whole group again for the next outer contour.
+        fillGroup->SortContoursByKey();
+    }
+    if (ran) {
+        cells = std::move(allCells);
+        cordRecords = std::move(allCords);
+    }
+}
+
+void CPocket::SearchRings(const std::vector<VCadContour*>& region, int mode)
+{
+    clipBridge.ContoursToPaths(region);
+    if (cordSettings.density < 2) cordSettings.density = 2;
+    const int target = cordSettings.density / 2;
+    double d = ringStep;
+    double low = d / 1000.0;
+    double high = d * 100.0;
+    const int join = mode == 1 ? ClipperLib::jtSquare : ClipperLib::jtRound;
+
+    for (m_searchTries = 0;; ++m_searchTries) {
+        int l = 0;
+        while (l < kMaxRingPasses) {
+            clipBridge.PocketOffset(region, d, 0, join, 0);
+            if (clipBridge.rings.empty()) break;
+            for (std::vector<GLPoint>& ring : clipBridge.rings) rings.push_back(std::move(ring));
+            ++l;
+            d += ringStep;
+        }
+        m_ringPasses = l;
+        if (mode != 1) return;
+        if (l == target && !rings.empty()) return;
+        if (m_searchTries == kMaxSearchTries) return;
+        if (l > target)
+            low = ringStep;
+        else
+            high = ringStep;
+        // Two thirds of the way up, not the midpoint: fewer tries for the
+        // usual case of too few rings at the dialog's first guess.
+        ringStep = (high - low) / 1.5 + low;
+        d = ringStep;
+        gridStep = ringStep;
+        rings.clear();
+    }
+}
+
+void CPocket::PrepareTiles()
+{
+    tile.SetCordSettings(&cordSettings.widths, &cordSettings.profiles, &cordSettings.frequencies,
+                         &cordSettings.amplitudes, &cordSettings.asymmetric, &cordSettings.removed);
+    static constexpr int kTemplates[8][3] = {{0, 1, 0}, {1, 2, 0}, {2, 3, 0}, {3, 4, 0},
+                                             {4, 2, 1}, {5, 1, 1}, {6, 2, 1}, {7, 3, 1}};
+    for (const auto& t : kTemplates) tile.BuildTile(t[0], t[1], t[2] != 0);
+}
+
+void CPocket::RunPipeline(const std::vector<VCadContour*>& contours)
+{
+    abort = false;
+    SampleBoundary(contours);
+    if (abort) return;
+    TriangulateSamples();
+    if (abort) return;
+    MergeQuads();
+    samples.clear();
+    if (abort) return;
+    MarkSharedEdges();
+    ClassifyCells();
+    if (abort) return;
+    rings.clear();
+    cordRecords.clear();
+    MapTiles();
+    if (abort) return;
+    JoinCords();
+}

@@ -3,6 +3,9 @@
 // segments and re-fitting 1,000 traced contours. The weld and the offset run
 // beside the clipping library doing the bare polygon work on the same paths;
 // the ratio shows what flattening, result fitting and filing add to it.
+// The weld, subtract and intersect commands, as the menu runs them, grow over
+// three sizes each beside the library's union, difference and intersection of
+// the same paths: their nesting search must grow as the library does.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -51,7 +54,7 @@ std::vector<VCadContour*> Circles()
 }
 
 // A closed wavy ring of n lines.
-VCadContour* Ring(int n, double r, double wobble, unsigned seed)
+VCadContour* Ring(int n, double r, double wobble, unsigned seed, double cx = 0)
 {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> noise(-wobble, wobble);
@@ -59,7 +62,7 @@ VCadContour* Ring(int n, double r, double wobble, unsigned seed)
     for (int i = 0; i < n; ++i) {
         const double a = 2 * kPi * i / n;
         const double rr = r + 0.5 * std::sin(12 * a) + noise(rng);
-        pts.emplace_back(rr * std::cos(a), rr * std::sin(a));
+        pts.emplace_back(cx + rr * std::cos(a), rr * std::sin(a));
     }
     auto* c = new VCadContour;
     for (int i = 0; i < n; ++i) {
@@ -155,8 +158,179 @@ void BM_OptimizeTraced(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 
+// The drawings of the growth rows, every contour selected.
+void ScatteredCircles(int count)
+{
+    const int side = static_cast<int>(std::ceil(std::sqrt(count)));
+    for (int i = 0; i < count; ++i) {
+        auto* e = new VCadObject;
+        e->SetCircle(GLPoint(8.0 * (i % side), 8.0 * (i / side)), 5.0);
+        auto* c = new VCadContour;
+        c->AddObject(e, false, false);
+        c->Rebuild(false);
+        c->selection = 1;
+        Doc().m_Drawing.AddContour(c, false);
+    }
+}
+
+void PlateWithHoles(int count)
+{
+    const int side = static_cast<int>(std::ceil(std::sqrt(count)));
+    const double w = 10.0 * side + 10;
+    auto* plate = new VCadContour;
+    const GLPoint corners[] = {GLPoint(0, 0), GLPoint(w, 0), GLPoint(w, w), GLPoint(0, w)};
+    for (int k = 0; k < 4; ++k) {
+        auto* e = new VCadObject;
+        e->SetLine(corners[k], corners[(k + 1) % 4]);
+        plate->AppendObject(e);
+    }
+    plate->Rebuild(false);
+    plate->selection = 1;
+    Doc().m_Drawing.AddContour(plate, false);
+    for (int i = 0; i < count; ++i) {
+        auto* e = new VCadObject;
+        e->SetCircle(GLPoint(10.0 + 10.0 * (i % side), 10.0 + 10.0 * (i / side)), 3.0);
+        auto* c = new VCadContour;
+        c->AddObject(e, false, false);
+        c->Rebuild(false);
+        c->selection = 1;
+        Doc().m_Drawing.AddContour(c, false);
+    }
+}
+
+// Two overlapping rings, each an outline and its hole of n segments.
+void TwoRings(int n)
+{
+    const double cx[] = {0, 0, 30, 30}, r[] = {50, 40, 50, 38};
+    for (int k = 0; k < 4; ++k) {
+        VCadContour* c = Ring(n, r[k], 0.05, static_cast<unsigned>(k + 1), cx[k]);
+        c->selection = 1;
+        Doc().m_Drawing.AddContour(c, false);
+    }
+}
+
+using Build = void (*)(int);
+using Command = void (CPlumoDoc::*)();
+
+void CommandBench(benchmark::State& state, Build build, int size, Command command)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        DropFrom(0);
+        build(size);
+        state.ResumeTiming();
+        (Doc().*command)();
+    }
+    DropFrom(0);
+}
+
+void LibraryBench(benchmark::State& state, Build build, int size, ClipperLib::ClipType op)
+{
+    DropFrom(0);
+    build(size);
+    CClipBridge bridge;
+    bridge.ContoursToPaths(Doc().m_Drawing.GetSelectedContours(1));
+    DropFrom(0);
+    ClipperLib::Paths subject, clip;
+    for (size_t i = 0; i < bridge.paths.size(); ++i) {
+        if (op == ClipperLib::ctUnion)
+            clip.push_back(bridge.paths[i]);
+        else if (op == ClipperLib::ctDifference)
+            (i == 0 ? subject : clip).push_back(bridge.paths[i]);
+        else
+            (i < 2 ? subject : clip).push_back(bridge.paths[i]);
+    }
+    for (auto _ : state) {
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(subject, ClipperLib::ptSubject, true);
+        clipper.AddPaths(clip, ClipperLib::ptClip, true);
+        ClipperLib::PolyTree tree;
+        clipper.Execute(
+            op, tree,
+            op == ClipperLib::ctIntersection ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero,
+            op == ClipperLib::ctIntersection ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero);
+        ClipperLib::Paths out;
+        ClipperLib::ClosedPathsFromPolyTree(tree, out);
+        benchmark::DoNotOptimize(out.size());
+    }
+}
+
+void BM_OffsetRing(benchmark::State& state)
+{
+    DropFrom(0);
+    VCadContour* ring = Ring(3000, 100, 0.05, 7);
+    Doc().m_Drawing.AddContour(ring, false);
+    for (auto _ : state) {
+        CClipBridge bridge;
+        benchmark::DoNotOptimize(bridge.Offset({ring}, 2.0, 1, 0, 0));
+        state.PauseTiming();
+        DropFrom(1);
+        state.ResumeTiming();
+    }
+    DropFrom(0);
+}
+
+void BM_OffsetRingLibrary(benchmark::State& state)
+{
+    VCadContour* ring = Ring(3000, 100, 0.05, 7);
+    CClipBridge bridge;
+    bridge.ContoursToPaths({ring});
+    delete ring;
+    const double d = 2.0 * CClipBridge::kScale;
+    for (auto _ : state) {
+        ClipperLib::ClipperOffset offsetter(2.0, 0.025);
+        offsetter.ArcTolerance = d / 100.0;
+        offsetter.AddPaths(bridge.paths, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+        ClipperLib::PolyTree tree;
+        offsetter.Execute(tree, d);
+        ClipperLib::Paths out;
+        ClipperLib::ClosedPathsFromPolyTree(tree, out);
+        benchmark::DoNotOptimize(out.size());
+    }
+}
+
+void RegisterCommands()
+{
+    struct Row {
+        const char* name;
+        Build build;
+        int sizes[3];
+        Command command;
+        ClipperLib::ClipType op;
+    } rows[] = {
+        {"WeldCircles",
+         ScatteredCircles,
+         {1000, 3000, 10000},
+         &CPlumoDoc::OnWeld,
+         ClipperLib::ctUnion},
+        {"SubtractHoles",
+         PlateWithHoles,
+         {1000, 3000, 10000},
+         &CPlumoDoc::OnSubtract,
+         ClipperLib::ctDifference},
+        {"IntersectRings",
+         TwoRings,
+         {3000, 10000, 30000},
+         &CPlumoDoc::OnIntersect,
+         ClipperLib::ctIntersection},
+    };
+    for (const Row& r : rows) {
+        for (int size : r.sizes) {
+            const std::string name = r.name + std::to_string(size);
+            benchmark::RegisterBenchmark((name + "/zarn").c_str(), CommandBench, r.build, size,
+                                         r.command)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((name + "/clipper").c_str(), LibraryBench, r.build, size,
+                                         r.op)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_OffsetRing)->Name("OffsetRing3000/zarn")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetRingLibrary)->Name("OffsetRing3000/clipper")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Weld)->Name("Weld1000Circles/zarn")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WeldLibrary)->Name("Weld1000Circles/clipper")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Offset)->Name("Offset10000Segments/zarn")->Unit(benchmark::kMillisecond);
@@ -166,6 +340,7 @@ BENCHMARK(BM_OptimizeTraced)->Name("Optimize1000Traced")->Unit(benchmark::kMilli
 int main(int argc, char** argv)
 {
     const bench::ScopedWorkFolder folder("zarn-bench");
+    RegisterCommands();
     const int rc = bench::RunWithRatios(argc, argv, {"clipper"});
     return rc;
 }

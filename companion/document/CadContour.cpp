@@ -174,13 +174,16 @@ void VCadContour::RemoveObject(VCadObject* e)
 
 void VCadContour::DeleteObjects(bool bulk)
 {
+    // A caller's own bulk edit stays on: switching it off here made every
+    // later contour of the caller's loop leave the indexes one by one.
+    const BYTE callersBulk = g_bBulkEdit;
     if (bulk) g_bBulkEdit = 1;
     for (int i = 0; i < elements.GetSize(); ++i) {
         VCadObject* e = elements[i];
         if (!bulk && drawing) drawing->m_Intersector.RemoveObject(e);
         delete e;
     }
-    g_bBulkEdit = 0;
+    g_bBulkEdit = callersBulk;
     elements.RemoveAll();
 }
 

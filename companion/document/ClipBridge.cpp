@@ -6,6 +6,7 @@
 #include "companion/document/CadContour.h"
 #include "companion/document/CadGroup.h"
 #include "companion/document/Drawing.h"
+#include "companion/document/PathContainment.h"
 #include "companion/document/PlumoServices.h"
 
 namespace {
@@ -128,22 +129,39 @@ int CClipBridge::Convert(const std::vector<VCadContour*>& contours)
 
     // A contour is inside another only when one of its first few points lies
     // strictly inside; points on the border do not count. The probe carries
-    // over from one other contour to the next.
+    // over from one other contour to the next: a contour whose box holds none
+    // of the probe points moves it to the last one, so only contours whose
+    // boxes hold a probe point are tested, in order, and a gap between them
+    // stands for such a move.
     depths.assign(paths.size(), 0);
+    std::vector<PathBox> boxes(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) boxes[i] = PathBox::Of(paths[i]);
+    const CPathBoxGrid grid(boxes);
+    std::vector<int> near;
     for (size_t i = 0; i < paths.size(); ++i) {
         const ClipperLib::Path& probe = paths[i];
         int depth = 0;
-        size_t k = 0;
-        for (size_t j = 0; j < paths.size() && !probe.empty(); ++j) {
-            if (j == i) continue;
-            int r = ClipperLib::PointInPolygon(probe[k], paths[j]);
-            while (r != 1 && k + 1 < probe.size() && k + 1 < kProbePoints) {
-                ++k;
-                r = ClipperLib::PointInPolygon(probe[k], paths[j]);
-            }
-            if (r == 1) {
-                ++depth;
-                contours[i]->container = contours[j];
+        if (!probe.empty()) {
+            const size_t last = std::min(probe.size(), kProbePoints) - 1;
+            grid.Holding(probe.data(), last + 1, near);
+            size_t k = 0;
+            long long previous = -1;
+            for (int jj : near) {
+                const size_t j = static_cast<size_t>(jj);
+                if (j == i) continue;
+                long long skipped = static_cast<long long>(j) - previous - 1;
+                if (static_cast<long long>(i) > previous && i < j) --skipped;
+                if (skipped > 0) k = last;
+                previous = static_cast<long long>(j);
+                int r = ClipperLib::PointInPolygon(probe[k], paths[j]);
+                while (r != 1 && k < last) {
+                    ++k;
+                    r = ClipperLib::PointInPolygon(probe[k], paths[j]);
+                }
+                if (r == 1) {
+                    ++depth;
+                    contours[i]->container = contours[j];
+                }
             }
         }
         depths[i] = depth;

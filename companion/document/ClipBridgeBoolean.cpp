@@ -3,10 +3,12 @@
 // refusal leaves the drawing as it was and reports failure.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "companion/document/CadContour.h"
 #include "companion/document/ClipBridge.h"
 #include "companion/document/ConvertCurves.h"
+#include "companion/document/PathContainment.h"
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoServices.h"
 
@@ -29,15 +31,6 @@ JoinType CornerJoin(int corners)
 EndType OpenEnd(int openEnds)
 {
     return static_cast<EndType>(std::clamp(openEnds, 0, 3) + 1);
-}
-
-// Every point of inner inside outer or on its border.
-bool Within(const Path& inner, const Path& outer)
-{
-    if (inner.empty() || &inner == &outer) return false;
-    for (const IntPoint& p : inner)
-        if (PointInPolygon(p, outer) == 0) return false;
-    return true;
 }
 
 }  // namespace
@@ -125,17 +118,40 @@ bool CClipBridge::Intersection(PolyTree& tree)
     // A region is an outline of even depth with the holes directly inside it.
     // Depths count whole containment here: the conversion's probe of a few
     // start points takes a square that merely overlaps another for its hole.
+    // A path lies within another when every one of its points is inside or
+    // on the border; only paths whose boxes hold its box can hold it.
     const size_t n = paths.size();
+    std::vector<PathBox> boxes(n);
+    for (size_t i = 0; i < n; ++i) boxes[i] = PathBox::Of(paths[i]);
+    const CPathBoxGrid grid(boxes);
+    std::vector<std::unique_ptr<CPointInPath>> tests(n);
+    std::vector<std::vector<int>> outers(n);  // the paths each path lies within, ascending
     std::vector<int> depth(n, 0);
-    for (size_t i = 0; i < n; ++i)
-        for (size_t j = 0; j < n; ++j)
-            if (j != i && Within(paths[i], paths[j])) ++depth[i];
+    std::vector<int> near;
+    for (size_t i = 0; i < n; ++i) {
+        grid.Holding(boxes[i], near);
+        for (int jj : near) {
+            const size_t j = static_cast<size_t>(jj);
+            if (j == i || paths[j].size() < 3) continue;
+            if (!tests[j]) tests[j] = std::make_unique<CPointInPath>(paths[j]);
+            const CPointInPath& outer = *tests[j];
+            const bool within =
+                std::all_of(paths[i].begin(), paths[i].end(),
+                            [&outer](const IntPoint& p) { return outer.Test(p) != 0; });
+            if (within) outers[i].push_back(jj);
+        }
+        depth[i] = static_cast<int>(outers[i].size());
+    }
+    std::vector<std::vector<int>> holes(n);
+    for (size_t j = 0; j < n; ++j)
+        for (int i : outers[j])
+            if (depth[j] == depth[static_cast<size_t>(i)] + 1)
+                holes[static_cast<size_t>(i)].push_back(static_cast<int>(j));
     std::vector<Paths> regions;
     for (size_t i = 0; i < n; ++i) {
         if (depth[i] % 2 != 0) continue;
         Paths region{paths[i]};
-        for (size_t j = 0; j < n; ++j)
-            if (depth[j] == depth[i] + 1 && Within(paths[j], paths[i])) region.push_back(paths[j]);
+        for (int j : holes[i]) region.push_back(paths[static_cast<size_t>(j)]);
         FixOrientation(region[0], 0);
         for (size_t k = 1; k < region.size(); ++k) FixOrientation(region[k], 1);
         regions.push_back(std::move(region));

@@ -1,6 +1,7 @@
 #include "companion/document/Drawing.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "companion/document/CadContour.h"
 #include "companion/document/CadGroup.h"
@@ -133,6 +134,48 @@ void CDrawing::RemoveContour(VCadContour* c, bool bulk, bool detachOnly)
                 list.erase(std::remove(list.begin(), list.end(), g), list.end());
             }
     DeleteDoomedGroups();
+}
+
+void CDrawing::RemoveContours(const std::vector<VCadContour*>& contours, bool bulk)
+{
+    if (!bulk) {
+        for (VCadContour* c : contours) {
+            c->DeleteObjects(false);
+            RemoveContour(c, false, false);
+        }
+        return;
+    }
+    // In bulk the indexes are rebuilt afterwards: the contours leave the
+    // array in one pass and it is renumbered once. Renumbering after each
+    // removal made large removals quadratic.
+    const BYTE callersBulk = g_bBulkEdit;
+    g_bBulkEdit = 1;
+    std::vector<VCadContour*> gone;
+    std::unordered_set<VCadContour*> doomed;
+    for (VCadContour* c : contours) {
+        if (doomed.count(c) != 0) continue;
+        c->DeleteObjects(true);
+        if (IndexOfContour(c) == -1) {
+            RemoveContour(c, true, false);
+            continue;
+        }
+        for (VCadGroup* g : c->groups)
+            if (IndexOfGroup(g) != -1) g->doomed = true;
+        // Groups outside the drawing survive: they must not keep the contour.
+        for (VCadGroup* g : c->groups) {
+            auto& list = g->contours;
+            list.erase(std::remove(list.begin(), list.end(), c), list.end());
+        }
+        gone.push_back(c);
+        doomed.insert(c);
+    }
+    m_Contours.erase(std::remove_if(m_Contours.begin(), m_Contours.end(),
+                                    [&doomed](VCadContour* c) { return doomed.count(c) != 0; }),
+                     m_Contours.end());
+    for (VCadContour* c : gone) delete c;
+    RenumberContours();
+    DeleteDoomedGroups();
+    g_bBulkEdit = callersBulk;
 }
 
 void CDrawing::DeleteSelectedContours()

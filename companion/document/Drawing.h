@@ -62,6 +62,9 @@ public:
     // Out of the array, deleted unless detachOnly; its groups are dissolved
     // unless detachOnly. bulk leaves the indexes alone.
     void RemoveContour(VCadContour* contour, bool bulk, bool detachOnly);
+    // Each as RemoveContour does, its objects deleted first; in bulk the
+    // array is renumbered once at the end instead of after every removal.
+    void RemoveContours(const std::vector<VCadContour*>& contours, bool bulk);
     void DeleteSelectedContours();
     void RenumberContours();
     int GetContourCount() const { return static_cast<int>(m_Contours.size()); }

@@ -102,12 +102,13 @@ void CPlumoDoc::ReplaceByBoolean(const std::vector<VCadContour*>& selected, int 
     CClipBridge bridge;
     bridge.SelectionToPaths(std::list<VCadContour*>(selected.begin(), selected.end()));
     if (!bridge.Boolean(op)) return;
-    const bool bulk = alwaysBulk || selected.size() > kBulkContours;
+    // A few contours of many elements go in bulk too: taking every element's
+    // boxes out of the index one by one cost more than the boolean itself.
+    int elements = 0;
+    for (const VCadContour* c : selected) elements += c->GetCount();
+    const bool bulk = alwaysBulk || selected.size() > kBulkContours || elements > kBulkElements;
     if (bulk) g_bBulkEdit = 1;
-    for (VCadContour* c : selected) {
-        c->DeleteObjects(bulk);
-        m_Drawing.RemoveContour(c, bulk, false);
-    }
+    m_Drawing.RemoveContours(selected, bulk);
     if (bulk) {
         g_bBulkEdit = 0;
         OnResetAll();

@@ -1,8 +1,11 @@
 #include "main/cam/GCodePost.h"
 
+#include <locale.h>
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -62,6 +65,12 @@ bool IsDouble(const Conversion& c)
 bool IsInt(const Conversion& c)
 {
     return c.length.empty() && std::string("diouxX").find(c.type) != std::string::npos;
+}
+
+locale_t NumberLocale()
+{
+    static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return loc;
 }
 
 void Log(const CString& line)
@@ -171,96 +180,132 @@ CString CGCodePost::Formatted(int variable, ...) const
     return out;
 }
 
-CString CGCodePost::FormatAxisWords(double x, double y, double z, double a)
+// Appends one word of a post variable that converts a single double. The
+// formats are checked to be that when loaded, so each word is formatted once,
+// with no format string built per move.
+void CGCodePost::AppendWord(std::string& out, int variable, double v) const
 {
-    CString joined;
-    joined.Format("%s$%s$%s$%s", m_Vars[kXWord].GetString(), m_Vars[kYWord].GetString(),
-                  m_Vars[kZWord].GetString(), m_Vars[kAWord].GetString());
-    CString words;
-    words.Format(joined.GetString(), x, y, z, a);
-    std::string s = words.GetString();
+    const char* fmt = m_Vars[variable].GetString();
+    char buf[128];
+    const int n = std::snprintf(buf, sizeof buf, fmt, v);
+    if (n <= 0) return;
+    if (static_cast<size_t>(n) < sizeof buf) {
+        out.append(buf, static_cast<size_t>(n));
+        return;
+    }
+    const size_t old = out.size();
+    out.resize(old + static_cast<size_t>(n) + 1);
+    std::snprintf(out.data() + old, static_cast<size_t>(n) + 1, fmt, v);
+    out.resize(old + static_cast<size_t>(n));
+}
 
-    size_t pos = 0;
-    size_t d = s.find('$');
-    if (d != std::string::npos) {
-        if (x == m_LastX) {
-            s.erase(0, d + 1);
-            pos = 0;
-        } else {
-            s[d] = ' ';
-            pos = d;
-        }
+// The words that changed, in order. The separators are those the program has
+// always written: a space before Y only after X, before Z only after Y, and
+// always before A.
+void CGCodePost::AppendAxisWords(std::string& out, double x, double y, double z, double a)
+{
+    const locale_t old = uselocale(NumberLocale());
+    const bool cx = !(x == m_LastX), cy = !(y == m_LastY), cz = !(z == m_LastZ),
+               ca = !(a == m_LastA);
+    if (cx) AppendWord(out, kXWord, x);
+    if (cy) {
+        if (cx) out += ' ';
+        AppendWord(out, kYWord, y);
     }
-    d = s.find('$', pos);
-    if (d != std::string::npos) {
-        if (y == m_LastY) {
-            s.erase(pos, d - pos + 1);
-        } else {
-            s[d] = ' ';
-            pos = d;
-        }
+    if (cz) {
+        if (cy) out += ' ';
+        AppendWord(out, kZWord, z);
     }
-    d = s.find('$', pos);
-    if (d != std::string::npos && z == m_LastZ) s.erase(pos, d - pos);
-    d = s.find('$', pos);
-    if (d != std::string::npos) {
-        if (a == m_LastA)
-            s.erase(d);
-        else
-            s[d] = ' ';
+    if (ca) {
+        out += ' ';
+        AppendWord(out, kAWord, a);
     }
+    uselocale(old);
     m_LastX = x;
     m_LastY = y;
     m_LastZ = z;
     m_LastA = a;
+}
+
+CString CGCodePost::FormatAxisWords(double x, double y, double z, double a)
+{
+    std::string s;
+    AppendAxisWords(s, x, y, z, a);
     return CString(s.c_str());
+}
+
+void CGCodePost::AppendText(const char* s, size_t n)
+{
+    size_t run = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const char c = s[i];
+        if (c != '\r' && c != '\n') continue;
+        m_Output.append(s + run, i - run);
+        run = i + 1;
+        if (c == '\n')
+            m_Output += "\r\n";
+        else if (i + 1 >= n || s[i + 1] != '\n')
+            m_Output += '\r';
+    }
+    m_Output.append(s + run, n - run);
 }
 
 void CGCodePost::WriteText(const CString& text)
 {
-    const std::string s = text.GetString();
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
-        if (s[i] == '\n')
-            m_Output += "\r\n";
-        else
-            m_Output += s[i];
+    AppendText(text.GetString(), std::strlen(text.GetString()));
+}
+
+// One move line: "G<n> <words> [<feed>] \n", nothing when no word changed.
+void CGCodePost::WriteMoveLine(const char* code, double x, double y, double z, double a,
+                               const double* feed, bool feedWord)
+{
+    std::string& line = m_Line;
+    line.assign(code);
+    AppendAxisWords(line, x, y, z, a);
+    if (line.size() - std::strlen(code) <= 2) return;
+    if (feed) {
+        const locale_t old = uselocale(NumberLocale());
+        line += ' ';
+        if (feedWord) {
+            AppendWord(line, kFeedWord, *feed);
+        } else {
+            char buf[64];
+            const int n = std::snprintf(buf, sizeof buf, "F%.2f", *feed);
+            if (n > 0 && static_cast<size_t>(n) < sizeof buf) {
+                line.append(buf, static_cast<size_t>(n));
+            } else if (n > 0) {
+                CString f;
+                f.Format("F%.2f", *feed);
+                line += f.GetString();
+            }
+        }
+        uselocale(old);
     }
+    line += " \n";
+    AppendText(line.data(), line.size());
 }
 
 void CGCodePost::WriteRapid(double x, double y, double z, double a)
 {
-    const CString words = FormatAxisWords(x, y, z, a);
-    if (words.GetLength() <= 2) return;
-    CString line;
-    line.Format("G0 %s \n", words.GetString());
-    WriteText(line);
+    WriteMoveLine("G0 ", x, y, z, a, nullptr, false);
 }
 
 void CGCodePost::WriteFeed(double x, double y, double z, double a)
 {
-    const CString words = FormatAxisWords(x, y, z, a);
-    if (words.GetLength() <= 2) return;
-    CString line;
-    if (m_FeedRate != m_LastFeed)
-        line.Format("G1 %s %s \n", words.GetString(), Formatted(kFeedWord, m_FeedRate).GetString());
-    else
-        line.Format("G1 %s \n", words.GetString());
-    WriteText(line);
-    m_LastFeed = m_FeedRate;
+    const bool feed = m_FeedRate != m_LastFeed;
+    const double rate = m_FeedRate;
+    const size_t before = m_Output.size();
+    WriteMoveLine("G1 ", x, y, z, a, feed ? &rate : nullptr, true);
+    if (m_Output.size() != before) m_LastFeed = m_FeedRate;
 }
 
 void CGCodePost::WriteFeedRate(double x, double y, double z, double a)
 {
-    const CString words = FormatAxisWords(x, y, z, a);
-    if (words.GetLength() <= 2) return;
-    CString line;
-    if (m_PlungeRate != m_LastFeed)
-        line.Format("G1 %s F%.2f \n", words.GetString(), m_PlungeRate);
-    else
-        line.Format("G1 %s \n", words.GetString());
-    WriteText(line);
-    m_LastFeed = m_PlungeRate;
+    const bool feed = m_PlungeRate != m_LastFeed;
+    const double rate = m_PlungeRate;
+    const size_t before = m_Output.size();
+    WriteMoveLine("G1 ", x, y, z, a, feed ? &rate : nullptr, false);
+    if (m_Output.size() != before) m_LastFeed = m_PlungeRate;
 }
 
 void CGCodePost::WriteArc()
@@ -310,7 +355,13 @@ void CGCodePost::WriteOperationComment(int operation)
 
 GLPoint CGCodePost::TransformPoint(const GLPoint& p) const
 {
-    const double c = std::cos(m_Rotation), s = std::sin(m_Rotation);
+    // The rotation is the item's: its sine and cosine serve all its points.
+    if (!(m_Rotation == m_TrigOf)) {
+        m_TrigOf = m_Rotation;
+        m_Cos = std::cos(m_Rotation);
+        m_Sin = std::sin(m_Rotation);
+    }
+    const double c = m_Cos, s = m_Sin;
     return GLPoint(m_Translation.x + p.x * c - p.y * s, m_Translation.y + p.x * s + p.y * c,
                    m_Translation.z + p.z, m_Translation.w + p.w);
 }

@@ -3,6 +3,7 @@
 // a .pst definition) that spell every word of a G-code program, the modal
 // memory of the program being written, the placement of the object being
 // posted, and the two job writers that drive it.
+#include <limits>
 #include <string>
 
 #include "main/geometry/GLPoint.h"
@@ -90,6 +91,16 @@ public:
 
 private:
     CString Formatted(int variable, ...) const;
+    // The word of an axis or feed variable, appended to out.
+    void AppendWord(std::string& out, int variable, double v) const;
+    // The words FormatAxisWords gives, appended to out.
+    void AppendAxisWords(std::string& out, double x, double y, double z, double a);
+    // What WriteText writes, from n bytes.
+    void AppendText(const char* s, size_t n);
+    // A move line of the words that changed, with a feed word when feed is
+    // given (the feed variable's, or F with two decimals).
+    void WriteMoveLine(const char* code, double x, double y, double z, double a, const double* feed,
+                       bool feedWord);
     // Asks for the output file and starts the job; false (after the overlay's
     // messages) when cancelled.
     bool ChooseOutput(CString& path);
@@ -103,4 +114,8 @@ private:
     bool m_bSpindlePending = false;
     int m_CurrentToolIndex = -1;
     bool m_bSlitSaw = false;
+    std::string m_Line;
+    // The rotation whose cosine and sine TransformPoint keeps.
+    mutable double m_TrigOf = std::numeric_limits<double>::quiet_NaN();
+    mutable double m_Cos = 1.0, m_Sin = 0.0;
 };

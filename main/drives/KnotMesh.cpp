@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "main/geometry/SafeSqrt.h"
+#include "main/view/MeshArrays.h"
 
 namespace tessarin {
 
@@ -49,6 +50,11 @@ void SweepKnotTubes(CPolylineList& strands, const CArray<GLPoint>& section, doub
     const int b = section.GetSize();
     if (b == 0) return;
     const int strandCount = strands.GetSize();
+    // Every strand point is one ring of b vertices and b quads.
+    long long rings = 0;
+    for (int s = 0; s < strandCount; ++s) rings += strands.GetPolyline(s)->GetSize();
+    ReserveTotal(vertices, rings * b);
+    ReserveTotal(indices, rings * b * 6);
     for (int s = 0; s < strandCount; ++s) {
         if (progress) progress(s);
         const CArray<GLPoint>& pts = *strands.GetPolyline(s);
@@ -73,6 +79,8 @@ void SweepKnotTubes(CPolylineList& strands, const CArray<GLPoint>& section, doub
         // The last ring joins the first: the tube closes on itself.
         for (int j = 0; j < b; ++j) quad(v0, v0 + (n - 1) * b, j);
     }
+    NormalGrowth(vertices);
+    NormalGrowth(indices);
 }
 
 void ApplyPlanarModifier(CArray<GLPoint>& vertices, int mode, double magnitude,

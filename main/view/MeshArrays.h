@@ -1,7 +1,7 @@
 #pragma once
-// Room for a mesh array's final size in one step. The framework array grows by at
-// most 1024 elements at a time, which makes building a large mesh element by
-// element quadratic; the builders know their result sizes up front.
+// Room for a mesh array's final size in one step. The framework array grows by
+// an eighth of its size at a time, copying a large mesh several times over while
+// it is built element by element; the builders know their result sizes up front.
 #include "platform/core/Array.h"
 
 namespace tessarin {

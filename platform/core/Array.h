@@ -1,7 +1,9 @@
 #pragma once
-// The framework's dynamic array: its growth rule (an eighth of the size, at
-// least 4 and at most 1024 elements at a time, unless a step is set) and the
-// invalid-argument exception for an index outside the array.
+// The framework's dynamic array: its growth rule (an eighth of the size and at
+// least 4 elements at a time, unless a step is set) and the invalid-argument
+// exception for an index outside the array. The step grows with the array, so
+// appending n elements one by one copies O(n) of them; a fixed cap on the step
+// made large meshes and G-code jobs quadratic.
 #include <algorithm>
 #include <vector>
 
@@ -39,8 +41,10 @@ public:
             Reserve(std::max(nNewSize, m_nGrowBy));
         } else if (nNewSize > m_nMaxSize) {
             int grow = m_nGrowBy;
-            if (grow == 0) grow = std::clamp(GetSize() / 8, 4, 1024);
-            Reserve(nNewSize < m_nMaxSize + grow ? m_nMaxSize + grow : nNewSize);
+            if (grow == 0) grow = std::max(GetSize() / 8, 4);
+            const long long room = static_cast<long long>(m_nMaxSize) + grow;
+            Reserve(room > nNewSize ? static_cast<int>(std::min<long long>(room, 0x7fffffff))
+                                    : nNewSize);
         }
         m_data.resize(static_cast<size_t>(nNewSize));
     }

@@ -184,6 +184,52 @@ TEST_F(GCodePostTest, AxisWordsLeaveOutWhatDidNotChange)
     }
 }
 
+// Words without trailing spaces show the separators the program writes
+// between changed words, for every combination of changed axes.
+TEST_F(GCodePostTest, AxisWordSeparatorsForEveryChangedSet)
+{
+    CGCodePost post;
+    post.m_Vars[CGCodePost::kXWord] = "X%.0f";
+    post.m_Vars[CGCodePost::kYWord] = "Y%.0f";
+    post.m_Vars[CGCodePost::kZWord] = "Z%.0f";
+    post.m_Vars[CGCodePost::kAWord] = "A%.0f";
+    struct Case {
+        bool x, y, z, a;
+        const char* words;
+    } cases[] = {
+        {0, 0, 0, 0, ""},
+        {0, 0, 0, 1, " A4"},
+        {0, 0, 1, 0, "Z3"},
+        {0, 0, 1, 1, "Z3 A4"},
+        {0, 1, 0, 0, "Y2"},
+        {0, 1, 0, 1, "Y2 A4"},
+        {0, 1, 1, 0, "Y2 Z3"},
+        {0, 1, 1, 1, "Y2 Z3 A4"},
+        {1, 0, 0, 0, "X1"},
+        {1, 0, 0, 1, "X1 A4"},
+        {1, 0, 1, 0, "X1Z3"},
+        {1, 0, 1, 1, "X1Z3 A4"},
+        {1, 1, 0, 0, "X1 Y2"},
+        {1, 1, 0, 1, "X1 Y2 A4"},
+        {1, 1, 1, 0, "X1 Y2 Z3"},
+        {1, 1, 1, 1, "X1 Y2 Z3 A4"},
+    };
+    for (const Case& c : cases) {
+        post.m_LastX = c.x ? 0 : 1;
+        post.m_LastY = c.y ? 0 : 2;
+        post.m_LastZ = c.z ? 0 : 3;
+        post.m_LastA = c.a ? 0 : 4;
+        EXPECT_EQ(std::string(post.FormatAxisWords(1, 2, 3, 4).GetString()), c.words)
+            << c.x << c.y << c.z << c.a;
+    }
+    // A word longer than any fixed buffer comes out whole.
+    post.m_Vars[CGCodePost::kXWord] = "X%.3f";
+    post.m_LastX = 0;
+    const std::string big = post.FormatAxisWords(1e300, 2, 3, 4).GetString();
+    EXPECT_EQ(big.size(), 1u + 301 + 4);
+    EXPECT_EQ(big.substr(0, 3), "X10");
+}
+
 TEST_F(GCodePostTest, MovesByteForByteWithTheOneSharedLastFeed)
 {
     CGCodePost post;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -72,6 +73,37 @@ TEST(KnotMeshTest, EveryStrandBecomesAClosedTubeOfItsSection)
             EXPECT_FALSE(e.orientedTwice) << "neighbouring triangles face the same way";
         }
     }
+}
+
+// The meshes of a few knots, every shape and bend, hashed bit for bit: the
+// sweep's speed-ups must leave them exactly as they were.
+TEST(KnotMeshTest, MeshesStayBitForBit)
+{
+    KnotProfiles profiles;
+    profiles.Build(0.8, 0.5);
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    for (int size : {3, 7, 12}) {
+        CPolylineList strands;
+        TracedKnot(size, size + 1, strands);
+        for (int shape : {kRoundTube, kRibbon, kRecessedRib}) {
+            for (int mode : {kPlanarNone, kPlanarDish, kPlanarSphere}) {
+                CArray<GLPoint> v;
+                CArray<int> idx;
+                SweepKnotTubes(strands, profiles.Of(shape), 2.5, v, idx);
+                KnotExtent extent;
+                extent.columns = size;
+                extent.rows = size + 1;
+                ApplyPlanarModifier(v, mode, 0.3, extent);
+                mix(v.GetData(), sizeof(GLPoint) * static_cast<size_t>(v.GetSize()));
+                mix(idx.GetData(), sizeof(int) * static_cast<size_t>(idx.GetSize()));
+            }
+        }
+    }
+    EXPECT_EQ(h, 6080406022240570003ull);
 }
 
 TEST(KnotMeshTest, CrossSectionsFollowTheirModifiers)

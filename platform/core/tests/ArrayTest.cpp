@@ -4,12 +4,13 @@
 
 namespace {
 
-TEST(Array, GrowsByTheFrameworkRule)
+TEST(Array, GrowsByAnEighthOfItsSize)
 {
-    // An eighth of the size, at least 4 and at most 1024 elements at a time.
+    // An eighth of the size and at least 4 elements at a time, without a cap:
+    // a million appends reallocate a logarithmic number of times.
     CArray<int> a;
     std::vector<int> allocs;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 1000000; ++i) {
         a.Add(i);
         if (allocs.empty() || allocs.back() != a.GetAllocSize()) allocs.push_back(a.GetAllocSize());
     }
@@ -19,10 +20,10 @@ TEST(Array, GrowsByTheFrameworkRule)
     EXPECT_EQ(allocs[2], 9);
     for (size_t k = 1; k < allocs.size(); ++k) {
         int size = allocs[k - 1];  // grown when the array was full
-        int step = std::clamp(size / 8, 4, 1024);
-        EXPECT_EQ(allocs[k] - allocs[k - 1], step) << "at " << size;
+        EXPECT_EQ(allocs[k] - allocs[k - 1], std::max(size / 8, 4)) << "at " << size;
     }
-    EXPECT_EQ(allocs.back() - allocs[allocs.size() - 2], 1024);
+    EXPECT_LT(allocs.size(), 120u);
+    EXPECT_EQ(a[999999], 999999);
 }
 
 TEST(Array, ExplicitGrowStep)

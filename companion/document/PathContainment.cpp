@@ -1,0 +1,170 @@
+#include "companion/document/PathContainment.h"
+
+#include <algorithm>
+#include <cmath>
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+
+namespace {
+
+// Boxes covering more cells than this are kept aside instead.
+constexpr long long kMaxCellsPerBox = 64;
+
+}  // namespace
+
+PathBox PathBox::Of(const Path& path)
+{
+    PathBox b;
+    if (path.empty()) return b;
+    b.minX = b.maxX = path[0].X;
+    b.minY = b.maxY = path[0].Y;
+    for (const IntPoint& p : path) {
+        b.minX = std::min(b.minX, p.X);
+        b.maxX = std::max(b.maxX, p.X);
+        b.minY = std::min(b.minY, p.Y);
+        b.maxY = std::max(b.maxY, p.Y);
+    }
+    return b;
+}
+
+CPathBoxGrid::CPathBoxGrid(const std::vector<PathBox>& boxes) : m_Boxes(boxes)
+{
+    bool any = false;
+    for (const PathBox& b : boxes) {
+        if (b.IsEmpty()) continue;
+        if (!any) {
+            m_All = b;
+            any = true;
+            continue;
+        }
+        m_All.minX = std::min(m_All.minX, b.minX);
+        m_All.minY = std::min(m_All.minY, b.minY);
+        m_All.maxX = std::max(m_All.maxX, b.maxX);
+        m_All.maxY = std::max(m_All.maxY, b.maxY);
+    }
+    if (!any) return;
+    const int side = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(boxes.size()))));
+    m_Columns = m_Rows = side;
+    m_CellW =
+        std::max(1.0, (static_cast<double>(m_All.maxX) - static_cast<double>(m_All.minX)) / side);
+    m_CellH =
+        std::max(1.0, (static_cast<double>(m_All.maxY) - static_cast<double>(m_All.minY)) / side);
+    m_Cells.resize(static_cast<size_t>(m_Columns) * static_cast<size_t>(m_Rows));
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const PathBox& b = boxes[i];
+        if (b.IsEmpty()) continue;
+        const int x0 = CellX(b.minX), x1 = CellX(b.maxX), y0 = CellY(b.minY), y1 = CellY(b.maxY);
+        if (static_cast<long long>(x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerBox) {
+            m_Large.push_back(static_cast<int>(i));
+            continue;
+        }
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                m_Cells[static_cast<size_t>(y) * m_Columns + x].push_back(static_cast<int>(i));
+    }
+}
+
+int CPathBoxGrid::CellX(cInt x) const
+{
+    const double c = (static_cast<double>(x) - static_cast<double>(m_All.minX)) / m_CellW;
+    return std::clamp(static_cast<int>(c), 0, m_Columns - 1);
+}
+
+int CPathBoxGrid::CellY(cInt y) const
+{
+    const double c = (static_cast<double>(y) - static_cast<double>(m_All.minY)) / m_CellH;
+    return std::clamp(static_cast<int>(c), 0, m_Rows - 1);
+}
+
+void CPathBoxGrid::Holding(const IntPoint* points, size_t count, std::vector<int>& out) const
+{
+    out.clear();
+    if (m_Cells.empty()) return;
+    for (size_t k = 0; k < count; ++k) {
+        const IntPoint& p = points[k];
+        if (!m_All.Holds(p)) continue;
+        for (int i : m_Cells[static_cast<size_t>(CellY(p.Y)) * m_Columns + CellX(p.X)])
+            if (m_Boxes[static_cast<size_t>(i)].Holds(p)) out.push_back(i);
+        for (int i : m_Large)
+            if (m_Boxes[static_cast<size_t>(i)].Holds(p)) out.push_back(i);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+void CPathBoxGrid::Holding(const PathBox& b, std::vector<int>& out) const
+{
+    out.clear();
+    if (m_Cells.empty() || !m_All.Holds(b)) return;
+    // A box holding b holds its corner, so its cell lists it.
+    for (int i : m_Cells[static_cast<size_t>(CellY(b.minY)) * m_Columns + CellX(b.minX)])
+        if (m_Boxes[static_cast<size_t>(i)].Holds(b)) out.push_back(i);
+    for (int i : m_Large)
+        if (m_Boxes[static_cast<size_t>(i)].Holds(b)) out.push_back(i);
+    std::sort(out.begin(), out.end());
+}
+
+CPointInPath::CPointInPath(const Path& path) : m_Path(path)
+{
+    const size_t n = path.size();
+    if (n < 3) return;
+    const PathBox box = PathBox::Of(path);
+    m_MinY = box.minY;
+    const size_t bands = std::max<size_t>(1, n);
+    m_BandH = std::max(1.0, (static_cast<double>(box.maxY) - static_cast<double>(box.minY) + 1.0) /
+                                static_cast<double>(bands));
+    m_Bands.resize(bands);
+    for (size_t i = 0; i < n; ++i) {
+        const IntPoint& a = path[i];
+        const IntPoint& b = path[i + 1 == n ? 0 : i + 1];
+        const auto band = [&](cInt y) {
+            const double c = (static_cast<double>(y) - static_cast<double>(m_MinY)) / m_BandH;
+            return std::clamp<size_t>(static_cast<size_t>(std::max(0.0, c)), 0, bands - 1);
+        };
+        const size_t b0 = band(std::min(a.Y, b.Y)), b1 = band(std::max(a.Y, b.Y));
+        for (size_t k = b0; k <= b1; ++k) m_Bands[k].push_back(static_cast<unsigned>(i));
+    }
+}
+
+int CPointInPath::Test(const IntPoint& pt) const
+{
+    if (m_Bands.empty()) return 0;
+    const double c = (static_cast<double>(pt.Y) - static_cast<double>(m_MinY)) / m_BandH;
+    if (c < 0.0 || c >= static_cast<double>(m_Bands.size())) return 0;
+    // Only edges whose y range holds pt.Y count in the library's test: the
+    // others neither cross its line nor end on it. The answer does not depend
+    // on the order the edges are tried in: any border hit gives -1, else the
+    // parity of the crossings.
+    const size_t n = m_Path.size();
+    int result = 0;
+    for (unsigned i : m_Bands[static_cast<size_t>(c)]) {
+        const IntPoint ip = m_Path[i];
+        const IntPoint ipNext = m_Path[i + 1 == n ? 0 : i + 1];
+        if (ipNext.Y == pt.Y) {
+            if ((ipNext.X == pt.X) || (ip.Y == pt.Y && ((ipNext.X > pt.X) == (ip.X < pt.X))))
+                return -1;
+        }
+        if ((ip.Y < pt.Y) != (ipNext.Y < pt.Y)) {
+            if (ip.X >= pt.X) {
+                if (ipNext.X > pt.X) {
+                    result = 1 - result;
+                } else {
+                    const double d =
+                        static_cast<double>(ip.X - pt.X) * static_cast<double>(ipNext.Y - pt.Y) -
+                        static_cast<double>(ipNext.X - pt.X) * static_cast<double>(ip.Y - pt.Y);
+                    if (!d) return -1;
+                    if ((d > 0) == (ipNext.Y > ip.Y)) result = 1 - result;
+                }
+            } else if (ipNext.X > pt.X) {
+                const double d =
+                    static_cast<double>(ip.X - pt.X) * static_cast<double>(ipNext.Y - pt.Y) -
+                    static_cast<double>(ipNext.X - pt.X) * static_cast<double>(ip.Y - pt.Y);
+                if (!d) return -1;
+                if ((d > 0) == (ipNext.Y > ip.Y)) result = 1 - result;
+            }
+        }
+    }
+    return result;
+}

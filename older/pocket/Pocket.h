@@ -275,6 +275,8 @@ int PocketContourUpdateClosed(PocketContour* contour);
 PocketContour* PocketNewContour(void* owner, PocketList* edges);
 PocketContour* PocketCopyContour(const PocketContour* contour, const PocketEdge* first,
                                  const PocketEdge* last);
+// Appends b's edges to a, the meeting edges made to meet; b is left empty.
+PocketContour* PocketContourJoin(PocketContour* a, PocketContour* b);
 void PocketFreeContour(PocketContour* contour);
 
 // ---- path lists -----------------------------------------------------------

@@ -279,6 +279,23 @@ PocketContour* PocketCopyContour(const PocketContour* contour, const PocketEdge*
 PocketContour* PocketContourJoin(PocketContour* a, PocketContour* b);
 void PocketFreeContour(PocketContour* contour);
 
+// ---- offsets ---------------------------------------------------------------
+// A per-edge distance of the offset stage; point is filled only without edge.
+struct PocketEdgeDistance {
+    PocketEdge* edge;
+    PocketPoint point;
+    double distance;
+};
+// distances: PocketEdgeDistance items, none for one distance everywhere.
+// join: 0 keeps the arc joins, 1 and 2 replace them by 3- and 4-point lines.
+struct PocketOffsetSpec {
+    PocketList* distances;
+    int join;
+};
+// Reverses the travel; each edge's corner data moves with its corner, convex
+// and concave exchanged.
+void PocketReverseContour(PocketContour* contour);
+
 // ---- path lists -----------------------------------------------------------
 
 PocketPathList* PocketNewPathList();

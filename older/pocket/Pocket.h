@@ -296,6 +296,23 @@ struct PocketOffsetSpec {
 // and concave exchanged.
 void PocketReverseContour(PocketContour* contour);
 
+// ---- entry points ---------------------------------------------------------
+// Chains the caller's elements (a list of PocketElement) into one contour,
+// starting with first (null: the list's first). Elements used leave the list
+// and belong to the contour; those that do not connect stay. Null when no
+// edge remains.
+PocketContour* PocketBuildContour(void* owner, PocketList* elements, PocketElement* first,
+                                  double tolerance);
+// Hands every edge's element back to the caller's list, in contour order,
+// and frees the contour. An element the list cannot take is freed with it.
+void PocketReleaseContour(PocketContour* contour, PocketList* elements);
+// A closed contour is reversed unless it runs the wanted way (1
+// counter-clockwise, 0 clockwise); an area within epsilon of 0 counts as
+// clockwise. Open contours stay.
+void PocketOrientContour(PocketContour* contour, int counterclockwise);
+// 2 open or without area, 0 counter-clockwise, 1 clockwise.
+int PocketContourOrientation(const PocketContour* contour);
+
 // ---- path lists -----------------------------------------------------------
 
 PocketPathList* PocketNewPathList();

@@ -525,3 +525,33 @@ TEST_F(PocketAllocFailureTest, InsideTestLeavesTheContour)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PocketAllocFailureTest, BuildingAContourLosesNoElement)
+{
+    const PocketPoint p[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    PocketList* list = PocketNewList();
+    for (int i = 0; i < 4; ++i) PocketListAppend(list, PocketNewLine(&p[i], &p[i + 1]));
+    bool succeeded = false;
+    for (int n = 1; n < 100 && !succeeded; ++n) {
+        SCOPED_TRACE(testing::Message() << "allocation " << n << " fails");
+        const Live live;
+        AllocGate::Arm(n);
+        PocketContour* c = PocketBuildContour(nullptr, list, nullptr, 0.0001);
+        succeeded = !GateFired();
+        AllocGate::Disarm();
+        if (succeeded) {
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(c->edges->count, 4);
+        }
+        // Every element is the caller's again: in the list or back from the contour.
+        PocketReleaseContour(c, list);
+        EXPECT_EQ(list->count, 4);
+        live.ExpectUnchanged();
+    }
+    EXPECT_TRUE(succeeded);
+    PocketFreeList(list, [](void* e) { PocketFreeElement(static_cast<PocketElement*>(e)); });
+}
+
+}  // namespace

@@ -139,7 +139,8 @@ bool LineArcPoint(const PocketLineGeom* line, const PocketPoint& F, const Pocket
     *arcOnly = false;
     PocketRawHits raw;
     const int n = PocketLineArcHits(line, arc, &raw);
-    const bool twice = n == 2 && raw.type[0] == PocketHitCrossing && raw.type[1] == PocketHitCrossing;
+    const bool twice =
+        n == 2 && raw.type[0] == PocketHitCrossing && raw.type[1] == PocketHitCrossing;
     PocketPoint cand[2];
     if (std::fabs(Cross(u, Tn)) <= PocketScale || !twice) {
         const double f = Dot(u, Tg);
@@ -200,8 +201,8 @@ void MeetArcs(PocketElement* A, int dirA, PocketElement* B, int dirB)
     PocketPoint X;
     PocketRawHits raw;
     const int n = PocketArcArcHits(ga, gb, 0, &raw);
-    if (std::fabs(Cross(T1, T2)) > PocketScale && n == 2 &&
-        raw.type[0] == PocketHitCrossing && raw.type[1] == PocketHitCrossing) {
+    if (std::fabs(Cross(T1, T2)) > PocketScale && n == 2 && raw.type[0] == PocketHitCrossing &&
+        raw.type[1] == PocketHitCrossing) {
         X = cost(raw.pt[0]) <= cost(raw.pt[1]) ? raw.pt[0] : raw.pt[1];
     } else if (Dot(T1, T2) < 0) {
         X = Mid(A1, B0);
@@ -259,14 +260,16 @@ int PocketBlendRadii(double a, double b, double c, double d, double e, double f,
     int n = 0;
     double cx[2], cy[2];
     if (std::fabs(e) < std::fabs(f)) {
-        const int k = PocketSolveQuadratic(a * e, a * g - b * f + c * e, c * g - d * f, roots, mult);
+        const int k =
+            PocketSolveQuadratic(a * e, a * g - b * f + c * e, c * g - d * f, roots, mult);
         for (int i = 0; i < k && i < 2; ++i) {
             cx[n] = roots[i];
             cy[n] = -(g + e * roots[i]) / f;
             ++n;
         }
     } else {
-        const int k = PocketSolveQuadratic(a * f, a * g + b * f - c * e, b * g - d * e, roots, mult);
+        const int k =
+            PocketSolveQuadratic(a * f, a * g + b * f - c * e, b * g - d * e, roots, mult);
         for (int i = 0; i < k && i < 2; ++i) {
             cy[n] = roots[i];
             cx[n] = -(g + f * roots[i]) / e;
@@ -355,7 +358,8 @@ int PocketCanMerge(const PocketEdge* e1, const PocketEdge* e2, double tol)
         return 0;
     }
     PocketPoint end, start, t1, t2;
-    if (!PocketEdgeEndPointTangent(e1, &end, &t1) || !PocketEdgeStartPointTangent(e2, &start, &t2)) {
+    if (!PocketEdgeEndPointTangent(e1, &end, &t1) ||
+        !PocketEdgeStartPointTangent(e2, &start, &t2)) {
         return 0;
     }
     if (Dist(end, start) >= tol) return 0;
@@ -440,8 +444,8 @@ double PocketCleanContour(PocketContour* contour, double tol)
     PocketCleanEdgeList(contour->edges, tol);
     double largest = 0.0;
     for (PocketNode* n = contour->edges->head; n && n->next; n = n->next) {
-        const double gap =
-            PocketMeetEdges(static_cast<PocketEdge*>(n->item), static_cast<PocketEdge*>(n->next->item));
+        const double gap = PocketMeetEdges(static_cast<PocketEdge*>(n->item),
+                                           static_cast<PocketEdge*>(n->next->item));
         if (gap > largest) largest = gap;
     }
     if (contour->edges->count > 1) {

@@ -72,7 +72,8 @@ void Trace(const PocketEdge* e1, const PocketEdge* e2, const PocketPoint& t1, co
     PocketElementStart(e1, &p0);
     PocketElementEnd(e1, &p1);
     std::fprintf(f, "\n");
-    std::fprintf(f, "edge1: %8lx edge2: %8lx\n", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(e1)),
+    std::fprintf(f, "edge1: %8lx edge2: %8lx\n",
+                 static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(e1)),
                  static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(e2)));
     std::fprintf(f, "p0: %.15lf %.15lf p1: %.15lf %.15lf\n", p0.x, p0.y, p1.x, p1.y);
     std::fprintf(f, "ttan1: %.15lf %.15lf\n", t1.x, t1.y);
@@ -81,7 +82,7 @@ void Trace(const PocketEdge* e1, const PocketEdge* e2, const PocketPoint& t1, co
     std::fprintf(f, "k1: %.15lf k2: %.15lf\n", k1, k2);
     std::fprintf(f, "c1: %d c2: %d\n", c1, c2);
     std::fprintf(f, "convexity: %s\n",
-                 type == PocketCornerConvex ? "Convex"
+                 type == PocketCornerConvex    ? "Convex"
                  : type == PocketCornerTangent ? "Tangent"
                                                : "Concave");
     std::fprintf(f, "reason: %s\n", PocketCornerReasonText(reason));
@@ -372,8 +373,8 @@ PocketList* PocketOffsetBuildRuns(PocketContour* c, double x, const PocketOffset
         auto* e2 = static_cast<PocketEdge*>(PocketListFirstItem(firstRun->edges));
         PocketPoint t1, t2;
         if (e1 && e2 && PocketClassifyCorner(e1, e2, &t1, &t2) == PocketCornerConvex &&
-            std::fabs(PocketEdgeOffsetDistance(spec, e1, x) - PocketEdgeOffsetDistance(spec, e2, x)) <=
-                PocketEpsilon) {
+            std::fabs(PocketEdgeOffsetDistance(spec, e1, x) -
+                      PocketEdgeOffsetDistance(spec, e2, x)) <= PocketEpsilon) {
             PocketEdge* join = JoinPoint(e1, e2, t1, t2);
             ok = join && AddToRun(lastRun, join);
             if (!ok) PocketFreeEdge(join);
@@ -592,16 +593,19 @@ PocketList* PocketOffsetRuns(PocketList* runs, double d, const PocketOffsetSpec*
     for (PocketNode* n = output->head; n; n = n->next) {
         auto* r = static_cast<PocketContour*>(n->item);
         for (PocketNode* m = r->edges->head; m && m->next; m = m->next) {
-            PocketCloseGap(static_cast<PocketEdge*>(m->item), static_cast<PocketEdge*>(m->next->item), g);
+            PocketCloseGap(static_cast<PocketEdge*>(m->item),
+                           static_cast<PocketEdge*>(m->next->item), g);
         }
         if (prevLast && r->edges->head) {
             PocketCloseGap(prevLast, static_cast<PocketEdge*>(r->edges->head->item), g);
         }
-        if (!firstEdge && r->edges->head) firstEdge = static_cast<PocketEdge*>(r->edges->head->item);
+        if (!firstEdge && r->edges->head)
+            firstEdge = static_cast<PocketEdge*>(r->edges->head->item);
         if (r->edges->tail) prevLast = static_cast<PocketEdge*>(r->edges->tail->item);
     }
     if (prevLast && firstEdge) PocketCloseGap(prevLast, firstEdge, g);
-    for (PocketNode* n = output->head; n; n = n->next) Refresh(static_cast<PocketContour*>(n->item));
+    for (PocketNode* n = output->head; n; n = n->next)
+        Refresh(static_cast<PocketContour*>(n->item));
     return output;
 }
 

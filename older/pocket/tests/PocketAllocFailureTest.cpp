@@ -519,7 +519,8 @@ TEST_F(PocketAllocFailureTest, InsideTestLeavesTheContour)
             EXPECT_EQ(r, 0);
         }
     });
-    const auto* g = static_cast<const PocketLineGeom*>(PocketContourFirstEdge(diamond)->element->geometry);
+    const auto* g =
+        static_cast<const PocketLineGeom*>(PocketContourFirstEdge(diamond)->element->geometry);
     EXPECT_EQ(g->p1.x, 5);
     PocketFreeContour(diamond);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "older/pocket/PocketConstruct.h"
+#include "older/pocket/PocketOffsetAssemble.h"
 #include "older/pocket/PocketOffsetRaw.h"
 #include "older/pocket/tests/PocketTesting.h"
 
@@ -45,14 +46,16 @@ PocketContour* Polygon(const std::vector<PocketPoint>& pts, bool closed = true)
 {
     PocketList* list = PocketNewList();
     const size_t n = closed ? pts.size() : pts.size() - 1;
-    for (size_t i = 0; i < n; ++i) PocketListAppend(list, LineEdge(pts[i], pts[(i + 1) % pts.size()]));
+    for (size_t i = 0; i < n; ++i)
+        PocketListAppend(list, LineEdge(pts[i], pts[(i + 1) % pts.size()]));
     return PocketNewContour(nullptr, list);
 }
 
 std::vector<PocketEdge*> Edges(const PocketContour* c)
 {
     std::vector<PocketEdge*> out;
-    for (PocketNode* n = c->edges->head; n; n = n->next) out.push_back(static_cast<PocketEdge*>(n->item));
+    for (PocketNode* n = c->edges->head; n; n = n->next)
+        out.push_back(static_cast<PocketEdge*>(n->item));
     return out;
 }
 
@@ -69,7 +72,12 @@ TEST_F(PocketOffsetRawTest, CornerTypesWithTheirReasons)
     const Row rows[] = {
         {"left turn", {0, 0}, {1, 0}, {1, 1}, PocketCornerConvex, 2},
         {"right turn", {0, 0}, {1, 0}, {1, -1}, PocketCornerConcave, 10},
-        {"0.005 degree", {0, 0}, {1, 0}, {1 + std::cos(tiny), std::sin(tiny)}, PocketCornerTangent, 11},
+        {"0.005 degree",
+         {0, 0},
+         {1, 0},
+         {1 + std::cos(tiny), std::sin(tiny)},
+         PocketCornerTangent,
+         11},
         {"doubling back", {0, 0}, {1, 0}, {0.5, 0}, PocketCornerConcave, 4},
     };
     for (const Row& r : rows) {
@@ -105,11 +113,14 @@ TEST_F(PocketOffsetRawTest, CornerTypesWithTheirReasons)
     while (std::fgets(buf, sizeof buf, f)) text += buf;
     std::fclose(f);
     EXPECT_EQ(text.find("\nedge1: "), 0u);
-    EXPECT_NE(text.find("p0: 0.000000000000000 0.000000000000000 p1: 1.000000000000000 0.000000000000000\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find(
+            "p0: 0.000000000000000 0.000000000000000 p1: 1.000000000000000 0.000000000000000\n"),
+        std::string::npos);
     EXPECT_NE(text.find("zero: 0.000175\n"), std::string::npos);
     EXPECT_NE(text.find("c1: -99 c2: -99\n"), std::string::npos);
-    EXPECT_NE(text.find("convexity: Convex\nreason: Edges are clearly convex\n"), std::string::npos);
+    EXPECT_NE(text.find("convexity: Convex\nreason: Edges are clearly convex\n"),
+              std::string::npos);
     EXPECT_EQ(text.find("edge1:", 2), std::string::npos);
     PocketFreeEdge(a);
     PocketFreeEdge(b);
@@ -225,8 +236,8 @@ TEST_F(PocketOffsetRawTest, SquareOutwardJoinsAndInwardRuns)
     ASSERT_NE(out, nullptr);
     ASSERT_EQ(out->count, 4);
     // The reversed first edge runs up the left side; its offset lies inside.
-    PocketEdge* first = static_cast<PocketEdge*>(
-        static_cast<PocketContour*>(out->head->item)->edges->head->item);
+    PocketEdge* first =
+        static_cast<PocketEdge*>(static_cast<PocketContour*>(out->head->item)->edges->head->item);
     ExpectPoint(Start(first), 1, 0);
     ExpectPoint(End(first), 1, 10);
     PocketFreeRuns(out);
@@ -282,6 +293,46 @@ TEST_F(PocketOffsetRawTest, SmallGapsCloseAtTheCrossing)
     ExpectPoint(End(a), 1, 0.0001);
     PocketFreeEdge(a);
     PocketFreeEdge(b);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PocketOffsetRawTest, ValidOffsetPointsOfASquare)
+{
+    // Counter-clockwise square: +1 lies outside, to the right of travel.
+    PocketContour* c = Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    const double r = std::sqrt(0.5);
+    struct Row {
+        PocketPoint p;
+        double d;
+        int valid;
+    };
+    const Row rows[] = {
+        {{5, -1}, 1, 1},       // beside an edge
+        {{5, -0.5}, 1, 0},     // too near
+        {{5, 1}, 1, 0},        // on the wrong side
+        {{10 + r, -r}, 1, 1},  // round a vertex
+        {{10.5, -0.5}, 1, 0},  // inside the vertex circle
+        {{5, 1}, -1, 1},       // inward
+        {{1, 1}, -1, 1},       // inward, equally near two edges
+        {{0.5, 1}, -1, 0},     // inward, too near the left side
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(PocketIsValidOffsetPoint(c, row.d, nullptr, &row.p), row.valid)
+            << row.p.x << " " << row.p.y << " " << row.d;
+    }
+    // A per-edge distance: the bottom edge is offset by 2.
+    PocketEdgeDistance entry = {PocketContourFirstEdge(c), {0, 0}, 2};
+    PocketList* list = PocketNewList();
+    PocketListAppend(list, &entry);
+    PocketOffsetSpec spec = {list, 0};
+    const PocketPoint two = {5, -2}, one = {5, -1};
+    EXPECT_EQ(PocketIsValidOffsetPoint(c, 1, &spec, &two), 1);
+    EXPECT_EQ(PocketIsValidOffsetPoint(c, 1, &spec, &one), 0);
+    PocketDeleteList(list);
+    PocketFreeContour(c);
 }
 
 }  // namespace

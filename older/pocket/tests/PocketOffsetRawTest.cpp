@@ -91,6 +91,24 @@ TEST_F(PocketOffsetRawTest, CornerTypesWithTheirReasons)
         PocketFreeEdge(a);
         PocketFreeEdge(b);
     }
+    // Doubling back onto an arc: its curvature decides.
+    struct ArcRow {
+        PocketPoint end;
+        int dir, type, reason;
+    };
+    const ArcRow arcRows[] = {
+        {{0, 1}, 1, PocketCornerConvex, 6},    // heading west and bending north: clockwise
+        {{0, -1}, 1, PocketCornerConcave, 4},  // counter-clockwise
+    };
+    for (const ArcRow& r : arcRows) {
+        const PocketPoint s = {1, 0}, back = {-1, 0};
+        PocketEdge* a = LineEdge({0, 0}, {1, 0});
+        PocketEdge* b = PocketNewEdge(nullptr, PocketNewArcStartTangent(&s, &back, &r.end), r.dir);
+        EXPECT_EQ(PocketClassifyCorner(a, b, nullptr, nullptr), r.type) << r.end.y;
+        EXPECT_EQ(PocketLastCornerReason(), r.reason) << r.end.y;
+        PocketFreeEdge(a);
+        PocketFreeEdge(b);
+    }
     const PocketPoint p = {1, 0}, in = {1, 0}, out = {0, 1};
     PocketEdge* a = LineEdge({0, 0}, {1, 0});
     PocketEdge* corner = PocketNewEdge(nullptr, PocketNewCorner(&p, &in, &out), 1);

@@ -275,7 +275,43 @@ int PocketContourUpdateClosed(PocketContour* contour);
 PocketContour* PocketNewContour(void* owner, PocketList* edges);
 PocketContour* PocketCopyContour(const PocketContour* contour, const PocketEdge* first,
                                  const PocketEdge* last);
+// Appends b's edges to a, the meeting edges made to meet; b is left empty.
+PocketContour* PocketContourJoin(PocketContour* a, PocketContour* b);
 void PocketFreeContour(PocketContour* contour);
+
+// ---- offsets ---------------------------------------------------------------
+// A per-edge distance of the offset stage; point is filled only without edge.
+struct PocketEdgeDistance {
+    PocketEdge* edge;
+    PocketPoint point;
+    double distance;
+};
+// distances: PocketEdgeDistance items, none for one distance everywhere.
+// join: 0 keeps the arc joins, 1 and 2 replace them by 3- and 4-point lines.
+struct PocketOffsetSpec {
+    PocketList* distances;
+    int join;
+};
+// Reverses the travel; each edge's corner data moves with its corner, convex
+// and concave exchanged.
+void PocketReverseContour(PocketContour* contour);
+
+// ---- entry points ---------------------------------------------------------
+// Chains the caller's elements (a list of PocketElement) into one contour,
+// starting with first (null: the list's first). Elements used leave the list
+// and belong to the contour; those that do not connect stay. Null when no
+// edge remains.
+PocketContour* PocketBuildContour(void* owner, PocketList* elements, PocketElement* first,
+                                  double tolerance);
+// Hands every edge's element back to the caller's list, in contour order,
+// and frees the contour. An element the list cannot take is freed with it.
+void PocketReleaseContour(PocketContour* contour, PocketList* elements);
+// A closed contour is reversed unless it runs the wanted way (1
+// counter-clockwise, 0 clockwise); an area within epsilon of 0 counts as
+// clockwise. Open contours stay.
+void PocketOrientContour(PocketContour* contour, int counterclockwise);
+// 2 open or without area, 0 counter-clockwise, 1 clockwise.
+int PocketContourOrientation(const PocketContour* contour);
 
 // ---- path lists -----------------------------------------------------------
 

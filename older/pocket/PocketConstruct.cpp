@@ -401,6 +401,39 @@ int PocketElementAxisExtremes(const PocketElement* e, int axis, PocketList* list
         return PocketArcAxisExtremes(static_cast<const PocketArcGeom*>(e->geometry), e->start.t,
                                      e->end.t, axis, list);
     }
+    if (e->kind == PocketKindPolyline) {
+        const auto* polyline = static_cast<const PocketPolylineGeom*>(e->geometry);
+        PocketList* raw = PocketNewList();
+        if (!raw) return -1;
+        int added = PocketPolylineGeomAxisExtremes(polyline, e->start.t, e->end.t, axis, raw);
+        if (added < 0) {
+            PocketFreeList(raw, [](void* x) { PocketFreeBlock(x); });
+            return -1;
+        }
+        added = 0;
+        for (PocketNode* n = raw->head; n; n = n->next) {
+            const auto* r = static_cast<const PocketPolylineExtreme*>(n->item);
+            // A stationary point inside a span lies beyond both its ends: above
+            // their mean it is a maximum, below a minimum.
+            PocketPoint s0, s1;
+            double bulge = 0.0;
+            int sign = 1;
+            if (PocketPolylineGeomSpan(polyline, r->span, &s0, &s1, &bulge)) {
+                const double mean = axis == 0 ? (s0.x + s1.x) / 2 : (s0.y + s1.y) / 2;
+                sign = r->value >= mean ? 1 : -1;
+            }
+            auto* extreme = static_cast<PocketExtreme*>(PocketAlloc(sizeof(PocketExtreme)));
+            if (!extreme || !PocketListAppend(list, extreme)) {
+                PocketFreeBlock(extreme);
+                added = -1;
+                break;
+            }
+            *extreme = {r->t, r->t > 1.0 ? 1 : 0, r->value, sign};
+            ++added;
+        }
+        PocketFreeList(raw, [](void* x) { PocketFreeBlock(x); });
+        return added;
+    }
     return 0;
 }
 

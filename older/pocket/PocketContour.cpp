@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "older/pocket/PocketArc.h"
+#include "older/pocket/PocketCleanup.h"
 #include "older/pocket/PocketInternal.h"
 #include "older/pocket/PocketUtil.h"
 
@@ -332,6 +333,39 @@ PocketContour* PocketCopyContour(const PocketContour* contour, const PocketEdge*
     result->flags = contour->flags;
     result->source = contour->source ? contour->source : const_cast<PocketContour*>(contour);
     return result;
+}
+
+PocketContour* PocketContourJoin(PocketContour* a, PocketContour* b)
+{
+    if (!a || !b || a == b) return a;
+    const bool aHas = a->edges && a->edges->count > 0;
+    const bool bHas = b->edges && b->edges->count > 0;
+    if (aHas && bHas) {
+        PocketMeetEdges(static_cast<PocketEdge*>(a->edges->tail->item),
+                        static_cast<PocketEdge*>(b->edges->head->item));
+    }
+    if (b->edges) {
+        for (PocketNode* n = b->edges->head; n; n = n->next) {
+            static_cast<PocketEdge*>(n->item)->owner = a;
+        }
+    }
+    if (!a->edges) {
+        // a takes b's whole list; b is left with an empty one.
+        a->edges = b->edges;
+        b->edges = PocketNewList();
+        a->box = b->box;
+    } else {
+        if (bHas) {
+            if (aHas) {
+                PocketBoxAddBox(&a->box, &b->box);
+            } else {
+                a->box = b->box;
+            }
+        }
+        PocketListConcat(a->edges, b->edges);
+    }
+    PocketContourUpdateClosed(a);
+    return a;
 }
 
 void PocketFreeContour(PocketContour* contour)

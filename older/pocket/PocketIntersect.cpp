@@ -598,6 +598,19 @@ int PocketOverlapIsNew(const PocketRawHits* hits, double t1, double t2)
     return 1;
 }
 
+int PocketOverlapIsNew2(const PocketRawHits* hits, double t1, double t2, const PocketPoint* p)
+{
+    if (!PocketOverlapIsNew(hits, t1, t2)) return 0;
+    if (!hits || !p) return 1;
+    for (int i = 0; i < hits->count; ++i) {
+        if (std::fabs(hits->pt[i].x - p->x) <= PocketEpsilon &&
+            std::fabs(hits->pt[i].y - p->y) <= PocketEpsilon) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
 void PocketSortHits(PocketRawHits* hits)
 {
     if (!hits) return;

@@ -85,6 +85,9 @@ int PocketArcOverlapHits(const PocketArcGeom* a, double wa, double wb, const Poc
                          double wc, double wd, PocketRawHits* out);
 int PocketSingleArcOverlapHits(const PocketArcGeom* a, const PocketArcGeom* b, PocketRawHits* out);
 int PocketOverlapIsNew(const PocketRawHits* hits, double t1, double t2);
+// Also by point: a hit at the same place as an earlier one is not new, as at
+// the parameters 0 and 2 of a full circle.
+int PocketOverlapIsNew2(const PocketRawHits* hits, double t1, double t2, const PocketPoint* p);
 void PocketSortHits(PocketRawHits* hits);
 
 double PocketLineProject(const PocketLineGeom* line, const PocketPoint* p, PocketPoint* foot);

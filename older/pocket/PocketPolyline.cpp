@@ -219,6 +219,35 @@ int PocketPolylineGeomCount(const PocketPolylineGeom* polyline)
     return polyline ? polyline->main.count : 0;
 }
 
+int PocketPolylineGeomCapacity(const PocketPolylineGeom* polyline)
+{
+    return polyline ? polyline->main.capacity : 0;
+}
+
+int PocketPieceSetCount(PocketPolylinePiece* piece, int count)
+{
+    if (!piece || count < 0 || count > piece->capacity) return 0;
+    piece->count = count;
+    return 1;
+}
+
+int PocketPieceSetCapacity(PocketPolylinePiece* piece, int capacity)
+{
+    if (!piece || capacity < 0) return 0;
+    if (capacity == 0) {
+        PocketFreeBlock(piece->vertices);
+        piece->vertices = nullptr;
+    } else {
+        auto* v = static_cast<double*>(PocketRealloc(
+            piece->vertices, sizeof(double) * 3 * static_cast<std::size_t>(capacity)));
+        if (!v) return 0;
+        piece->vertices = v;
+    }
+    piece->capacity = capacity;
+    if (piece->count > capacity) piece->count = capacity;
+    return 1;
+}
+
 int PocketPolylineGeomVertexTotal(const PocketPolylineGeom* polyline)
 {
     if (!polyline) return 0;

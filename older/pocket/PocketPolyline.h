@@ -52,6 +52,13 @@ PocketPolylinePiece* PocketPieceRange(const PocketPolylinePiece* piece, double a
                                       double offset, PocketPolylinePiece* into);
 
 int PocketPolylineGeomCount(const PocketPolylineGeom* polyline);
+int PocketPolylineGeomCapacity(const PocketPolylineGeom* polyline);
+// A count beyond the capacity, or negative, is refused (0): no vertex is
+// ever read past the array.
+int PocketPieceSetCount(PocketPolylinePiece* piece, int count);
+// Resizes the array to room for capacity vertices; the count shrinks with it.
+// A failed resize answers 0 and keeps the piece as it was.
+int PocketPieceSetCapacity(PocketPolylinePiece* piece, int capacity);
 int PocketPolylineGeomVertexTotal(const PocketPolylineGeom* polyline);
 int PocketPolylineGeomFirstPoint(const PocketPolylineGeom* polyline, PocketPoint* out);
 int PocketPolylineGeomLastPoint(const PocketPolylineGeom* polyline, PocketPoint* out);

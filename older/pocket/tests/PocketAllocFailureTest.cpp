@@ -7,6 +7,8 @@
 #include "older/pocket/PocketChain.h"
 #include "older/pocket/PocketConstruct.h"
 #include "older/pocket/PocketIntersect.h"
+#include "older/pocket/PocketLocate.h"
+#include "older/pocket/PocketOffsetRaw.h"
 #include "older/pocket/PocketPolyline.h"
 #include "older/pocket/tests/PocketTesting.h"
 
@@ -471,6 +473,86 @@ TEST_F(PocketAllocFailureTest, PolylineOffsetsEnd)
         EXPECT_GT(n, 2);
     }
     PocketPolylineGeomFree(p);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PocketAllocFailureTest, OffsetRunsEndWithNullOrWhole)
+{
+    PocketContour* square = Square();
+    for (double x : {0.1, -0.1}) {
+        if (x < 0) PocketReverseContour(square);
+        const int count = EveryFailure([&] {
+            PocketList* runs = PocketOffsetBuildRuns(square, x, nullptr);
+            PocketList* out = runs ? PocketOffsetRuns(runs, 0.1, nullptr) : nullptr;
+            if (!GateFired()) {
+                ASSERT_NE(out, nullptr);
+                EXPECT_EQ(out->count, x > 0 ? 1 : 4);
+            }
+            PocketFreeRuns(out);
+            PocketFreeRuns(runs);
+        });
+        EXPECT_GT(count, 10);
+        if (x < 0) PocketReverseContour(square);
+    }
+    EXPECT_EQ(PocketListCount(square->edges), 4);
+    PocketFreeContour(square);
+}
+
+TEST_F(PocketAllocFailureTest, InsideTestLeavesTheContour)
+{
+    // The diamond needs the turned copies.
+    const PocketPoint p[] = {{0, -5}, {5, 0}, {0, 5}, {-5, 0}, {0, -5}};
+    PocketList* edges = PocketNewList();
+    for (int i = 0; i < 4; ++i) {
+        PocketListAppend(edges, PocketNewEdge(nullptr, PocketNewLine(&p[i], &p[i + 1]), 1));
+    }
+    PocketContour* diamond = PocketNewContour(nullptr, edges);
+    const PocketPoint at = {-1, 0};
+    EveryFailure([&] {
+        const int r = PocketInsideTest(diamond, &at);
+        if (GateFired()) {
+            EXPECT_TRUE(r == 0 || r == PocketInsideUndecided) << r;
+        } else {
+            EXPECT_EQ(r, 0);
+        }
+    });
+    const auto* g =
+        static_cast<const PocketLineGeom*>(PocketContourFirstEdge(diamond)->element->geometry);
+    EXPECT_EQ(g->p1.x, 5);
+    PocketFreeContour(diamond);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PocketAllocFailureTest, BuildingAContourLosesNoElement)
+{
+    const PocketPoint p[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    PocketList* list = PocketNewList();
+    for (int i = 0; i < 4; ++i) PocketListAppend(list, PocketNewLine(&p[i], &p[i + 1]));
+    bool succeeded = false;
+    for (int n = 1; n < 100 && !succeeded; ++n) {
+        SCOPED_TRACE(testing::Message() << "allocation " << n << " fails");
+        const Live live;
+        AllocGate::Arm(n);
+        PocketContour* c = PocketBuildContour(nullptr, list, nullptr, 0.0001);
+        succeeded = !GateFired();
+        AllocGate::Disarm();
+        if (succeeded) {
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(c->edges->count, 4);
+        }
+        // Every element is the caller's again: in the list or back from the contour.
+        PocketReleaseContour(c, list);
+        EXPECT_EQ(list->count, 4);
+        live.ExpectUnchanged();
+    }
+    EXPECT_TRUE(succeeded);
+    PocketFreeList(list, [](void* e) { PocketFreeElement(static_cast<PocketElement*>(e)); });
 }
 
 }  // namespace

@@ -252,6 +252,23 @@ TEST_F(PocketIntersectTest, OverlapsOfArcs)
     EXPECT_EQ(raw.type[1], -2);
 }
 
+TEST_F(PocketIntersectTest, OverlapNewnessByParametersAndByPoint)
+{
+    PocketRawHits raw{};
+    raw.count = 1;
+    raw.t1[0] = 0;
+    raw.t2[0] = 0.5;
+    raw.pt[0] = {2, 0};
+    const PocketPoint same = {2, 0}, elsewhere = {0, 2};
+    EXPECT_EQ(PocketOverlapIsNew(&raw, 0.5 * PocketScale, 0.5), 0);
+    EXPECT_EQ(PocketOverlapIsNew2(&raw, 0.5 * PocketScale, 0.5, &elsewhere), 0);
+    // The end of a full circle at t = 2 is the point of its start.
+    EXPECT_EQ(PocketOverlapIsNew(&raw, 2, 0.5), 1);
+    EXPECT_EQ(PocketOverlapIsNew2(&raw, 2, 0.5, &same), 0);
+    EXPECT_EQ(PocketOverlapIsNew2(&raw, 2, 0.5, &elsewhere), 1);
+    EXPECT_EQ(PocketOverlapIsNew2(nullptr, 2, 0.5, &same), 1);
+}
+
 TEST_F(PocketIntersectTest, FlaggedArcsUseTheBulgeFormOnEveryHalf)
 {
     // A point arc on the unit circle's centre, against a circle through it.

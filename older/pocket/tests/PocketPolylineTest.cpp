@@ -536,3 +536,79 @@ TEST_F(PocketPolylineTest, DerivativeSeries)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PocketPolylineTest, ElementExtremesOfPolylineSpans)
+{
+    PocketPolylineGeom* g = Corner();
+    g->main.vertices[2] = 0.4;  // the first span sags to y = -0.2
+    PocketElement* e = ElementOf(g);
+    PocketList* extremes = PocketNewList();
+    ASSERT_EQ(PocketElementAxisExtremes(e, 1, extremes), 1);
+    const auto* low = static_cast<const PocketExtreme*>(PocketListFirstItem(extremes));
+    EXPECT_NEAR(low->t, 0.5, 1e-12);
+    EXPECT_NEAR(low->value, -0.2, 1e-12);
+    EXPECT_EQ(low->sign, -1);
+    PocketFreeList(extremes, [](void* x) { PocketFreeBlock(x); });
+    // The sagging span reaches no x extreme of its circle.
+    extremes = PocketNewList();
+    EXPECT_EQ(PocketElementAxisExtremes(e, 0, extremes), 0);
+    PocketDeleteList(extremes);
+
+    struct Row {
+        int axis, sign;
+        double value;
+    };
+    const Row rows[] = {{1, -1, -0.2}, {1, 1, 1}, {0, 1, 1}, {0, -1, 0}};
+    for (const Row& r : rows) {
+        double v = NAN;
+        ASSERT_EQ(PocketElementExtent(e, r.axis, r.sign, &v), 1);
+        EXPECT_NEAR(v, r.value, 1e-12) << r.axis << " " << r.sign;
+    }
+    // A bulge of -0.4 bows upwards: a maximum.
+    g->main.vertices[2] = -0.4;
+    extremes = PocketNewList();
+    ASSERT_EQ(PocketElementAxisExtremes(e, 1, extremes), 1);
+    EXPECT_EQ(static_cast<const PocketExtreme*>(PocketListFirstItem(extremes))->sign, 1);
+    PocketFreeList(extremes, [](void* x) { PocketFreeBlock(x); });
+
+    // The range trims the extremes: 1..2 holds only the straight span.
+    e->start = {1, 1};
+    extremes = PocketNewList();
+    EXPECT_EQ(PocketElementAxisExtremes(e, 1, extremes), 0);
+    PocketDeleteList(extremes);
+    PocketFreeElement(e);
+}
+
+TEST_F(PocketPolylineTest, CountAndCapacitySetters)
+{
+    PocketPolylineGeom* g = Corner();
+    EXPECT_EQ(PocketPolylineGeomCount(g), 3);
+    const int capacity = PocketPolylineGeomCapacity(g);
+    EXPECT_GE(capacity, 3);
+    EXPECT_EQ(PocketPieceSetCount(&g->main, capacity + 1), 0);
+    EXPECT_EQ(PocketPieceSetCount(&g->main, -1), 0);
+    EXPECT_EQ(PocketPolylineGeomCount(g), 3);
+    EXPECT_EQ(PocketPieceSetCount(&g->main, 2), 1);
+    EXPECT_EQ(PocketPolylineGeomCount(g), 2);
+
+    ASSERT_EQ(PocketPieceSetCapacity(&g->main, 40), 1);
+    EXPECT_EQ(PocketPolylineGeomCapacity(g), 40);
+    ExpectPoint({g->main.vertices[3], g->main.vertices[4]}, 1, 0);
+    // Shrinking below the count takes the count with it.
+    ASSERT_EQ(PocketPieceSetCapacity(&g->main, 1), 1);
+    EXPECT_EQ(PocketPolylineGeomCount(g), 1);
+    // A failed resize keeps the piece.
+    AllocGate::Arm(1);
+    EXPECT_EQ(PocketPieceSetCapacity(&g->main, 100), 0);
+    AllocGate::Disarm();
+    EXPECT_EQ(PocketPolylineGeomCapacity(g), 1);
+    EXPECT_EQ(PocketPieceSetCapacity(nullptr, 4), 0);
+    EXPECT_EQ(PocketPieceSetCapacity(&g->main, 0), 1);
+    EXPECT_EQ(g->main.vertices, nullptr);
+    EXPECT_EQ(PocketPolylineGeomCount(g), 0);
+    PocketPolylineGeomFree(g);
+}
+
+}  // namespace

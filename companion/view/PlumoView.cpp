@@ -134,6 +134,32 @@ void CPlumoView::InstallServices()
         if (g_pPlumoView) g_pPlumoView->InvalidateOnce(true);
     };
     s.SelectionBoxShown = [] { return g_pPlumoView && g_pPlumoView->selectionBoxActive; };
+    s.DrawSelectionBox = [] {
+        if (g_pPlumoView) g_pPlumoView->selectionBox.Draw();
+    };
+    s.UpdateSelectionBox = [] {
+        CPlumoView* v = g_pPlumoView;
+        if (!v) return;
+        // After a command the box frames what it left selected, or goes.
+        const bool any = v->selectionBox.Update(true) != 0;
+        v->selectionBoxActive = any && (v->selectionBoxActive || v->toolStep);
+    };
+    s.SelectionPivot = [](GLPoint& pivot) {
+        CPlumoView* v = g_pPlumoView;
+        if (!v || !(v->selectionBoxActive || v->toolStep) || !v->selectionBox.m_pivotOn ||
+            v->selectionBox.m_pivot.z != 0.0)
+            return false;
+        pivot = v->selectionBox.m_pivot;
+        return true;
+    };
+    s.PlaceSelectionPivot = [](const GLPoint& pivot) {
+        CPlumoView* v = g_pPlumoView;
+        if (!v) return;
+        v->selectionBoxActive = true;
+        v->selectionBox.PlacePivot(pivot);
+        v->selectionBox.m_pivotOn = true;
+        v->drawState.pivotSet = true;
+    };
     s.CursorPosition = [] { return g_pPlumoView ? g_pPlumoView->cursorPoint : GLPoint(); };
     s.DrawState = []() -> ViewDrawState* {
         static ViewDrawState idle;
@@ -176,6 +202,10 @@ void CPlumoView::RemoveServices()
     s.SetToolStep = nullptr;
     s.InvalidateOnce = nullptr;
     s.SelectionBoxShown = nullptr;
+    s.DrawSelectionBox = nullptr;
+    s.UpdateSelectionBox = nullptr;
+    s.SelectionPivot = nullptr;
+    s.PlaceSelectionPivot = nullptr;
     s.CursorPosition = nullptr;
     s.DrawState = nullptr;
     s.ArcsinOffsets = nullptr;
@@ -457,6 +487,10 @@ void CPlumoView::OnLButtonDown(UINT flags, int x, int y)
     shiftDown = (flags & MK_SHIFT) != 0;
     lastClickTick = m_pHost ? m_pHost->TickCount() : 0;
     dragStartClient = CPoint(x, y);
+    if (EditPress(x, y)) {
+        InvalidateOnce(true);
+        return;
+    }
     if (ctrlDown && shiftDown) {
         if (!arcballAllowed) return;
         ball.MouseDown(CPoint(x, y));
@@ -474,10 +508,11 @@ void CPlumoView::OnLButtonDown(UINT flags, int x, int y)
     }
 }
 
-void CPlumoView::OnLButtonUp(UINT flags, int, int)
+void CPlumoView::OnLButtonUp(UINT flags, int x, int y)
 {
     ctrlDown = (flags & MK_CONTROL) != 0;
     shiftDown = (flags & MK_SHIFT) != 0;
+    EditRelease(x, y);
     const bool captured = panActive || zoomDragActive || arcballActive;
     panActive = false;
     zoomDragActive = false;
@@ -564,7 +599,10 @@ void CPlumoView::OnMouseMove(UINT flags, int x, int y)
     } else {
         cursorPoint = ResolveCursorPoint(raw, pressPoint);
         const int mode = ToolMode();
-        if (mode == 3) {
+        if (selectionBoxActive) {
+            // The grips choose the cursor.
+            selectionBox.OnMouseMove(cursorPoint);
+        } else if (mode == 3) {
             currentCursor = 3;
             if (m_pHost) m_pHost->SetCursorShape(currentCursor);
         } else if (mode == 13) {

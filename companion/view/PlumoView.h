@@ -19,6 +19,7 @@
 #include "companion/kernel/GLPoint.h"
 #include "companion/view/DimensionTips.h"
 #include "companion/view/GLOverlay.h"
+#include "companion/view/SelectionBox.h"
 #include "companion/view/TextureTable.h"
 #include "companion/view/ViewGizmo.h"
 #include "companion/view/ViewHost.h"
@@ -26,6 +27,8 @@
 #include "platform/core/Types.h"
 
 struct GLUquadric;
+class VCadContour;
+class VCadGroup;
 
 // The number and name of the last rendering step started; the crash report
 // shows the number.
@@ -83,8 +86,22 @@ public:
     void OnMButtonUp(UINT flags, int x, int y);
     void OnMouseMove(UINT flags, int x, int y);
 
-    // Keys the view does not use itself go to the dimension tips.
+    // Esc leaves the tool and Space ends the curve being drawn (both keep a
+    // started curve); Delete deletes the selection; the arrows and page keys
+    // nudge the selection box; other keys go to the dimension tips.
     void OnKeyDown(UINT vk);
+    // The select tool's part of a left press: true when the selection box
+    // took it (or refused it and went). And of the release.
+    bool EditPress(int x, int y);
+    void EditRelease(int x, int y);
+    // A started curve of more than one point is kept; the tool's points go,
+    // and with leaveTool the tool too.
+    void CancelTool(bool leaveTool);
+    // True when anything was deleted; nothing selected takes no snapshot.
+    bool DeleteSelection();
+    // The arrows move the shown selection box by 2 pixels, the page keys turn it.
+    bool NudgeSelection(UINT vk);
+    void AnchorSelection(VCadContour* contour, VCadGroup* group);
 
     // Picking and snapping of the cursor point: the raw drawing point under
     // the cursor, snapped to a node, a point on an element, an intersection,
@@ -121,6 +138,13 @@ public:
     // Cursor shapes besides the ten cursors (0 to 9).
     static constexpr int kArrowCursor = -1;
     static constexpr int kCrossCursor = -2;
+    // The system's cursors over the selection box's grips.
+    static constexpr int kSizeNWSECursor = -3;
+    static constexpr int kSizeNSCursor = -4;
+    static constexpr int kSizeNESWCursor = -5;
+    static constexpr int kSizeWECursor = -6;
+    static constexpr int kSizeAllCursor = -7;
+    static constexpr int kHandCursor = -8;
 
     // Menu setters: the field and its stored key.
     void SetTipMode(int mode);
@@ -221,6 +245,19 @@ public:
     CDimensionTips dimensionTips;
 
     ViewDrawState drawState;
+    CSelectionBox selectionBox{this};
+    // The select tool: a press in empty space draws a rubber band; a press
+    // on a grip drags the box.
+    bool rubberBandActive = false;
+    bool boxDragActive = false;
+    // What the selection commands start from: the first group and contour
+    // selected, the last contour deselected.
+    VCadGroup* firstSelectedGroup = nullptr;
+    bool firstGroupSelected = false;
+    VCadContour* firstSelectedContour = nullptr;
+    bool firstContourSelected = false;
+    VCadContour* lastDeselectedContour = nullptr;
+    VCadContour* lastPickedContour = nullptr;
     CTrimmer trimmer;
     CGLOverlay overlay;
     CViewGizmo gizmo;

@@ -8,6 +8,8 @@
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 
+class VCadGroup;
+
 namespace zarn {
 
 class ViewHost {
@@ -47,6 +49,8 @@ public:
     // The pointer's shape over the view: one of the view's cursors (0 to 9),
     // or -1 for the arrow and -2 for the cross.
     virtual void SetCursorShape(int /*shape*/) {}
+    // The property pane shows the group a press picked (null for none).
+    virtual void ShowGroupProperties(VCadGroup* /*group*/) {}
 };
 
 }  // namespace zarn

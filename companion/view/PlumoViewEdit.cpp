@@ -1,0 +1,272 @@
+// The editing view's selection: a press picks or toggles contours and their
+// outermost groups, hands the selection box its drags, or starts the rubber
+// band; the keys that end a tool, delete and nudge the selection.
+#include <GL/glu.h>
+
+#include <cmath>
+
+#include "companion/document/CadContour.h"
+#include "companion/document/CadGroup.h"
+#include "companion/document/CadObject.h"
+#include "companion/document/Drawing.h"
+#include "companion/document/PlumoDoc.h"
+#include "companion/document/PlumoServices.h"
+#include "companion/view/PlumoView.h"
+#include "platform/ui/ControlMessages.h"
+#include "platform/ui/WinMessages.h"
+
+namespace {
+
+VCadGroup* Outermost(const VCadContour* c)
+{
+    return c->groups.empty() ? nullptr : c->groups.back();
+}
+
+void SetGroupSelection(VCadGroup* g, int state)
+{
+    g->selected = state;
+    for (VCadContour* c : g->contours) c->selection = state;
+}
+
+bool HasMesh(const VCadGroup* g)
+{
+    return g->solid.solidMode == 2 && !g->solidVertices.empty();
+}
+
+}  // namespace
+
+void CPlumoView::AnchorSelection(VCadContour* contour, VCadGroup* group)
+{
+    CDrawing* d = DocumentDrawing();
+    if (d) d->m_bHasSelection = true;
+    if (group && !firstSelectedGroup) {
+        firstSelectedGroup = group;
+        firstGroupSelected = true;
+        if (!firstSelectedContour && !group->contours.empty())
+            firstSelectedContour = group->contours.front();
+    }
+    if (contour && !firstSelectedContour) {
+        firstSelectedContour = contour;
+        firstContourSelected = true;
+    }
+}
+
+bool CPlumoView::EditPress(int x, int y)
+{
+    const int mode = ToolMode();
+    CDrawing* d = DocumentDrawing();
+    GLPoint p;
+    ScreenToDrawing(p, x, y, true);
+    SnapToGrid(p);
+    p.z = 0.0;
+    p.w = 0.0;
+    if (selectionBoxActive) {
+        if (m_pHost) m_pHost->CaptureMouse();
+        boxDragActive = selectionBox.OnLButtonDown(p);
+        if (!boxDragActive) {
+            selectionBoxActive = false;
+            if (m_pHost) m_pHost->ReleaseMouse();
+        }
+        return true;
+    }
+    if (!d || mode != 0) {
+        // A drawing tool's press leaves the selection behind.
+        if (d && !shiftDown && !ctrlDown) d->ClearSelection(nullptr);
+        return false;
+    }
+    dimensionTips.ResetEntry();
+    pressClient = CPoint(x, y);
+    VCadContour* picked = nullptr;
+    VCadGroup* pickedGroup = nullptr;
+    bool hit = false;
+    if (nodePicked) {
+        p = pickedNode.point;
+        p.z = 0.0;
+        p.w = 0.0;
+        VCadObject* e = pickedNode.element;
+        if (e && e->owner) {
+            hit = true;
+            VCadContour* c = e->owner;
+            VCadGroup* g = Outermost(c);
+            picked = c;
+            switch (c->selection) {
+                case 0:
+                    if (g) {
+                        SetGroupSelection(g, 1);
+                        pickedGroup = g;
+                    }
+                    c->selection = 1;
+                    AnchorSelection(c, g);
+                    break;
+                case 1:
+                    if (!shiftDown) {
+                        selectionBoxActive = selectionBox.Update(false) != 0;
+                        pickedGroup = selectionBox.GetCommonGroup();
+                    } else {
+                        c->selection = 0;
+                        if (g) SetGroupSelection(g, 0);
+                        lastDeselectedContour = c;
+                    }
+                    break;
+                default:
+                    c->selection = 0;
+                    if (g) SetGroupSelection(g, 0);
+                    break;
+            }
+        }
+    } else {
+        // Photos and meshes are picked by their box.
+        for (VCadGroup* g : d->GetOutermostGroups()) {
+            if (!g->photo && !HasMesh(g)) continue;
+            if (!g->box.Contains(p) || g->contours.empty()) continue;
+            hit = true;
+            picked = g->contours.front();
+            pickedGroup = g;
+            if (g->selected == 0) {
+                SetGroupSelection(g, 1);
+                AnchorSelection(picked, g);
+            } else if (!shiftDown) {
+                selectionBoxActive = selectionBox.Update(false) != 0;
+            } else {
+                SetGroupSelection(g, 0);
+            }
+            break;
+        }
+        if (!shiftDown && !ctrlDown && !hit) rubberBandActive = true;
+    }
+    pressPoint = p;
+    if (!shiftDown && !selectionBoxActive) {
+        d->ClearSelection(picked);
+        firstSelectedContour = picked;
+        firstSelectedGroup = picked ? Outermost(picked) : nullptr;
+        firstContourSelected = picked != nullptr;
+        firstGroupSelected = firstSelectedGroup != nullptr;
+        if (picked) d->m_bHasSelection = true;
+    }
+    lastPickedContour = picked;
+    if (m_pHost) m_pHost->ShowGroupProperties(pickedGroup);
+    if (rubberBandActive && m_pHost) m_pHost->CaptureMouse();
+    return false;
+}
+
+void CPlumoView::EditRelease(int x, int y)
+{
+    GLPoint p;
+    ScreenToDrawing(p, x, y, false);
+    p.z = 0.0;
+    p.w = 0.0;
+    if (selectionBoxActive && boxDragActive) {
+        if (nodePicked) p = pickedNode.point;
+        boxDragActive = false;
+        selectionBox.OnLButtonUp(p);
+        if (m_pHost) m_pHost->ReleaseMouse();
+    }
+    if (rubberBandActive) {
+        rubberBandActive = false;
+        selectionBox.SelectInRect();
+        if (m_pHost) m_pHost->ReleaseMouse();
+    }
+}
+
+void CPlumoView::CancelTool(bool leaveTool)
+{
+    if (CPlumoDoc* doc = g_pPlumoDoc) {
+        VCadObject* t = doc->m_pToolObject;
+        // A started curve is kept rather than lost.
+        if (t && t->kind == VCadObject::bezier && t->GetPointCount() > 1)
+            doc->CommitScratchElement();
+        if (doc->m_pToolObject) doc->RestartToolElement();
+        if (leaveTool) {
+            doc->ClearToolMode();
+            if (doc->m_pToolObject) doc->m_pToolObject->kind = VCadObject::none;
+        }
+    }
+    dimensionTips.ResetEntry();
+    InvalidateOnce(true);
+}
+
+bool CPlumoView::DeleteSelection()
+{
+    CPlumoDoc* doc = g_pPlumoDoc;
+    CDrawing* d = DocumentDrawing();
+    if (!doc || !d) return false;
+    std::vector<VCadGroup*> meshes;
+    for (VCadGroup* g : d->GetSelectedGroups(1))
+        if (HasMesh(g)) meshes.push_back(g);
+    bool refUnderCursor = false;
+    for (const CDrawing::refpnt& r : d->m_RefPoints)
+        if (r.point.IsNear(cursorPoint, 0.01)) refUnderCursor = true;
+    bool refSelected = false;
+    for (const CDrawing::refpnt& r : d->m_RefPoints) refSelected = refSelected || r.selected;
+    const bool contours = d->CountSelectedContours() > 0;
+    // A stray Delete takes no snapshot, so the redo chain stays.
+    if (meshes.empty() && !refUnderCursor && !refSelected && !contours) return false;
+    doc->SaveUndoState();
+    if (!meshes.empty()) {
+        for (VCadGroup* g : meshes) {
+            g->hasOutline = false;
+            g->solid.solidMode = 0;
+            g->solidVertices.clear();
+            g->solidIndices.clear();
+            g->solidNormals.clear();
+            g->solidEdges.clear();
+            g->solidChanged = true;
+        }
+        InvalidateOnce(true);
+        return true;
+    }
+    if (refUnderCursor) d->RemoveRefPointAt(cursorPoint);
+    if (refSelected) d->DeleteSelectedRefPoints();
+    if (contours) d->DeleteSelectedContours();
+    selectionBoxActive = false;
+    boxDragActive = false;
+    firstSelectedContour = nullptr;
+    firstSelectedGroup = nullptr;
+    lastPickedContour = nullptr;
+    lastDeselectedContour = nullptr;
+    d->m_bHasSelection = false;
+    InvalidateOnce(true);
+    return true;
+}
+
+bool CPlumoView::NudgeSelection(UINT vk)
+{
+    const double dx = 2.0 * unitsPerPixelX, dy = 2.0 * unitsPerPixelY;
+    switch (vk) {
+        case VK_LEFT:
+            selectionBox.Nudge(GLPoint(-dx, 0.0, 0.0, 0.0), false, 0);
+            return true;
+        case VK_UP:
+            selectionBox.Nudge(GLPoint(0.0, dy, 0.0, 0.0), false, 0);
+            return true;
+        case VK_RIGHT:
+            selectionBox.Nudge(GLPoint(dx, 0.0, 0.0, 0.0), false, 0);
+            return true;
+        case VK_DOWN:
+            selectionBox.Nudge(GLPoint(0.0, -dy, 0.0, 0.0), false, 0);
+            return true;
+        case VK_PRIOR:
+            selectionBox.Nudge(GLPoint(0.0, 0.0, 0.0, 0.0), true, 1);
+            return true;
+        case VK_NEXT:
+            selectionBox.Nudge(GLPoint(0.0, 0.0, 0.0, 0.0), true, -1);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CPlumoView::OnKeyDown(UINT vk)
+{
+    if (vk == VK_ESCAPE) {
+        CancelTool(true);
+        return;
+    }
+    if (vk == VK_SPACE) {
+        CancelTool(false);
+        return;
+    }
+    if (vk == VK_DELETE && !shiftDown && DeleteSelection()) return;
+    if (selectionBoxActive && NudgeSelection(vk)) return;
+    dimensionTips.OnKey(vk);
+}

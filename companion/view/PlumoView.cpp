@@ -134,6 +134,7 @@ void CPlumoView::InstallServices()
         if (g_pPlumoView) g_pPlumoView->InvalidateOnce(true);
     };
     s.SelectionBoxShown = [] { return g_pPlumoView && g_pPlumoView->selectionBoxActive; };
+    s.FilletRadius = [] { return g_pPlumoView ? g_pPlumoView->filletRadius : 1.0; };
     s.DrawSelectionBox = [] {
         if (g_pPlumoView) g_pPlumoView->selectionBox.Draw();
     };
@@ -203,6 +204,7 @@ void CPlumoView::RemoveServices()
     s.InvalidateOnce = nullptr;
     s.SelectionBoxShown = nullptr;
     s.DrawSelectionBox = nullptr;
+    s.FilletRadius = nullptr;
     s.UpdateSelectionBox = nullptr;
     s.SelectionPivot = nullptr;
     s.PlaceSelectionPivot = nullptr;

@@ -29,6 +29,7 @@
 struct GLUquadric;
 class VCadContour;
 class VCadGroup;
+class VCadObject;
 
 // The number and name of the last rendering step started; the crash report
 // shows the number.
@@ -102,6 +103,11 @@ public:
     // The arrows move the shown selection box by 2 pixels, the page keys turn it.
     bool NudgeSelection(UINT vk);
     void AnchorSelection(VCadContour* contour, VCadGroup* group);
+    // The fillet tool: whether the corner at the picked line's nearer end
+    // takes an arc of filletRadius (the two lines kept in filletFirst and
+    // filletSecond), and the arc put in; false when nothing changed.
+    bool PickFilletCorner(const GLPoint& p);
+    bool MakeFillet();
 
     // Picking and snapping of the cursor point: the raw drawing point under
     // the cursor, snapped to a node, a point on an element, an intersection,
@@ -258,6 +264,9 @@ public:
     bool firstContourSelected = false;
     VCadContour* lastDeselectedContour = nullptr;
     VCadContour* lastPickedContour = nullptr;
+    double filletRadius = 1.0;
+    VCadObject* filletFirst = nullptr;
+    VCadObject* filletSecond = nullptr;
     CTrimmer trimmer;
     CGLOverlay overlay;
     CViewGizmo gizmo;

@@ -55,6 +55,10 @@ bool CPlumoView::EditPress(int x, int y)
 {
     const int mode = ToolMode();
     CDrawing* d = DocumentDrawing();
+    if (mode == 13 && nodePicked) {
+        MakeFillet();
+        nodePicked = false;
+    }
     GLPoint p;
     ScreenToDrawing(p, x, y, true);
     SnapToGrid(p);

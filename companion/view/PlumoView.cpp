@@ -598,6 +598,28 @@ void CPlumoView::OnMouseMove(UINT flags, int x, int y)
     ScreenToDrawing(raw, x, y, false);
     if (panActive || zoomDragActive || arcballActive) {
         cursorPoint = raw;
+    } else if (nodeDragging) {
+        // A neighbour's node within 8 pixels catches the dragged node;
+        // otherwise the grid does.
+        const RefNode saved = pickedNode;
+        const bool savedPicked = nodePicked;
+        GLPoint c = raw;
+        const GLPoint u = ResolveCursorPoint(raw, pressPoint);
+        if (nodePicked || pickedNode.type == 13) {
+            if (pickedNode.element) {
+                if (pickedNode.element != saved.element && pickedNode.type != nodeNearest &&
+                    pickedNode.point.Distance2D(raw) < 8.0 * unitsPerPixelX)
+                    c = pickedNode.point;
+                else
+                    SnapToGrid(c);
+            } else if (pickedNode.type == 13 || pickedNode.type == 6) {
+                c = u;
+            }
+        }
+        pickedNode = saved;
+        nodePicked = savedPicked;
+        DragPickedNode(c);
+        cursorPoint = c;
     } else {
         cursorPoint = ResolveCursorPoint(raw, pressPoint);
         const int mode = ToolMode();

@@ -103,6 +103,12 @@ public:
     // The arrows move the shown selection box by 2 pixels, the page keys turn it.
     bool NudgeSelection(UINT vk);
     void AnchorSelection(VCadContour* contour, VCadGroup* group);
+    // Node editing of a selected ungrouped contour: the press on one of its
+    // nodes, each move (Ctrl splits or joins where the node goes), and the
+    // end, where the contour is joined to a touching open one or filed again.
+    bool StartNodeDrag();
+    void DragPickedNode(const GLPoint& p);
+    void FinishNodeDrag();
     // The fillet tool: whether the corner at the picked line's nearer end
     // takes an arc of filletRadius (the two lines kept in filletFirst and
     // filletSecond), and the arc put in; false when nothing changed.
@@ -242,6 +248,8 @@ public:
     bool nodePicked = false;
     // A contour's node is being dragged (node editing).
     bool nodeDragging = false;
+    bool nodeDragMoved = false;
+    bool skipNodeDrag = false;
     GLPoint hoverPoint;
     bool intersectionSnapped = false;
     bool tangentSnapped = false;

@@ -11,6 +11,7 @@
 #include "companion/document/Drawing.h"
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoServices.h"
+#include "companion/document/RefNode.h"
 #include "companion/view/PlumoView.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/WinMessages.h"
@@ -51,10 +52,97 @@ void CPlumoView::AnchorSelection(VCadContour* contour, VCadGroup* group)
     }
 }
 
+bool CPlumoView::StartNodeDrag()
+{
+    if (!nodePicked || !nodeEditing || selectionBoxActive) return false;
+    VCadObject* e = pickedNode.element;
+    const int t = pickedNode.type;
+    if (!e || !(t == nodeHandle || t == nodeSplineNode || t == nodeJoint || t == nodeStart ||
+                t == nodeEnd))
+        return false;
+    VCadContour* c = e->owner;
+    if (!c || c->selection == 0 || !c->groups.empty()) return false;
+    UpdateCursor();
+    nodeDragging = true;
+    nodeDragMoved = false;
+    return true;
+}
+
+void CPlumoView::FinishNodeDrag()
+{
+    nodeDragging = false;
+    CDrawing* d = DocumentDrawing();
+    VCadObject* e = pickedNode.element;
+    VCadContour* c = e ? e->owner : nullptr;
+    if (!d || !c || d->IndexOfContour(c) < 0) return;
+    c->Rebuild(true);
+    if (g_pPlumoDoc) g_pPlumoDoc->CommitContour(c);
+}
+
+void CPlumoView::DragPickedNode(const GLPoint& to)
+{
+    VCadObject* e = pickedNode.element;
+    VCadContour* c = e ? e->owner : nullptr;
+    if (!c || !g_pPlumoDoc) return;
+    GLPoint p = to;
+    p.z = 0.0;
+    p.w = 0.0;
+    if (p.x == pickedNode.point.x && p.y == pickedNode.point.y) return;
+    if (e->kind != VCadObject::line && e->kind != VCadObject::arcKind &&
+        e->kind != VCadObject::bezier)
+        return;
+    // The snapshot waits for a move that changes the node, so a click
+    // leaves Undo as it was.
+    if (!nodeDragMoved) {
+        g_pPlumoDoc->SaveUndoState();
+        nodeDragMoved = true;
+    }
+    const bool wasClosed = c->IsClosed();
+    if (e->kind == VCadObject::line)
+        e->DragLineNode(p, pickedNode);
+    else if (e->kind == VCadObject::arcKind)
+        e->DragArcNode(p, pickedNode);
+    else
+        e->DragHandle(p, pickedNode);
+    pickedNode.point = p;
+    if (ctrlDown) {
+        g_pPlumoDoc->CommitContour(c);
+        c = e->owner;
+        if (!c) return;
+    } else if (wasClosed && !c->IsClosed() && c->GetCount() > 0) {
+        // The contour's own start node: both of its ends follow.
+        auto moveEnd = [&](VCadObject* x, bool atEnd) {
+            if (x->kind == VCadObject::bezier) {
+                RefNode n;
+                n.element = x;
+                n.type = nodeJoint;
+                n.point = atEnd ? x->GetLastPoint() : x->GetFirstPoint();
+                x->DragHandle(p, n);
+            } else if (x->kind == VCadObject::arcKind) {
+                if (atEnd)
+                    x->SetEndPoint(p);
+                else
+                    x->SetStartPoint(p);
+            } else {
+                x->SetPoint(atEnd ? x->GetPointCount() - 1 : 0, p);
+            }
+            x->Rebuild();
+        };
+        if (!c->GetStartPoint().IsNear(p, 1e-9))
+            moveEnd(c->GetObject(0), false);
+        else if (!c->GetEndPoint().IsNear(p, 1e-9))
+            moveEnd(c->GetObject(c->GetCount() - 1), true);
+    }
+    e->Rebuild();
+    c->Rebuild(true);
+}
+
 bool CPlumoView::EditPress(int x, int y)
 {
     const int mode = ToolMode();
     CDrawing* d = DocumentDrawing();
+    if (!skipNodeDrag && StartNodeDrag()) return true;
+    if (nodeDragging) FinishNodeDrag();
     if (mode == 13 && nodePicked) {
         MakeFillet();
         nodePicked = false;
@@ -155,6 +243,19 @@ bool CPlumoView::EditPress(int x, int y)
 
 void CPlumoView::EditRelease(int x, int y)
 {
+    if (nodeDragging) {
+        const unsigned long now = m_pHost ? m_pHost->TickCount() : 0;
+        if (now - lastClickTick < 100) {
+            // Too short for a drag: a click, pressed again without the node.
+            nodeDragging = false;
+            nodePicked = false;
+            skipNodeDrag = true;
+            EditPress(x, y);
+            skipNodeDrag = false;
+        } else {
+            FinishNodeDrag();
+        }
+    }
     GLPoint p;
     ScreenToDrawing(p, x, y, false);
     p.z = 0.0;

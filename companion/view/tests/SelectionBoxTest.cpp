@@ -553,3 +553,90 @@ TEST_F(SelectionBox, DeleteWithShiftLeavesTheSelection)
 }
 
 }  // namespace
+
+namespace {
+
+class NodeDrag : public SelectionBox {
+protected:
+    void SetUp() override
+    {
+        SelectionBox::SetUp();
+        view->nodeEditing = true;
+    }
+    // Press at from, then (after ms) move through the points and release at the last.
+    void DragNode(const GLPoint& from, std::initializer_list<GLPoint> moves, unsigned long ms,
+                  UINT flags = 0)
+    {
+        const CPoint a = Client(from);
+        view->OnMouseMove(0, a.x, a.y);
+        ASSERT_TRUE(view->nodePicked);
+        view->OnLButtonDown(flags, a.x, a.y);
+        host.now += ms;
+        CPoint last = a;
+        for (const GLPoint& m : moves) {
+            last = Client(m);
+            view->OnMouseMove(flags | MK_LBUTTON, last.x, last.y);
+        }
+        view->OnLButtonUp(flags, last.x, last.y);
+    }
+};
+
+TEST_F(NodeDrag, TheStartNodeOfAClosedContourKeepsItClosed)
+{
+    VCadContour* sq = Square(0, 0, 20, 20);
+    Select(sq);
+    const int undo = doc->m_UndoCounter;
+    DragNode(At(0, 0), {At(1, -1), At(3, -4)}, 200);
+    EXPECT_FALSE(view->nodeDragging);
+    ASSERT_EQ(doc->m_Drawing.GetContourCount(), 1);
+    sq = doc->m_Drawing.GetContour(0);
+    EXPECT_TRUE(sq->IsClosed());
+    EXPECT_POINT(sq->GetStartPoint(), 3, -4, 1e-9);
+    EXPECT_POINT(sq->GetEndPoint(), 3, -4, 1e-9);
+    // One snapshot for the whole drag.
+    EXPECT_EQ(doc->m_UndoCounter, undo + 1);
+}
+
+TEST_F(NodeDrag, APressShorterThanATenthOfASecondIsAClickAndTakesNoSnapshot)
+{
+    VCadContour* sq = Square(0, 0, 20, 20);
+    Select(sq);
+    const int undo = doc->m_UndoCounter;
+    DragNode(At(0, 0), {}, 50);
+    EXPECT_FALSE(view->nodeDragging);
+    EXPECT_EQ(doc->m_UndoCounter, undo);
+    EXPECT_POINT(sq->GetStartPoint(), 0, 0, 0.0);
+    EXPECT_TRUE(sq->IsClosed());
+}
+
+TEST_F(NodeDrag, ADraggedEndJoinsATouchingContourAtTheReleaseOrAtOnceWithCtrl)
+{
+    for (bool ctrl : {true, false}) {
+        SCOPED_TRACE(ctrl);
+        doc = std::make_unique<CPlumoDoc>();
+        VCadContour* a = Polyline({At(40, 0), At(50, 0)});
+        Polyline({At(60, 0), At(70, 5)});
+        // The ends' index, as a loaded or new drawing has it.
+        doc->OnResetAll();
+        Select(a);
+        const CPoint from = Client(At(50, 0));
+        view->OnMouseMove(0, from.x, from.y);
+        ASSERT_TRUE(view->nodePicked);
+        const UINT flags = ctrl ? MK_CONTROL : 0;
+        view->ctrlDown = false;
+        // The press itself has no Ctrl: that would pan.
+        view->OnLButtonDown(0, from.x, from.y);
+        host.now += 200;
+        // Within 8 pixels the other contour's start catches the node.
+        const CPoint to = Client(At(60.3, 0.2));
+        view->OnMouseMove(flags | MK_LBUTTON, to.x, to.y);
+        EXPECT_EQ(doc->m_Drawing.GetContourCount(), ctrl ? 1 : 2);
+        view->OnLButtonUp(flags, to.x, to.y);
+        ASSERT_EQ(doc->m_Drawing.GetContourCount(), 1);
+        VCadContour* joined = doc->m_Drawing.GetContour(0);
+        EXPECT_EQ(joined->GetCount(), 2);
+        EXPECT_POINT(joined->GetObject(0)->GetPoint(1), 60, 0, 1e-9);
+    }
+}
+
+}  // namespace

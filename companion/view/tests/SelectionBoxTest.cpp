@@ -640,3 +640,39 @@ TEST_F(NodeDrag, ADraggedEndJoinsATouchingContourAtTheReleaseOrAtOnceWithCtrl)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SelectionBox, EachDrawingToolTakesThePressedPointAndSelectionTrimAndFilletDoNot)
+{
+    struct Case {
+        int mode;
+        int kind;
+        bool takes;
+    } cases[] = {
+        {0, VCadObject::none, false},        {1, VCadObject::line, true},
+        {2, VCadObject::bezier, true},       {3, VCadObject::none, false},
+        {4, VCadObject::refPoint, true},     {5, VCadObject::arcKind, true},
+        {6, VCadObject::circleCentre, true}, {7, VCadObject::circle3Point, true},
+        {8, VCadObject::boxKind, true},      {9, VCadObject::ruler, true},
+        {10, VCadObject::spiral, true},      {11, VCadObject::vine, true},
+        {13, VCadObject::none, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mode);
+        doc = std::make_unique<CPlumoDoc>();
+        doc->m_ToolMode = k.mode;
+        doc->m_pToolObject->Reset(k.kind);
+        // A point away from everything (no grid step chosen).
+        Click(At(33.3, 22.3));
+        const bool took =
+            doc->m_pToolObject->GetPointCount() > 0 || !doc->m_Drawing.m_RefPoints.empty();
+        EXPECT_EQ(took, k.takes);
+        if (!took) continue;
+        const GLPoint p = doc->m_Drawing.m_RefPoints.empty() ? doc->m_pToolObject->GetFirstPoint()
+                                                             : doc->m_Drawing.m_RefPoints[0].point;
+        EXPECT_POINT(p, 33.3, 22.3, 0.1);  // within the pixel
+    }
+}
+
+}  // namespace

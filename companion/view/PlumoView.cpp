@@ -547,10 +547,14 @@ void CPlumoView::OnRButtonDown(UINT flags, int x, int y)
     if (m_pHost) m_pHost->CaptureMouse();
 }
 
-void CPlumoView::OnRButtonUp(UINT, int, int)
+void CPlumoView::OnRButtonUp(UINT flags, int x, int y)
 {
+    const bool wasPanning = panActive;
     if (panActive && m_pHost) m_pHost->ReleaseMouse();
     panActive = false;
+    ctrlDown = (flags & MK_CONTROL) != 0;
+    // Less than three pixels of pan is a click.
+    if (wasPanning && pan.Distance2D(panAtPress) < 3.0 * unitsPerPixelX) ContextClick(x, y);
 }
 
 void CPlumoView::OnMButtonDown(UINT, int x, int y)

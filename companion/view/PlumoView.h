@@ -42,6 +42,9 @@ constexpr UINT ID_VIEW_BOTTOM = 311;
 constexpr UINT ID_VIEW_SIDE = 312;
 constexpr UINT ID_VIEW_FRONT = 314;
 constexpr UINT ID_VIEW_OBLIQUE = 317;
+// The view's Ctrl+right-click menu and its command.
+constexpr UINT IDR_VIEW_NODE_MENU = 370;
+constexpr UINT ID_ADD_NODE = 32834;
 
 class CPlumoView {
 public:
@@ -106,6 +109,12 @@ public:
     // Node editing of a selected ungrouped contour: the press on one of its
     // nodes, each move (Ctrl splits or joins where the node goes), and the
     // end, where the contour is joined to a touching open one or filed again.
+    // A right click: with Ctrl on a point of an element the "Add Node" menu,
+    // else the radial context menu.
+    void ContextClick(int x, int y);
+    static std::vector<zarn::RadialMenuItem> RadialMenuItems(bool undo, bool redo);
+    // Command 32834: a node put in the element at the picked point.
+    void OnAddNode();
     bool StartNodeDrag();
     void DragPickedNode(const GLPoint& p);
     void FinishNodeDrag();

@@ -44,6 +44,11 @@ public:
     void HideTip(int index) override;
     bool HasFocus() const override;
     void SetCursorShape(int shape) override;
+    CPoint ClientToScreenPoint(CPoint client) const override
+    {
+        const wxPoint p = ClientToScreen(wxPoint(client.x, client.y));
+        return CPoint(p.x, p.y);
+    }
     void ShowGroupProperties(VCadGroup* group) override
     {
         if (m_onGroupPicked) m_onGroupPicked(group);

@@ -14,6 +14,7 @@
 #include "companion/document/RefNode.h"
 #include "companion/view/PlumoView.h"
 #include "platform/ui/ControlMessages.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/WinMessages.h"
 
 namespace {
@@ -374,4 +375,54 @@ void CPlumoView::OnKeyDown(UINT vk)
     if (vk == VK_DELETE && !shiftDown && DeleteSelection()) return;
     if (selectionBoxActive && NudgeSelection(vk)) return;
     dimensionTips.OnKey(vk);
+}
+
+namespace {
+
+const platform::MenuTemplate& NodeMenu()
+{
+    static const platform::MenuTemplate menu{IDR_VIEW_NODE_MENU,
+                                             {{0, "CntrlOpti", {{ID_ADD_NODE, "Add Node", {}}}}}};
+    return menu;
+}
+
+}  // namespace
+
+std::vector<zarn::RadialMenuItem> CPlumoView::RadialMenuItems(bool undo, bool redo)
+{
+    const int undoImage = undo && redo ? 5 : undo ? 6 : redo ? 7 : 8;
+    return {{1000, 6, 0, "Lines"},           {360, 1, 1, "Beziers"}, {347, 0, 2, "Finish"},
+            {349, 4, 3, "Options"},          {359, 5, 4, "Trim"},    {1001, 7, 9, "Arcs"},
+            {353, 3, undoImage, "Undo/Redo"}};
+}
+
+void CPlumoView::ContextClick(int x, int y)
+{
+    if (ctrlDown && nodePicked &&
+        (pickedNode.type == nodeNearest || pickedNode.type == nodeStart)) {
+        if (!platform::FindMenu(IDR_VIEW_NODE_MENU)) platform::RegisterMenu(NodeMenu());
+        CMenu menu;
+        if (!menu.LoadMenu(IDR_VIEW_NODE_MENU)) return;
+        CMenu* sub = menu.GetSubMenu(0);
+        if (!sub) return;
+        const CPoint at = m_pHost ? m_pHost->ClientToScreenPoint(CPoint(x, y)) : CPoint(x, y);
+        if (sub->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y,
+                                nullptr) == ID_ADD_NODE)
+            OnAddNode();
+        return;
+    }
+    if (!m_pHost || m_pHost->RadialMenuOpen()) return;
+    const CPlumoDoc* doc = g_pPlumoDoc;
+    m_pHost->OpenRadialMenu(
+        RadialMenuItems(doc && doc->m_bUndoAvailable, doc && doc->m_bRedoAvailable), CPoint(x, y));
+}
+
+void CPlumoView::OnAddNode()
+{
+    CDrawing* d = DocumentDrawing();
+    if (!d || !g_pPlumoDoc || !pickedNode.element) return;
+    g_pPlumoDoc->SaveUndoState();
+    d->SplitObjectAt(pickedNode);
+    nodePicked = false;
+    InvalidateOnce(true);
 }

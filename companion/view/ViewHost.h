@@ -4,6 +4,7 @@
 // posted to run after the current paint. The program's canvas is one; tests
 // give one over an off-screen context with a scripted clock.
 #include <functional>
+#include <vector>
 
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
@@ -11,6 +12,15 @@
 class VCadGroup;
 
 namespace zarn {
+
+// One item of the radial context menu: the command, its place round the
+// centre, its image and its text.
+struct RadialMenuItem {
+    UINT command = 0;
+    int position = 0;
+    int image = 0;
+    CString text;
+};
 
 class ViewHost {
 public:
@@ -51,6 +61,11 @@ public:
     virtual void SetCursorShape(int /*shape*/) {}
     // The property pane shows the group a press picked (null for none).
     virtual void ShowGroupProperties(VCadGroup* /*group*/) {}
+    // A client point in screen pixels, for popup menus.
+    virtual CPoint ClientToScreenPoint(CPoint client) const { return client; }
+    // The radial context menu at a client point, and whether one is open.
+    virtual void OpenRadialMenu(const std::vector<RadialMenuItem>& /*items*/, CPoint /*client*/) {}
+    virtual bool RadialMenuOpen() const { return false; }
 };
 
 }  // namespace zarn

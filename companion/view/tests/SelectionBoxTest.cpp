@@ -9,6 +9,7 @@
 #include "companion/document/PhotoImage.h"
 #include "companion/view/tests/ViewFixture.h"
 #include "platform/ui/ControlMessages.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/WinMessages.h"
 
 namespace {
@@ -22,8 +23,15 @@ public:
         shownGroup = group;
         ++groupShows;
     }
+    void OpenRadialMenu(const std::vector<zarn::RadialMenuItem>& items, CPoint) override
+    {
+        radialItems = items;
+        ++radialOpens;
+    }
     VCadGroup* shownGroup = nullptr;
     int groupShows = 0;
+    std::vector<zarn::RadialMenuItem> radialItems;
+    int radialOpens = 0;
 };
 
 class SelectionBox : public ::testing::Test {
@@ -673,6 +681,60 @@ TEST_F(SelectionBox, EachDrawingToolTakesThePressedPointAndSelectionTrimAndFille
                                                              : doc->m_Drawing.m_RefPoints[0].point;
         EXPECT_POINT(p, 33.3, 22.3, 0.1);  // within the pixel
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SelectionBox, ARightClickOpensTheRadialMenuOrWithCtrlOnAnElementAddNode)
+{
+    VCadContour* line = Polyline({At(10, 10), At(30, 10)});
+    struct Case {
+        const char* what;
+        int panPixels;
+        UINT flags;
+        GLPoint at;
+        int wantRadial;
+        bool wantNodeMenu;
+    } cases[] = {
+        {"2 pixels of pan", 2, 0, At(60, 40), 1, false},
+        {"4 pixels of pan", 4, 0, At(60, 40), 0, false},
+        {"Ctrl on a point of the line", 0, MK_CONTROL, At(14, 10.5), 0, true},
+        {"Ctrl in empty space", 0, MK_CONTROL, At(60, 40), 1, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        platform::ClearPopupScripts();
+        platform::ScriptPopupMenu(IDR_VIEW_NODE_MENU, ID_ADD_NODE);
+        host.radialOpens = 0;
+        const int elements = line->GetCount();
+        const CPoint c = Client(k.at);
+        view->OnMouseMove(k.flags, c.x, c.y);
+        view->OnRButtonDown(k.flags, c.x, c.y);
+        view->OnMouseMove(k.flags | MK_RBUTTON, c.x + k.panPixels, c.y);
+        view->OnRButtonUp(k.flags, c.x + k.panPixels, c.y);
+        EXPECT_EQ(host.radialOpens, k.wantRadial);
+        const bool nodeMenu = !platform::PopupRequests().empty();
+        EXPECT_EQ(nodeMenu, k.wantNodeMenu);
+        if (nodeMenu) {
+            EXPECT_EQ(platform::PopupRequests()[0].menuId, IDR_VIEW_NODE_MENU);
+            ASSERT_EQ(platform::PopupRequests()[0].items.size(), 1u);
+            EXPECT_EQ(platform::PopupRequests()[0].items[0].text, CString("Add Node"));
+            // "Add Node" split the line at the click.
+            EXPECT_EQ(line->GetCount(), elements + 1);
+        }
+        view->pan = GLPoint();
+        view->OnSize(-1, 0, 0);
+    }
+    ASSERT_EQ(host.radialItems.size(), 7u);
+    EXPECT_EQ(host.radialItems[6].text, CString("Undo/Redo"));
+    // After "Add Node" took its snapshot: both undo and redo.
+    EXPECT_EQ(host.radialItems[6].image, 5);
+    EXPECT_EQ(CPlumoView::RadialMenuItems(true, false)[6].image, 6);
+    EXPECT_EQ(CPlumoView::RadialMenuItems(false, true)[6].image, 7);
+    EXPECT_EQ(CPlumoView::RadialMenuItems(false, false)[6].image, 8);
+    platform::ClearPopupScripts();
 }
 
 }  // namespace

@@ -386,9 +386,13 @@ void CPlumoView::DocDraw()
     OnSize(-1, 0, 0);
     g_PlumoTraceCode = 7;
     g_PlumoTraceText = "DocDraw";
+    DrawProjectArea();
+    g_PlumoTraceCode = 7;
     glPushAttrib(GL_CURRENT_BIT);
     if (g_pPlumoDoc) g_pPlumoDoc->DrawDrawing();
     glPopAttrib();
+    DrawOriginMarker();
+    DrawRubberBand();
 
     CViewGizmo::Frame gf;
     gf.clientWidth = clientWidth;

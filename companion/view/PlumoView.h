@@ -115,6 +115,21 @@ public:
     static std::vector<zarn::RadialMenuItem> RadialMenuItems(bool undo, bool redo);
     // Command 32834: a node put in the element at the picked point.
     void OnAddNode();
+    // The overlays around the drawing. A ruler tick: where, its class (0 to
+    // 3: longer ticks and grid lines) and whether it lies below zero.
+    struct RulerTick {
+        double at;
+        int cls;
+        bool negative;
+    };
+    static int RulerTickClass(int n, bool metric);
+    static double RulerTickLength(int cls, bool metric);
+    static std::vector<RulerTick> RulerTicks(double low, double high, bool metric);
+    // The project box grown to take in the origin.
+    static GLBounds ProjectArea(const GLBounds& project);
+    void DrawProjectArea();
+    void DrawOriginMarker();
+    void DrawRubberBand();
     bool StartNodeDrag();
     void DragPickedNode(const GLPoint& p);
     void FinishNodeDrag();

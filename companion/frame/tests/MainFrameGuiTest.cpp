@@ -192,14 +192,15 @@ TEST_F(ZarnFrameOnScreen, ShowsMenusToolbarStatusAndPanesWithinTheScreen)
     EXPECT_GT(DarkPixels(shot, local(tools)), 50) << "the toolbar's labels";
     const wxRect tabs = local(book);
     EXPECT_GT(DarkPixels(shot, wxRect(tabs.x, tabs.y, tabs.width, 30)), 20) << "the tab captions";
-    // The canvas shows its paper colour between the panes.
+    // The canvas shows the project area between the panes: halfway up its
+    // gradient from (1, 0.95, 0.95) to (0.95, 1, 1).
     const wxRect c = local(canvas);
     const wxImage::RGBValue mid(shot.GetRed(c.x + c.width / 2, c.y + c.height / 2),
                                 shot.GetGreen(c.x + c.width / 2, c.y + c.height / 2),
                                 shot.GetBlue(c.x + c.width / 2, c.y + c.height / 2));
-    EXPECT_NEAR(mid.red, 230, 3);
-    EXPECT_NEAR(mid.green, 242, 3);
-    EXPECT_NEAR(mid.blue, 255, 3);
+    EXPECT_NEAR(mid.red, 249, 4);
+    EXPECT_NEAR(mid.green, 249, 4);
+    EXPECT_NEAR(mid.blue, 249, 4);
 }
 
 // The properties tab inside the 1366x768 frame: every button of it in view,

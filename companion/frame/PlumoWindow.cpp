@@ -61,6 +61,9 @@ public:
         BindWindow();
         m_shot = EnvText("TESSARIN_SELFTEST_SHOT");
         if (!m_shot.IsEmpty()) m_canvas->m_onFirstFrame = [this] { SaveShotAndClose(); };
+        m_canvas->m_onGroupPicked = [frame](VCadGroup* g) {
+            frame->m_wndPropsPane.m_wndPropsDlg.SelectGroup(g, false);
+        };
         return true;
     }
 

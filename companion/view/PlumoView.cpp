@@ -134,6 +134,33 @@ void CPlumoView::InstallServices()
         if (g_pPlumoView) g_pPlumoView->InvalidateOnce(true);
     };
     s.SelectionBoxShown = [] { return g_pPlumoView && g_pPlumoView->selectionBoxActive; };
+    s.FilletRadius = [] { return g_pPlumoView ? g_pPlumoView->filletRadius : 1.0; };
+    s.DrawSelectionBox = [] {
+        if (g_pPlumoView) g_pPlumoView->selectionBox.Draw();
+    };
+    s.UpdateSelectionBox = [] {
+        CPlumoView* v = g_pPlumoView;
+        if (!v) return;
+        // After a command the box frames what it left selected, or goes.
+        const bool any = v->selectionBox.Update(true) != 0;
+        v->selectionBoxActive = any && (v->selectionBoxActive || v->toolStep);
+    };
+    s.SelectionPivot = [](GLPoint& pivot) {
+        CPlumoView* v = g_pPlumoView;
+        if (!v || !(v->selectionBoxActive || v->toolStep) || !v->selectionBox.m_pivotOn ||
+            v->selectionBox.m_pivot.z != 0.0)
+            return false;
+        pivot = v->selectionBox.m_pivot;
+        return true;
+    };
+    s.PlaceSelectionPivot = [](const GLPoint& pivot) {
+        CPlumoView* v = g_pPlumoView;
+        if (!v) return;
+        v->selectionBoxActive = true;
+        v->selectionBox.PlacePivot(pivot);
+        v->selectionBox.m_pivotOn = true;
+        v->drawState.pivotSet = true;
+    };
     s.CursorPosition = [] { return g_pPlumoView ? g_pPlumoView->cursorPoint : GLPoint(); };
     s.DrawState = []() -> ViewDrawState* {
         static ViewDrawState idle;
@@ -176,6 +203,11 @@ void CPlumoView::RemoveServices()
     s.SetToolStep = nullptr;
     s.InvalidateOnce = nullptr;
     s.SelectionBoxShown = nullptr;
+    s.DrawSelectionBox = nullptr;
+    s.FilletRadius = nullptr;
+    s.UpdateSelectionBox = nullptr;
+    s.SelectionPivot = nullptr;
+    s.PlaceSelectionPivot = nullptr;
     s.CursorPosition = nullptr;
     s.DrawState = nullptr;
     s.ArcsinOffsets = nullptr;
@@ -354,9 +386,13 @@ void CPlumoView::DocDraw()
     OnSize(-1, 0, 0);
     g_PlumoTraceCode = 7;
     g_PlumoTraceText = "DocDraw";
+    DrawProjectArea();
+    g_PlumoTraceCode = 7;
     glPushAttrib(GL_CURRENT_BIT);
     if (g_pPlumoDoc) g_pPlumoDoc->DrawDrawing();
     glPopAttrib();
+    DrawOriginMarker();
+    DrawRubberBand();
 
     CViewGizmo::Frame gf;
     gf.clientWidth = clientWidth;
@@ -457,6 +493,10 @@ void CPlumoView::OnLButtonDown(UINT flags, int x, int y)
     shiftDown = (flags & MK_SHIFT) != 0;
     lastClickTick = m_pHost ? m_pHost->TickCount() : 0;
     dragStartClient = CPoint(x, y);
+    if (EditPress(x, y)) {
+        InvalidateOnce(true);
+        return;
+    }
     if (ctrlDown && shiftDown) {
         if (!arcballAllowed) return;
         ball.MouseDown(CPoint(x, y));
@@ -474,10 +514,11 @@ void CPlumoView::OnLButtonDown(UINT flags, int x, int y)
     }
 }
 
-void CPlumoView::OnLButtonUp(UINT flags, int, int)
+void CPlumoView::OnLButtonUp(UINT flags, int x, int y)
 {
     ctrlDown = (flags & MK_CONTROL) != 0;
     shiftDown = (flags & MK_SHIFT) != 0;
+    EditRelease(x, y);
     const bool captured = panActive || zoomDragActive || arcballActive;
     panActive = false;
     zoomDragActive = false;
@@ -510,10 +551,14 @@ void CPlumoView::OnRButtonDown(UINT flags, int x, int y)
     if (m_pHost) m_pHost->CaptureMouse();
 }
 
-void CPlumoView::OnRButtonUp(UINT, int, int)
+void CPlumoView::OnRButtonUp(UINT flags, int x, int y)
 {
+    const bool wasPanning = panActive;
     if (panActive && m_pHost) m_pHost->ReleaseMouse();
     panActive = false;
+    ctrlDown = (flags & MK_CONTROL) != 0;
+    // Less than three pixels of pan is a click.
+    if (wasPanning && pan.Distance2D(panAtPress) < 3.0 * unitsPerPixelX) ContextClick(x, y);
 }
 
 void CPlumoView::OnMButtonDown(UINT, int x, int y)
@@ -561,10 +606,35 @@ void CPlumoView::OnMouseMove(UINT flags, int x, int y)
     ScreenToDrawing(raw, x, y, false);
     if (panActive || zoomDragActive || arcballActive) {
         cursorPoint = raw;
+    } else if (nodeDragging) {
+        // A neighbour's node within 8 pixels catches the dragged node;
+        // otherwise the grid does.
+        const RefNode saved = pickedNode;
+        const bool savedPicked = nodePicked;
+        GLPoint c = raw;
+        const GLPoint u = ResolveCursorPoint(raw, pressPoint);
+        if (nodePicked || pickedNode.type == 13) {
+            if (pickedNode.element) {
+                if (pickedNode.element != saved.element && pickedNode.type != nodeNearest &&
+                    pickedNode.point.Distance2D(raw) < 8.0 * unitsPerPixelX)
+                    c = pickedNode.point;
+                else
+                    SnapToGrid(c);
+            } else if (pickedNode.type == 13 || pickedNode.type == 6) {
+                c = u;
+            }
+        }
+        pickedNode = saved;
+        nodePicked = savedPicked;
+        DragPickedNode(c);
+        cursorPoint = c;
     } else {
         cursorPoint = ResolveCursorPoint(raw, pressPoint);
         const int mode = ToolMode();
-        if (mode == 3) {
+        if (selectionBoxActive) {
+            // The grips choose the cursor.
+            selectionBox.OnMouseMove(cursorPoint);
+        } else if (mode == 3) {
             currentCursor = 3;
             if (m_pHost) m_pHost->SetCursorShape(currentCursor);
         } else if (mode == 13) {

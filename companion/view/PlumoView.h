@@ -19,6 +19,7 @@
 #include "companion/kernel/GLPoint.h"
 #include "companion/view/DimensionTips.h"
 #include "companion/view/GLOverlay.h"
+#include "companion/view/SelectionBox.h"
 #include "companion/view/TextureTable.h"
 #include "companion/view/ViewGizmo.h"
 #include "companion/view/ViewHost.h"
@@ -26,6 +27,9 @@
 #include "platform/core/Types.h"
 
 struct GLUquadric;
+class VCadContour;
+class VCadGroup;
+class VCadObject;
 
 // The number and name of the last rendering step started; the crash report
 // shows the number.
@@ -38,6 +42,9 @@ constexpr UINT ID_VIEW_BOTTOM = 311;
 constexpr UINT ID_VIEW_SIDE = 312;
 constexpr UINT ID_VIEW_FRONT = 314;
 constexpr UINT ID_VIEW_OBLIQUE = 317;
+// The view's Ctrl+right-click menu and its command.
+constexpr UINT IDR_VIEW_NODE_MENU = 370;
+constexpr UINT ID_ADD_NODE = 32834;
 
 class CPlumoView {
 public:
@@ -83,8 +90,54 @@ public:
     void OnMButtonUp(UINT flags, int x, int y);
     void OnMouseMove(UINT flags, int x, int y);
 
-    // Keys the view does not use itself go to the dimension tips.
+    // Esc leaves the tool and Space ends the curve being drawn (both keep a
+    // started curve); Delete deletes the selection; the arrows and page keys
+    // nudge the selection box; other keys go to the dimension tips.
     void OnKeyDown(UINT vk);
+    // The select tool's part of a left press: true when the selection box
+    // took it (or refused it and went). And of the release.
+    bool EditPress(int x, int y);
+    void EditRelease(int x, int y);
+    // A started curve of more than one point is kept; the tool's points go,
+    // and with leaveTool the tool too.
+    void CancelTool(bool leaveTool);
+    // True when anything was deleted; nothing selected takes no snapshot.
+    bool DeleteSelection();
+    // The arrows move the shown selection box by 2 pixels, the page keys turn it.
+    bool NudgeSelection(UINT vk);
+    void AnchorSelection(VCadContour* contour, VCadGroup* group);
+    // Node editing of a selected ungrouped contour: the press on one of its
+    // nodes, each move (Ctrl splits or joins where the node goes), and the
+    // end, where the contour is joined to a touching open one or filed again.
+    // A right click: with Ctrl on a point of an element the "Add Node" menu,
+    // else the radial context menu.
+    void ContextClick(int x, int y);
+    static std::vector<zarn::RadialMenuItem> RadialMenuItems(bool undo, bool redo);
+    // Command 32834: a node put in the element at the picked point.
+    void OnAddNode();
+    // The overlays around the drawing. A ruler tick: where, its class (0 to
+    // 3: longer ticks and grid lines) and whether it lies below zero.
+    struct RulerTick {
+        double at;
+        int cls;
+        bool negative;
+    };
+    static int RulerTickClass(int n, bool metric);
+    static double RulerTickLength(int cls, bool metric);
+    static std::vector<RulerTick> RulerTicks(double low, double high, bool metric);
+    // The project box grown to take in the origin.
+    static GLBounds ProjectArea(const GLBounds& project);
+    void DrawProjectArea();
+    void DrawOriginMarker();
+    void DrawRubberBand();
+    bool StartNodeDrag();
+    void DragPickedNode(const GLPoint& p);
+    void FinishNodeDrag();
+    // The fillet tool: whether the corner at the picked line's nearer end
+    // takes an arc of filletRadius (the two lines kept in filletFirst and
+    // filletSecond), and the arc put in; false when nothing changed.
+    bool PickFilletCorner(const GLPoint& p);
+    bool MakeFillet();
 
     // Picking and snapping of the cursor point: the raw drawing point under
     // the cursor, snapped to a node, a point on an element, an intersection,
@@ -121,6 +174,13 @@ public:
     // Cursor shapes besides the ten cursors (0 to 9).
     static constexpr int kArrowCursor = -1;
     static constexpr int kCrossCursor = -2;
+    // The system's cursors over the selection box's grips.
+    static constexpr int kSizeNWSECursor = -3;
+    static constexpr int kSizeNSCursor = -4;
+    static constexpr int kSizeNESWCursor = -5;
+    static constexpr int kSizeWECursor = -6;
+    static constexpr int kSizeAllCursor = -7;
+    static constexpr int kHandCursor = -8;
 
     // Menu setters: the field and its stored key.
     void SetTipMode(int mode);
@@ -212,6 +272,8 @@ public:
     bool nodePicked = false;
     // A contour's node is being dragged (node editing).
     bool nodeDragging = false;
+    bool nodeDragMoved = false;
+    bool skipNodeDrag = false;
     GLPoint hoverPoint;
     bool intersectionSnapped = false;
     bool tangentSnapped = false;
@@ -221,6 +283,22 @@ public:
     CDimensionTips dimensionTips;
 
     ViewDrawState drawState;
+    CSelectionBox selectionBox{this};
+    // The select tool: a press in empty space draws a rubber band; a press
+    // on a grip drags the box.
+    bool rubberBandActive = false;
+    bool boxDragActive = false;
+    // What the selection commands start from: the first group and contour
+    // selected, the last contour deselected.
+    VCadGroup* firstSelectedGroup = nullptr;
+    bool firstGroupSelected = false;
+    VCadContour* firstSelectedContour = nullptr;
+    bool firstContourSelected = false;
+    VCadContour* lastDeselectedContour = nullptr;
+    VCadContour* lastPickedContour = nullptr;
+    double filletRadius = 1.0;
+    VCadObject* filletFirst = nullptr;
+    VCadObject* filletSecond = nullptr;
     CTrimmer trimmer;
     CGLOverlay overlay;
     CViewGizmo gizmo;

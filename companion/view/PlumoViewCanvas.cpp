@@ -56,6 +56,18 @@ UINT VirtualKey(int code)
             return VK_ESCAPE;
         case WXK_SPACE:
             return VK_SPACE;
+        case WXK_LEFT:
+            return VK_LEFT;
+        case WXK_UP:
+            return VK_UP;
+        case WXK_RIGHT:
+            return VK_RIGHT;
+        case WXK_DOWN:
+            return VK_DOWN;
+        case WXK_PAGEUP:
+            return VK_PRIOR;
+        case WXK_PAGEDOWN:
+            return VK_NEXT;
         case WXK_NUMPAD_SUBTRACT:
             return VK_SUBTRACT;
         case WXK_NUMPAD_DECIMAL:
@@ -251,17 +263,28 @@ void PlumoViewCanvas::SetCursorShape(int shape)
         SetCursor(m_cursors[shape]);
     else if (shape == CPlumoView::kCrossCursor)
         SetCursor(wxCursor(wxCURSOR_CROSS));
+    else if (shape == CPlumoView::kSizeNWSECursor)
+        SetCursor(wxCursor(wxCURSOR_SIZENWSE));
+    else if (shape == CPlumoView::kSizeNSCursor)
+        SetCursor(wxCursor(wxCURSOR_SIZENS));
+    else if (shape == CPlumoView::kSizeNESWCursor)
+        SetCursor(wxCursor(wxCURSOR_SIZENESW));
+    else if (shape == CPlumoView::kSizeWECursor)
+        SetCursor(wxCursor(wxCURSOR_SIZEWE));
+    else if (shape == CPlumoView::kSizeAllCursor)
+        SetCursor(wxCursor(wxCURSOR_SIZING));
+    else if (shape == CPlumoView::kHandCursor)
+        SetCursor(wxCursor(wxCURSOR_HAND));
     else
         SetCursor(wxCursor(wxCURSOR_ARROW));
 }
 
 void PlumoViewCanvas::OnKeyDown(wxKeyEvent& e)
 {
-    // Keys with a modifier, and those typed entry has no use for, go on to
+    // Keys with a modifier, and those the view has no use for, go on to
     // the frame's accelerators (Shift+Delete cuts).
     const UINT vk = VirtualKey(e.GetKeyCode());
-    if (vk && vk != VK_ESCAPE && vk != VK_SPACE && !e.ControlDown() && !e.AltDown() &&
-        !e.ShiftDown()) {
+    if (vk && !e.ControlDown() && !e.AltDown() && !e.ShiftDown()) {
         m_view->OnKeyDown(vk);
         return;
     }

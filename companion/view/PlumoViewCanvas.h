@@ -25,6 +25,8 @@ public:
     CPlumoView& View() { return *m_view; }
     // Called once after the first frame is on screen.
     std::function<void()> m_onFirstFrame;
+    // The property pane's choice of group, set by the frame.
+    std::function<void(VCadGroup*)> m_onGroupPicked;
 
     // ViewHost
     bool MakeCurrent() override { return GLCanvasBase::MakeCurrent(); }
@@ -42,6 +44,15 @@ public:
     void HideTip(int index) override;
     bool HasFocus() const override;
     void SetCursorShape(int shape) override;
+    CPoint ClientToScreenPoint(CPoint client) const override
+    {
+        const wxPoint p = ClientToScreen(wxPoint(client.x, client.y));
+        return CPoint(p.x, p.y);
+    }
+    void ShowGroupProperties(VCadGroup* group) override
+    {
+        if (m_onGroupPicked) m_onGroupPicked(group);
+    }
     // The tip window of index, null until first shown.
     wxWindow* TipWindow(int index) const { return m_tips[index]; }
 

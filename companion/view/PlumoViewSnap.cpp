@@ -59,6 +59,7 @@ GLPoint CPlumoView::ResolveCursorPoint(const GLPoint& raw, const GLPoint& last)
             trimmer.ClearRecords();
     } else if (mode == kFilletTool) {
         PickNearestElement(p);
+        if (nodePicked) nodePicked = PickFilletCorner(p);
     } else {
         p = dimensionTips.ApplyTypedDimension(last, p);
         double best = SnapToNearestNode(p);

@@ -41,11 +41,6 @@ CString AngleText(double angle)
 
 }  // namespace
 
-void CPlumoView::OnKeyDown(UINT vk)
-{
-    dimensionTips.OnKey(vk);
-}
-
 CPoint CPlumoView::DrawingToClient(const GLPoint& p) const
 {
     GLdouble wx = 0, wy = 0, wz = 0;

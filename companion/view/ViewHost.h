@@ -4,11 +4,23 @@
 // posted to run after the current paint. The program's canvas is one; tests
 // give one over an off-screen context with a scripted clock.
 #include <functional>
+#include <vector>
 
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 
+class VCadGroup;
+
 namespace zarn {
+
+// One item of the radial context menu: the command, its place round the
+// centre, its image and its text.
+struct RadialMenuItem {
+    UINT command = 0;
+    int position = 0;
+    int image = 0;
+    CString text;
+};
 
 class ViewHost {
 public:
@@ -47,6 +59,13 @@ public:
     // The pointer's shape over the view: one of the view's cursors (0 to 9),
     // or -1 for the arrow and -2 for the cross.
     virtual void SetCursorShape(int /*shape*/) {}
+    // The property pane shows the group a press picked (null for none).
+    virtual void ShowGroupProperties(VCadGroup* /*group*/) {}
+    // A client point in screen pixels, for popup menus.
+    virtual CPoint ClientToScreenPoint(CPoint client) const { return client; }
+    // The radial context menu at a client point, and whether one is open.
+    virtual void OpenRadialMenu(const std::vector<RadialMenuItem>& /*items*/, CPoint /*client*/) {}
+    virtual bool RadialMenuOpen() const { return false; }
 };
 
 }  // namespace zarn

@@ -3,13 +3,14 @@
 // the pixels the X server shows; the About box closes on OK.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <algorithm>
-#include <functional>
 
 #include <wx/aui/framemanager.h>
 #include <wx/button.h>
@@ -46,6 +47,7 @@
 #include "companion/frame/UnGroupDlg.h"
 #include "companion/frame/tests/FrameFixture.h"
 #include "companion/view/Options.h"
+#include "companion/document/CadContour.h"
 #include "companion/view/PlumoViewCanvas.h"
 #include "platform/testing/OwnScreen.h"
 #include "platform/testing/WxGuiTest.h"
@@ -199,14 +201,15 @@ TEST_F(ZarnFrameOnScreen, ShowsMenusToolbarStatusAndPanesWithinTheScreen)
     EXPECT_GT(DarkPixels(shot, local(tools)), 50) << "the toolbar's labels";
     const wxRect tabs = local(book);
     EXPECT_GT(DarkPixels(shot, wxRect(tabs.x, tabs.y, tabs.width, 30)), 20) << "the tab captions";
-    // The canvas shows its paper colour between the panes.
+    // The canvas shows the project area between the panes: halfway up its
+    // gradient from (1, 0.95, 0.95) to (0.95, 1, 1).
     const wxRect c = local(canvas);
     const wxImage::RGBValue mid(shot.GetRed(c.x + c.width / 2, c.y + c.height / 2),
                                 shot.GetGreen(c.x + c.width / 2, c.y + c.height / 2),
                                 shot.GetBlue(c.x + c.width / 2, c.y + c.height / 2));
-    EXPECT_NEAR(mid.red, 230, 3);
-    EXPECT_NEAR(mid.green, 242, 3);
-    EXPECT_NEAR(mid.blue, 255, 3);
+    EXPECT_NEAR(mid.red, 249, 4);
+    EXPECT_NEAR(mid.green, 249, 4);
+    EXPECT_NEAR(mid.blue, 249, 4);
 }
 
 // The properties tab inside the 1366x768 frame: every button of it in view,
@@ -906,6 +909,90 @@ TEST_F(ZarnFrameOnScreen, DimensionTipsFollowTheLineToolAndShowAFixedLength)
     doc->ClearToolMode();
     sim.MouseMove(end);
     EXPECT_TRUE(waitFor([&] { return !shown(0) && !shown(1); }));
+}
+
+// The selection box over two squares, its rotation handle dragged by the
+// X server's mouse: mid-drag the gauge shows and the overlay has the angle;
+// at the release both squares have turned.
+TEST_F(ZarnFrameOnScreen, TheSelectionBoxTurnsTwoContoursDraggedByTheMouse)
+{
+    CPlumoDoc* doc = app.GetDocument();
+    ASSERT_NE(doc, nullptr);
+    CPlumoView& view = canvas->View();
+    GLBounds project;
+    project.min = GLPoint(0, 0, 0, 0);
+    project.max = GLPoint(100, 75, 0, 0);
+    doc->m_Drawing.SetProjectBox(project);
+    std::vector<VCadContour*> squares;
+    for (double x0 : {20.0, 50.0}) {
+        auto* c = new VCadContour;
+        const GLPoint pts[] = {GLPoint(x0, 25), GLPoint(x0 + 20, 25), GLPoint(x0 + 20, 45),
+                               GLPoint(x0, 45), GLPoint(x0, 25)};
+        for (int i = 0; i < 4; ++i) {
+            auto* e = new VCadObject;
+            e->SetLine(pts[i], pts[i + 1]);
+            c->AddObject(e, false, false);
+        }
+        doc->m_Drawing.AddContour(c, false);
+        c->selection = 1;
+        squares.push_back(c);
+    }
+    auto waitFor = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 300 && !done(); ++i) platform::testing::PumpWx(20);
+        return done();
+    };
+    const int frames = canvas->FrameCount();
+    canvas->Refresh();
+    ASSERT_TRUE(waitFor([&] { return canvas->FrameCount() > frames; }));
+    wxUIActionSimulator sim;
+    auto screen = [&](const GLPoint& p) {
+        const CPoint c = view.DrawingToClient(p);
+        return canvas->ClientToScreen(wxPoint(c.x, c.y));
+    };
+    // A click on a selected contour shows the box.
+    sim.MouseMove(screen(GLPoint(30, 25)));
+    ASSERT_TRUE(waitFor([&] { return view.nodePicked; }));
+    sim.MouseClick();
+    ASSERT_TRUE(waitFor([&] { return view.selectionBoxActive; }));
+    const GLPoint handle = view.selectionBox.m_grips[CSelectionBox::kRotate];
+    const GLPoint centre = view.selectionBox.m_origBox.Center();
+    sim.MouseMove(screen(handle));
+    ASSERT_TRUE(waitFor([&] { return view.currentCursor == CPlumoView::kHandCursor; }));
+    sim.MouseDown();
+    ASSERT_TRUE(waitFor([&] { return view.selectionBox.m_rotating; }));
+    const double r = handle.x - centre.x;
+    const double a = 30.0 * 3.14159265358979323846 / 180.0;
+    for (int step = 1; step <= 6; ++step) {
+        const double t = a * step / 6.0;
+        sim.MouseMove(screen(GLPoint(centre.x + r * std::cos(t), centre.y + r * std::sin(t))));
+        platform::testing::PumpWx(20);
+    }
+    ASSERT_TRUE(waitFor([&] { return view.selectionBox.m_rotation > 0.4; }));
+    const int shown = canvas->FrameCount();
+    canvas->Refresh();
+    ASSERT_TRUE(waitFor([&] { return canvas->FrameCount() > shown; }));
+    platform::testing::PumpWx(50);
+    EXPECT_TRUE(view.drawState.rotating);
+    const wxRect area = canvas->GetScreenRect();
+    const wxImage shot = platform::testing::ServerPixels(area);
+    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"); bin && shot.IsOk())
+        shot.SaveFile(
+            wxString::FromUTF8(platform::JoinPath(bin, "../zarn-selection-turn.png").GetString()),
+            wxBITMAP_TYPE_PNG);
+    // The gauge's yellow ring, blended over the area or not.
+    const wxRect all(0, 0, area.width, area.height);
+    EXPECT_GT(PixelsNear(shot, all, 252, 252, 125) + PixelsNear(shot, all, 255, 255, 0), 50);
+    const double turned = view.selectionBox.m_rotation;
+    sim.MouseUp();
+    ASSERT_TRUE(waitFor([&] { return !view.selectionBox.m_rotating; }));
+    // The corner (20, 25) turned about the box's centre by the angle shown.
+    const GLPoint p = squares[0]->GetObject(0)->GetPoint(0);
+    const double wantX =
+        centre.x + (20 - centre.x) * std::cos(turned) - (25 - centre.y) * std::sin(turned);
+    const double wantY =
+        centre.y + (20 - centre.x) * std::sin(turned) + (25 - centre.y) * std::cos(turned);
+    EXPECT_NEAR(p.x, wantX, 1e-6);
+    EXPECT_NEAR(p.y, wantY, 1e-6);
 }
 
 }  // namespace

@@ -95,9 +95,10 @@ TEST_F(ViewFrames, TheDrawingIsShownFittedAndThePaperIsTheViewsColour)
     EXPECT_NEAR(corner[0], 230, 2);
     EXPECT_NEAR(corner[1], 242, 2);
     EXPECT_NEAR(corner[2], 255, 2);
-    // The line across the box: a dark row somewhere near the box's middle.
+    // The line across the box: a dark row somewhere near the box's middle
+    // (the project area's outline lies at the box's top and bottom).
     auto darkRow = [&](const platform::Image& im) {
-        for (int y = 0; y < im.height; ++y) {
+        for (int y = im.height / 4; y < im.height * 3 / 4; ++y) {
             int dark = 0;
             for (int x = 60; x < 340; ++x) {
                 const BYTE* p = im.Pixel(x, y);

@@ -1,0 +1,56 @@
+// The rulers' tick classes in millimetres and inches, and the project area
+// drawn from the origin.
+#include <gtest/gtest.h>
+
+#include "companion/view/PlumoView.h"
+
+namespace {
+
+TEST(RulerTicks, LongerTicksFallOnFifthsTenthsAndFiftiethsOrOnQuartersHalvesAndInches)
+{
+    struct Case {
+        bool metric;
+        int n;
+        int cls;
+    } cases[] = {
+        {true, 0, 3},   {true, 1, 0},   {true, 5, 1},   {true, 10, 2},  {true, 25, 1},
+        {true, 50, 3},  {true, 70, 2},  {false, 1, 0},  {false, 4, 1},  {false, 8, 2},
+        {false, 12, 1}, {false, 16, 3}, {false, 24, 2}, {false, 32, 3},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(CPlumoView::RulerTickClass(k.n, k.metric), k.cls) << k.metric << " " << k.n;
+    EXPECT_DOUBLE_EQ(CPlumoView::RulerTickLength(3, true), 16.5);
+    EXPECT_DOUBLE_EQ(CPlumoView::RulerTickLength(0, false), 0.157);
+    EXPECT_DOUBLE_EQ(CPlumoView::RulerTickLength(1, false), 0.314);
+
+    // Inches from -0.25 to 1: the positive run counts from 0 at the origin,
+    // the negative one from 1 one sixteenth below it.
+    const auto ticks = CPlumoView::RulerTicks(-0.25, 1.0, false);
+    ASSERT_EQ(ticks.size(), 17u + 4u);
+    EXPECT_DOUBLE_EQ(ticks[0].at, 0.0);
+    EXPECT_EQ(ticks[0].cls, 3);
+    EXPECT_DOUBLE_EQ(ticks[16].at, 1.0);
+    EXPECT_EQ(ticks[16].cls, 3);
+    EXPECT_EQ(ticks[8].cls, 2);
+    EXPECT_TRUE(ticks[17].negative);
+    EXPECT_DOUBLE_EQ(ticks[17].at, -0.0625);
+    EXPECT_EQ(ticks[20].cls, 1);  // the fourth below zero
+    EXPECT_DOUBLE_EQ(ticks[20].at, -0.25);
+}
+
+TEST(ProjectArea, TakesInTheOriginForABoxAtPositiveCoordinates)
+{
+    GLBounds b;
+    b.min = GLPoint(20, 30, 0, 0);
+    b.max = GLPoint(120, 80, 0, 0);
+    const GLBounds a = CPlumoView::ProjectArea(b);
+    EXPECT_EQ(a.min.x, 0.0);
+    EXPECT_EQ(a.min.y, 0.0);
+    EXPECT_EQ(a.max.x, 120.0);
+    EXPECT_EQ(a.max.y, 80.0);
+    b.min = GLPoint(-10, -5, 0, 0);
+    EXPECT_EQ(CPlumoView::ProjectArea(b).min.x, -10.0);
+    EXPECT_EQ(CPlumoView::ProjectArea(b).min.y, -5.0);
+}
+
+}  // namespace

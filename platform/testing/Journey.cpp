@@ -421,8 +421,8 @@ std::optional<ScreenBox> JourneyScreen::FramedWindow(const std::string& title) c
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(m_dpy, w, extents, 0, 4, False, XA_CARDINAL, &type, &format,
-                               &count, &after, &data) == Success &&
+        if (XGetWindowProperty(m_dpy, w, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                               &after, &data) == Success &&
             data && count == 4) {
             const long* e = reinterpret_cast<const long*>(data);  // left, right, top, bottom
             box = ScreenBox{box->x - static_cast<int>(e[0]), box->y - static_cast<int>(e[2]),

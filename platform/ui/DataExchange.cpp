@@ -97,7 +97,7 @@ void ExchangeInt(CDataExchange* pDX, int nIDC, T& value, long long lo, long long
         long long v = 0;
         bool ok = platform::ParseDialogInt(s->text, v) && v >= lo && v <= hi;
         if (!ok) RefuseField(pDX, *s, "enter an integer.");
-        if (!pDX->m_bCheckOnly) value = static_cast<T>(v);
+        value = static_cast<T>(v);
     } else {
         CString t;
         if (isSigned)
@@ -120,7 +120,7 @@ void ExchangeReal(CDataExchange* pDX, int nIDC, T& value, int digits)
                 pDX->m_pDlgWnd->BoundControl(nIDC)))
             text = src->DecimalText(text);
         if (!platform::ParseDialogDouble(text, v)) RefuseField(pDX, *s, "enter a number.");
-        if (!pDX->m_bCheckOnly) value = static_cast<T>(v);
+        value = static_cast<T>(v);
     } else {
         CString t;
         t.Format("%.*g", digits, static_cast<double>(value));
@@ -156,9 +156,9 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
 {
     pDX->PrepareEditCtrl(nIDC);
     auto* s = StateOf(pDX, nIDC);
-    if (pDX->m_bSaveAndValidate) {
-        if (!pDX->m_bCheckOnly) value = s->text;
-    } else
+    if (pDX->m_bSaveAndValidate)
+        value = s->text;
+    else
         SetTextSilently(pDX, nIDC, value);
 }
 
@@ -197,7 +197,7 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
     pDX->PrepareCtrl(nIDC);
     auto* s = StateOf(pDX, nIDC);
     if (pDX->m_bSaveAndValidate) {
-        if (!pDX->m_bCheckOnly) value = s->check;
+        value = s->check;
     } else {
         int v = value < 0 || value > 2 ? 0 : value;
         if (s->check != v) {
@@ -230,7 +230,6 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
         group.push_back(ids[i]);
     }
     if (pDX->m_bSaveAndValidate) {
-        if (pDX->m_bCheckOnly) return;
         value = -1;
         for (size_t i = 0; i < group.size(); ++i)
             if (dlg->Control(group[i]).check) {
@@ -255,7 +254,7 @@ void ExchangeIndex(CDataExchange* pDX, int nIDC, int& index)
     pDX->PrepareCtrl(nIDC);
     auto* s = StateOf(pDX, nIDC);
     if (pDX->m_bSaveAndValidate) {
-        if (!pDX->m_bCheckOnly) index = s->sel;
+        index = s->sel;
     } else {
         int n = static_cast<int>(s->items.size());
         int v = index >= 0 && index < n ? index : -1;
@@ -282,7 +281,6 @@ void DDX_LBSelection(CDataExchange* pDX, int nIDC, std::vector<int>& selected)
     auto* s = StateOf(pDX, nIDC);
     const int n = static_cast<int>(s->items.size());
     if (pDX->m_bSaveAndValidate) {
-        if (pDX->m_bCheckOnly) return;
         selected.clear();
         for (int i = 0; i < n; ++i)
             if (s->IsMultiSel() ? s->ItemSelected(i) : s->sel == i) selected.push_back(i);

@@ -28,9 +28,6 @@ public:
 
     BOOL m_bSaveAndValidate;
     CWnd* m_pDlgWnd;
-    // Reading that only checks every field and changes no member: a text
-    // refused late in the exchange must not leave the earlier fields read.
-    bool m_bCheckOnly = false;
     int m_idLastControl = 0;
     BOOL m_bEditLastControl = FALSE;
 

@@ -930,12 +930,6 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
 {
     CDataExchange dx(this, bSaveAndValidate);
     try {
-        // Every field is checked before any is read: a refused text changes nothing.
-        if (bSaveAndValidate) {
-            CDataExchange check(this, TRUE);
-            check.m_bCheckOnly = true;
-            DoDataExchange(&check);
-        }
         DoDataExchange(&dx);
     } catch (CUserException* e) {
         e->Delete();

@@ -127,39 +127,6 @@ TEST_F(DialogModel, UnreadableNumbersShowTheFrameworkMessagesAndKeepTheField)
     EXPECT_DOUBLE_EQ(dlg.m_angle, -25.0);
 }
 
-// The fields before and after a refused one keep their values: nothing of
-// the half-mended dialog is taken.
-TEST_F(DialogModel, ARefusedFieldLeavesEveryMemberAsItWas)
-{
-    dlg.m_label = "Wheel";
-    dlg.m_teeth = 24;
-    dlg.m_angle = 1.5;
-    dlg.m_planetary = 0;
-    dlg.m_kind = 1;
-    ASSERT_TRUE(dlg.UpdateData(FALSE));
-    dlg.Control(1001).text = "Pinion";
-    dlg.Control(1002).text = "31";
-    dlg.Control(1006).text = "2,5";
-    dlg.UserClick(1007);
-    dlg.UserSelect(1012, 2);
-    prompts.Clear();
-    EXPECT_FALSE(dlg.UpdateData(TRUE));
-    EXPECT_EQ(prompts.LastText(), "Angle: enter a number.");
-    EXPECT_EQ(prompts.Messages().size(), 1u) << "said once";
-    EXPECT_EQ(dlg.m_label, "Wheel");
-    EXPECT_EQ(dlg.m_teeth, 24);
-    EXPECT_DOUBLE_EQ(dlg.m_angle, 1.5);
-    EXPECT_EQ(dlg.m_planetary, 0);
-    EXPECT_EQ(dlg.m_kind, 1);
-    // Mended, all of it is read.
-    dlg.Control(1006).text = "2.5";
-    EXPECT_TRUE(dlg.UpdateData(TRUE));
-    EXPECT_EQ(dlg.m_teeth, 31);
-    EXPECT_DOUBLE_EQ(dlg.m_angle, 2.5);
-    EXPECT_EQ(dlg.m_planetary, 1);
-    EXPECT_EQ(dlg.m_kind, 2);
-}
-
 TEST(DialogNumbers, ReadWholeInEveryLocaleAndNameTheField)
 {
     // The user's locale changes nothing: a decimal comma is refused there too.

@@ -378,6 +378,18 @@ TEST_F(Tessarin2Journey, DISABLED_WheelProfiledOnTheThreeAxisBenchAndPosted)
     EXPECT_FALSE(run.motion.empty());
 }
 
+// Pixels of the overlay's pure blue prompt text.
+int BluePixels(const platform::Image& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const unsigned char* p = img.Pixel(x, y);
+            n += p[0] < 40 && p[1] < 40 && p[2] > 215;
+        }
+    return n;
+}
+
 // The region of a shot where it differs clearly from another: its box.
 ScreenBox ChangedBox(const platform::Image& a, const platform::Image& b, const ScreenBox& within)
 {
@@ -413,6 +425,12 @@ TEST_F(Tessarin2Journey, EscapementAddedAndSimulatedRocksItsPalletInPlace)
     ClickOn("window", "Lever / Chronometer");
     ClickOn("window", "Graham");
     ClickOn("window", "Add to Project");
+    // The new escapement waits to be turned into place, and the view says so
+    // in its blue prompt line while the pointer still rests on the button.
+    ASSERT_TRUE(platform::testing::WaitUntil(
+        [&] { return BluePixels(journey.Screen().Grab(view)) > 30; }, seconds(10)))
+        << "no prompt over the view";
+    journey.Shot("-placing");
     ClickOn("button", "Simulate");
 
     // The pointer rests on the button; the view's timer alone moves the escapement.

@@ -36,6 +36,10 @@ RasterPos TextLinePosition(int column, int line, int width, int height, double l
         case 1:
             p.x = width / 2 - bitmapLength * 0.5;
             p.y = height - line * lineHeight;
+            // On a low view the placement lines (24 to 27) would fall below
+            // its bottom edge and not be drawn: they stack up from the bottom
+            // in their order instead.
+            if (p.y < lineHeight * 0.25 && line <= 27) p.y = (28 - line) * lineHeight;
             break;
         case 2:
             p.x = width - width / 3;

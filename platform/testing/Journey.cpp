@@ -408,6 +408,53 @@ std::optional<ScreenBox> JourneyScreen::Window(const std::string& title) const
     return std::nullopt;
 }
 
+std::optional<ScreenBox> JourneyScreen::FramedWindow(const std::string& title) const
+{
+    std::optional<ScreenBox> box = Window(title);
+    if (!box) return box;
+    std::vector<std::pair<::Window, std::string>> all;
+    TitledWindows(m_dpy, DefaultRootWindow(m_dpy), all);
+    static Atom extents = XInternAtom(m_dpy, "_NET_FRAME_EXTENTS", False);
+    for (const auto& [w, t] : all) {
+        if (t.find(title) == std::string::npos) continue;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_dpy, w, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && count == 4) {
+            const long* e = reinterpret_cast<const long*>(data);  // left, right, top, bottom
+            box = ScreenBox{box->x - static_cast<int>(e[0]), box->y - static_cast<int>(e[2]),
+                            box->width + static_cast<int>(e[0] + e[1]),
+                            box->height + static_cast<int>(e[2] + e[3])};
+        }
+        if (data) XFree(data);
+        break;
+    }
+    return box;
+}
+
+ScreenBox JourneyScreen::WorkArea() const
+{
+    ScreenBox area{0, 0, m_width, m_height};
+    if (!m_dpy) return area;
+    static Atom workArea = XInternAtom(m_dpy, "_NET_WORKAREA", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_dpy, DefaultRootWindow(m_dpy), workArea, 0, 4, False, XA_CARDINAL,
+                           &type, &format, &count, &after, &data) == Success &&
+        data && count == 4) {
+        const long* a = reinterpret_cast<const long*>(data);
+        area = ScreenBox{static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(a[2]),
+                         static_cast<int>(a[3])};
+    }
+    if (data) XFree(data);
+    return area;
+}
+
 std::vector<std::string> JourneyScreen::Titles() const
 {
     std::vector<std::string> out;
@@ -471,7 +518,8 @@ std::string ProgramRun::LogTail(size_t bytes) const
     return text.size() > bytes ? text.substr(text.size() - bytes) : text;
 }
 
-Journey::Journey(std::string name) : m_name(std::move(name))
+Journey::Journey(std::string name, int width, int height)
+    : m_name(std::move(name)), m_screen(width, height)
 {
     for (char& c : m_name)
         if (c == '/' || c == ' ') c = '_';
@@ -521,6 +569,11 @@ std::optional<int> Journey::WaitExit(milliseconds limit)
 {
     if (!m_program) return std::nullopt;
     return m_program->WaitExit(limit);
+}
+
+std::string Journey::Log() const
+{
+    return m_program ? m_program->LogTail(std::string::npos) : std::string();
 }
 
 bool Journey::WaitForReport(const std::function<bool(const LayoutReport&)>& done,

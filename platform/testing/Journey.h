@@ -111,6 +111,10 @@ public:
     // The shown top-level window whose title contains the text: its client
     // area on the screen (without the window manager's frame).
     std::optional<ScreenBox> Window(const std::string& title) const;
+    // The same with the window manager's frame around it.
+    std::optional<ScreenBox> FramedWindow(const std::string& title) const;
+    // The screen less what the window manager keeps for itself (_NET_WORKAREA).
+    ScreenBox WorkArea() const;
     // Every shown top-level title, for messages.
     std::vector<std::string> Titles() const;
 
@@ -153,8 +157,8 @@ private:
 // the program and its layout report, and the shot at the end.
 class Journey {
 public:
-    // name: the test's, for the log and the shot.
-    explicit Journey(std::string name);
+    // name: the test's, for the log and the shot; the screen's size.
+    explicit Journey(std::string name, int width = 1366, int height = 768);
     ~Journey();
 
     JourneyScreen& Screen() { return m_screen; }
@@ -171,6 +175,8 @@ public:
     ProgramRun* Program() { return m_program.get(); }
     // The program's exit code once it ended within the time.
     std::optional<int> WaitExit(milliseconds limit);
+    // What the last program started wrote to its output so far.
+    std::string Log() const;
 
     LayoutReport Report() const { return LayoutReport::Read(m_reportPath); }
     // Waits until the report lists the item; the item, or nothing on time-out.

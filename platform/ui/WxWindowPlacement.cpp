@@ -1,7 +1,9 @@
 #include "platform/ui/WxWindowPlacement.h"
 
 #include <algorithm>
+#include <map>
 
+#include <gdk/gdkx.h>
 #include <wx/display.h>
 #include <wx/toplevel.h>
 
@@ -32,6 +34,59 @@ constexpr const char* kTop = "WindowTop";
 constexpr const char* kWidth = "WindowWidth";
 constexpr const char* kHeight = "WindowHeight";
 constexpr const char* kMaximized = "WindowMaximized";
+
+// A window manager places a new window as it likes (openbox puts it in the
+// top-left corner) and takes the position asked before the window is shown
+// only as a hint. The first move the window reports once shown is that
+// placement: the window then goes where it was asked to open, once.
+std::map<const wxWindow*, wxPoint>& AskedPlaces()
+{
+    static std::map<const wxWindow*, wxPoint> places;
+    return places;
+}
+
+// Without one nothing moves a shown window but the program itself.
+bool WindowManagerRuns()
+{
+    GdkScreen* screen = gdk_screen_get_default();
+    if (!screen || !GDK_IS_X11_SCREEN(screen)) return false;
+    const char* name = gdk_x11_screen_get_window_manager_name(screen);
+    return name && g_strcmp0(name, "unknown") != 0;
+}
+
+void KeepPlaceOnceShown(wxTopLevelWindow* w, const wxPoint& asked)
+{
+    if (!WindowManagerRuns()) return;
+    auto& places = AskedPlaces();
+    const bool bound = places.count(w) > 0;
+    places[w] = asked;
+    if (bound) return;
+    w->Bind(wxEVT_MOVE, [w](wxMoveEvent& e) {
+        e.Skip();
+        auto& all = AskedPlaces();
+        auto it = all.find(w);
+        if (it == all.end() || !w->IsShownOnScreen()) return;
+        const wxPoint to = it->second;
+        all.erase(it);
+        if (!w->IsMaximized() && !w->IsFullScreen() && w->GetPosition() != to) w->Move(to);
+    });
+    w->Bind(wxEVT_DESTROY, [w](wxWindowDestroyEvent& e) {
+        e.Skip();
+        if (e.GetEventObject() == w) AskedPlaces().erase(w);
+    });
+}
+
+// While a window manager decorates a window that is being shown, the
+// toolkit passes a client area of a pixel or two for a moment: laid out at
+// that size, toolbars and scroll bars get less than they can take (GTK then
+// complains). The layout waits for the real size that follows.
+void SkipDegenerateLayouts(wxTopLevelWindow* w)
+{
+    w->Bind(wxEVT_SIZE, [w](wxSizeEvent& e) {
+        const wxSize c = w->GetClientSize();
+        if (c.x >= 16 && c.y >= 16) e.Skip();
+    });
+}
 }  // namespace
 
 void CentreInWorkArea(wxTopLevelWindow* w)
@@ -62,8 +117,13 @@ void PlaceProgramWindow(wxTopLevelWindow* w, const wxSize& preferred, const char
         r.x = area.x + (area.width - r.width) / 2;
         r.y = area.y + (area.height - r.height) / 2;
     }
-    w->SetSize(Inside(r, area));
-    if (s.GetInt(section, kMaximized, 0)) w->Maximize();
+    r = Inside(r, area);
+    w->SetSize(r);
+    if (!w->IsShown()) SkipDegenerateLayouts(w);
+    if (s.GetInt(section, kMaximized, 0))
+        w->Maximize();
+    else if (!w->IsShown())
+        KeepPlaceOnceShown(w, r.GetPosition());
 }
 
 void SaveProgramWindow(const wxTopLevelWindow* w, const char* section)

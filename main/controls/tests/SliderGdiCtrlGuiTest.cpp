@@ -53,7 +53,8 @@ protected:
         m_view->Window()->Move(300, 400);  // room above for the tip
         m_view->Show(true);
         m_dlg.UserFocus(IDOK);
-        m_sim.MouseMove(1270, 1010);  // away from the slider
+        const wxSize screen = wxGetDisplaySize();
+        m_sim.MouseMove(screen.x - 10, screen.y - 14);  // away from the slider
         platform::testing::PumpWx(400);
         m_window = m_view->Widget(2401);
         ASSERT_NE(m_window, nullptr);
@@ -71,6 +72,7 @@ protected:
         platform::testing::PumpWx(200);
         return ServerPixels(m_window->GetScreenRect());
     }
+    static wxImage WholeScreen() { return ServerPixels(wxRect(wxPoint(0, 0), wxGetDisplaySize())); }
     wxPoint ToScreen(float x, float y) const
     {
         return m_window->ClientToScreen(wxPoint(static_cast<int>(x), static_cast<int>(y)));
@@ -134,7 +136,7 @@ TEST_F(SliderOnScreen, GradientThumbAndValueBoxAreDrawnWhereTheValueSays)
 TEST_F(SliderOnScreen, PointerMakesItHotAndTheTipShowsOnlyItsBalloonAndLetsClicksThrough)
 {
     CSliderGdiCtrl& s = m_dlg.m_Slider;
-    const wxImage before = ServerPixels(wxRect(0, 0, 1280, 1024));
+    const wxImage before = WholeScreen();
     const platform::RectF thumb = s.ThumbRect();
     const wxPoint onThumb = ToScreen(thumb.X + thumb.Width / 2, thumb.Y + thumb.Height / 2);
     m_sim.MouseMove(onThumb);
@@ -151,7 +153,7 @@ TEST_F(SliderOnScreen, PointerMakesItHotAndTheTipShowsOnlyItsBalloonAndLetsClick
     EXPECT_EQ(tip->m_Value, CString("50.0"));
     EXPECT_TRUE(tip->m_bPointerBelow);
     const CRect w = tip->m_WindowRect;
-    const wxImage shown = ServerPixels(wxRect(0, 0, 1280, 1024));
+    const wxImage shown = WholeScreen();
     auto screen = [&](const wxImage& im, int x, int y) { return At(im, w.left + x, w.top + y); };
     // The balloon's body in its fill, left of the text.
     const platform::RectF body = tip->m_TextRect;
@@ -188,7 +190,7 @@ TEST_F(SliderOnScreen, PointerMakesItHotAndTheTipShowsOnlyItsBalloonAndLetsClick
     m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
     platform::testing::PumpWx(300);
     EXPECT_EQ(s.Tip(), nullptr);
-    const wxImage after = ServerPixels(wxRect(0, 0, 1280, 1024));
+    const wxImage after = WholeScreen();
     EXPECT_TRUE(Near(screen(after, 4, static_cast<int>(body.Height / 2)),
                      screen(before, 4, static_cast<int>(body.Height / 2)), 0));
 }

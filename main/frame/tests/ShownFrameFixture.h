@@ -6,6 +6,9 @@
 // Xlib's macros follow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/panel.h>
@@ -151,7 +154,14 @@ protected:
             }
         ADD_FAILURE() << "no element " << id << " on the active page";
     }
-    virtual void Place(wxFrame* top) { top->SetSize(1200, 850); }
+    // 1200x850, or less on a smaller screen: shots of the frame read only
+    // what lies on the screen.
+    virtual void Place(wxFrame* top)
+    {
+        const wxRect area = wxDisplay(0u).GetClientArea();
+        top->SetSize(wxRect(area.GetPosition(),
+                            wxSize(std::min(1200, area.width), std::min(850, area.height))));
+    }
 
     platform::testing::SandboxHome home;
     platform::ScriptedPrompts prompts;

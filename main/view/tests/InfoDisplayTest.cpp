@@ -163,6 +163,12 @@ TEST_F(InfoDisplayTest, RasterPositionsByColumn)
         EXPECT_DOUBLE_EQ(p.x, c.x) << c.column;
         EXPECT_DOUBLE_EQ(p.y, c.y) << c.column;
     }
+    // A view too low for the placement lines keeps them inside, in order.
+    const auto prompt = tessarin::TextLinePosition(1, 24, 800, 355, 18.0, 50);
+    const auto angle = tessarin::TextLinePosition(1, 25, 800, 355, 18.0, 50);
+    EXPECT_DOUBLE_EQ(prompt.y, 4 * 18.0);
+    EXPECT_DOUBLE_EQ(angle.y, 3 * 18.0);
+    EXPECT_DOUBLE_EQ(tessarin::TextLinePosition(1, 24, 800, 600, 18.0, 50).y, 600 - 24 * 18.0);
     EXPECT_EQ(tessarin::LineHeightForFont(0, 5), 12);
     EXPECT_EQ(tessarin::LineHeightForFont(2, 5), 24);
     EXPECT_EQ(tessarin::LineHeightForFont(3, 5), 5);

@@ -5,6 +5,7 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/ribbon/buttonbar.h>
 #include <wx/sizer.h>
 
 namespace platform {
@@ -108,6 +109,28 @@ void WxRibbonDropDown::RequestClose()
 int WxRibbonDropDown::FilterEvent(wxEvent& event)
 {
     const wxEventType t = event.GetEventType();
+    if (t == wxEVT_LEFT_UP) {
+        auto* bar = wxDynamicCast(event.GetEventObject(), wxRibbonButtonBar);
+        if (bar && Holds(bar)) {
+            // The toolkit's release handler ends by closing the popup of the
+            // ribbon page it takes the bar's parent for; here the parent is
+            // no panel of a page, and the cast it does would run on a
+            // window of another kind. The click is made here instead.
+            wxRibbonButtonBarButtonBase* pressed = bar->GetActiveItem();
+            const bool over = pressed && pressed == bar->GetHoveredItem();
+            // A leave clears the pressed look and the hover.
+            wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+            leave.SetEventObject(bar);
+            bar->ProcessWindowEvent(leave);
+            if (over) {
+                wxRibbonButtonBarEvent click(wxEVT_RIBBONBUTTONBAR_CLICKED,
+                                             bar->GetItemId(pressed), bar, pressed);
+                click.SetEventObject(bar);
+                bar->ProcessWindowEvent(click);
+            }
+            return Event_Processed;
+        }
+    }
     if (t == wxEVT_LEFT_DOWN || t == wxEVT_RIGHT_DOWN || t == wxEVT_MIDDLE_DOWN) {
         auto* w = wxDynamicCast(event.GetEventObject(), wxWindow);
         // A click on the folded button itself is the panel's: it closes the drop-down.

@@ -327,6 +327,11 @@ void CMainFrame::OnStlModule()
     OpenOutputModule(20);
 }
 
+void CMainFrame::OnGCodeModule()
+{
+    OpenOutputModule(22);
+}
+
 void CMainFrame::OnViewPresetButton(UINT id)
 {
     CTTView* v = g_pView;

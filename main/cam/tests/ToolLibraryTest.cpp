@@ -113,7 +113,8 @@ TEST_F(ToolLibraryTest, LoadEdgeCases)
 {
     // count 0 empties the table
     g_ToolTable.Add(MakeTool("Old", 1));
-    ASSERT_TRUE(platform::WriteWholeFileAtomic(CToolLibrary::ToolTablePath(), std::string(4, '\0')));
+    ASSERT_TRUE(
+        platform::WriteWholeFileAtomic(CToolLibrary::ToolTablePath(), std::string(4, '\0')));
     EXPECT_TRUE(CToolLibrary::LoadToolTable());
     EXPECT_EQ(g_ToolTable.GetSize(), 0);
 

@@ -596,6 +596,12 @@ TEST_F(Tessarin2Journey, GearCuttingModuleWritesItsProgram)
     ASSERT_TRUE(ScrollPaletteTo(348)) << journey.Report().Text();
     ASSERT_NO_FATAL_FAILURE(ClickControl(348));  // "GCode"
     ASSERT_TRUE(journey.WaitFor("page", "GCode Processing")) << journey.Report().Text();
+    // The module takes the selected wheel: its material size follows the gear.
+    ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
+        const LayoutItem* x = r.Named("window", "ctl1089");
+        return x && std::atof(x->label.c_str()) > 1.0;
+    })) << "the module does not take the wheel\n"
+        << journey.Report().Text();
     ASSERT_NO_FATAL_FAILURE(ClickControl(1122));  // "Gen Paths"
     ASSERT_NO_FATAL_FAILURE(ClickControl(1135));  // "POST CODE"
     if (journey.WaitForWindow("Enter Project Name", seconds(10))) {

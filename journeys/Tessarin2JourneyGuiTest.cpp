@@ -440,8 +440,10 @@ TEST_F(Tessarin2Journey, SelectedWheelExportedAsDxfAndStlThroughTheirModules)
     }
 }
 
-// Off until the ribbon's Simulate stops what it started: a second click on it
-// leaves the gears turning, so the two angles cannot be read at one moment.
+// Off until the angles read steadily: the second click on Simulate does stop
+// the gears (the view stays the same pixel for pixel), but the first angle
+// the properties page shows for the pinion after the stop is its old one,
+// and the pinion's turn during the run is not always seen in time.
 TEST_F(Tessarin2Journey, DISABLED_WheelAndPinionSimulatedSavedAndOpenedAgain)
 {
     ASSERT_NO_FATAL_FAILURE(DesignAndPlacePair());

@@ -242,7 +242,12 @@ protected:
     void ClickRibbon(const std::string& panel, const std::string& button)
     {
         ASSERT_NO_FATAL_FAILURE(OpenPanelFor(panel, "button", button));
+        const bool dropped = journey.Report().Find("top", panel) != nullptr;
         ClickOn("button", button);
+        // A command closes the drop-down it came from; a click the freshly
+        // shown drop-down did not take yet is made again.
+        for (int i = 0; dropped && i < 2 && !journey.WaitWindowGone(panel, seconds(4)); ++i)
+            ClickOn("button", button);
     }
     // The entry of a ribbon field: the text window inside the field's box.
     std::optional<LayoutItem> RibbonEntry(const LayoutReport& r, const std::string& field)

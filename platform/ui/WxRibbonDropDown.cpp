@@ -123,7 +123,8 @@ int WxRibbonDropDown::FilterEvent(wxEvent& event)
             // no panel of a page, and the cast it does would run on a
             // window of another kind. The click is made here instead.
             wxRibbonButtonBarButtonBase* pressed = bar->GetActiveItem();
-            const bool over = pressed && pressed == bar->GetHoveredItem();
+            const wxPoint at = static_cast<wxMouseEvent&>(event).GetPosition();
+            const bool over = pressed && bar->GetItemRect(bar->GetItemId(pressed)).Contains(at);
             // A leave clears the pressed look and the hover.
             wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
             leave.SetEventObject(bar);

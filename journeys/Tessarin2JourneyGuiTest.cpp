@@ -30,6 +30,27 @@ std::string TestName()
     return std::string(info->test_suite_name()) + "." + info->name();
 }
 
+// The files of that extension anywhere in the data folder.
+std::vector<std::string> FilesOf(const std::string& folder, const std::string& ext)
+{
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ext)
+            found.push_back(it->path().string());
+    return found;
+}
+
+// The G-code files anywhere in the data folder.
+std::vector<std::string> GCodeFiles(const std::string& folder)
+{
+    std::vector<std::string> all;
+    for (const char* ext : {".tap", ".nc", ".ngc"})
+        for (const std::string& f : FilesOf(folder, ext)) all.push_back(f);
+    return all;
+}
+
 class Tessarin2Journey : public ::testing::Test {
 protected:
     void SetUp() override
@@ -176,6 +197,174 @@ protected:
             << journey.Report().Text();
     }
 
+    // A 60-tooth wheel from the circular module, added to the project and selected.
+    void AddSelectedWheel()
+    {
+        ClickOn("page", "Tools");
+        ClickOn("window", "Circular");
+        ASSERT_NO_FATAL_FAILURE(TypeIntoControl(1030, "60"));
+        ClickOn("window", "Add Wheel to Proj");
+        ClickOn("item", "Project Tree");
+        auto wheel = journey.WaitFor("item", "Spur -- Driver ");
+        ASSERT_TRUE(wheel) << "the wheel is not in the project\n" << journey.Report().Text();
+        journey.Screen().Click(wheel->box);
+        ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
+            const LayoutItem* i = r.Find("item", "Spur -- Driver ");
+            return i && i->Has("selected");
+        })) << journey.Report().Text();
+    }
+
+    // A folded ribbon panel opened by its button, when the item is not shown.
+    void OpenPanelFor(const std::string& panel, const std::string& kind, const std::string& label)
+    {
+        if (journey.Report().Find(kind, label)) return;
+        // Right after a drop-down went, the first click may only bring the
+        // frame its focus back: a second one opens the panel.
+        for (int i = 0; i < 3 && !journey.Report().Find(kind, label); ++i) {
+            ClickOn("panel", panel);
+            journey.WaitFor(kind, label, seconds(4));
+        }
+        ASSERT_TRUE(journey.WaitFor(kind, label)) << panel << " does not show " << label << "\n"
+                                                  << journey.Report().Text();
+        // The drop-down is on the screen before a click goes to it.
+        ASSERT_TRUE(journey.WaitForWindow(panel)) << journey.State();
+    }
+    // Escape closes an open drop-down; waits until it went.
+    void CloseDropDown(const std::string& panel)
+    {
+        if (!journey.Report().Find("top", panel)) return;
+        journey.Screen().Key("Escape");
+        ASSERT_TRUE(journey.WaitForReport([&](const LayoutReport& r) {
+            return !r.Find("top", panel);
+        })) << "the drop-down stays\n"
+            << journey.Report().Text();
+    }
+    void ClickRibbon(const std::string& panel, const std::string& button)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenPanelFor(panel, "button", button));
+        const bool dropped = journey.Report().Find("top", panel) != nullptr;
+        ClickOn("button", button);
+        // A command closes the drop-down it came from; a click the freshly
+        // shown drop-down did not take yet is made again.
+        for (int i = 0; dropped && i < 2 && !journey.WaitWindowGone(panel, seconds(4)); ++i)
+            ClickOn("button", button);
+    }
+    // The entry of a ribbon field: the text window inside the field's box.
+    std::optional<LayoutItem> RibbonEntry(const LayoutReport& r, const std::string& field)
+    {
+        const LayoutItem* f = r.Find("field", field);
+        if (!f) return std::nullopt;
+        for (const LayoutItem& i : r.Items())
+            if (i.kind == "window" && i.name == "text" && f->box.Contains(i.box)) return i;
+        return std::nullopt;
+    }
+    std::string RibbonValue(const std::string& panel, const std::string& field)
+    {
+        OpenPanelFor(panel, "field", field);
+        std::optional<LayoutItem> e = RibbonEntry(journey.Report(), field);
+        EXPECT_TRUE(e) << field << "\n" << journey.Report().Text();
+        CloseDropDown(panel);
+        return e ? e->label : "";
+    }
+    // Types over a ribbon field's number and takes it with Return.
+    void TypeIntoRibbon(const std::string& panel, const std::string& field, const std::string& text)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenPanelFor(panel, "field", field));
+        std::optional<LayoutItem> entry = RibbonEntry(journey.Report(), field);
+        ASSERT_TRUE(entry) << journey.Report().Text();
+        journey.Screen().Click(entry->box);
+        ASSERT_TRUE(journey.WaitForReport([&](const LayoutReport& r) {
+            auto now = RibbonEntry(r, field);
+            return now && now->Has("focused");
+        })) << field
+            << " takes no focus\n"
+            << journey.Report().Text();
+        journey.Screen().Key("End");
+        for (size_t i = 0; i < entry->label.size(); ++i) journey.Screen().Key("BackSpace");
+        journey.Screen().Type(text);
+        journey.Screen().Key("Return");
+        ASSERT_TRUE(journey.WaitForReport([&](const LayoutReport& r) {
+            auto now = RibbonEntry(r, field);
+            return now && std::atof(now->label.c_str()) == std::atof(text.c_str());
+        })) << field
+            << " does not keep " << text << "\n"
+            << journey.Report().Text();
+        ASSERT_NO_FATAL_FAILURE(CloseDropDown(panel));
+    }
+
+    // Posts from the open post dialog with DefaultMill, the editor left shut:
+    // the untitled project is named first, the file named in the save dialog.
+    // Returns the file written, empty when none came.
+    std::string PostFromDialog(const std::string& dialog, const std::string& file)
+    {
+        std::optional<LayoutItem> post;
+        EXPECT_TRUE(journey.WaitForReport([&](const LayoutReport& r) {
+            const LayoutItem* p = r.FindIn(dialog, "window", "Post");
+            if (p) post = *p;
+            return p && r.FindIn(dialog, "window", "DefaultMill");
+        })) << "DefaultMill is not the post chosen\n"
+            << journey.Report().Text();
+        if (!post) return "";
+        const LayoutReport now = journey.Report();
+        if (const LayoutItem* editor = now.FindIn(dialog, "window", "Open in Editor");
+            editor && editor->Has("checked")) {
+            journey.Screen().Click(editor->box.x + 10, editor->box.CenterY());
+            EXPECT_TRUE(journey.WaitForReport([&](const LayoutReport& r) {
+                const LayoutItem* e = r.FindIn(dialog, "window", "Open in Editor");
+                return e && !e->Has("checked");
+            }));
+        }
+        journey.Screen().Click(post->box);
+        if (journey.WaitForWindow("Enter Project Name", seconds(10))) {
+            TypeIntoControl(1060, "Wheel");
+            std::optional<LayoutItem> ok;
+            journey.WaitForReport([&](const LayoutReport& r) {
+                const LayoutItem* o = r.FindIn("Enter Project Name", "window", "OK");
+                if (o) ok = *o;
+                return o != nullptr;
+            });
+            EXPECT_TRUE(ok) << journey.Report().Text();
+            if (ok) journey.Screen().Click(ok->box);
+        }
+        EXPECT_TRUE(journey.WaitForWindow("Save As")) << journey.State();
+        journey.Screen().Key("ctrl+a");
+        journey.Screen().Type(file);
+        // The first Return may only take the chooser's completion of the name.
+        for (int i = 0; i < 3 && journey.Screen().Window("Save As"); ++i) {
+            journey.Screen().Key("Return");
+            journey.WaitWindowGone("Save As", seconds(3));
+        }
+        std::string written;
+        EXPECT_TRUE(platform::testing::WaitUntil(
+            [&] {
+                for (const std::string& f : GCodeFiles(journey.DataFolder()))
+                    if (std::filesystem::path(f).filename() == file && Journey::WaitForFile(f))
+                        written = f;
+                return !written.empty();
+            },
+            seconds(30)))
+            << "no " << file << " in the data folder\n"
+            << journey.State();
+        return written;
+    }
+
+    // The palette's output buttons sit at its foot: the wheel scrolls to them.
+    bool ScrollPaletteTo(int id)
+    {
+        const std::string name = "ctl" + std::to_string(id);
+        for (int i = 0; i < 60; ++i) {
+            const LayoutReport r = journey.Report();
+            const LayoutItem* b = r.Named("window", name);
+            const LayoutItem* first = r.Named("window", "ctl1017");
+            if (b && b->box.y + b->box.height < 570) return true;
+            const int x = first ? first->box.CenterX() : 140;
+            journey.Screen().Click(x, 420, 5);
+            platform::testing::WaitUntil([&] { return journey.Report().Text() != r.Text(); },
+                                         milliseconds(300));
+        }
+        return false;
+    }
+
     int cx = 0, cy = 0;
     Journey journey{TestName()};
 };
@@ -186,18 +375,6 @@ TEST_F(Tessarin2Journey, WheelAndPinionDesignedAndPlacedByClicks)
     const LayoutReport r = journey.Report();
     EXPECT_TRUE(r.Find("item", "Spur -- Driver ")) << r.Text();
     EXPECT_TRUE(r.Find("item", "Spur-1")) << r.Text();
-}
-
-// The files of that extension anywhere in the data folder.
-std::vector<std::string> FilesOf(const std::string& folder, const std::string& ext)
-{
-    std::vector<std::string> found;
-    std::error_code ec;
-    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() == ext)
-            found.push_back(it->path().string());
-    return found;
 }
 
 TEST_F(Tessarin2Journey, SelectedWheelExportedAsDxfAndStlThroughTheirModules)
@@ -268,8 +445,10 @@ TEST_F(Tessarin2Journey, SelectedWheelExportedAsDxfAndStlThroughTheirModules)
     }
 }
 
-// Off until the ribbon's Simulate stops what it started: a second click on it
-// leaves the gears turning, so the two angles cannot be read at one moment.
+// Off until the angles read steadily: the second click on Simulate does stop
+// the gears (the view stays the same pixel for pixel), but the first angle
+// the properties page shows for the pinion after the stop is its old one,
+// and the pinion's turn during the run is not always seen in time.
 TEST_F(Tessarin2Journey, DISABLED_WheelAndPinionSimulatedSavedAndOpenedAgain)
 {
     ASSERT_NO_FATAL_FAILURE(DesignAndPlacePair());
@@ -332,50 +511,125 @@ TEST_F(Tessarin2Journey, DISABLED_WheelAndPinionSimulatedSavedAndOpenedAgain)
         << journey.Report().Text();
 }
 
-// Off until the bench has a tool: "Profile Outside" makes no toolpath while the
-// tool table is empty (diameter 0), so Post finds nothing to post.
-TEST_F(Tessarin2Journey, DISABLED_WheelProfiledOnTheThreeAxisBenchAndPosted)
+// The reach of a program's moves, per axis X, Y, Z, A.
+struct MoveExtent {
+    double lo[4] = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double hi[4] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    int feeds = 0, moves = 0;
+};
+MoveExtent ExtentOf(const platform::testing::Rs274Run& run)
 {
-    ClickOn("page", "Tools");
-    ClickOn("window", "Circular");
-    ASSERT_NO_FATAL_FAILURE(TypeIntoControl(1030, "60"));
-    ClickOn("window", "Add Wheel to Proj");
-    ClickOn("item", "Project Tree");
-    auto wheel = journey.WaitFor("item", "Spur -- Driver ");
-    ASSERT_TRUE(wheel) << journey.Report().Text();
-    journey.Screen().Click(wheel->box);
-    ASSERT_NO_FATAL_FAILURE(ClickControl(1322));
+    MoveExtent e;
+    for (const auto& c : run.motion) {
+        if (c.name != "STRAIGHT_FEED" && c.name != "STRAIGHT_TRAVERSE") continue;
+        if (c.args.size() < 4) continue;
+        ++e.moves;
+        e.feeds += c.name == "STRAIGHT_FEED";
+        for (int k = 0; k < 4; ++k) {
+            e.lo[k] = std::min(e.lo[k], c.args[k]);
+            e.hi[k] = std::max(e.hi[k], c.args[k]);
+        }
+    }
+    return e;
+}
+
+TEST_F(Tessarin2Journey, WheelProfiledOnTheThreeAxisBenchAndPosted)
+{
+    ASSERT_NO_FATAL_FAILURE(AddSelectedWheel());
+    ASSERT_NO_FATAL_FAILURE(ClickControl(1322));  // "Send to 3-axis"
     ASSERT_TRUE(journey.WaitFor("tab", "3-Axis CNC")) << journey.Report().Text();
-    // At 1366 pixels the panel is folded: a click opens it.
-    if (!journey.Report().Find("button", "Profile Outside")) ClickOn("panel", "Output Options");
-    ClickOn("button", "Profile Outside");
-    ClickOn("button", "Post");
+    // The cut's depth typed into the job settings, as a user sets it.
+    ASSERT_NO_FATAL_FAILURE(TypeIntoRibbon("Job Settings", "Depth :", "0.125"));
+    const double safeZ = std::atof(RibbonValue("Job Settings", "Safe - Z:").c_str());
+    ASSERT_GT(safeZ, 0.0);
+    ASSERT_NO_FATAL_FAILURE(ClickRibbon("Output Options", "Profile Outside"));
+    ASSERT_NO_FATAL_FAILURE(ClickRibbon("Paths", "Post"));
     ASSERT_TRUE(journey.WaitForWindow("GCode Post Control")) << journey.State();
-    // The program is checked here, not in an editor.
-    if (auto editor = journey.WaitFor("window", "Open in Editor"); editor)
-        journey.Screen().Click(editor->box.x + 10, editor->box.CenterY());
-    auto post = journey.WaitFor("window", "Post");
-    ASSERT_TRUE(post) << journey.Report().Text();
-    journey.Screen().Click(post->box);
+    // The bench item comes with its path to post.
+    ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
+        return r.FindIn("GCode Post Control", "row", "Spur - 1 Toolpaths");
+    })) << journey.Report().Text();
+    const std::string gcode = PostFromDialog("GCode Post Control", "Wheel.tap");
+    ASSERT_FALSE(gcode.empty());
+
+    const platform::testing::Rs274Run run = platform::testing::RunRs274(gcode);
+    EXPECT_EQ(run.exitCode, 0) << run.messages;
+    const MoveExtent e = ExtentOf(run);
+    ASSERT_GT(e.feeds, 60) << "the profile runs round the teeth";
+    // Down to the depth typed and no deeper, up to the safe height and no higher.
+    EXPECT_NEAR(e.lo[2], -0.125, 1e-3);
+    EXPECT_LE(e.hi[2], safeZ + 1e-3);
+    // On the bench's 16 by 16 inch envelope, the cutter's radius beside the
+    // part at most; a round part's path is as wide as it is high.
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_GE(e.lo[k], -0.1) << "axis " << k;
+        EXPECT_LE(e.hi[k], 16.1) << "axis " << k;
+    }
+    EXPECT_NEAR(e.hi[0] - e.lo[0], e.hi[1] - e.lo[1], 0.05 * (e.hi[0] - e.lo[0]));
+}
+
+TEST_F(Tessarin2Journey, WheelCutOnTheFourthAxisAndPosted)
+{
+    ASSERT_NO_FATAL_FAILURE(AddSelectedWheel());
+    ASSERT_NO_FATAL_FAILURE(ClickControl(1324));  // "Send to 4th axis"
+    ASSERT_TRUE(journey.WaitFor("tab", "4th-axis")) << journey.Report().Text();
+    // The category offers the tooth passes and the post.
+    for (const char* b : {"Tangental", "Rooting", "Root Wall", "Shaped Tool", "Post GCode"})
+        ASSERT_NO_FATAL_FAILURE(OpenPanelFor("Output Options", "button", b));
+    ASSERT_NO_FATAL_FAILURE(CloseDropDown("Output Options"));
+    ASSERT_NO_FATAL_FAILURE(ClickRibbon("Output Options", "Rooting"));
+    for (int i = 0; i < 3 && !journey.Screen().Window("Post 4th Axis code"); ++i) {
+        ASSERT_NO_FATAL_FAILURE(ClickRibbon("Output Options", "Post GCode"));
+        journey.WaitForWindow("Post 4th Axis code", seconds(5));
+    }
+    ASSERT_TRUE(journey.WaitForWindow("Post 4th Axis code")) << journey.State();
+    const std::string gcode = PostFromDialog("Post 4th Axis code", "Wheel4.tap");
+    ASSERT_FALSE(gcode.empty());
+
+    const platform::testing::Rs274Run run = platform::testing::RunRs274(gcode);
+    EXPECT_EQ(run.exitCode, 0) << run.messages;
+    const MoveExtent e = ExtentOf(run);
+    ASSERT_GT(e.feeds, 60) << "a pass in every tooth space";
+    // Tooth by tooth the blank turns once round: 59 of 60 steps at least.
+    EXPECT_GE(e.hi[3] - e.lo[3], 354.0 - 0.5) << "A from " << e.lo[3] << " to " << e.hi[3];
+    EXPECT_LE(e.hi[3] - e.lo[3], 360.0 + 0.5);
+    EXPECT_LT(e.lo[2], 0.0) << "the passes go into the blank";
+}
+
+TEST_F(Tessarin2Journey, GearCuttingModuleWritesItsProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(AddSelectedWheel());
+    ClickOn("page", "Tools");
+    ASSERT_TRUE(ScrollPaletteTo(348)) << journey.Report().Text();
+    ASSERT_NO_FATAL_FAILURE(ClickControl(348));  // "GCode"
+    ASSERT_TRUE(journey.WaitFor("page", "GCode Processing")) << journey.Report().Text();
+    // The module takes the selected wheel: its material size follows the gear.
+    ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
+        const LayoutItem* x = r.Named("window", "ctl1089");
+        return x && std::atof(x->label.c_str()) > 1.0;
+    })) << "the module does not take the wheel\n"
+        << journey.Report().Text();
+    ASSERT_NO_FATAL_FAILURE(ClickControl(1122));  // "Gen Paths"
+    ASSERT_NO_FATAL_FAILURE(ClickControl(1135));  // "POST CODE"
+    if (journey.WaitForWindow("Enter Project Name", seconds(10))) {
+        ASSERT_NO_FATAL_FAILURE(TypeIntoControl(1060, "Cut"));
+        ClickOn("window", "OK");
+    }
     std::string gcode;
     ASSERT_TRUE(platform::testing::WaitUntil(
         [&] {
-            std::error_code ec;
-            for (const auto& e :
-                 std::filesystem::recursive_directory_iterator(journey.DataFolder(), ec))
-                if (e.path().extension() == ".nc" || e.path().extension() == ".tap" ||
-                    e.path().extension() == ".ngc") {
-                    gcode = e.path().string();
-                    return true;
-                }
-            return false;
+            for (const std::string& f : GCodeFiles(journey.DataFolder()))
+                if (Journey::WaitForFile(f, milliseconds(200))) gcode = f;
+            return !gcode.empty();
         },
-        seconds(30)))
-        << "no G-code in the data folder\n"
+        seconds(40)))
+        << "no .tap written\n"
         << journey.State();
+    // Written whole before the check reads it.
+    std::this_thread::sleep_for(milliseconds(300));
     const platform::testing::Rs274Run run = platform::testing::RunRs274(gcode);
     EXPECT_EQ(run.exitCode, 0) << run.messages;
-    EXPECT_FALSE(run.motion.empty());
+    EXPECT_GT(ExtentOf(run).feeds, 60) << gcode;
 }
 
 // Pixels of the overlay's pure blue prompt text.

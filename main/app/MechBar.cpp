@@ -65,6 +65,8 @@ const platform::DialogTemplate& MechBarTemplate()
             {342, platform::Ctl::Button, "Print", "Output Options"},
             {344, platform::Ctl::Button, "DXF", "Output Options"},
             {346, platform::Ctl::Button, "STL", "Output Options"},
+            // The gear-cutting G-code module has no other way in.
+            {348, platform::Ctl::Button, "GCode", "Output Options"},
         }};
     return t;
 }
@@ -87,7 +89,7 @@ ON_UPDATE_COMMAND_UI_RANGE(1016, 1027, &CMechBar::OnUpdateButton)
 ON_UPDATE_COMMAND_UI_RANGE(1237, 1240, &CMechBar::OnUpdateButton)
 ON_UPDATE_COMMAND_UI(1277, &CMechBar::OnUpdateButton)
 ON_UPDATE_COMMAND_UI_RANGE(1297, 1302, &CMechBar::OnUpdateButton)
-ON_UPDATE_COMMAND_UI_RANGE(342, 346, &CMechBar::OnUpdateButton)
+ON_UPDATE_COMMAND_UI_RANGE(342, 348, &CMechBar::OnUpdateButton)
 END_MESSAGE_MAP()
 
 CMechBar::CMechBar(MechBarHost& host, Launcher launch) : m_Host(host), m_Launch(std::move(launch))
@@ -167,16 +169,16 @@ bool CMechBar::OnCommand(int id)
     }
     switch (id) {
         case 1301:
-            m_Host.Enter3AxisMode();
+            m_Host.OpenBench3Axis();
             return true;
         case 1302:
-            m_Host.Enter4thAxisMode();
+            m_Host.OpenBench4thAxis();
             return true;
         case 1298:
             OnCad();
             return true;
         default:
-            return false;  // Print, DXF, STL go on to the frame
+            return false;  // Print, DXF, STL, GCode go on to the frame
     }
 }
 

@@ -17,6 +17,9 @@ public:
     virtual void OpenModule(int /*type*/) {}
     virtual void Enter3AxisMode() {}
     virtual void Enter4thAxisMode() {}
+    // The palette's "2.5D CNC" and "4th axis": the bench of that mode.
+    virtual void OpenBench3Axis() { Enter3AxisMode(); }
+    virtual void OpenBench4thAxis() { Enter4thAxisMode(); }
     // Focus entering the palette: the view previews the open module.
     virtual void SetModuleViewMode(int /*mode*/) {}
     virtual void ResetViewPan() {}

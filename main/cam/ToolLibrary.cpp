@@ -298,6 +298,24 @@ bool CToolLibrary::ToolTableLoadFailed()
     return s_bLoadFailed;
 }
 
+CString CToolLibrary::ShippedToolTablePath()
+{
+    return platform::JoinPath(platform::JoinPath(platform::ResourceFolder(), "main"),
+                              "DefaultTools.txt");
+}
+
+bool CToolLibrary::LoadShippedToolTable()
+{
+    std::string text;
+    if (!platform::ReadWholeFile(ShippedToolTablePath(), text)) return false;
+    CArray<CTool> kept;
+    kept.Copy(g_ToolTable);
+    g_ToolTable.RemoveAll();
+    if (tessarin::ImportToolTableText(text).added > 0) return true;
+    g_ToolTable.Copy(kept);
+    return false;
+}
+
 bool CToolLibrary::LoadToolTable()
 {
     const CString path = ToolTablePath();
@@ -306,6 +324,9 @@ bool CToolLibrary::LoadToolTable()
         // A file that is there but unreadable must not be replaced by the next save.
         s_bLoadFailed = platform::FileExists(path);
         if (s_bLoadFailed) tessarin::CamReport("File failure on " + path + " ");
+        // A data folder without a table yet starts with the tools that ship;
+        // they reach Tools.dat with the first change the user saves.
+        if (!s_bLoadFailed && !platform::FolderExists(path)) return LoadShippedToolTable();
         return false;
     }
     g_ToolTable.RemoveAll();

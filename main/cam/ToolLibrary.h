@@ -17,9 +17,14 @@ public:
     CToolLibrary() = default;
     virtual ~CToolLibrary() = default;
 
-    // Replaces the table by Tools.dat. A missing file keeps the table; a damaged
-    // one keeps what was read before the fault and is never saved over after.
+    // Replaces the table by Tools.dat. A missing file gives the shipped table
+    // (the table stays as it was when none ships); a damaged one keeps what was
+    // read before the fault and is never saved over after.
     static bool LoadToolTable();
+    // The tool set a fresh install starts with, in the exchange text form.
+    static CString ShippedToolTablePath();
+    // Replaces the table by the shipped one; false, the table kept, when none ships.
+    static bool LoadShippedToolTable();
     // Writes the table to Tools.dat through a temporary file renamed over it.
     static bool SaveToolTable();
     static CString ToolTablePath();

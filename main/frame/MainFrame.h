@@ -93,6 +93,10 @@ public:
     void OpenModule(int type) override;
     void Enter3AxisMode() override { CncToolState::Enter3AxisMode(); }
     void Enter4thAxisMode() override { CncToolState::Enter4thAxisMode(); }
+    // An empty bench takes the project's selection, as the send commands do;
+    // with nothing to take, the message line says how to fill it.
+    void OpenBench3Axis() override;
+    void OpenBench4thAxis() override;
     void SetModuleViewMode(int mode) override;
     void ResetViewPan() override;
     void RedrawView() override;
@@ -121,6 +125,7 @@ public:
     void OnPrintModule();
     void OnDXFModule();
     void OnStlModule();
+    void OnGCodeModule();
     void OnViewPresetButton(UINT id);
     // Print (57607, Ctrl+P), print direct (57608) and print preview (57609):
     // each acts only on a print preview the view shows.

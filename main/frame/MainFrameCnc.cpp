@@ -7,8 +7,10 @@
 #include "main/app/TessarinMentriDoc.h"
 #include "main/frame/BenchCommands.h"
 #include "main/frame/MainFrame.h"
+#include "main/frame/ProjectPane.h"
 #include "main/frame/RibbonNumbers.h"
 #include "main/mechanism/3DObject.h"
+#include "main/mechanism/MechanismServices.h"
 #include "main/viewwin/TTView.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Paths.h"
@@ -187,6 +189,38 @@ void CMainFrame::OnPost()
     } else {
         benches.RunPost(false);
     }
+}
+
+void CMainFrame::OpenBench3Axis()
+{
+    const bool empty = g_pView && g_pView->m_WorkBench.m_Items.GetSize() == 0;
+    if (empty && g_pProjectPane && !g_pProjectPane->Selection().empty()) {
+        g_pProjectPane->OnSendToWorkbench();  // and into the mode
+        return;
+    }
+    Enter3AxisMode();
+    if (empty)
+        ShowViewMessage("The bench is empty: select objects in the project, then Send to 3-axis.",
+                        0);
+}
+
+void CMainFrame::OpenBench4thAxis()
+{
+    CWorkBench4* bench = g_pView ? &g_pView->m_WorkBench4 : nullptr;
+    if (bench && !bench->m_pItem && g_pProjectPane && g_pModulePane) {
+        const std::vector<C3DObject*> selected = g_pProjectPane->Selection();
+        if (!selected.empty()) {
+            // As the properties page's "Send to 4th axis": it refuses what the
+            // rotary axis cannot cut, and enters the mode.
+            g_pModulePane->m_wndProps.SetObject(selected.front());
+            g_pModulePane->m_wndProps.OnSendTo4thAxis();
+            if (m_b4thAxisMode) return;
+        }
+    }
+    Enter4thAxisMode();
+    if (bench && !bench->m_pItem)
+        ShowViewMessage("The bench is empty: select a gear in the project, then Send to 4th axis.",
+                        0);
 }
 
 void CMainFrame::OnReturn()

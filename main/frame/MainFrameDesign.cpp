@@ -327,6 +327,14 @@ void CMainFrame::OnStlModule()
     OpenOutputModule(20);
 }
 
+void CMainFrame::OnGCodeModule()
+{
+    OpenOutputModule(22);
+    // The module cuts the gear selected when it opens, as the other output
+    // modules list theirs; it takes it on the selection command.
+    if (g_pModulePane && g_pModulePane->OpenModuleRecord()) g_pModulePane->PostCommand(1026);
+}
+
 void CMainFrame::OnViewPresetButton(UINT id)
 {
     CTTView* v = g_pView;

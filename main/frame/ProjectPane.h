@@ -69,6 +69,8 @@ public:
     void OnDeleteSelected();
     void OnGo3Axis();
     void OnGo4thAxis();
+    // The objects selected in the tree, in tree order.
+    std::vector<C3DObject*> Selection() const { return SelectedObjects(true); }
     void OnDxfOutput();
     void OnStlOutput();
     void OnPrintOutput();

@@ -590,6 +590,13 @@ void CGCodeModule::OnSliced3dPrinter()
 
 void CGCodeModule::OnPostCode()
 {
+    // An untitled project is named first; a dialog opened while the view
+    // draws would get no events.
+    m_PostFolder = Host().ProjectFolder();
+    if (m_PostFolder.IsEmpty()) {
+        ShowViewMessage("File Post Failed.", 0);
+        return;
+    }
     ShowViewMessage("File Post in progress.....", 0);
     m_bPosting = true;
     m_bRebuildList = true;

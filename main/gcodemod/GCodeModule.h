@@ -119,6 +119,9 @@ public:
     // How many walks the preview made: a frame that reuses its list makes none.
     int m_Walks = 0;
     CString m_LastPostPath;
+    // The project folder the post writes into, asked for when POST CODE is
+    // pressed: never from inside the frame the walk runs in.
+    CString m_PostFolder;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

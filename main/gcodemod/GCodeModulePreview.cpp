@@ -246,7 +246,7 @@ void CGCodeModule::Post()
         return;
     }
     const tessarin::GearCutJob job = Job();
-    const CString folder = Host().ProjectFolder();
+    const CString folder = m_PostFolder;
     m_LastPostPath = tessarin::GearCutFileName(folder, m_pObject->m_Name, job);
     const CString text = tessarin::GearCutProgram(*m_pObject, job, m_Walk);
     if (folder.IsEmpty() || !tessarin::WriteGearCutFile(m_LastPostPath, text)) {

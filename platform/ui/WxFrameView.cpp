@@ -567,11 +567,20 @@ void WxFrameView::ApplyLook()
     wxRibbonArtProvider* art = m_ribbon->GetArtProvider();
     if (!art) return;
     art->SetColourScheme(colour(look.primary), colour(look.secondary), colour(look.tertiary));
-    // The toolkit's own controls in the panels take the look's text colour,
-    // so their labels stay readable on a dark look.
-    for (auto& [element, control] : m_controls)
-        if (control && m_ribbon->IsDescendant(control))
+    // The labels of the toolkit's own controls in the panels take the look's
+    // text colour, so they stay readable on a dark look. A field keeps the
+    // entry's own colours: the look's light text on its white would vanish.
+    for (auto& [element, control] : m_controls) {
+        if (!control || !m_ribbon->IsDescendant(control)) continue;
+        if (!dynamic_cast<wxTextEntry*>(control)) {
             control->SetForegroundColour(colour(look.tertiary));
+            continue;
+        }
+        if (wxWindow* box = control->GetParent())
+            for (wxWindow* label : box->GetChildren())
+                if (dynamic_cast<wxStaticText*>(label))
+                    label->SetForegroundColour(colour(look.tertiary));
+    }
     m_ribbon->Refresh();
 }
 

@@ -1,10 +1,11 @@
 #include "platform/ui/WxLayoutReport.h"
 
+#include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
-#include <wx/app.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
@@ -184,6 +185,8 @@ void Windows(std::ostringstream& out, wxWindow* w)
         if (auto* list = dynamic_cast<wxListBox*>(w)) label = list->GetStringSelection();
         std::string flags = w->IsEnabled() ? "" : "disabled";
         if (w == wxWindow::FindFocus()) flags += flags.empty() ? "focused" : " focused";
+        if (auto* check = dynamic_cast<wxCheckBox*>(w); check && check->GetValue())
+            flags += flags.empty() ? "checked" : " checked";
         Line(out, "window", name, Clean(label), Visible(w), flags);
     }
     if (auto* list = dynamic_cast<wxListBox*>(w)) ListRows(out, list, name);

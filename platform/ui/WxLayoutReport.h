@@ -10,7 +10,7 @@
 // field's label is what it holds. Each top-level window's line comes before
 // the lines of what it holds. Coordinates are the screen's, clipped to
 // what shows; what does not show is left out. Flags: "active", "selected",
-// "disabled", "focused", "folded".
+// "disabled", "focused", "folded", "checked" (a ticked check box).
 #include <memory>
 #include <string>
 

@@ -5,6 +5,8 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/ribbon/art.h>
+#include <wx/ribbon/buttonbar.h>
 #include <wx/sizer.h>
 
 namespace platform {
@@ -34,6 +36,9 @@ WxRibbonDropDown::WxRibbonDropDown(wxWindow* owner, WxRibbonPanel* panel,
                            wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT | wxBORDER_SIMPLE);
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_host = new wxPanel(m_window, wxID_ANY);
+    // The ribbon's own ground: the labels keep the colour the look gave them.
+    if (wxRibbonArtProvider* art = panel->GetArtProvider())
+        m_host->SetBackgroundColour(art->GetColour(wxRIBBON_ART_PAGE_BACKGROUND_COLOUR));
     top->Add(m_host, 1, wxEXPAND);
     m_window->SetSizer(top);
     // The panel's own controls move over: their commands, values and state
@@ -68,6 +73,8 @@ WxRibbonDropDown::WxRibbonDropDown(wxWindow* owner, WxRibbonPanel* panel,
     });
     m_window->Show();
     m_window->Raise();
+    // Its keys first: Escape closes it, and its edits are typed into.
+    m_host->SetFocus();
     wxEvtHandler::AddFilter(this);
 }
 
@@ -108,6 +115,35 @@ void WxRibbonDropDown::RequestClose()
 int WxRibbonDropDown::FilterEvent(wxEvent& event)
 {
     const wxEventType t = event.GetEventType();
+    if (t == wxEVT_LEFT_UP) {
+        auto* bar = dynamic_cast<wxRibbonButtonBar*>(event.GetEventObject());
+        if (bar && Holds(bar)) {
+            // The toolkit's release handler ends by closing the popup of the
+            // ribbon page it takes the bar's parent for; here the parent is
+            // no panel of a page, and the cast it does would run on a
+            // window of another kind. The click is made here instead.
+            wxRibbonButtonBarButtonBase* pressed = bar->GetActiveItem();
+            const wxPoint at = static_cast<wxMouseEvent&>(event).GetPosition();
+            const bool over = pressed && bar->GetItemRect(bar->GetItemId(pressed)).Contains(at);
+            // A leave clears the pressed look and the hover.
+            wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+            leave.SetEventObject(bar);
+            bar->ProcessWindowEvent(leave);
+            if (over) {
+                wxRibbonButtonBarEvent click(wxEVT_RIBBONBUTTONBAR_CLICKED, bar->GetItemId(pressed),
+                                             bar, pressed);
+                click.SetEventObject(bar);
+                bar->ProcessWindowEvent(click);
+            }
+            return Event_Processed;
+        }
+    }
+    // Escape closes it wherever the keyboard is: a drop-down opened by a
+    // click need not have the focus.
+    if (t == wxEVT_KEY_DOWN && static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE) {
+        RequestClose();
+        return Event_Processed;
+    }
     if (t == wxEVT_LEFT_DOWN || t == wxEVT_RIGHT_DOWN || t == wxEVT_MIDDLE_DOWN) {
         auto* w = wxDynamicCast(event.GetEventObject(), wxWindow);
         // A click on the folded button itself is the panel's: it closes the drop-down.

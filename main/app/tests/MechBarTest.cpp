@@ -33,7 +33,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(PrintFrame, CFrameWnd)
-ON_COMMAND_RANGE(342, 346, &PrintFrame::OnOutput)
+ON_COMMAND_RANGE(342, 348, &PrintFrame::OnOutput)
 END_MESSAGE_MAP()
 
 struct PaletteFixture : ::testing::Test {
@@ -67,9 +67,9 @@ TEST_F(PaletteFixture, ClicksReachHostOrFrame)
     bar.UserClick(1302);
     bar.UserClick(1301);
     EXPECT_EQ((std::vector<std::string>{"open 33", "4axis", "3axis"}), host.log);
-    // Print, DXF and STL are the frame's.
-    for (int id : {342, 344, 346}) bar.UserClick(id);
-    EXPECT_EQ((std::vector<UINT>{342, 344, 346}), frame.m_commands);
+    // Print, DXF, STL and GCode are the frame's.
+    for (int id : {342, 344, 346, 348}) bar.UserClick(id);
+    EXPECT_EQ((std::vector<UINT>{342, 344, 346, 348}), frame.m_commands);
     EXPECT_EQ(3u, host.log.size());
     bar.UserClick(1298);
     ASSERT_EQ(1u, launched.size());
@@ -89,7 +89,7 @@ TEST_F(PaletteFixture, IdlePassKeepsEveryButtonEnabledAndDevGone)
         EXPECT_TRUE(bar.GetDlgItem(id)->IsWindowVisible()) << id;
     }
     EXPECT_FALSE(bar.GetDlgItem(1297)->IsWindowVisible());
-    EXPECT_EQ(23u, bar.ControlIds().size());
+    EXPECT_EQ(24u, bar.ControlIds().size());
 }
 
 TEST_F(PaletteFixture, SixIconButtonsGetTheirOwnDistinctIcons)

@@ -37,8 +37,9 @@ protected:
         GetMechanismServices().ShowMessage = [](const CString& text, COLORREF) {
             Reported().push_back("view:" + text);
         };
-        g_ToolTable.RemoveAll();
         CToolLibrary::LoadToolTable();  // no file yet: clears the damaged-file mark
+        // The tests start from an empty crib, not the shipped tools.
+        g_ToolTable.RemoveAll();
         Reported().clear();
     }
     void TearDown() override

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "main/cam/tests/ToolLibraryFixture.h"
 #include "platform/core/Prompt.h"
@@ -111,7 +113,8 @@ TEST_F(ToolLibraryTest, LoadEdgeCases)
 {
     // count 0 empties the table
     g_ToolTable.Add(MakeTool("Old", 1));
-    ASSERT_TRUE(platform::WriteWholeFileAtomic(CToolLibrary::ToolTablePath(), std::string(4, '\0')));
+    ASSERT_TRUE(
+        platform::WriteWholeFileAtomic(CToolLibrary::ToolTablePath(), std::string(4, '\0')));
     EXPECT_TRUE(CToolLibrary::LoadToolTable());
     EXPECT_EQ(g_ToolTable.GetSize(), 0);
 
@@ -124,12 +127,66 @@ TEST_F(ToolLibraryTest, LoadEdgeCases)
     ASSERT_EQ(g_ToolTable.GetSize(), 1);
     EXPECT_EQ(g_ToolTable[0].m_PlungeRate, g_ToolTable[0].m_FeedRate);
 
-    // a missing file keeps the table and may be saved
+    // a missing file with no shipped table keeps the table and may be saved
     std::filesystem::remove(CToolLibrary::ToolTablePath().str());
-    EXPECT_FALSE(CToolLibrary::LoadToolTable());
+    {
+        platform::testing::TempDir noResources;
+        platform::testing::ScopedEnv env("TESSARIN_RESOURCE_DIR", noResources.path());
+        EXPECT_FALSE(CToolLibrary::LoadToolTable());
+    }
     EXPECT_EQ(g_ToolTable.GetSize(), 1);
     EXPECT_FALSE(CToolLibrary::ToolTableLoadFailed());
     EXPECT_TRUE(CToolLibrary::SaveToolTable());
+}
+
+// A fresh data folder has no Tools.dat: the crib starts with the shipped
+// tools, so the first toolpath has a cutter. Once the user saved a table,
+// even an empty one, it is what loads.
+TEST_F(ToolLibraryTest, FreshDataFolderStartsWithTheShippedTools)
+{
+    ASSERT_TRUE(platform::FileExists(CToolLibrary::ShippedToolTablePath()))
+        << CToolLibrary::ShippedToolTablePath();
+    ASSERT_TRUE(CToolLibrary::LoadToolTable());
+    ASSERT_GE(g_ToolTable.GetSize(), 4);
+    // The first tool is the one a new user's bench takes ("LastToolNum" 0).
+    EXPECT_EQ(g_ToolTable[0].m_ToolType, tessarin::kEndMill);
+    std::set<std::string> names, bases;
+    bool slitSaw = false;
+    for (int i = 0; i < g_ToolTable.GetSize(); ++i) {
+        const CTool& t = g_ToolTable[i];
+        SCOPED_TRACE(t.m_Name.str());
+        EXPECT_GT(t.m_Diameter, 0.0);
+        EXPECT_GT(t.m_FeedRate, 0.0);
+        EXPECT_GT(t.m_PlungeRate, 0.0);
+        EXPECT_GT(t.m_SpindleSpeed, 0.0);
+        EXPECT_GT(t.m_DepthPerPass, 0.0);
+        EXPECT_GT(t.m_StepOver, 0.0);
+        EXPECT_LE(t.m_StepOver, t.m_Diameter);
+        EXPECT_GT(t.m_ToolNumber, 0);
+        EXPECT_TRUE(t.m_bFavourite);  // "Prev" and "Next" reach each one
+        // The ribbon shows the part before the '-': each tool tells itself apart.
+        EXPECT_TRUE(bases.insert(t.m_Name.Left(t.m_Name.Find('-')).str()).second);
+        EXPECT_TRUE(names.insert(t.m_Name.str()).second);
+        slitSaw = slitSaw || t.m_ToolType == tessarin::kSlitSaw;
+    }
+    EXPECT_TRUE(slitSaw) << "the 4th axis offers a saw";
+    // Loading the shipped tools writes nothing into the data folder.
+    EXPECT_FALSE(platform::FileExists(CToolLibrary::ToolTablePath()));
+
+    // The user's table, saved empty, stays empty.
+    g_ToolTable.RemoveAll();
+    ASSERT_TRUE(CToolLibrary::SaveToolTable());
+    EXPECT_TRUE(CToolLibrary::LoadToolTable());
+    EXPECT_EQ(g_ToolTable.GetSize(), 0);
+
+    // A Tools.dat that cannot be read is no reason to swap in the shipped tools.
+    std::filesystem::remove(CToolLibrary::ToolTablePath().str());
+    std::filesystem::create_directory(CToolLibrary::ToolTablePath().str());
+    g_ToolTable.Add(MakeTool("Mine-1", 1));
+    EXPECT_FALSE(CToolLibrary::LoadToolTable());
+    ASSERT_EQ(g_ToolTable.GetSize(), 1);
+    EXPECT_EQ(g_ToolTable[0].m_Name, "Mine-1");
+    std::filesystem::remove(CToolLibrary::ToolTablePath().str());
 }
 
 TEST_F(ToolLibraryTest, DamagedToolsDatKeepsWhatWasReadAndIsNeverSavedOver)

@@ -13,6 +13,7 @@
 #include "main/cam/WorkBench.h"
 #include "main/frame/BenchCommands.h"
 #include "main/frame/PostDialog.h"
+#include "main/frame/ProjectPane.h"
 #include "main/frame/tests/Bench4JobFixture.h"
 #include "main/frame/tests/ShownFrameFixture.h"
 #include "main/viewwin/tests/BenchGear.h"
@@ -123,6 +124,43 @@ TEST_F(Bench3FrameGui, OutputOptionsMakeTheirPathsForTheSentGearAndSayWhatTheyAr
     }
     const platform::Image cut = frametest::Frames(view, 2);
     EXPECT_GT(frametest::PixelsNear(cut, g_FeedColor), bare + 40) << "the paths are drawn";
+}
+
+// The palette's bench buttons: an empty bench takes the project's selection,
+// and with nothing selected the message line says how to fill it.
+TEST_F(Bench3FrameGui, PaletteBenchButtonsFillAnEmptyBenchOrSayHow)
+{
+    bench4job::MetricTools tools(home.File("data"));
+    auto said = [&](const char* start) {
+        for (int i = 0; i < view->m_InfoDisplay.m_Messages.GetSize(); ++i)
+            if (view->m_InfoDisplay.m_Messages[i].m_Text.Find(start) == 0) return true;
+        return false;
+    };
+    frame->OpenBench3Axis();
+    EXPECT_EQ(frame->m_b3AxisMode, 1);
+    EXPECT_EQ(view->m_WorkBench.m_Items.GetSize(), 0);
+    EXPECT_TRUE(said("The bench is empty: select objects"));
+    frame->ReturnToDesign();
+    frame->OpenBench4thAxis();
+    EXPECT_EQ(frame->m_b4thAxisMode, 1);
+    EXPECT_TRUE(said("The bench is empty: select a gear"));
+    frame->ReturnToDesign();
+
+    C3DObject* wheel = viewtest::BenchGear("Wheel");
+    doc->m_Database.m_Objects.Add(wheel);
+    ASSERT_TRUE(g_pProjectPane);
+    g_pProjectPane->FillTree(0);
+    CViewTree& tree = g_pProjectPane->m_wndFileView;
+    for (HTREEITEM h = tree.GetRootItem(); h; h = tree.GetNextTreeItem(h, CViewTree::kTreeOrder))
+        if (tree.ObjectOf(h) == wheel) tree.SelectItem(h);
+    ASSERT_EQ(g_pProjectPane->Selection().size(), 1u);
+    frame->OpenBench3Axis();
+    EXPECT_EQ(frame->m_b3AxisMode, 1);
+    ASSERT_EQ(view->m_WorkBench.m_Items.GetSize(), 1) << "the selected wheel is sent";
+    // A bench that holds something is only shown.
+    frame->ReturnToDesign();
+    frame->OpenBench3Axis();
+    EXPECT_EQ(view->m_WorkBench.m_Items.GetSize(), 1);
 }
 
 }  // namespace

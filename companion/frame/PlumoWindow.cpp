@@ -7,9 +7,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
+#include "companion/document/PlumoDialogs.h"
 #include "companion/document/PlumoDoc.h"
+#include "companion/document/PlumoServices.h"
 #include "companion/frame/MainFrame.h"
 #include "companion/frame/PlumoApp.h"
 #include "companion/view/PlumoViewCanvas.h"
@@ -69,11 +72,23 @@ public:
 
     void ShowMainWindow() override
     {
+        // Showing can run the event loop (the window manager's placement), and a
+        // self-test may then close the frame: it waits until the view has started.
+        m_showing = true;
         m_frame->RefreshTitle();
         m_frame->ShowWindow(SW_SHOW);
         if (m_frame->View()) m_frame->View()->Show(true);
         // The view's start: options, timers, the recovery copy or the project.
+        // Its project question is not asked at start: under a window manager the
+        // dialog comes up behind the frame being mapped and the program looks
+        // frozen. The project box starts at its defaults; "Project Size" asks.
+        std::function<bool(ProjectValues&)>& askSlot = GetPlumoDialogs().NewProject;
+        std::function<bool(ProjectValues&)> ask = askSlot;
+        askSlot = nullptr;
         if (m_canvas) m_canvas->View().OnInitialUpdate();
+        askSlot = std::move(ask);
+        m_showing = false;
+        if (m_closeWhenShown) CloseAfterShot(m_shotResult);
     }
 
 private:
@@ -108,6 +123,16 @@ private:
         platform::Image img = m_canvas->ReadBack(3);
         const int rc = platform::SaveImage(m_shot, img) ? 0 : 3;
         std::fflush(stderr);
+        if (m_showing) {
+            m_closeWhenShown = true;
+            m_shotResult = rc;
+            return;
+        }
+        CloseAfterShot(rc);
+    }
+
+    void CloseAfterShot(int rc)
+    {
         std::weak_ptr<bool> alive = m_alive;
         CMainFrame* frame = m_frame.get();
         wxTheApp->CallAfter([alive, frame, rc] {
@@ -122,6 +147,9 @@ private:
     PlumoViewCanvas* m_canvas = nullptr;
     CString m_shot;
     bool m_done = false;
+    bool m_showing = false;
+    bool m_closeWhenShown = false;
+    int m_shotResult = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -18,6 +18,7 @@ struct ProgramCase {
     const char* name;
     BYTE rgb[3];  // the clear colour each program's view shows
     bool gradient = false;  // the view draws its background bands instead
+    bool areaInMiddle = false;  // the project area covers the middle, the clear colour its edge
 };
 
 CString Binary(const char* name)
@@ -66,6 +67,7 @@ TEST_P(ProgramStart, ShowsItsClearColourAndClosesCleanly)
         return;
     }
     for (auto [x, y] : {std::pair{img.width / 2, img.height / 2}, std::pair{5, 5}}) {
+        if (GetParam().areaInMiddle && x != 5) continue;
         const BYTE* p = img.Pixel(x, y);
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(p[c], GetParam().rgb[c], 2) << GetParam().name << " channel " << c;
@@ -74,7 +76,7 @@ TEST_P(ProgramStart, ShowsItsClearColourAndClosesCleanly)
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramStart,
                          ::testing::Values(ProgramCase{"Tessarin2", {0, 0, 0}, true},
-                                           ProgramCase{"zarn", {230, 242, 255}},
+                                           ProgramCase{"zarn", {230, 242, 255}, false, true},
                                            ProgramCase{"Tessarina", {31, 77, 51}}),
                          [](const auto& info) { return std::string(info.param.name); });
 

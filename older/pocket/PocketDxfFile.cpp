@@ -1,5 +1,6 @@
 // DXF file context and writer: group encoding in ASCII and binary, the
 // section state machine, entity and block writing with the SEQEND rules.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cinttypes>
@@ -140,6 +141,16 @@ DxfFile* DxfOpen(const char* path, int mode)
     if (fd < 0) {
         FreeFile(f);
         return nullptr;
+    }
+    // A temporary file is private; the drawing gets the target's mode, or
+    // what the umask gives a new file.
+    struct stat old;
+    if (stat(path, &old) == 0) {
+        fchmod(fd, old.st_mode & 07777);
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
     }
     f->stream = fdopen(fd, "wb");
     if (!f->stream) {

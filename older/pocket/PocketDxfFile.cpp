@@ -659,8 +659,6 @@ unsigned char DxfWriteEntity(DxfFile* file, const DxfEntity* entity)
     if (PocketListCount(children) > 0) {
         for (PocketNode* n = PocketListHead(children); n; n = n->next)
             if (!DxfWriteEntity(file, static_cast<const DxfEntity*>(n->item))) return 0;
-        CopyTextToSlot(reinterpret_cast<unsigned char*>(file->lastLayer), 32,
-                       DxfEntityText(entity, 8, 0));
         return DxfWriteSeqEnd(file) ? 1 : 0;
     }
     if (child) file->state |= DxfSeqEndDue;

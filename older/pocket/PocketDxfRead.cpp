@@ -614,6 +614,8 @@ DxfEntity* ReadEntity(DxfFile* f, int kind, std::int64_t position)
     DxfEntity* e = DxfNewEntity(kind, f);
     if (!e) return nullptr;
     e->position = position;
+    // Whether vertices follow is the file's to say, not the constructor's.
+    if (kind == DxfKindPolyline) DxfEntitySetInt(e, 66, 0, 0);
     unsigned char linetype = 0, colour = 0;
     int r = DxfReadRecord(f, e->values, e->layout, &linetype, &colour);
     e->linetypeByLayer = !linetype;

@@ -564,6 +564,7 @@ int DxfWriteRecord(DxfFile* file, const unsigned char* buffer, const int* layout
     Walk walk(layout);
     Slot s;
     int count = 0;
+    bool extrusion = false;
     while (walk.Next(s)) {
         const unsigned char* slot = buffer + s.offset;
         const int code = s.code;
@@ -586,13 +587,16 @@ int DxfWriteRecord(DxfFile* file, const unsigned char* buffer, const int* layout
         if (code == 6 && !linetype) continue;
         if (code == 62 && !colour) continue;
         int mode = s.mode;
-        if (code == 210 || code == 220 || code == 230) {
+        if (code == 210) {
             // The extrusion is written whole or not at all.
-            const unsigned char* first = slot - (code - 210) / 10 * 8;
-            bool any = false;
-            for (int k = 0; k < 3; ++k)
-                if (std::fabs(DxfSlotGetReal(first + 8 * k)) > PocketEpsilon) any = true;
-            if (any) mode = DxfMarkAlways;
+            extrusion = false;
+            for (int c = 210; c <= 230; c += 10) {
+                const unsigned char* p = DxfGroupSlot(const_cast<unsigned char*>(buffer), layout, c, 0);
+                if (p && std::fabs(DxfSlotGetReal(p)) > PocketEpsilon) extrusion = true;
+            }
+        }
+        if (code == 210 || code == 220 || code == 230) {
+            if (extrusion) mode = DxfMarkAlways;
             else if (mode == DxfMarkNonZero) continue;
         }
         switch (DxfValueType(code)) {

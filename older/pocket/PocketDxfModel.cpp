@@ -528,7 +528,14 @@ unsigned char* DxfGroupSlot(unsigned char* buffer, const int* layout, int code, 
 int DxfSetGroup(unsigned char* buffer, const int* layout, int code, int occurrence,
                 const void* value)
 {
-    unsigned char* slot = DxfGroupSlot(buffer, layout, code, occurrence);
+    if (!buffer || !layout || code < 0 || occurrence < 0) return 0;
+    // Only a group's own slot takes a value: an array's is a 4-byte handle.
+    unsigned char* slot = nullptr;
+    Walk walk(layout);
+    Slot s;
+    int seen = 0;
+    while (!slot && walk.Next(s))
+        if (s.code == code && s.role == RoleValue && seen++ == occurrence) slot = buffer + s.offset;
     if (!slot) return 0;
     if (!value) return 1;
     switch (DxfValueType(code)) {

@@ -394,8 +394,26 @@ int DxfIndexBlocks(DxfFile* file)
             DxfBlockRef* ref = DxfNewBlockRef();
             if (!ref) break;
             ref->position = Tell(file);
-            if (!DxfFindGroup(file, 2, nullptr, nullptr) ||
-                !DxfReadText(file, ref->name, 32) || !PocketListAppend(file->blocks, ref)) {
+            // The name among the block's own groups; a block without one
+            // keeps an empty name rather than the next block's.
+            bool read = true;
+            for (;;) {
+                const std::int64_t p = Tell(file);
+                const int c = DxfReadCode(file);
+                if (c == 2) {
+                    read = DxfReadText(file, ref->name, 32) != 0;
+                    break;
+                }
+                if (c == 0 || c == DxfReadFailed) {
+                    read = c == 0 && SeekTo(file, p);
+                    break;
+                }
+                if (!DxfSkipValue(file, c)) {
+                    read = false;
+                    break;
+                }
+            }
+            if (!read || !PocketListAppend(file->blocks, ref)) {
                 PocketFreeBlock(ref);
                 break;
             }

@@ -131,6 +131,40 @@ TEST_F(PocketDxfReadTest, SearchesStopBeforeTheValueOrRestoreTheirStart)
     (void)value;
 }
 
+TEST_F(PocketDxfReadTest, TheBlockIndexFindsEachBlockJustAfterItsName)
+{
+    for (int mode : {DxfAscii, DxfBinary}) {
+        const std::string path = scratch_.File(mode == DxfAscii ? "blocks-a.dxf" : "blocks-b.dxf");
+        DxfFile* w = DxfOpen(path.c_str(), DxfWrite | mode);
+        ASSERT_TRUE(DxfBeginBlock(w, "HUB", "0", 0, nullptr));
+        ASSERT_TRUE(DxfWritePoint(w, nullptr));
+        ASSERT_TRUE(DxfBeginBlock(w, "RIM", "0", 0, nullptr));  // closes HUB first
+        const double c[3] = {0, 0, 0};
+        ASSERT_TRUE(DxfWriteCircle(w, c, 40));
+        ASSERT_TRUE(DxfClose(w));
+
+        DxfFile* f = DxfOpen(path.c_str(), DxfRead);
+        ASSERT_TRUE(DxfIndexBlocks(f));
+        ASSERT_EQ(PocketListCount(f->blocks), 2);
+        EXPECT_STREQ(static_cast<DxfBlockRef*>(PocketListLastItem(f->blocks))->name, "RIM");
+        ASSERT_TRUE(DxfSeekBlock(f, "RIM"));
+        EXPECT_EQ(DxfReadCode(f), 8);  // the block's own groups come next
+        EXPECT_FALSE(DxfSeekBlock(f, "SPOKE"));
+        ASSERT_TRUE(DxfSeek(f, "HUB", 0));
+        PocketList* list = PocketNewList();
+        EXPECT_TRUE(DxfReadEntities(f, "HUB", list));
+        EXPECT_TRUE(DxfReadEntities(f, "RIM", list));
+        EXPECT_TRUE(DxfReadEntities(f, nullptr, list));
+        ASSERT_EQ(PocketListCount(list), 2);
+        EXPECT_EQ(static_cast<DxfEntity*>(PocketListLastItem(list))->kind, DxfKindCircle);
+        PocketFreeList(list, DxfFreeEntityItem);
+        EXPECT_TRUE(DxfSeek(f, nullptr, 4));
+        EXPECT_FALSE(DxfSeek(f, nullptr, 9));
+        EXPECT_FALSE(DxfSeek(f, "LAYER", 2));  // no table written
+        DxfClose(f);
+    }
+}
+
 TEST_F(PocketDxfReadTest, AnOverLongLineKeepsItsStartAndTheNextGroupIsRead)
 {
     DxfFile* f = Read("  1\r\n" + std::string(700, 'a') + "\r\n 10\r\n2.5\r\n  0\r\nEOF\r\n");
@@ -155,6 +189,8 @@ TEST_F(PocketDxfReadTest, ValuesBeyondADeclaredCountAreDropped)
         DxfFile* f = Read(bytes + Groups({{0, "EOF"}}));
         ASSERT_EQ(DxfBufferSize(layout), 40);
         unsigned char* buffer = DxfNewBuffer(layout);
+        const double v = 1.0;
+        EXPECT_FALSE(DxfSetGroup(buffer, layout, 10, 0, &v));  // an array's slot holds no double
         EXPECT_EQ(DxfReadRecord(f, buffer, layout, nullptr, nullptr), 0);
         const auto* array = static_cast<const dxf::Array*>(DxfSlotPointer(buffer + 36));
         EXPECT_EQ(array ? array->count : 0, c.kept) << c.declared;

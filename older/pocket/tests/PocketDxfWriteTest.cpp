@@ -226,10 +226,12 @@ TEST_F(PocketDxfWriteTest, AFailedWriteLeavesTheOldFileWhole)
         DxfDiscard(f);
     }
     EXPECT_EQ(Bytes(target), "the drawing that was there");
-    // A good write replaces it.
+    // A good write replaces it, keeping its file mode.
+    std::filesystem::permissions(target, std::filesystem::perms(0640));
     DxfFreeEntity(static_cast<DxfEntity*>(PocketListRemoveTail(list)));
     EXPECT_TRUE(DxfWriteFile(target.c_str(), DxfAscii, list));
     EXPECT_NE(Bytes(target).find("LINE"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0640));
     PocketFreeList(list, DxfFreeEntityItem);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.Dir()),
                             std::filesystem::directory_iterator()),

@@ -325,6 +325,25 @@ int DxfWrite3dLine(DxfFile* file, const double* a, const double* b);
 int DxfWritePoint(DxfFile* file, const double* p);
 int DxfWriteCircle(DxfFile* file, const double* centre, double radius);
 int DxfWriteArc(DxfFile* file, const double* centre, double radius, double start, double end);
+int DxfWriteTrace(DxfFile* file, const double* a, const double* b, const double* c,
+                  const double* d);
+int DxfWriteSolid(DxfFile* file, const double* a, const double* b, const double* c,
+                  const double* d);
+int DxfWrite3dFace(DxfFile* file, const double* a, const double* b, const double* c,
+                   const double* d, int flags);
+int DxfWriteTextEntity(DxfFile* file, const double* p, double height, const char* text,
+                       double rotation, double width, const char* style);
+int DxfWriteShape(DxfFile* file, const double* p, double size, const char* name, double rotation,
+                  double width);
+int DxfWriteAttdef(DxfFile* file, const double* p, double height, const char* value,
+                   const char* prompt, const char* tag, int flags, int length, double rotation,
+                   double width, const char* style);
+int DxfWriteDimension(DxfFile* file, const char* block, const double* definition,
+                      const double* textMiddle, const double* insertion, int type, const char* text,
+                      const double* d13, const double* d14, const double* d15, const double* d16,
+                      double leader, double angle);
+int DxfWriteViewport(DxfFile* file, const double* centre, double width, double height, int status,
+                     int id, const double* target, const double* direction);
 int DxfWriteInsert(DxfFile* file, const char* block, const double* p, double scale,
                    double rotation, int columns, int rows, double columnSpacing,
                    double rowSpacing, PocketList* attributes);

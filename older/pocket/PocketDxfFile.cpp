@@ -714,6 +714,60 @@ int DxfWriteArc(DxfFile* file, const double* centre, double radius, double start
     return WriteAndFree(file, DxfNewArc(file, centre, radius, start, end));
 }
 
+int DxfWriteTrace(DxfFile* file, const double* a, const double* b, const double* c,
+                  const double* d)
+{
+    return WriteAndFree(file, DxfNewTrace(file, a, b, c, d));
+}
+
+int DxfWriteSolid(DxfFile* file, const double* a, const double* b, const double* c,
+                  const double* d)
+{
+    return WriteAndFree(file, DxfNewSolid(file, a, b, c, d));
+}
+
+int DxfWrite3dFace(DxfFile* file, const double* a, const double* b, const double* c,
+                   const double* d, int flags)
+{
+    return WriteAndFree(file, DxfNew3dFace(file, a, b, c, d, flags));
+}
+
+int DxfWriteTextEntity(DxfFile* file, const double* p, double height, const char* text,
+                       double rotation, double width, const char* style)
+{
+    return WriteAndFree(file, DxfNewText(file, p, height, text, rotation, width, style));
+}
+
+int DxfWriteShape(DxfFile* file, const double* p, double size, const char* name, double rotation,
+                  double width)
+{
+    return WriteAndFree(file, DxfNewShape(file, p, size, name, rotation, width));
+}
+
+int DxfWriteAttdef(DxfFile* file, const double* p, double height, const char* value,
+                   const char* prompt, const char* tag, int flags, int length, double rotation,
+                   double width, const char* style)
+{
+    return WriteAndFree(file, DxfNewAttdef(file, p, height, value, prompt, tag, flags, length,
+                                           rotation, width, style));
+}
+
+int DxfWriteDimension(DxfFile* file, const char* block, const double* definition,
+                      const double* textMiddle, const double* insertion, int type, const char* text,
+                      const double* d13, const double* d14, const double* d15, const double* d16,
+                      double leader, double angle)
+{
+    return WriteAndFree(file, DxfNewDimension(file, block, definition, textMiddle, insertion, type,
+                                              text, d13, d14, d15, d16, leader, angle));
+}
+
+int DxfWriteViewport(DxfFile* file, const double* centre, double width, double height, int status,
+                     int id, const double* target, const double* direction)
+{
+    return WriteAndFree(file,
+                        DxfNewViewport(file, centre, width, height, status, id, target, direction));
+}
+
 namespace {
 
 int WithChildren(DxfFile* file, DxfEntity* e, PocketList* children)

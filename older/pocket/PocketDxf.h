@@ -267,6 +267,7 @@ struct DxfFile {
     char* target;
     char* temporary;
     int broken;  // a write to the stream failed
+    int sequenceKind;  // vertex or attribute: the kind whose SEQEND is due
 };
 
 extern const unsigned char DxfBinarySentinel[22];

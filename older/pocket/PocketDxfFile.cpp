@@ -648,7 +648,10 @@ unsigned char DxfWriteEntity(DxfFile* file, const DxfEntity* entity)
         if (!block || !BlockKnown(file, block)) return 0;
     }
     const bool child = entity->kind == DxfKindVertex || entity->kind == DxfKindAttrib;
-    if (Has(file, DxfSeqEndDue) && !child && !DxfWriteSeqEnd(file)) return 0;
+    // Vertices and attributes never share one sequence: a reader would take
+    // the second kind for the end of the first.
+    if (Has(file, DxfSeqEndDue) && entity->kind != file->sequenceKind && !DxfWriteSeqEnd(file))
+        return 0;
     if (!Group0(file, DxfNameOfKind(entity->kind))) return 0;
     if (!DxfWriteRecord(file, entity->values, entity->layout, !entity->linetypeByLayer,
                         !entity->colourByLayer))
@@ -665,7 +668,10 @@ unsigned char DxfWriteEntity(DxfFile* file, const DxfEntity* entity)
             if (!DxfWriteEntity(file, static_cast<const DxfEntity*>(n->item))) return 0;
         return DxfWriteSeqEnd(file) ? 1 : 0;
     }
-    if (child) file->state |= DxfSeqEndDue;
+    if (child) {
+        file->state |= DxfSeqEndDue;
+        file->sequenceKind = entity->kind;
+    }
     return 1;
 }
 

@@ -80,6 +80,24 @@ TEST_F(PocketDxfWriteTest, AVertexOnItsOwnIsEndedBeforeTheNextEntity)
               (std::vector<std::string>{"  0", "SEQEND", "  8", "V", "  0", "LINE"}));
 }
 
+TEST_F(PocketDxfWriteTest, AttributesAndVerticesOnTheirOwnNeverShareASequence)
+{
+    DxfFile* f = Open(DxfAscii);
+    const auto write = [f](DxfEntity* e) {
+        EXPECT_TRUE(DxfWriteEntity(f, e));
+        DxfFreeEntity(e);
+    };
+    write(DxfNewAttrib(f, nullptr, 1, "a", "T", 0, 0, 0, 1, ""));
+    write(DxfNewAttrib(f, nullptr, 1, "b", "T", 0, 0, 0, 1, ""));
+    write(DxfNewVertex(f, nullptr, 0, 0));
+    ASSERT_TRUE(DxfClose(f));
+    std::vector<std::string> names;
+    const std::vector<std::string> lines = EntityLines();
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
+        if (lines[i] == "  0") names.push_back(lines[i + 1]);
+    EXPECT_EQ(names, (std::vector<std::string>{"ATTRIB", "ATTRIB", "SEQEND", "VERTEX", "SEQEND"}));
+}
+
 TEST_F(PocketDxfWriteTest, GroupsAreAlignedAndDoublesUseTheFewestDecimals)
 {
     DxfFile* f = Open(DxfAscii);

@@ -282,6 +282,19 @@ void CPlumoView::DrawIcon(int texture, const IconRect& r)
     glColor3d(0.0, 0.0, 0.0);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, name);
+    // An icon that could not be read left an empty texture: no black square.
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    if (width <= 0) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glPopAttrib();
+        return;
+    }
+    // The icon as drawn: lit by the material alone it came out black where
+    // the scene has no light of its own.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glBegin(GL_QUADS);

@@ -252,8 +252,8 @@ void CPlumoView::DrawToolIcons()
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    for (const ToolIcon& icon : ToolIcons(ToolMode(), paintedCtrl, paintedLeftShift,
-                                          paintedRightShift, nodeEditing, w, h))
+    for (const ToolIcon& icon :
+         ToolIcons(ToolMode(), paintedCtrl, paintedLeftShift, paintedRightShift, nodeEditing, w, h))
         DrawIcon(icon.texture, icon.rect);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

@@ -109,8 +109,8 @@ TEST(ToolIcons, EachModeShowsItsIconAndTheTrimmerTheHeldModifiers)
         {"ruler", 9, false, false, false, true, {{15, 752, 552, 48}, {3, 704, 552, 48}}},
     };
     for (const Case& k : cases) {
-        const auto icons =
-            CPlumoView::ToolIcons(k.mode, k.ctrl, k.leftShift, k.rightShift, k.nodeEditing, 800, 600);
+        const auto icons = CPlumoView::ToolIcons(k.mode, k.ctrl, k.leftShift, k.rightShift,
+                                                 k.nodeEditing, 800, 600);
         ASSERT_EQ(icons.size(), k.icons.size()) << k.what;
         for (size_t i = 0; i < icons.size(); ++i) {
             const CPlumoView::ToolIcon& got = icons[i];

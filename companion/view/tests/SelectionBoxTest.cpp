@@ -411,10 +411,11 @@ TEST_F(SelectionBox, ManyContoursTurnAsFewDoAndTheIndexesFollowThem)
                           1)
                     << i << " " << e;
             }
-            const auto ends = d.m_ContourNode.FindNearEnds(c->GetStartPoint(), IndexEntry::start, 1e-9);
-            EXPECT_TRUE(std::any_of(ends.begin(), ends.end(),
-                                    [&](const NearEnd& n) { return n.contour == c; }))
-                << i;
+            const auto ends =
+                d.m_ContourNode.FindNearEnds(c->GetStartPoint(), IndexEntry::start, 1e-9);
+            EXPECT_TRUE(std::any_of(ends.begin(), ends.end(), [&](const NearEnd& n) {
+                return n.contour == c;
+            })) << i;
         }
     }
 }

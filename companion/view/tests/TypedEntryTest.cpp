@@ -274,9 +274,9 @@ TEST_F(TypedEntry, ABoxReadsASignedWidthAndALineItsTurnFromTheElementItGoesOnFro
         UINT flags;
         const char* angle;
     } cases[] = {
-        {1, 0, "0.00 (180.00) deg"},             // absolute
-        {0, 0, "-45.00 (135.00) deg"},           // incremental: 45 degrees to the right
-        {0, MK_CONTROL, "0.00 (180.00) deg"},    // Ctrl reads it absolutely
+        {1, 0, "0.00 (180.00) deg"},           // absolute
+        {0, 0, "-45.00 (135.00) deg"},         // incremental: 45 degrees to the right
+        {0, MK_CONTROL, "0.00 (180.00) deg"},  // Ctrl reads it absolutely
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.angle);

@@ -15,6 +15,7 @@
 #include "companion/document/CadGroup.h"
 #include "companion/document/PlumoDoc.h"
 #include "companion/view/PlumoView.h"
+#include "platform/core/Process.h"
 
 namespace {
 
@@ -123,6 +124,8 @@ void BM_Eigen(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    // As zarn does: freed blocks are kept for the next snapshot's stream.
+    platform::KeepFreedMemory();
     benchmark::RegisterBenchmark("Rotate100k/Ours", BM_RotateOurs)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Rotate100k/Eigen", BM_Eigen<true>)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Scale100k/Ours", BM_ScaleOurs)->Unit(benchmark::kMillisecond);

@@ -254,8 +254,10 @@ void VCadContour::Rebuild(bool rebuildElements)
         e->owner = this;
         if (rebuildElements) {
             // Boxes the element still owns go first: dropping the ids alone
-            // would leave them in the tree as duplicates of the new ones.
-            if (drawing) drawing->m_Intersector.RemoveObject(e);
+            // would leave them in the tree as duplicates of the new ones. In
+            // a bulk edit the whole index is made again afterwards, and taking
+            // each box out first cost more than the edit itself.
+            if (drawing && !g_bBulkEdit) drawing->m_Intersector.RemoveObject(e);
             e->dbIds.clear();
             e->Rebuild();
         }

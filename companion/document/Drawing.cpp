@@ -248,8 +248,11 @@ void CDrawing::ClearSearchDatabases()
 
 void CDrawing::RebuildSearchDatabases()
 {
-    m_ContourNode.RebuildAll();
+    // The element index first, with no contour tree to re-file into one
+    // contour at a time; then the tree in one pass from the fresh boxes.
+    m_ContourNode.FreeTree();
     m_Intersector.RebuildAll();
+    m_ContourNode.RebuildAll();
 }
 
 void CDrawing::DeleteGroup(VCadGroup* g)

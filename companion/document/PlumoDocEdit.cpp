@@ -236,6 +236,10 @@ void CPlumoDoc::ConvertSelection(bool linesOnly)
 
 void CPlumoDoc::OnResetAll()
 {
+    // The contour tree is made afresh below: without it the element index's
+    // rebuild files each moved contour into the old tree first, a search
+    // through the tree for every entry taken out.
+    m_Drawing.m_ContourNode.FreeTree();
     m_Drawing.m_Intersector.RebuildAll();
     m_Drawing.m_ContourNode.RebuildAll();
     m_Drawing.m_PreviewMarks.clear();

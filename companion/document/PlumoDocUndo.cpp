@@ -21,7 +21,17 @@ constexpr int kKeptSnapshots = 39;
 
 bool WriteAtomically(const CString& path, const std::vector<BYTE>& bytes)
 {
-    return platform::WriteWholeFileAtomic(path, std::string(bytes.begin(), bytes.end()));
+    // Straight from the stream's buffer: a snapshot of a large drawing is
+    // tens of megabytes, not worth a copy.
+    platform::AtomicFile f;
+    if (!f.Open(path, CFile::modeCreate | CFile::modeWrite)) return false;
+    try {
+        f.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    } catch (CException* e) {
+        e->Delete();
+        return false;
+    }
+    return f.Commit();
 }
 
 }  // namespace
@@ -54,7 +64,9 @@ void CPlumoDoc::SaveUndoState()
         e->Delete();
         return;
     }
-    if (!WriteAtomically(UndoFilePath(m_UndoCounter), bytes)) return;
+    const bool written = WriteAtomically(UndoFilePath(m_UndoCounter), bytes);
+    RecycleStreamBuffer(std::move(bytes));
+    if (!written) return;
     ++m_UndoCounter;
     if (m_UndoCounter > kKeptSnapshots)
         std::remove(UndoFilePath(m_UndoCounter - kKeptSnapshots - 1));

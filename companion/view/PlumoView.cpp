@@ -400,6 +400,14 @@ void CPlumoView::DocDraw()
     gf.aspectX = aspectX;
     gf.aspectY = aspectY;
     if (progressFraction > 0.0) gizmo.DrawProgressDial(progressFraction, gf, quadric);
+    DrawToolIcons();
+    const int mode = ToolMode();
+    if ((mode == 0 || mode == 1 || mode == 2 || mode == 9) && g_pPlumoDoc &&
+        g_pPlumoDoc->m_pToolObject) {
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+        angleGauge.Draw();
+        glPopAttrib();
+    }
     overlay.Draw(OverlayFrame());
     g_PlumoTraceText = "EndDocDraw";
     if (arcballActive) gizmo.DrawAxes(true, true, gf, ball);
@@ -487,11 +495,19 @@ void CPlumoView::OnMouseWheel(int delta, int x, int y)
     InvalidateOnce(true);
 }
 
+bool CPlumoView::ImportBusy()
+{
+    // The import's reader repaints the progress dial; an edit meanwhile
+    // would work on a drawing that is still being filled.
+    return g_pPlumoDoc && g_pPlumoDoc->m_bImportBusy;
+}
+
 void CPlumoView::OnLButtonDown(UINT flags, int x, int y)
 {
     ctrlDown = (flags & MK_CONTROL) != 0;
     shiftDown = (flags & MK_SHIFT) != 0;
     lastClickTick = m_pHost ? m_pHost->TickCount() : 0;
+    if (ImportBusy()) return;
     dragStartClient = CPoint(x, y);
     if (EditPress(x, y)) {
         InvalidateOnce(true);
@@ -518,6 +534,7 @@ void CPlumoView::OnLButtonUp(UINT flags, int x, int y)
 {
     ctrlDown = (flags & MK_CONTROL) != 0;
     shiftDown = (flags & MK_SHIFT) != 0;
+    if (ImportBusy()) return;
     EditRelease(x, y);
     const bool captured = panActive || zoomDragActive || arcballActive;
     panActive = false;
@@ -581,6 +598,7 @@ void CPlumoView::OnMButtonUp(UINT, int x, int y)
 
 void CPlumoView::OnMouseMove(UINT flags, int x, int y)
 {
+    if (ImportBusy()) return;
     ctrlDown = (flags & MK_CONTROL) != 0;
     shiftDown = (flags & MK_SHIFT) != 0;
     lastMouseClient = CPoint(x, y);

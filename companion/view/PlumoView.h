@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "companion/document/AngleGauge.h"
 #include "companion/document/Intersector.h"
 #include "companion/document/RefNode.h"
 #include "companion/document/Trimmer.h"
@@ -89,6 +90,8 @@ public:
     void OnMButtonDown(UINT flags, int x, int y);
     void OnMButtonUp(UINT flags, int x, int y);
     void OnMouseMove(UINT flags, int x, int y);
+    // While the document imports a DXF file the mouse edits nothing.
+    static bool ImportBusy();
 
     // Esc leaves the tool and Space ends the curve being drawn (both keep a
     // started curve); Delete deletes the selection; the arrows and page keys
@@ -130,6 +133,27 @@ public:
     void DrawProjectArea();
     void DrawOriginMarker();
     void DrawRubberBand();
+    // The tool icons in the top-right corner, in pixels with y up from the
+    // bottom edge: a texture of the icon table and where it goes.
+    struct IconRect {
+        double x0, y0, x1, y1;
+    };
+    struct ToolIcon {
+        int texture;
+        IconRect rect;
+    };
+    // Slot a of the top row (48 pixels square) and of the row below it
+    // (32 high; the two slots at the right 32 wide, the others 48).
+    static IconRect IconSlot(int a, double right, double top);
+    static IconRect LowerIconSlot(int a, double right, double top);
+    // The icons a tool mode shows, the held modifiers and node editing in them.
+    static std::vector<ToolIcon> ToolIcons(int mode, bool ctrl, bool leftShift, bool rightShift,
+                                           bool nodeEditing, double right, double top);
+    void DrawToolIcons();
+    void DrawIcon(int texture, const IconRect& r);
+    // A Ctrl or Shift key went down or up: true (and a repaint asked for)
+    // when the held modifiers differ from those the last frame's icons showed.
+    bool ModifiersChanged();
     bool StartNodeDrag();
     void DragPickedNode(const GLPoint& p);
     void FinishNodeDrag();
@@ -163,6 +187,12 @@ public:
     // The measurements of the element under construction into the tips,
     // placed beside the mouse at the client point.
     void DrawToolReadouts(CPoint mouse);
+    // Tip 0: a length; tip 1: an angle in degrees and its supplement.
+    void ShowDistanceReadout(double distance);
+    void ShowAngleReadout(double angle);
+    // What a segment's angle is read from in incremental mode: the curve
+    // itself, or the element a line goes on from; null for none.
+    const VCadObject* ReadoutReference(const VCadObject* tool) const;
     // A left press with a drawing tool: the snapped or typed point to the
     // document's tool.
     void ToolPress(int x, int y);
@@ -240,6 +270,12 @@ public:
     GLPoint cursorPoint;
     bool ctrlDown = false;
     bool shiftDown = false;
+    // The modifiers the last frame's tool icons showed.
+    bool paintedCtrl = false;
+    bool paintedLeftShift = false;
+    bool paintedRightShift = false;
+    // The angle a drawing tool's read-out measures, drawn as a gauge.
+    CAngleGauge angleGauge;
 
     double progressFraction = 0.0;
 

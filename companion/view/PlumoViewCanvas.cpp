@@ -135,6 +135,7 @@ PlumoViewCanvas::PlumoViewCanvas(wxWindow* parent)
     // Tab and Enter are typed entry here, not dialog navigation.
     SetWindowStyleFlag(GetWindowStyleFlag() | wxWANTS_CHARS);
     Bind(wxEVT_KEY_DOWN, &PlumoViewCanvas::OnKeyDown, this);
+    Bind(wxEVT_KEY_UP, &PlumoViewCanvas::OnKeyUp, this);
     // The tips stand above every window: they go with the focus and come back
     // with the next paint that has it.
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
@@ -279,8 +280,29 @@ void PlumoViewCanvas::SetCursorShape(int shape)
         SetCursor(wxCursor(wxCURSOR_ARROW));
 }
 
+bool PlumoViewCanvas::ModifierKey(const wxKeyEvent& e)
+{
+    const int code = e.GetKeyCode();
+    if (code != WXK_CONTROL && code != WXK_SHIFT) return false;
+    // The tool icons show the held modifiers.
+    m_view->ctrlDown = e.ControlDown();
+    m_view->shiftDown = e.ShiftDown();
+    m_view->ModifiersChanged();
+    return true;
+}
+
+void PlumoViewCanvas::OnKeyUp(wxKeyEvent& e)
+{
+    ModifierKey(e);
+    e.Skip();
+}
+
 void PlumoViewCanvas::OnKeyDown(wxKeyEvent& e)
 {
+    if (ModifierKey(e)) {
+        e.Skip();
+        return;
+    }
     // Keys with a modifier, and those the view has no use for, go on to
     // the frame's accelerators (Shift+Delete cuts).
     const UINT vk = VirtualKey(e.GetKeyCode());

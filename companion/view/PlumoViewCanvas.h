@@ -67,6 +67,9 @@ private:
     void OnMouse(wxMouseEvent& e);
     void OnCaptureLost(wxMouseCaptureLostEvent&) {}
     void OnKeyDown(wxKeyEvent& e);
+    void OnKeyUp(wxKeyEvent& e);
+    // Ctrl or Shift down or up: the view repaints when its icons show otherwise.
+    bool ModifierKey(const wxKeyEvent& e);
     void LoadCursors();
 
     std::unique_ptr<CPlumoView> m_view;

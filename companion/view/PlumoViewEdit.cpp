@@ -66,6 +66,8 @@ bool CPlumoView::StartNodeDrag()
     UpdateCursor();
     nodeDragging = true;
     nodeDragMoved = false;
+    // A spline node turns its handles from where they stood at the press.
+    if (t == nodeSplineNode && e->kind == VCadObject::bezier) e->spline.SaveNodes();
     return true;
 }
 

@@ -199,3 +199,122 @@ void CPlumoView::DrawRubberBand()
     glEnd();
     glPopAttrib();
 }
+
+CPlumoView::IconRect CPlumoView::IconSlot(int a, double right, double top)
+{
+    const double x0 = right - (48.0 * a + 48.0);
+    return {x0, top - 48.0, x0 + 48.0, top};
+}
+
+CPlumoView::IconRect CPlumoView::LowerIconSlot(int a, double right, double top)
+{
+    const double x0 = right - (48.0 * a - 16.0);
+    const double w = a < 2 ? 32.0 : 48.0;
+    return {x0, top - 82.0, x0 + w, top - 50.0};
+}
+
+std::vector<CPlumoView::ToolIcon> CPlumoView::ToolIcons(int mode, bool ctrl, bool leftShift,
+                                                        bool rightShift, bool nodeEditing,
+                                                        double right, double top)
+{
+    std::vector<ToolIcon> icons;
+    auto top_ = [&](int texture, int slot) {
+        icons.push_back({texture, IconSlot(slot, right, top)});
+    };
+    auto lower = [&](int texture, int slot) {
+        icons.push_back({texture, LowerIconSlot(slot, right, top)});
+    };
+    // The modes' own icons; -1 for those without one.
+    static const int kModeIcon[] = {-1, 0, 1, 2, 4, 5, 12, 13, 14, 15, 16, -1, -1, -1};
+    if (mode >= 0 && mode < 14 && kModeIcon[mode] >= 0) top_(kModeIcon[mode], 0);
+    if (mode == 3) {
+        // The trimmer says which modifiers change its cut.
+        lower(ctrl ? 11 : 8, 1);
+        lower(leftShift ? 9 : 6, 3);
+        lower(rightShift ? 10 : 7, 2);
+    } else if (mode == 0 || (mode >= 11 && mode <= 13)) {
+        lower(ctrl ? 11 : 8, 1);
+    }
+    if (nodeEditing) top_(3, 1);
+    return icons;
+}
+
+void CPlumoView::DrawToolIcons()
+{
+    paintedCtrl = ViewCtrlDown();
+    paintedLeftShift = ViewLeftShiftDown();
+    paintedRightShift = ViewRightShiftDown();
+    const double w = viewportWidth, h = viewportHeight;
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, w, 0.0, h, 1.0, -1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    for (const ToolIcon& icon :
+         ToolIcons(ToolMode(), paintedCtrl, paintedLeftShift, paintedRightShift, nodeEditing, w, h))
+        DrawIcon(icon.texture, icon.rect);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+void CPlumoView::DrawIcon(int texture, const IconRect& r)
+{
+    const unsigned name = textures.Get(texture);
+    if (!name) return;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    const GLfloat ambient[] = {0.1745f, 0.01175f, 0.01175f, 1.0f};
+    const GLfloat diffuse[] = {0.61424f, 0.04136f, 0.04136f, 1.0f};
+    const GLfloat specular[] = {0.727811f, 0.626959f, 0.626959f, 1.0f};
+    const GLfloat emission[] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 76.8f);
+    glDepthFunc(GL_GEQUAL);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_LIGHTING);
+    glColor3d(0.0, 0.0, 0.0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, name);
+    // An icon that could not be read left an empty texture: no black square.
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    if (width <= 0) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glPopAttrib();
+        return;
+    }
+    // The icon as drawn: lit by the material alone it came out black where
+    // the scene has no light of its own.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBegin(GL_QUADS);
+    glTexCoord2d(0.0, 0.0);
+    glVertex2d(r.x0, r.y0);
+    glTexCoord2d(1.0, 0.0);
+    glVertex2d(r.x1, r.y0);
+    glTexCoord2d(1.0, 1.0);
+    glVertex2d(r.x1, r.y1);
+    glTexCoord2d(0.0, 1.0);
+    glVertex2d(r.x0, r.y1);
+    glEnd();
+    glPopAttrib();
+}
+
+bool CPlumoView::ModifiersChanged()
+{
+    if (ViewCtrlDown() == paintedCtrl && ViewLeftShiftDown() == paintedLeftShift &&
+        ViewRightShiftDown() == paintedRightShift)
+        return false;
+    InvalidateOnce(false);
+    return true;
+}

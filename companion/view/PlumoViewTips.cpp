@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "companion/document/CadObject.h"
+#include "companion/document/Drawing.h"
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoServices.h"
 #include "companion/view/PlumoView.h"
@@ -48,12 +49,38 @@ CPoint CPlumoView::DrawingToClient(const GLPoint& p) const
     return CPoint(static_cast<int>(wx), static_cast<int>(viewport[3] - wy));
 }
 
+void CPlumoView::ShowDistanceReadout(double distance)
+{
+    dimensionTips.SetTipText(0, Length(distance));
+}
+
+void CPlumoView::ShowAngleReadout(double angle)
+{
+    dimensionTips.SetTipText(1, AngleText(angle));
+}
+
+const VCadObject* CPlumoView::ReadoutReference(const VCadObject* tool) const
+{
+    if (tool->kind == VCadObject::bezier) return tool;
+    CDrawing* d = DocumentDrawing();
+    if (!d || tool->kind != VCadObject::line) return nullptr;
+    // An element ending where the line starts: the line turns from it.
+    const double tolerance = g_bPlumoMetric ? 0.001 : 0.0001;
+    const GLPoint first = tool->GetFirstPoint();
+    for (const RefNode& n : d->FindNearestWithId(first, nodeEnd, false))
+        if (n.element && n.element != tool && n.element->GetPointCount() >= 2 &&
+            n.point.Distance2D(first) < tolerance)
+            return n.element;
+    return nullptr;
+}
+
 void CPlumoView::DrawToolReadouts(CPoint mouse)
 {
     const int mode = ToolMode();
     VCadObject* tool = g_pPlumoDoc ? g_pPlumoDoc->m_pToolObject : nullptr;
-    if (!tool || mode == 0 || mode == 3 || mode == 11 || mode == 12) {
+    if (!tool || mode == 0 || mode == 3 || mode == 11 || mode == 12 || nodeDragging) {
         dimensionTips.HideTips();
+        angleGauge.active = false;
         return;
     }
     const GLPoint x(1.0, 0.0, 0.0, 0.0);
@@ -69,6 +96,8 @@ void CPlumoView::DrawToolReadouts(CPoint mouse)
             CString t;
             t.Format(g_bPlumoMetric ? "Dist:%.2f%s Ang: %.2f Deg." : "Dist:%.4f%s Ang: %.2f Deg.",
                      d, g_bPlumoMetric ? "mm" : "in.", a * 180.0 / kPi);
+            angleGauge.refAngle = a;
+            angleGauge.active = true;
             dimensionTips.SetTipText(0, t);
             dimensionTips.SetContext(start, mouse, CDimensionTips::layoutRuler, x);
             dimensionTips.PositionTips();
@@ -77,11 +106,21 @@ void CPlumoView::DrawToolReadouts(CPoint mouse)
         if (kind == VCadObject::line || kind == VCadObject::bezier ||
             (kind == VCadObject::arcKind && n < 2)) {
             const GLPoint from = kind == VCadObject::bezier ? tool->GetLastPoint() : first;
-            dimensionTips.SetTipText(0, Length(first.Distance2D(cursorPoint)));
-            dimensionTips.SetTipText(
-                1, AngleText(std::atan2(cursorPoint.y - from.y, cursorPoint.x - from.x)));
+            ShowDistanceReadout(first.Distance2D(cursorPoint));
+            const GLPoint u = cursorPoint - from;
+            double angle = std::atan2(u.y, u.x);
+            GLPoint refDir = x;
+            const VCadObject* ref = tipMode == 0 ? ReadoutReference(tool) : nullptr;
+            if (ref) {
+                // Incremental: measured from the element the segment goes on from.
+                refDir = ref->GetEndDirection();
+                if (!ctrlDown) angle = ref->GetStartAngle(u);
+            }
+            ShowAngleReadout(angle);
+            angleGauge.refAngle = angle;
+            angleGauge.active = true;
             dimensionTips.SetContext(DrawingToClient(from), mouse,
-                                     CDimensionTips::layoutLengthAngle, x);
+                                     CDimensionTips::layoutLengthAngle, refDir);
             dimensionTips.PositionTips();
             return;
         }

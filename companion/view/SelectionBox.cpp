@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <thread>
+#include <unordered_set>
 
 #include "companion/document/CadContour.h"
 #include "companion/document/CadGroup.h"
@@ -350,15 +351,20 @@ void CSelectionBox::ApplyTransform()
         m_pivot.x = pivot.x;
         m_pivot.y = pivot.y;
         const GLPoint factors(m_scale.x, m_scale.y, 1.0, 0.0);
+        // Each group's bounds once its contours are all scaled, not once per
+        // contour: a group of many contours made that quadratic.
+        std::vector<VCadGroup*> touched;
+        std::unordered_set<VCadGroup*> touchedSet;
         for (int i = 0; i < range; ++i) {
             SetFrameProgress(i, range);
             VCadContour* c = sel[i];
             c->Scale(o.min, m_box.min, factors, true, false);
             if (VCadGroup* g = Outermost(c)) {
                 if (ShowsExtrudedSolid(g) && !g->photo) markRebuild(g);
-                g->UpdateBounds();
+                if (touchedSet.insert(g).second) touched.push_back(g);
             }
         }
+        for (VCadGroup* g : touched) g->UpdateBounds();
         for (VCadContour* c : sel) {
             VCadGroup* g = Outermost(c);
             if (!g || transformed(g)) continue;
@@ -397,8 +403,10 @@ void CSelectionBox::ApplyTransform()
         }
     }
     if (bulk) {
-        g_pPlumoDoc->OnResetAll();
+        // The indexes are made again outside the bulk edit: inside it they
+        // took nothing in, and the turned contours could no longer be picked.
         g_bBulkEdit = savedBulk;
+        if (!g_bBulkEdit) g_pPlumoDoc->OnResetAll();
     }
     Update(true);
     for (VCadGroup* g : d->GetSelectedGroups(1))

@@ -995,4 +995,89 @@ TEST_F(ZarnFrameOnScreen, TheSelectionBoxTurnsTwoContoursDraggedByTheMouse)
     EXPECT_NEAR(p.y, wantY, 1e-6);
 }
 
+// The rulers and the major grid at zoom 1, then Ctrl and a right click on a
+// line from the X server: the "Add Node" menu comes up on the screen and
+// Escape dismisses it. Both are saved beside the test binaries.
+TEST_F(ZarnCanvasOnScreen, RulersAndGridAtZoomOneAndTheAddNodeMenuOnTheScreen)
+{
+    CPlumoDoc& doc = *app.GetDocument();
+    CPlumoView& v = canvas->View();
+    GLBounds box;
+    box.min = GLPoint(0.0, 0.0, 0.0, 0.0);
+    box.max = GLPoint(100.0, 60.0, 0.0, 0.0);
+    doc.m_Drawing.SetProjectBox(box);
+    auto* c = new VCadContour;
+    auto* e = new VCadObject;
+    e->SetLine(GLPoint(60, 10), GLPoint(95, 10));
+    c->AddObject(e, false, false);
+    doc.m_Drawing.AddContour(c, false);
+    doc.OnResetAll();
+    v.showGrid = true;
+    v.zoom = 1.0;
+    NextFrame();
+    const wxImage grid = Shot();
+    ASSERT_TRUE(grid.IsOk());
+    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
+        grid.SaveFile(
+            wxString::FromUTF8(platform::JoinPath(bin, "../zarn-rulers-grid.png").GetString()),
+            wxBITMAP_TYPE_PNG);
+    // The two ruler bands: pale yellow, half over the paper, left of and below the area.
+    const wxPoint left = Where(-9.5, 30), below = Where(50, -9.5);
+    EXPECT_GT(PixelsNear(grid, wxRect(left.x - 3, left.y - 3, 7, 7), 242, 248, 204), 5);
+    EXPECT_GT(PixelsNear(grid, wxRect(below.x - 3, below.y - 3, 7, 7), 242, 248, 204), 5);
+    // A tick every millimetre along the bottom ruler: ink just below the area's edge.
+    int ticks = 0;
+    const wxPoint a = Where(0, -1), b = Where(100, -1);
+    for (int x = a.x; x <= b.x; ++x) ticks += DarkAround(grid, wxPoint(x, a.y), 0) > 0;
+    EXPECT_GT(ticks, 60);
+
+    // Ctrl and a right click on the line.
+    platform::ClearPopupScripts();
+    wxUIActionSimulator sim;
+    auto waitFor = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 300 && !done(); ++i) platform::testing::PumpWx(20);
+        return done();
+    };
+    const CPoint on = v.DrawingToClient(GLPoint(80, 10));
+    const wxPoint at = canvas->ClientToScreen(wxPoint(on.x, on.y));
+    sim.MouseMove(at);
+    ASSERT_TRUE(waitFor([&] { return v.nodePicked && v.pickedNode.type == nodeNearest; }));
+    wxImage menuShot;
+    bool closed = false;
+    wxTimer look;
+    int ticksSeen = 0;
+    look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        // The menu has had time to come up: the screen as it shows, then Escape.
+        if (++ticksSeen == 4) {
+            menuShot = platform::testing::ServerPixels(wxRect(0, 0, 1366, 768));
+            sim.Char(WXK_ESCAPE);
+        } else if (ticksSeen > 4 && !closed) {
+            sim.Char(WXK_ESCAPE);
+        }
+    });
+    look.Start(150);
+    sim.KeyDown(WXK_CONTROL);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    sim.KeyUp(WXK_CONTROL);
+    const bool asked = waitFor([&] { return !platform::PopupRequests().empty(); });
+    closed = asked;
+    ASSERT_TRUE(waitFor([&] { return ticksSeen > 4; }));
+    look.Stop();
+    ASSERT_TRUE(asked);
+    const platform::PopupRequest& shown = platform::PopupRequests().back();
+    EXPECT_EQ(shown.menuId, IDR_VIEW_NODE_MENU);
+    ASSERT_NE(platform::FindMenuCommand(shown.items, ID_ADD_NODE), nullptr);
+    EXPECT_EQ(platform::FindMenuCommand(shown.items, ID_ADD_NODE)->text, "Add Node");
+    EXPECT_EQ(shown.chosen, 0u);
+    EXPECT_TRUE(wxRect(0, 0, 1366, 768).Contains(wxPoint(shown.at.x, shown.at.y)));
+    // Dismissed: the line is whole.
+    EXPECT_EQ(doc.m_Drawing.GetContour(0)->GetCount(), 1);
+    ASSERT_TRUE(menuShot.IsOk());
+    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
+        menuShot.SaveFile(
+            wxString::FromUTF8(platform::JoinPath(bin, "../zarn-add-node-menu.png").GetString()),
+            wxBITMAP_TYPE_PNG);
+    platform::ClearPopupScripts();
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // grips' drags and their release, the pivot, angle snapping, linked groups,
 // photos, the keyboard nudges; then picking by click and rubber band, and the
 // keys that end a tool and delete.
+#include <algorithm>
 #include <cmath>
 
 #include "companion/document/CadContour.h"
@@ -367,6 +368,58 @@ TEST_F(SelectionBox, LinkedGroupsTurnByTheirRatiosAndLoopsEnd)
     EXPECT_POINT(photoLine->GetObject(0)->GetPoint(1), 90, 10, 1e-9);
 }
 
+// Up to ten contours are turned and filed one by one, more in one sweep with
+// the indexes made again afterwards: both give the same drawing, and the
+// indexes find every element and contour end where it went.
+TEST_F(SelectionBox, ManyContoursTurnAsFewDoAndTheIndexesFollowThem)
+{
+    for (int count : {3, 12}) {
+        SCOPED_TRACE(count);
+        doc = std::make_unique<CPlumoDoc>();
+        std::vector<VCadContour*> squares;
+        std::vector<std::vector<GLPoint>> before;
+        for (int i = 0; i < count; ++i) {
+            squares.push_back(Square(5.0 * i, 0, 5.0 * i + 3, 3 + i % 3));
+            Select(squares.back());
+        }
+        doc->OnResetAll();
+        for (VCadContour* c : squares) {
+            std::vector<GLPoint> pts;
+            for (int e = 0; e < c->GetCount(); ++e) pts.push_back(c->GetObject(e)->GetPoint(0));
+            before.push_back(pts);
+        }
+        ASSERT_EQ(Box().Update(false), 1);
+        const GLBounds o = Box().m_origBox;
+        const GLPoint centre = o.Center();
+        const double turn = 0.5 / (centre.Distance2D(o.min) + 0.0005);
+        Box().Nudge(At(0, 0), true, 1);
+        CDrawing& d = doc->m_Drawing;
+        ASSERT_EQ(d.GetContourCount(), count);
+        for (int i = 0; i < count; ++i) {
+            VCadContour* c = d.GetContour(i);
+            for (int e = 0; e < c->GetCount(); ++e) {
+                const GLPoint p = before[i][e] - centre;
+                const GLPoint want(centre.x + p.x * std::cos(turn) - p.y * std::sin(turn),
+                                   centre.y + p.x * std::sin(turn) + p.y * std::cos(turn));
+                VCadObject* el = c->GetObject(e);
+                EXPECT_POINT(el->GetPoint(0), want.x, want.y, 1e-9);
+                const double lo[2] = {el->box.min.x, el->box.min.y};
+                const double hi[2] = {el->box.max.x, el->box.max.y};
+                const std::vector<ElementHit> hits = d.QueryBox(aabb::AABB(lo, hi));
+                EXPECT_EQ(std::count_if(hits.begin(), hits.end(),
+                                        [&](const ElementHit& h) { return h.first == el; }),
+                          1)
+                    << i << " " << e;
+            }
+            const auto ends =
+                d.m_ContourNode.FindNearEnds(c->GetStartPoint(), IndexEntry::start, 1e-9);
+            EXPECT_TRUE(std::any_of(ends.begin(), ends.end(), [&](const NearEnd& n) {
+                return n.contour == c;
+            })) << i;
+        }
+    }
+}
+
 TEST_F(SelectionBox, TheArrowsMoveTwoPixelsAndThePageKeysTurnFivePixelsAtTheCorner)
 {
     VCadContour* sq = Square(10, 10, 30, 30);
@@ -560,6 +613,21 @@ TEST_F(SelectionBox, DeleteWithShiftLeavesTheSelection)
     EXPECT_EQ(doc->m_Drawing.GetContourCount(), 0);
 }
 
+// The DXF reader repaints while it fills the drawing: the mouse edits nothing then.
+TEST_F(SelectionBox, WhileADxfFileIsReadTheMouseEditsNothing)
+{
+    VCadContour* a = Square(10, 10, 20, 20);
+    doc->m_bImportBusy = TRUE;
+    view->cursorPoint = At(-5, -5);
+    Click(At(10, 15));
+    EXPECT_EQ(a->selection, 0);
+    EXPECT_FALSE(view->rubberBandActive);
+    EXPECT_POINT(view->cursorPoint, -5, -5, 0.0);
+    doc->m_bImportBusy = FALSE;
+    Click(At(10, 15));
+    EXPECT_EQ(a->selection, 1);
+}
+
 }  // namespace
 
 namespace {
@@ -645,6 +713,33 @@ TEST_F(NodeDrag, ADraggedEndJoinsATouchingContourAtTheReleaseOrAtOnceWithCtrl)
         EXPECT_EQ(joined->GetCount(), 2);
         EXPECT_POINT(joined->GetObject(0)->GetPoint(1), 60, 0, 1e-9);
     }
+}
+
+// A straight curve with nodes at x = 3 and 6, their markers one unit above.
+TEST_F(NodeDrag, ASplineNodeTurnsItsHandlesFromWhereTheyStoodAtThePress)
+{
+    std::vector<GLPoint> straight;
+    for (int i = 0; i < 10; ++i) straight.emplace_back(i, 0);
+    auto* c = new VCadContour;
+    auto* curve = new VCadObject;
+    curve->SetBezier(straight);
+    c->AddObject(curve, false, false);
+    doc->m_Drawing.AddContour(c, false);
+    Select(c);
+    ASSERT_EQ(curve->spline.GetNodeCount(), 2);
+    const GLPoint marker = curve->spline.GetNode(0).m_Marker;
+    ASSERT_NEAR(marker.x, 3, 1e-6);
+    ASSERT_NEAR(marker.y, 1, 1e-6);
+    DragNode(marker, {At(4, 0.5), At(5, 0)}, 200);
+    ASSERT_EQ(doc->m_Drawing.GetContourCount(), 1);
+    curve = doc->m_Drawing.GetContour(0)->GetObject(0);
+    // A quarter turn clockwise, about a unit further out (the cursor lands
+    // on a pixel): both handles stand straight above and below the anchor.
+    const GLPoint in = curve->GetPoint(2), out = curve->GetPoint(4);
+    EXPECT_POINT(in, 3, 2, 0.15);
+    EXPECT_NEAR(in.x, 3, 1e-6);
+    EXPECT_POINT(out, 3, -in.y, 1e-6);
+    EXPECT_POINT(curve->GetPoint(3), 3, 0, 1e-9);
 }
 
 }  // namespace

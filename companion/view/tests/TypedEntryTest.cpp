@@ -255,4 +255,70 @@ TEST_F(TypedEntry, TheTipsFollowTheCursorAndShowWhatIsTyped)
     EXPECT_FALSE(length.placed || angle.placed);
 }
 
+TEST_F(TypedEntry, ABoxReadsASignedWidthAndALineItsTurnFromTheElementItGoesOnFrom)
+{
+    // Left of and above the first corner: a negative width.
+    Tool(8, VCadObject::boxKind);
+    view->OnLButtonDown(0, 300, 600);
+    Move(200, 500);
+    EXPECT_EQ(Tips().m_tips[0].shownText, CString("-10.00mm Width"));
+    EXPECT_EQ(Tips().m_tips[1].shownText, CString("10.00mm Height"));
+    EXPECT_EQ(Tips().m_nLayout, CDimensionTips::layoutWidthHeight);
+    view->CancelTool(true);
+
+    // A line on from the end of one at 45 degrees, drawn along x.
+    AddLine(10, 0, 20, 10);
+    doc->OnResetAll();
+    struct Case {
+        int tipMode;
+        UINT flags;
+        const char* angle;
+    } cases[] = {
+        {1, 0, "0.00 (180.00) deg"},           // absolute
+        {0, 0, "-45.00 (135.00) deg"},         // incremental: 45 degrees to the right
+        {0, MK_CONTROL, "0.00 (180.00) deg"},  // Ctrl reads it absolutely
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.angle);
+        view->tipMode = k.tipMode;
+        Tool(1, VCadObject::line);
+        const CPoint from = view->DrawingToClient(GLPoint(20, 10));
+        const CPoint to = view->DrawingToClient(GLPoint(30, 10));
+        view->OnMouseMove(0, from.x, from.y);
+        view->OnLButtonDown(0, from.x, from.y);
+        ASSERT_EQ(doc->m_pToolObject->GetPointCount(), 1);
+        EXPECT_NEAR(doc->m_pToolObject->GetFirstPoint().Distance2D(GLPoint(20, 10)), 0.0, 1e-9);
+        view->OnMouseMove(k.flags, to.x, to.y);
+        view->DrawToolReadouts(view->lastMouseClient);
+        EXPECT_EQ(Tips().m_tips[0].shownText, CString("10.00mm"));
+        EXPECT_EQ(Tips().m_tips[1].shownText, CString(k.angle));
+        EXPECT_TRUE(view->angleGauge.active);
+        view->CancelTool(true);
+    }
+
+    // A node drag shows no read-out.
+    Tool(1, VCadObject::line);
+    view->OnLButtonDown(0, 300, 600);
+    Move(500, 400);
+    ASSERT_TRUE(Tips().m_tips[0].placed);
+    view->nodeDragging = true;
+    view->DrawToolReadouts(view->lastMouseClient);
+    EXPECT_FALSE(Tips().m_tips[0].placed || Tips().m_tips[1].placed);
+    EXPECT_FALSE(view->angleGauge.active);
+    view->nodeDragging = false;
+}
+
+TEST_F(TypedEntry, HoldingOrLettingGoOfAModifierRepaintsOnlyWhenTheIconsShowOtherwise)
+{
+    view->ctrlDown = true;
+    const int before = host.invalidations;
+    view->paintPending = false;
+    EXPECT_TRUE(view->ModifiersChanged());
+    EXPECT_EQ(host.invalidations, before + 1);
+    view->paintedCtrl = true;
+    view->paintPending = false;
+    EXPECT_FALSE(view->ModifiersChanged());
+    EXPECT_EQ(host.invalidations, before + 1);
+}
+
 }  // namespace

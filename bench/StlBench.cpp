@@ -1,5 +1,6 @@
 // Reading and writing a 1,000,000-triangle binary STL file, beside the plain
-// copy of the same bytes (read whole, written atomically) they should approach.
+// copy of the same bytes (read whole, written atomically) they should approach,
+// and the read beside admesh's stl_open of the same file.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,9 +9,16 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/RatioReport.h"
 #include "main/app/FileLoader.h"
 #include "main/mechanism/3DObject.h"
 #include "platform/core/File.h"
+
+#ifdef TESSARIN_HAVE_ADMESH
+extern "C" {
+#include <admesh/stl.h>
+}
+#endif
 
 namespace {
 
@@ -65,7 +73,23 @@ void BM_ReadBinaryStl(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * (84 + 50ll * kTriangles));
 }
-BENCHMARK(BM_ReadBinaryStl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBinaryStl)->Name("ReadBinaryStl/ours")->Unit(benchmark::kMillisecond);
+
+#ifdef TESSARIN_HAVE_ADMESH
+void BM_ReadBinaryStlAdmesh(benchmark::State& state)
+{
+    std::string in = InputPath();
+    for (auto _ : state) {
+        stl_file stl{};
+        stl_open(&stl, in.data());
+        if (stl_get_error(&stl)) state.SkipWithError("admesh failed");
+        benchmark::DoNotOptimize(stl.facet_start);
+        stl_close(&stl);
+    }
+    state.SetBytesProcessed(state.iterations() * (84 + 50ll * kTriangles));
+}
+BENCHMARK(BM_ReadBinaryStlAdmesh)->Name("ReadBinaryStl/admesh")->Unit(benchmark::kMillisecond);
+#endif
 
 void BM_WriteBinaryStl(benchmark::State& state)
 {
@@ -81,3 +105,8 @@ void BM_WriteBinaryStl(benchmark::State& state)
 BENCHMARK(BM_WriteBinaryStl)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::RunWithRatios(argc, argv, {"admesh"});
+}

@@ -379,6 +379,9 @@ void VCadObject::RebuildLine()
     box.Reset();
     GrowPlane(box, points[0].point);
     GrowPlane(box, points[1].point);
+    // One allocation for the five nodes: lines are most of a traced or
+    // welded drawing's elements.
+    nodes.reserve(nodes.size() + 5);
     nodes.emplace_back(points[0].point, nodeStart);
     nodes.emplace_back(points[1].point, nodeEnd);
     nodes.emplace_back(GetMidPoint(), nodeMid);

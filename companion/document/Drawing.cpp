@@ -84,9 +84,11 @@ bool CDrawing::AddContour(VCadContour* c, bool noFile)
 void CDrawing::FileContourInTree(VCadContour* c)
 {
     c->filed = true;
+    // A caller's bulk edit holds on: it rebuilds the indexes once at its end.
+    const BYTE callersBulk = g_bBulkEdit;
     g_bBulkEdit = 1;
     c->Rebuild(false);
-    g_bBulkEdit = 0;
+    g_bBulkEdit = callersBulk;
     m_ContourNode.AddContour(c);
 }
 

@@ -67,10 +67,6 @@ public:
     // contours are added to those present.
     void TakeLoaded(LoadedStream& loaded, bool replace);
     std::vector<BYTE> StreamBytes();
-    // A stream's buffer handed back once written, for the next stream to fill.
-    void RecycleStreamBuffer(std::vector<BYTE>&& bytes);
-    size_t m_streamSizeHint = 0;
-    std::vector<BYTE> m_streamBuffer;
     // A compound file with the stream as "Contents", or the plain stream;
     // written beside the target and renamed over it.
     bool WriteStreamFile(const char* path, bool compound, CString& message);

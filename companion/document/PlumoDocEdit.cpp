@@ -99,15 +99,20 @@ void CPlumoDoc::OnUnGroup()
 
 void CPlumoDoc::ReplaceByBoolean(const std::vector<VCadContour*>& selected, int op, bool alwaysBulk)
 {
-    CClipBridge bridge;
-    bridge.SelectionToPaths(std::list<VCadContour*>(selected.begin(), selected.end()));
-    if (!bridge.Boolean(op)) return;
     // A few contours of many elements go in bulk too: taking every element's
     // boxes out of the index one by one cost more than the boolean itself.
+    // In bulk the results are not filed one by one either: the indexes are
+    // rebuilt once at the end.
     int elements = 0;
     for (const VCadContour* c : selected) elements += c->GetCount();
     const bool bulk = alwaysBulk || selected.size() > kBulkContours || elements > kBulkElements;
+    CClipBridge bridge;
+    bridge.SelectionToPaths(std::list<VCadContour*>(selected.begin(), selected.end()));
     if (bulk) g_bBulkEdit = 1;
+    if (!bridge.Boolean(op)) {
+        g_bBulkEdit = 0;
+        return;
+    }
     m_Drawing.RemoveContours(selected, bulk);
     if (bulk) {
         g_bBulkEdit = 0;
@@ -236,9 +241,9 @@ void CPlumoDoc::ConvertSelection(bool linesOnly)
 
 void CPlumoDoc::OnResetAll()
 {
-    // The contour tree is made afresh below: without it the element index's
-    // rebuild files each moved contour into the old tree first, a search
-    // through the tree for every entry taken out.
+    // Without a contour tree the element rebuild files no contour: the tree
+    // is built afresh right after, and filing every contour twice cost as
+    // much as the rest of the reset.
     m_Drawing.m_ContourNode.FreeTree();
     m_Drawing.m_Intersector.RebuildAll();
     m_Drawing.m_ContourNode.RebuildAll();

@@ -101,26 +101,13 @@ void CPlumoDoc::TakeLoaded(LoadedStream& loaded, bool replace)
 
 std::vector<BYTE> CPlumoDoc::StreamBytes()
 {
-    // The last snapshot's buffer, or room for what the last stream took:
-    // growing a fresh buffer step by step copied a large drawing's stream
-    // several times over and touched every page of it anew.
-    std::vector<BYTE> room = std::move(m_streamBuffer);
-    room.clear();
-    if (room.capacity() < m_streamSizeHint) room.reserve(m_streamSizeHint + m_streamSizeHint / 8);
-    CMemFile file(std::move(room));
+    CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
         Serialize(ar);
         ar.Close();
     }
-    std::vector<BYTE> bytes = file.Detach();
-    m_streamSizeHint = bytes.size();
-    return bytes;
-}
-
-void CPlumoDoc::RecycleStreamBuffer(std::vector<BYTE>&& bytes)
-{
-    m_streamBuffer = std::move(bytes);
+    return file.Detach();
 }
 
 bool CPlumoDoc::WriteStreamFile(const char* path, bool compound, CString& message)

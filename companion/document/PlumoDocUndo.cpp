@@ -2,6 +2,7 @@
 // name and renamed, so a full disk never leaves a cut-off file; both are read
 // whole before anything in the document changes.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -18,6 +19,38 @@ namespace {
 
 // Snapshots kept: the counter's 39 predecessors.
 constexpr int kKeptSnapshots = 39;
+
+// Gathers an archive's many small writes into blocks for the file behind
+// it. A snapshot streamed this way never lies whole in memory: building a
+// large drawing's snapshot in one growing buffer cost more than the command
+// it was taken for.
+class CBlockWriter : public CFile {
+public:
+    explicit CBlockWriter(CFile& to) : m_to(to) {}
+    void Write(const void* buf, UINT count) override
+    {
+        if (m_used + count > m_block.size()) {
+            Drain();
+            if (count >= m_block.size()) {
+                m_to.Write(buf, count);
+                return;
+            }
+        }
+        std::memcpy(m_block.data() + m_used, buf, count);
+        m_used += count;
+    }
+    void Flush() override { Drain(); }
+    void Drain()
+    {
+        if (m_used) m_to.Write(m_block.data(), static_cast<UINT>(m_used));
+        m_used = 0;
+    }
+
+private:
+    CFile& m_to;
+    std::vector<BYTE> m_block = std::vector<BYTE>(1 << 16);
+    size_t m_used = 0;
+};
 
 bool WriteAtomically(const CString& path, const std::vector<BYTE>& bytes)
 {
@@ -57,16 +90,20 @@ void CPlumoDoc::SaveUndoState()
 {
     SetModifiedFlag(TRUE);
     platform::CreateFolders(TempDataFolder());
-    std::vector<BYTE> bytes;
+    // The same bytes StreamBytes gives, streamed beside the final name; a
+    // failure leaves no snapshot and the counter where it was.
+    platform::AtomicFile f;
+    if (!f.Open(UndoFilePath(m_UndoCounter), CFile::modeCreate | CFile::modeWrite)) return;
     try {
-        bytes = StreamBytes();
+        CBlockWriter out(f);
+        CArchive ar(&out, CArchive::store);
+        Serialize(ar);
+        ar.Close();
     } catch (CException* e) {
         e->Delete();
         return;
     }
-    const bool written = WriteAtomically(UndoFilePath(m_UndoCounter), bytes);
-    RecycleStreamBuffer(std::move(bytes));
-    if (!written) return;
+    if (!f.Commit()) return;
     ++m_UndoCounter;
     if (m_UndoCounter > kKeptSnapshots)
         std::remove(UndoFilePath(m_UndoCounter - kKeptSnapshots - 1));

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <mutex>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "main/mechanism/MemMapFile.h"
 #include "platform/core/Paths.h"
 
@@ -123,6 +126,23 @@ namespace {
 
 using tessarin::LoaderLog;
 using tessarin::LoaderShowProgress;
+
+// Maps the pages of a large new block in one call, in huge pages where the
+// system allows: a mesh's arrays took one page fault per 4 KiB otherwise,
+// which cost more than reading the file. The contents stay as they are.
+void PrefaultRoom(void* start, size_t bytes)
+{
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    if (bytes < (64u << 20) || page == 0) return;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(start) + page - 1) / page * page;
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(start) + bytes) / page * page;
+    if (to <= from) return;
+    void* p = reinterpret_cast<void*>(from);
+    madvise(p, to - from, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    madvise(p, to - from, MADV_POPULATE_WRITE);
+#endif
+}
 
 template <class T>
 void Assign(CArray<T>& to, const std::vector<T>& from)
@@ -321,15 +341,32 @@ bool CFileLoader::ReadBinaryStl(const BYTE* data, DWORD length)
     // Three entries per triangle must fit the arrays' int sizes.
     if (3ULL * count > 0x7FFFFFFFULL) return false;
 
-    m_Vertices.SetSize(static_cast<int>(3 * count));
-    m_Normals.SetSize(static_cast<int>(3 * count));
-    GLPoint* vertex = m_Vertices.GetData();
-    GLPoint* normal = m_Normals.GetData();
+    // Room for the whole mesh at once, but sized a block of triangles at a
+    // time: the block's zeroing and its filling then meet in the cache, where
+    // sizing the whole arrays first sent every byte through memory twice.
+    const int entries = static_cast<int>(3 * count);
+    m_Vertices.SetSize(0, entries);
+    m_Normals.SetSize(0, entries);
+    constexpr DWORD kBlock = 2048;
     std::vector<GLPoint> colours;
 
     LoaderShowProgress(0, static_cast<int>(std::min<DWORD>(count, 0x7FFFFFFF)));
     const BYTE* record = data + 84;
+    GLPoint* vertex = nullptr;
+    GLPoint* normal = nullptr;
     for (DWORD i = 0; i < count; ++i, record += 50) {
+        if (i % kBlock == 0) {
+            const int filled = static_cast<int>(3 * i);
+            const int size = static_cast<int>(3 * std::min<DWORD>(count, i + kBlock));
+            m_Vertices.SetSize(size);
+            m_Normals.SetSize(size);
+            vertex = m_Vertices.GetData() + filled;
+            normal = m_Normals.GetData() + filled;
+            if (i == 0) {
+                PrefaultRoom(m_Vertices.GetData(), sizeof(GLPoint) * static_cast<size_t>(entries));
+                PrefaultRoom(m_Normals.GetData(), sizeof(GLPoint) * static_cast<size_t>(entries));
+            }
+        }
         if (i % 100 == 0) LoaderShowProgress(static_cast<int>(i), -1);
         float f[12];
         std::memcpy(f, record, sizeof f);
@@ -350,6 +387,9 @@ bool CFileLoader::ReadBinaryStl(const BYTE* data, DWORD length)
             colours.insert(colours.end(), 3, colour);
         }
     }
+    // Later growth of the arrays is the default one again.
+    m_Vertices.SetSize(entries, 0);
+    m_Normals.SetSize(entries, 0);
     Assign(m_Colors, colours);
     return (m_bColorOrder && !m_Colors.IsEmpty()) || !m_Vertices.IsEmpty();
 }

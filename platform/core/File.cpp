@@ -138,8 +138,15 @@ UINT CMemFile::Read(void* buf, UINT count)
 
 void CMemFile::Write(const void* buf, UINT count)
 {
-    if (m_pos + count > m_buf.size()) m_buf.resize(m_pos + count);
-    if (count) std::memcpy(m_buf.data() + m_pos, buf, count);
+    // Appending, the common case, copies the bytes in once instead of first
+    // zeroing the room for them.
+    const auto* bytes = static_cast<const BYTE*>(buf);
+    if (m_pos == m_buf.size()) {
+        m_buf.insert(m_buf.end(), bytes, bytes + count);
+    } else {
+        if (m_pos + count > m_buf.size()) m_buf.resize(m_pos + count);
+        if (count) std::memcpy(m_buf.data() + m_pos, buf, count);
+    }
     m_pos += count;
 }
 

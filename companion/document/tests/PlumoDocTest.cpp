@@ -216,6 +216,22 @@ TEST_F(ZarnDocument, UndoKeepsThirtyNineSnapshots)
     EXPECT_FALSE(doc->m_bUndoAvailable);
 }
 
+TEST_F(ZarnDocument, ASnapshotHoldsTheDocumentStreamByteForByte)
+{
+    // Small and past the writer's 64 KiB blocks.
+    for (int count : {1, 3000}) {
+        for (int i = 0; i < count; ++i)
+            doc->m_Drawing.AddContour(zarn_test::Line(i, 0, i + 0.5, 5), false);
+        const int k = doc->m_UndoCounter;
+        doc->SaveUndoState();
+        std::string file;
+        ASSERT_TRUE(platform::ReadWholeFile(doc->UndoFilePath(k), file));
+        const std::vector<BYTE> stream = doc->StreamBytes();
+        EXPECT_GT(stream.size(), count > 1 ? 65536u : 0u);
+        EXPECT_EQ(file, std::string(stream.begin(), stream.end())) << count;
+    }
+}
+
 TEST_F(ZarnDocument, UndoRedoAndANewChangeDroppingTheRedoChain)
 {
     Change(1);

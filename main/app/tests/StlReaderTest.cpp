@@ -197,6 +197,40 @@ TEST_F(StlReaderTest, BinaryFiles)
     EXPECT_FALSE(Read(full.substr(0, 83)));
 }
 
+TEST_F(StlReaderTest, LargeBinaryFilesReadEveryRecordInPlace)
+{
+    // Around the reader's blocks of 2,048 triangles, and one mesh past the
+    // size whose arrays are mapped in one go.
+    for (int count : {2047, 2048, 2049, 5000, 700001}) {
+        SCOPED_TRACE(count);
+        std::vector<stltest::Tri> tris(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            stltest::Tri& t = tris[static_cast<size_t>(i)];
+            const float f = static_cast<float>(i);
+            t = stltest::Tri{{f, -f, 0.5f}, {f, 1, 2, 3, f, 4, 5, 6, -f}, 0};
+        }
+        ASSERT_TRUE(Read(stltest::BinaryStl(tris)));
+        ASSERT_EQ(m_loader.m_Vertices.GetSize(), 3 * count);
+        ASSERT_EQ(m_loader.m_Normals.GetSize(), 3 * count);
+        // Room for exactly the mesh, and later appends grow as any array does.
+        EXPECT_EQ(m_loader.m_Vertices.GetAllocSize(), 3 * count);
+        int wrong = 0;
+        for (int i = 0; i < count; ++i) {
+            const float* v = tris[static_cast<size_t>(i)].v;
+            for (int k = 0; k < 3; ++k) {
+                const GLPoint& p = m_loader.m_Vertices[3 * i + k];
+                const GLPoint& n = m_loader.m_Normals[3 * i + k];
+                wrong += p.x != v[3 * k] || p.y != v[3 * k + 1] || p.z != v[3 * k + 2] ||
+                         p.w != 0.0 || n.x != i || n.y != -i || n.z != 0.5 || n.w != 0.0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        m_loader.m_Vertices.Add(GLPoint());
+        EXPECT_GT(m_loader.m_Vertices.GetAllocSize(), 3 * count + 1);
+        EXPECT_LT(m_loader.m_Vertices.GetAllocSize(), 2 * 3 * count);
+    }
+}
+
 TEST_F(StlReaderTest, BinaryColours)
 {
     using stltest::SimpleTri;

@@ -77,6 +77,13 @@ void Run(const std::function<void()>& f)
     if (f) f();
 }
 
+// The project's ribbon category, then the frame's part of showing it.
+void ShowProject()
+{
+    if (CProjectBar* bar = tessarina::Ribbon()) bar->ActivateDesigner(0);
+    Run(tessarina::DocHooks().showProject);
+}
+
 void RedrawAllViews()
 {
     Run(tessarina::Hooks().redrawAllViews);
@@ -272,6 +279,12 @@ CTessarinaDoc* CTessarinaDoc::Current()
     return g_doc;
 }
 
+void CTessarinaDoc::SetTitle(const char* title)
+{
+    CDocument::SetTitle(title);
+    if (tessarina::DocHooks().titleChanged) tessarina::DocHooks().titleChanged(m_strTitle);
+}
+
 void CTessarinaDoc::OnDesignerSettingChanged()
 {
     m_simulating = false;
@@ -321,7 +334,7 @@ BOOL CTessarinaDoc::OnNewDocument()
     g_Mechanism.Clear();
     m_strPathName = "";
     m_simulating = false;
-    Run(tessarina::DocHooks().showProject);
+    ShowProject();
     m_projectName = "UnTitled Project";
     SetTitle(m_projectName);
     tessarina::GetServices().RefillTree();
@@ -354,7 +367,7 @@ void CTessarinaDoc::Serialize(CArchive& ar)
     SetTitle(m_projectName);
     Run(tessarina::Hooks().updateMechanismExtents);
     Run(tessarina::DocHooks().afterLoad);
-    Run(tessarina::DocHooks().showProject);
+    ShowProject();
     tessarina::GetServices().ReportProgress(0, 1);
 }
 
@@ -794,7 +807,7 @@ void CTessarinaDoc::OnShowDesigner(UINT id)
 
 void CTessarinaDoc::OnShowProject()
 {
-    Run(tessarina::DocHooks().showProject);
+    ShowProject();
 }
 
 // ---- Update handlers ----

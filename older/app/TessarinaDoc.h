@@ -80,6 +80,8 @@ struct DocumentHooks {
     // Where captures go, and the clock their names take.
     std::function<CString()> dataFolder;
     std::function<std::tm()> localTime;
+    // The document's title changed (the frame shows it).
+    std::function<void(const CString&)> titleChanged;
 };
 DocumentHooks& DocHooks();
 
@@ -94,6 +96,7 @@ public:
 
     // The one document; null while none exists.
     static CTessarinaDoc* Current();
+    void SetTitle(const char* title) override;
 
     // A designer setting changed: the simulation stops and the active
     // designer takes the setting.

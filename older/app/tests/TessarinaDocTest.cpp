@@ -344,7 +344,9 @@ TEST_F(Doc, NewProjectAndMouseMoves)
     g_Mechanism.m_parts.Add(new GearSolid);
     g_nextPartNumber = 9;
     g_nextShaftNumber = 4;
+    bar.ActivateDesigner(2);
     ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(bar.GetActiveDesigner(), 0);
     EXPECT_EQ(doc.GetTitle(), "UnTitled Project");
     EXPECT_TRUE(g_Mechanism.m_parts.IsEmpty() && g_Mechanism.m_shafts.IsEmpty() &&
                 g_Mechanism.m_plates.IsEmpty());

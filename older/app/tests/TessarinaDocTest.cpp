@@ -191,7 +191,9 @@ TEST_F(Doc, TogglesFlipTheirFlagAndCheckMarkAndReachTheirDesigner)
             ASSERT_TRUE(Command(r.id));
             EXPECT_EQ(*r.flag, !before);
             EXPECT_EQ(Joined(), r.calls);
-            if (r.id != 32847) EXPECT_EQ(Check(r.id), *r.flag ? 1 : 0);
+            if (r.id != 32847) {
+                EXPECT_EQ(Check(r.id), *r.flag ? 1 : 0);
+            }
         }
     }
     // The spokes switch is kept in the settings.
@@ -204,6 +206,23 @@ TEST_F(Doc, TogglesFlipTheirFlagAndCheckMarkAndReachTheirDesigner)
     g_internalPinionEnabled = false;
     doc.OnCmdMsg(32775, CN_UPDATE_COMMAND_UI, &ui, nullptr);
     EXPECT_EQ(ui.m_enabled, 0);
+}
+
+TEST_F(Doc, EditsAreEnabledAndTheActiveDesignerTakesItsValues)
+{
+    const struct {
+        UINT id;
+        const char* calls;
+    } rows[] = {{32788, "3 Take"}, {32861, "3 Take"}, {622, "3 Take"}, {32780, ""}, {32886, ""}};
+    g_activeDesigner = 3;
+    for (const auto& r : rows) {
+        CCmdUI ui;
+        ui.m_nID = r.id;
+        g_log.clear();
+        EXPECT_TRUE(doc.OnCmdMsg(r.id, CN_UPDATE_COMMAND_UI, &ui, nullptr)) << r.id;
+        EXPECT_EQ(ui.m_enabled, 1) << r.id;
+        EXPECT_EQ(Joined(), r.calls) << r.id;
+    }
 }
 
 TEST_F(Doc, StepsNudgeBySpeedInRadiansAndReverseNegates)

@@ -148,7 +148,9 @@ TEST_F(ProjectFile, OneRecordLoadingRules)
         const GearSolid& got = r.shaft ? *p.shafts.at(0) : *p.parts.at(0);
         EXPECT_EQ(p.nextPartNumber, r.nextPart);
         EXPECT_EQ(p.nextShaftNumber, r.nextShaft);
-        if (r.shaft) EXPECT_EQ(got.m_profile.m_shaftNumber, r.shaftNumber);
+        if (r.shaft) {
+            EXPECT_EQ(got.m_profile.m_shaftNumber, r.shaftNumber);
+        }
         EXPECT_EQ(got.m_profile.m_baseDiameter, r.baseAfter);
         EXPECT_EQ(got.m_profile.m_bevel, r.bevelAfter);
         EXPECT_EQ(got.m_position, GLPoint(1, 2, 3, 0));

@@ -87,7 +87,7 @@ struct FakeServices : tessarina::Services {
     bool awaiting = false;
 };
 
-class Doc : public ::testing::Test {
+class TessarinaDoc : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -161,7 +161,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Doc, TogglesFlipTheirFlagAndCheckMarkAndReachTheirDesigner)
+TEST_F(TessarinaDoc, TogglesFlipTheirFlagAndCheckMarkAndReachTheirDesigner)
 {
     const struct {
         UINT id;
@@ -208,7 +208,7 @@ TEST_F(Doc, TogglesFlipTheirFlagAndCheckMarkAndReachTheirDesigner)
     EXPECT_EQ(ui.m_enabled, 0);
 }
 
-TEST_F(Doc, EditsAreEnabledAndTheActiveDesignerTakesItsValues)
+TEST_F(TessarinaDoc, EditsAreEnabledAndTheActiveDesignerTakesItsValues)
 {
     const struct {
         UINT id;
@@ -225,7 +225,7 @@ TEST_F(Doc, EditsAreEnabledAndTheActiveDesignerTakesItsValues)
     }
 }
 
-TEST_F(Doc, StepsNudgeBySpeedInRadiansAndReverseNegates)
+TEST_F(TessarinaDoc, StepsNudgeBySpeedInRadiansAndReverseNegates)
 {
     const struct {
         UINT id;
@@ -250,7 +250,7 @@ TEST_F(Doc, StepsNudgeBySpeedInRadiansAndReverseNegates)
     g_Mechanism.m_reverse = false;
 }
 
-TEST_F(Doc, CommandsReachTheirDesignerDialogOrHook)
+TEST_F(TessarinaDoc, CommandsReachTheirDesignerDialogOrHook)
 {
     doc.m_maxX = 30;
     const struct {
@@ -292,7 +292,7 @@ TEST_F(Doc, CommandsReachTheirDesignerDialogOrHook)
     EXPECT_EQ(Joined(), "2 Generate");
 }
 
-TEST_F(Doc, ToothModificationLimitsAndDecorationValues)
+TEST_F(TessarinaDoc, ToothModificationLimitsAndDecorationValues)
 {
     const struct {
         UINT id;
@@ -332,7 +332,7 @@ TEST_F(Doc, ToothModificationLimitsAndDecorationValues)
     EXPECT_EQ(g_spokeType, 1);
 }
 
-TEST_F(Doc, SetMetricSwitchesDiameterLabelsToleranceAndRegenerates)
+TEST_F(TessarinaDoc, SetMetricSwitchesDiameterLabelsToleranceAndRegenerates)
 {
     doc.m_shaftDiameter = 5.0;
     tessarina::g_tolerance = 0.00001;
@@ -358,7 +358,7 @@ TEST_F(Doc, SetMetricSwitchesDiameterLabelsToleranceAndRegenerates)
     tessarina::g_tolerance = 0.25;
 }
 
-TEST_F(Doc, NewProjectAndMouseMoves)
+TEST_F(TessarinaDoc, NewProjectAndMouseMoves)
 {
     g_Mechanism.m_parts.Add(new GearSolid);
     g_nextPartNumber = 9;
@@ -397,7 +397,7 @@ TEST_F(Doc, NewProjectAndMouseMoves)
     tessarina::Hooks().arcballDragging = nullptr;
 }
 
-TEST_F(Doc, SaveQuestionYesNoAndCancel)
+TEST_F(TessarinaDoc, SaveQuestionYesNoAndCancel)
 {
     const std::string path = dir.path() + "/Gear1.tprj";
     const struct {
@@ -429,7 +429,7 @@ TEST_F(Doc, SaveQuestionYesNoAndCancel)
     EXPECT_TRUE(prompts.Messages().empty());
 }
 
-TEST_F(Doc, SaveAsOpenAndTheProjectName)
+TEST_F(TessarinaDoc, SaveAsOpenAndTheProjectName)
 {
     projectcases::BuildCase("records", g_Mechanism);
     doc.m_projectName = "Gear1";
@@ -459,7 +459,7 @@ TEST_F(Doc, SaveAsOpenAndTheProjectName)
     EXPECT_EQ(projectcases::FileBytes(path + ".tprj"), saved);
 }
 
-TEST_F(Doc, RefusedFilesKeepTheOpenProject)
+TEST_F(TessarinaDoc, RefusedFilesKeepTheOpenProject)
 {
     projectcases::BuildCase("records", g_Mechanism);
     doc.m_projectName = "Mine";
@@ -506,7 +506,7 @@ TEST_F(Doc, RefusedFilesKeepTheOpenProject)
     EXPECT_EQ(doc.GetTitle(), "UnTitled Project");
 }
 
-TEST_F(Doc, AFailedSaveKeepsTheOldFile)
+TEST_F(TessarinaDoc, AFailedSaveKeepsTheOldFile)
 {
     const std::string path = dir.path() + "/Keep.tprj";
     projectcases::BuildCase("empty", g_Mechanism);
@@ -531,7 +531,7 @@ TEST_F(Doc, AFailedSaveKeepsTheOldFile)
     EXPECT_EQ(prompts.LastText(), "Failed to save document.");
 }
 
-TEST_F(Doc, CapturesAreNamedInTheDataFolder)
+TEST_F(TessarinaDoc, CapturesAreNamedInTheDataFolder)
 {
     tessarina::DocHooks().localTime = [] {
         std::tm t{};

@@ -15,7 +15,7 @@ using tessarina::ProjectRead;
 
 namespace {
 
-class ProjectFile : public ::testing::Test {
+class TessarinaProjectFile : public ::testing::Test {
 protected:
     void SetUp() override { g_Mechanism.Clear(); }
     void TearDown() override { g_Mechanism.Clear(); }
@@ -37,7 +37,7 @@ std::vector<BYTE> WithOnePart(std::unique_ptr<GearSolid> part, bool shaft)
 
 }  // namespace
 
-TEST_F(ProjectFile, WriterGivesTheScriptsBytesAndTheScriptReadsTheWriter)
+TEST_F(TessarinaProjectFile, WriterGivesTheScriptsBytesAndTheScriptReadsTheWriter)
 {
     platform::testing::TempDir dir;
     for (const char* name : {"empty", "records", "names"}) {
@@ -51,7 +51,7 @@ TEST_F(ProjectFile, WriterGivesTheScriptsBytesAndTheScriptReadsTheWriter)
     }
 }
 
-TEST_F(ProjectFile, EmptyProjectIsHeaderNameCountsMarkerAndValues)
+TEST_F(TessarinaProjectFile, EmptyProjectIsHeaderNameCountsMarkerAndValues)
 {
     BuildCase("empty", e);
     const std::vector<BYTE> bytes = Saved("", e);
@@ -63,7 +63,7 @@ TEST_F(ProjectFile, EmptyProjectIsHeaderNameCountsMarkerAndValues)
     EXPECT_EQ(bytes.size(), 52u + 4 + 8 + 4 + 1 + 1 + 24 + 4 + 8 + 8 + 1 + 4);
 }
 
-TEST_F(ProjectFile, LoadingTheScriptsFilesAndSavingAgainGivesTheSameBytes)
+TEST_F(TessarinaProjectFile, LoadingTheScriptsFilesAndSavingAgainGivesTheSameBytes)
 {
     const std::vector<BYTE> golden = FileBytes(Fixture("records"));
     LoadedProject p;
@@ -95,7 +95,7 @@ TEST_F(ProjectFile, LoadingTheScriptsFilesAndSavingAgainGivesTheSameBytes)
     EXPECT_EQ(Saved("Gear1", e), golden);
 }
 
-TEST_F(ProjectFile, EarlierLayoutNamesAndEightBitText)
+TEST_F(TessarinaProjectFile, EarlierLayoutNamesAndEightBitText)
 {
     LoadedProject p;
     ASSERT_EQ(Load(FileBytes(Fixture("earlier")), p), ProjectRead::ok);
@@ -115,7 +115,7 @@ TEST_F(ProjectFile, EarlierLayoutNamesAndEightBitText)
     EXPECT_EQ(p.name, "Caf\xC3\xA9 Gear");
 }
 
-TEST_F(ProjectFile, OneRecordLoadingRules)
+TEST_F(TessarinaProjectFile, OneRecordLoadingRules)
 {
     struct Row {
         const char* name;
@@ -157,7 +157,7 @@ TEST_F(ProjectFile, OneRecordLoadingRules)
     }
 }
 
-TEST_F(ProjectFile, WriterKeepsTheExtraOutlineAndLoopCountInStep)
+TEST_F(TessarinaProjectFile, WriterKeepsTheExtraOutlineAndLoopCountInStep)
 {
     // The block says 7 points and 2 loops; the outlines hold 5 points and 1
     // loop's worth of slots counted by the block. Then an outline of 1500.
@@ -175,7 +175,7 @@ TEST_F(ProjectFile, WriterKeepsTheExtraOutlineAndLoopCountInStep)
     }
 }
 
-TEST_F(ProjectFile, DamagedFilesAreRefusedWhole)
+TEST_F(TessarinaProjectFile, DamagedFilesAreRefusedWhole)
 {
     for (const char* name : {"damaged-loops", "damaged-points", "damaged-string", "damaged-plates",
                              "damaged-extra"}) {
@@ -198,7 +198,7 @@ TEST_F(ProjectFile, DamagedFilesAreRefusedWhole)
     EXPECT_EQ(Load(other, p), ProjectRead::illegalHeader);
 }
 
-TEST_F(ProjectFile, PinWheelRebuildsItsTwoBodies)
+TEST_F(TessarinaProjectFile, PinWheelRebuildsItsTwoBodies)
 {
     std::unique_ptr<GearSolid> part = Record(2, "Pins-1", 3, 0, 0, 0);
     part->m_helical = false;

@@ -4,10 +4,12 @@
 // opens and closes, and the program ends cleanly from the window manager.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "platform/testing/Journey.h"
+#include "platform/testing/OutsideCheck.h"
 
 namespace {
 
@@ -51,6 +53,71 @@ protected:
             seconds(10)))
             << category << " / " << tab << "\n"
             << journey.State();
+    }
+
+    // The splash (a frame without a title) goes after three seconds.
+    void WaitSplashGone()
+    {
+        ASSERT_TRUE(journey.WaitForReport(
+            [](const LayoutReport& r) {
+                for (const LayoutItem* t : r.All("top"))
+                    if (t->label.empty()) return false;
+                return true;
+            },
+            seconds(20)))
+            << "the splash stays\n"
+            << journey.State();
+    }
+    // The File menu of the application button, its entry by position (1 New,
+    // 2 Open, 3 Save, 4 Save As): clicked once the menu shows below the button.
+    void FileMenu(int entry)
+    {
+        const LayoutReport r = journey.Report();
+        const LayoutItem* f = r.Find("window", "f");
+        ASSERT_NE(f, nullptr) << journey.State();
+        const platform::testing::ScreenBox below{f->box.x, f->box.y + f->box.height + 4, 140, 170};
+        const platform::Image before = journey.Screen().Grab(below);
+        journey.Screen().Click(f->box);
+        ASSERT_TRUE(platform::testing::WaitUntil(
+            [&] { return platform::testing::ChangedPixels(before, journey.Screen().Grab(below)) > 500; },
+            seconds(10)))
+            << "the File menu does not open\n"
+            << journey.State();
+        // The entries are 25 pixels apart, the first 16 below the button.
+        journey.Screen().Click(f->box.x + 40, f->box.y + f->box.height + 16 + 25 * (entry - 1));
+    }
+    void WaitTitle(const std::string& text)
+    {
+        EXPECT_TRUE(journey.WaitForReport(
+            [&](const LayoutReport& r) {
+                for (const LayoutItem* t : r.All("top"))
+                    if (t->label.find(text) != std::string::npos) return true;
+                return false;
+            },
+            seconds(20)))
+            << "no window titled " << text << "\n"
+            << journey.State() << journey.Report().Text();
+    }
+    // A top-level window of exactly that title ("Open" is also in "Openbox").
+    bool Shown(const std::string& title)
+    {
+        for (const std::string& t : journey.Screen().Titles())
+            if (t == title) return true;
+        return false;
+    }
+    // Types a path into the file chooser of that title and takes it.
+    void ChooseFile(const std::string& title, const std::string& path)
+    {
+        ASSERT_TRUE(platform::testing::WaitUntil([&] { return Shown(title); }, seconds(20)))
+            << journey.State();
+        journey.Screen().Key("ctrl+a");
+        journey.Screen().Type(path);
+        // The first Return may only take the chooser's completion of the name.
+        for (int i = 0; i < 3 && Shown(title); ++i) {
+            journey.Screen().Key("Return");
+            platform::testing::WaitUntil([&] { return !Shown(title); }, seconds(3));
+        }
+        ASSERT_FALSE(Shown(title)) << journey.State();
     }
 
     Journey journey{TestName()};
@@ -131,6 +198,43 @@ TEST_F(TessarinaJourney, CategoriesAndTabsFollowEachOtherAndThePaneNarrows)
     journey.Screen().Key("alt+F4");
     const auto code = journey.WaitExit(seconds(20));
     ASSERT_TRUE(code) << "Tessarina did not end\n" << journey.State();
+    EXPECT_EQ(*code, 0) << journey.State();
+}
+
+TEST_F(TessarinaJourney, NewProjectSavedThroughTheFileMenuOpensAgain)
+{
+    ASSERT_TRUE(journey.Start("Tessarina", "Tessarina")) << journey.State();
+    ASSERT_NO_FATAL_FAILURE(WaitSplashGone());
+    ASSERT_NO_FATAL_FAILURE(FileMenu(1));  // New
+    WaitTitle("UnTitled Project");
+
+    // Save As under a typed name; the project takes the file's name.
+    const std::string path = journey.Home() + "/Journey.tprj";
+    ASSERT_NO_FATAL_FAILURE(FileMenu(4));
+    ASSERT_NO_FATAL_FAILURE(ChooseFile("Save As", path));
+    ASSERT_TRUE(Journey::WaitForFile(path)) << journey.State();
+    WaitTitle("Journey.tprj");
+    // Save writes the project under its new name to the same file.
+    std::remove(path.c_str());
+    ASSERT_NO_FATAL_FAILURE(FileMenu(3));
+    ASSERT_TRUE(Journey::WaitForFile(path)) << journey.State();
+
+    // Read by a reader that is not the program's.
+    const std::string script = std::string(TESSARIN_SOURCE_DIR) + "/scripts/make_tprj.py";
+    std::string dump;
+    EXPECT_EQ(platform::testing::RunCapture({"python3", script, "dump", path}, dump), 0) << dump;
+    EXPECT_NE(dump.find("name 'Journey'"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("parts.count 0"), std::string::npos) << dump;
+
+    ASSERT_NO_FATAL_FAILURE(FileMenu(1));  // New: nothing changed, nothing asked
+    WaitTitle("UnTitled Project");
+    ASSERT_NO_FATAL_FAILURE(FileMenu(2));  // Open
+    ASSERT_NO_FATAL_FAILURE(ChooseFile("Open", path));
+    WaitTitle("Journey - Tessarina");
+    journey.Shot("-opened");
+    journey.Screen().Key("alt+F4");
+    const auto code = journey.WaitExit(seconds(20));
+    ASSERT_TRUE(code) << "Tessarina did not end\n" << journey.State() << journey.Report().Text();
     EXPECT_EQ(*code, 0) << journey.State();
 }
 

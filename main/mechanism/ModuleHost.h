@@ -4,6 +4,7 @@
 // The main frame installs its own while it exists; the default answers
 // nothing and keeps nothing, so modules run headless.
 #include "main/geometry/GLPoint.h"
+#include "platform/core/Paths.h"
 #include "platform/core/String.h"
 
 class C3DDatabase;
@@ -85,8 +86,10 @@ ModuleHost& Host();
 // Installs a host; null restores the default. Returns the previous one.
 ModuleHost* SetModuleHost(ModuleHost* host);
 
-// Path separators, control characters and a leading dot become '_'; an empty
-// name becomes "Object"; anything else stays as it is.
-CString SafeObjectFileName(const CString& objectName);
+// The suite's one safe file-name rule (platform::SafeObjectFileName).
+inline CString SafeObjectFileName(const CString& objectName)
+{
+    return platform::SafeObjectFileName(objectName);
+}
 
 }  // namespace tessarin

@@ -33,6 +33,19 @@ public:
     // The variable-pitch designer's pick on its pitch curve (the view's pick
     // mode 3), at the view's mouse point.
     virtual void OnViewPoint(const GLPoint& /*mouse*/) {}
+    // The ribbon's values into the designer's members, and back.
+    virtual void TakeControlValues() {}
+    virtual void RefreshControls() {}
+    // The program's unit and default shaft diameter in it; reset says the
+    // diameter was just put back to the unit's default (the escapement
+    // designer's own three diameters follow it then).
+    virtual void SetUnits(bool /*metric*/, double /*shaftDiameter*/, bool /*reset*/) {}
+    // A command of the ribbon only this designer knows, by its id: the pin
+    // designer's internal pinion and lantern (32775, 32809), the involute
+    // designer's internal wheel (32853) and tooth-modification defaults
+    // (32840), the escapement settings (611), the variable-pitch pinion
+    // (32795) and the general designer's centrode import (625).
+    virtual void RibbonCommand(unsigned /*id*/) {}
 };
 
 // What the dispatch asks of the frame, the view, the simulation and the

@@ -4,6 +4,8 @@
 #include "platform/solid/SolidKernel.h"
 
 MechanismEngine g_Mechanism;
+int g_nextPartNumber = 1;
+int g_nextShaftNumber = 1;
 
 namespace {
 

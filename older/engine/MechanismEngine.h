@@ -85,6 +85,10 @@ private:
 
 extern MechanismEngine g_Mechanism;
 
+// The numbers of the next default part name and shaft name.
+extern int g_nextPartNumber;
+extern int g_nextShaftNumber;
+
 // The start and stop of g_Mechanism (run by its construction and at exit;
 // tests run them to restart the engine).
 void InitMechanismGlobals();

@@ -15,9 +15,12 @@
 #include <memory>
 
 #include "older/app/RibbonImages.h"
+#include "older/app/TessarinaDoc.h"
+#include "older/engine/Services.h"
 #include "older/frame/AboutDlg.h"
 #include "older/frame/MainFrame.h"
 #include "platform/core/InstanceLock.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gl/GLCanvasBase.h"
@@ -238,6 +241,21 @@ MainWindow BuildMainWindow(CMainFrame& frame)
 
 namespace {
 
+// What the engine asks of the document; the view and the tree add theirs
+// when they arrive.
+struct DocumentServices : Services {
+    void SetModified() override
+    {
+        if (CTessarinaDoc* doc = CTessarinaDoc::Current()) doc->SetModifiedFlag(TRUE);
+    }
+    bool GetShaftDiameter(double& diameter) override
+    {
+        CTessarinaDoc* doc = CTessarinaDoc::Current();
+        if (doc) diameter = doc->m_shaftDiameter;
+        return doc != nullptr;
+    }
+};
+
 class TessarinaWxApp : public wxApp {
 public:
     bool OnInit() override
@@ -246,17 +264,37 @@ public:
         m_prompts = std::make_unique<platform::WxPrompts>("Tessarina");
         platform::SetPromptService(m_prompts.get());
         platform::InstallWxLayer();
+        m_doc = std::make_unique<CTessarinaDoc>();
+        SetServices(&m_services);
         m_frame = std::make_unique<CMainFrame>();
-        if (!m_frame->LoadFrame(nullptr)) return false;
+        if (!m_frame->LoadFrame(m_doc.get())) return false;
+        CMainFrame* frame = m_frame.get();
+        DocHooks().dataFolder = [] {
+            platform::CreateFolders(g_gearDataFolder);
+            return g_gearDataFolder;
+        };
+
         const MainWindow w = BuildMainWindow(*m_frame);
         platform::WxFrameView* v = w.view;
         m_wx = v->Frame();
+        wxFrame* shown = m_wx;
+        DocHooks().titleChanged = [frame, shown](const CString& title) {
+            const CString text = title + " - Tessarina";
+            frame->SetWindowText(text);
+            shown->SetTitle(wxString::FromUTF8(text.GetString()));
+        };
         platform::PlaceProgramWindow(m_wx, wxSize(1280, 900), kWorkspace);
         m_shot = EnvText("TESSARIN_SELFTEST_SHOT");
         m_area = static_cast<ViewArea*>(w.viewArea);
         SetTopWindow(m_wx);
         wxFrame* wx = m_wx;
-        m_wx->Bind(wxEVT_CLOSE_WINDOW, [wx](wxCloseEvent& e) {
+        CTessarinaDoc* doc = m_doc.get();
+        m_wx->Bind(wxEVT_CLOSE_WINDOW, [wx, doc](wxCloseEvent& e) {
+            // Unsaved changes are asked about first; Cancel keeps the program.
+            if (e.CanVeto() && !doc->SaveModified()) {
+                e.Veto();
+                return;
+            }
             platform::SaveProgramWindow(wx, kWorkspace);
             e.Skip();
         });
@@ -279,6 +317,9 @@ public:
         *m_alive = false;
         m_alive.reset();
         m_frame.reset();
+        DocHooks() = DocumentHooks();
+        SetServices(nullptr);
+        m_doc.reset();
         ExitCleanup();
         platform::UninstallWxLayer();
         platform::SetPromptService(nullptr);
@@ -300,6 +341,8 @@ private:
     }
 
     std::unique_ptr<platform::WxPrompts> m_prompts;
+    DocumentServices m_services;
+    std::unique_ptr<CTessarinaDoc> m_doc;
     std::unique_ptr<CMainFrame> m_frame;
     wxFrame* m_wx = nullptr;
     ViewArea* m_area = nullptr;

@@ -16,6 +16,19 @@ CString NormalizePath(const CString& path)
     return p;
 }
 
+CString SafeObjectFileName(const CString& objectName)
+{
+    if (objectName.IsEmpty()) return "Object";
+    // Names come from users, project files and STL headers: none of them may
+    // reach another folder or hide the file.
+    std::string s = objectName.GetString();
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F || (i == 0 && c == '.')) s[i] = '_';
+    }
+    return CString(s.c_str());
+}
+
 CString JoinPath(const CString& folder, const CString& name)
 {
     CString f = NormalizePath(folder);

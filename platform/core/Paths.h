@@ -15,6 +15,10 @@ CString FolderOf(const CString& path);
 CString ExtensionOf(const CString& path);
 CString TitleOf(const CString& path);
 CString ReplaceExtension(const CString& path, const CString& ext);
+// A user's, file's or header's name as a file name in its folder: path
+// separators, control characters and a leading dot become '_'; an empty name
+// becomes "Object"; anything else stays as it is.
+CString SafeObjectFileName(const CString& objectName);
 
 // Where the programs keep things.
 CString HomeFolder();

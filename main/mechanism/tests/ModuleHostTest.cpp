@@ -1,4 +1,4 @@
-// The modules' host: the safe file name for an object's name, and the default
+// The modules' host: the suite's safe file name for an object's name, and the default
 // host that answers nothing until a frame installs its own.
 #include <gtest/gtest.h>
 
@@ -6,26 +6,10 @@
 
 namespace {
 
-TEST(ModuleHost, SafeFileNameKeepsNamesInTheirFolderAndVisible)
+TEST(ModuleHost, SafeFileNameIsTheSuitesRule)
 {
-    const struct {
-        const char* name;
-        const char* file;
-    } cases[] = {
-        {"Spur", "Spur"},
-        {"Spur 12/40", "Spur 12_40"},
-        {"..\\..\\etc\\passwd", "_._.._etc_passwd"},
-        {"../x", "_._x"},
-        {".hidden", "_hidden"},
-        {"a.b.stl", "a.b.stl"},
-        {"tab\there\nline\x7f", "tab_here_line_"},
-        {"", "Object"},
-        {"Zahnrad \xC3\xBC", "Zahnrad \xC3\xBC"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(tessarin::SafeObjectFileName(c.name), CString(c.file)) << c.name;
-        EXPECT_EQ(tessarin::Host().SafeFileName(c.name), CString(c.file)) << c.name;
-    }
+    for (const char* name : {"Spur 12/40", "../x", ""})
+        EXPECT_EQ(tessarin::Host().SafeFileName(name), platform::SafeObjectFileName(name)) << name;
 }
 
 TEST(ModuleHost, InstallingReturnsThePreviousAndNullRestoresTheDefault)

@@ -91,3 +91,23 @@ TEST(Paths, CutsAndBackslashes)
 }
 
 }  // namespace
+
+TEST(Paths, SafeObjectFileNameKeepsNamesInTheirFolderAndVisible)
+{
+    const struct {
+        const char* name;
+        const char* file;
+    } cases[] = {
+        {"Spur", "Spur"},
+        {"Spur 12/40", "Spur 12_40"},
+        {"..\\..\\etc\\passwd", "_._.._etc_passwd"},
+        {"../x", "_._x"},
+        {".hidden", "_hidden"},
+        {"a.b.stl", "a.b.stl"},
+        {"tab\there\nline\x7f", "tab_here_line_"},
+        {"", "Object"},
+        {"Zahnrad \xC3\xBC", "Zahnrad \xC3\xBC"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::SafeObjectFileName(c.name), CString(c.file)) << c.name;
+}

@@ -5,6 +5,7 @@
 
 #include "older/pocket/PocketArc.h"
 #include "older/pocket/PocketLocate.h"
+#include "older/pocket/PocketOffsetRaw.h"
 #include "older/pocket/tests/PocketTesting.h"
 
 using namespace tessarina;
@@ -102,6 +103,234 @@ TEST_F(PocketComputeTest, AGapStopsTheChainAndLeavesTheRest)
     PocketReleaseContour(c, list);
     FreeElements(list);
     EXPECT_EQ(PocketBuildContour(nullptr, nullptr, nullptr, 0.1), nullptr);
+}
+
+// A closed counter-clockwise polygon as the toolpath output builds it.
+PocketContour* Outline(const std::vector<PocketPoint>& pts, PocketList** elements)
+{
+    std::vector<Seg> segs;
+    for (size_t i = 0; i < pts.size(); ++i) segs.push_back({pts[i], pts[(i + 1) % pts.size()]});
+    *elements = Elements(segs);
+    PocketContour* c = PocketBuildContour(nullptr, *elements, nullptr, 0.0001);
+    PocketOrientContour(c, 1);
+    return c;
+}
+
+std::vector<PocketPath*> Paths(const PocketPathList* list)
+{
+    std::vector<PocketPath*> out;
+    for (PocketNode* n = list->paths->head; n; n = n->next)
+        out.push_back(static_cast<PocketPath*>(n->item));
+    return out;
+}
+
+const std::vector<PocketPoint> kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+
+struct Computed {
+    PocketList* elements = nullptr;
+    PocketContour* contour = nullptr;
+    PocketOptions* options = PocketNewOptions();
+    PocketPathList* paths = PocketNewPathList();
+    int result = 0;
+
+    explicit Computed(const std::vector<PocketPoint>& pts) { contour = Outline(pts, &elements); }
+    int Run() { return result = PocketCompute(contour, options, paths); }
+    std::vector<const PocketContour*> Toolpaths() const
+    {
+        std::vector<const PocketContour*> out;
+        for (PocketPath* p : Paths(paths))
+            if (p->kind == PocketPathContour) out.push_back(static_cast<PocketContour*>(p->data));
+        return out;
+    }
+    ~Computed()
+    {
+        PocketReleaseContour(contour, elements);
+        FreeElements(elements);
+        PocketFreeOptions(options);
+        PocketFreePathList(paths);
+    }
+};
+
+std::vector<PocketEdge*> EdgesOf(const PocketContour* c)
+{
+    std::vector<PocketEdge*> out;
+    for (PocketNode* n = c->edges->head; n; n = n->next) out.push_back(static_cast<PocketEdge*>(n->item));
+    return out;
+}
+
+PocketPoint StartOf(const PocketEdge* e)
+{
+    PocketPoint p = {NAN, NAN};
+    PocketElementStart(e, &p);
+    return p;
+}
+
+PocketPoint EndOf(const PocketEdge* e)
+{
+    PocketPoint p = {NAN, NAN};
+    PocketElementEnd(e, &p);
+    return p;
+}
+
+TEST_F(PocketComputeTest, SideAndModeGiveTheSignOfTheOffset)
+{
+    PocketOptions* o = PocketNewOptions();
+    EXPECT_DOUBLE_EQ(PocketSignedOffset(o), -0.1);
+    struct Case {
+        unsigned char side, mode;
+        double d;
+    } cases[] = {{1, 1, -0.1}, {1, 2, 0.1}, {0, 1, 0.1}, {0, 2, -0.1}};
+    for (const Case& k : cases) {
+        PocketSetSide(o, k.side);
+        PocketSetMode(o, k.mode);
+        EXPECT_DOUBLE_EQ(PocketSignedOffset(o), k.d) << int(k.side) << " " << int(k.mode);
+    }
+    PocketSetOffset(o, -2);
+    EXPECT_DOUBLE_EQ(PocketSignedOffset(o), -2);
+    PocketFreeOptions(o);
+    PocketSetOffset(nullptr, 1);
+}
+
+TEST_F(PocketComputeTest, ATinyOffsetCopiesTheContourWithLeads)
+{
+    PocketSetScale(1e-6);
+    Computed run(kSquare);
+    PocketSetOffset(run.options, 5 * PocketScale);
+    ASSERT_EQ(run.Run(), 1);
+    const auto paths = Paths(run.paths);
+    ASSERT_EQ(paths.size(), 4u);
+    const int kinds[] = {PocketPathLink, PocketPathStart, PocketPathContour, PocketPathEnd};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(paths[static_cast<size_t>(i)]->kind, kinds[i]);
+    const auto* link = static_cast<const PocketPathLinkData*>(paths[0]->data);
+    EXPECT_EQ(link->fromSet, 0);
+    const auto tp = run.Toolpaths();
+    // Four sides, the first split at its middle, a lead at each end.
+    const auto edges = EdgesOf(tp[0]);
+    ASSERT_EQ(edges.size(), 7u);
+    const PocketPoint s = EndOf(edges[0]), e = StartOf(edges.back());
+    EXPECT_NEAR(s.x, e.x, 1e-12);
+    EXPECT_NEAR(s.y, e.y, 1e-12);
+    EXPECT_TRUE((std::fabs(s.x - 5) < 1e-9) != (std::fabs(s.y - 5) < 1e-9));
+    // The contour given is untouched.
+    EXPECT_EQ(run.contour->edges->count, 4);
+}
+
+TEST_F(PocketComputeTest, APocketSquareStartsMidSideWithPerpendicularLeads)
+{
+    PocketSetScale(1e-6);
+    Computed run(kSquare);
+    PocketSetOffset(run.options, 1);
+    ASSERT_EQ(run.Run(), 1);
+    const auto tp = run.Toolpaths();
+    ASSERT_EQ(tp.size(), 1u);
+    const auto edges = EdgesOf(tp[0]);
+    // The square of side 8, split, with a lead in and a lead out.
+    ASSERT_EQ(edges.size(), 7u);
+    const PocketPoint leadFrom = StartOf(edges[0]), S = EndOf(edges[0]);
+    const PocketPoint leadTo = EndOf(edges.back()), E = StartOf(edges.back());
+    EXPECT_NEAR(std::hypot(S.x - leadFrom.x, S.y - leadFrom.y), 0.25, 1e-9);
+    EXPECT_NEAR(S.x, E.x, 1e-9);
+    EXPECT_NEAR(S.y, E.y, 1e-9);
+    EXPECT_NEAR(leadTo.x, leadFrom.x, 1e-9);
+    EXPECT_NEAR(leadTo.y, leadFrom.y, 1e-9);
+    // Mid-side of the inner square, the lead towards the pocket's middle.
+    const bool onX = std::fabs(S.x - 1) < 1e-9 || std::fabs(S.x - 9) < 1e-9;
+    const bool onY = std::fabs(S.y - 1) < 1e-9 || std::fabs(S.y - 9) < 1e-9;
+    EXPECT_TRUE(onX != onY);
+    EXPECT_TRUE(onX ? std::fabs(S.y - 5) < 1e-9 : std::fabs(S.x - 5) < 1e-9);
+    EXPECT_LT(std::hypot(leadFrom.x - 5, leadFrom.y - 5), std::hypot(S.x - 5, S.y - 5));
+    EXPECT_EQ(PocketContourOrientation(run.contour), 0);
+}
+
+TEST_F(PocketComputeTest, CornerStylesOnAnOutwardSquare)
+{
+    PocketSetScale(1e-6);
+    struct Case {
+        int style;
+        // Sides and corners with two leads; lines that continue a side merge
+        // into it, and a sharp start corner splits the first side.
+        size_t edges;
+        bool mitre;
+    } cases[] = {{1, 10, false}, {3, 7, true}, {2, 11, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.style);
+        Computed run(kSquare);
+        PocketSetOffset(run.options, 1);
+        PocketSetMode(run.options, 2);
+        PocketSetCornerStyle(run.options, k.style);
+        ASSERT_EQ(run.Run(), 1);
+        const auto tp = run.Toolpaths();
+        ASSERT_EQ(tp.size(), 1u);
+        const auto edges = EdgesOf(tp[0]);
+        EXPECT_EQ(edges.size(), k.edges);
+        int arcs = 0, mitres = 0;
+        for (const PocketEdge* e : edges) {
+            arcs += e->element->kind == PocketKindArc;
+            const PocketPoint p = EndOf(e);
+            if (std::fabs(std::fabs(p.x - 5) - 6) < 1e-9 && std::fabs(std::fabs(p.y - 5) - 6) < 1e-9)
+                ++mitres;
+        }
+        EXPECT_EQ(arcs, k.style == 1 ? 4 : 0);
+        EXPECT_EQ(mitres, k.mitre ? 4 : 0);
+        if (k.style == 2) {
+            // Three segments tangent to the arc: their inner points r tan(22.5) from the ends.
+            const double a = std::tan(3.141592653589793 / 8);
+            int tangentPoints = 0;
+            for (const PocketEdge* e : edges) {
+                const PocketPoint p = EndOf(e);
+                const double ax = std::fabs(p.x - 5) - 5, ay = std::fabs(p.y - 5) - 5;
+                if ((std::fabs(ax - 1) < 1e-9 && std::fabs(ay - a) < 1e-9) ||
+                    (std::fabs(ay - 1) < 1e-9 && std::fabs(ax - a) < 1e-9))
+                    ++tangentPoints;
+            }
+            EXPECT_EQ(tangentPoints, 8);
+        }
+        EXPECT_EQ(run.options->spec.join, k.style == 1 ? 0 : k.style == 3 ? 1 : 2);
+    }
+}
+
+TEST_F(PocketComputeTest, LinksGoFromTheEndOfThePreviousToolpath)
+{
+    PocketSetScale(1e-6);
+    // Two arms on a thin base: the pocket parts into two toolpaths.
+    Computed run({{0, 0}, {10, 0}, {10, 10}, {6, 10}, {6, 2}, {4, 2}, {4, 10}, {0, 10}});
+    PocketSetOffset(run.options, 1.2);
+    ASSERT_EQ(run.Run(), 1);
+    const auto paths = Paths(run.paths);
+    ASSERT_EQ(paths.size(), 8u);
+    const auto* first = static_cast<const PocketPathLinkData*>(paths[0]->data);
+    const auto* second = static_cast<const PocketPathLinkData*>(paths[4]->data);
+    EXPECT_EQ(first->fromSet, 0);
+    ASSERT_EQ(second->fromSet, 1);
+    PocketPoint end;
+    ASSERT_TRUE(PocketContourEnd(static_cast<const PocketContour*>(paths[2]->data), &end));
+    EXPECT_EQ(second->from.x, end.x);
+    EXPECT_EQ(second->from.y, end.y);
+    PocketPoint start;
+    PocketContourStart(static_cast<const PocketContour*>(paths[6]->data), &start);
+    EXPECT_EQ(second->to.x, start.x);
+    EXPECT_EQ(second->to.y, start.y);
+}
+
+TEST_F(PocketComputeTest, AllocationFailureAnswersMinusFourOrOne)
+{
+    PocketSetScale(1e-6);
+    for (int failAt = 1;; ++failAt) {
+        SCOPED_TRACE(failAt);
+        Computed run({{0, 0}, {10, 0}, {10, 10}, {6, 10}, {6, 2}, {4, 2}, {4, 10}, {0, 10}});
+        PocketSetOffset(run.options, 1.2);
+        AllocGate::Arm(failAt);
+        const int r = run.Run();
+        AllocGate::Disarm();
+        ASSERT_TRUE(r == -4 || r == 1) << r;
+        if (r == -4) EXPECT_EQ(run.paths->paths->count, 0);
+        if (AllocGate::count < failAt) {
+            EXPECT_EQ(run.Toolpaths().size(), 2u);
+            break;
+        }
+        // The caller's elements come back whole (checked by the destructor's release).
+        EXPECT_EQ(run.contour->edges->count, 8);
+    }
 }
 
 }  // namespace

@@ -124,6 +124,7 @@ std::vector<PocketPath*> Paths(const PocketPathList* list)
     return out;
 }
 
+constexpr double kPi = 3.141592653589793;
 const std::vector<PocketPoint> kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 
 struct Computed {
@@ -331,6 +332,60 @@ TEST_F(PocketComputeTest, AllocationFailureAnswersMinusFourOrOne)
         // The caller's elements come back whole (checked by the destructor's release).
         EXPECT_EQ(run.contour->edges->count, 8);
     }
+}
+
+TEST_F(PocketComputeTest, AReferencePointPicksTheSide)
+{
+    PocketSetScale(1e-6);
+    struct Case {
+        PocketPoint ref;
+        unsigned char side;
+        int mode;
+        double area;  // of the toolpath's loop
+    } cases[] = {{{5, 5}, 1, 1, 64}, {{15, 5}, 1, 2, 144 - 4 + kPi}, {{5, 5}, 0, 2, 64}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.ref.x);
+        Computed run(kSquare);
+        PocketSetOffset(run.options, 1);
+        PocketSetMode(run.options, 4);
+        PocketSetSide(run.options, k.side);
+        PocketSetParam9(run.options, 0);
+        run.options->modePoint = k.ref;
+        ASSERT_EQ(run.Run(), 1);
+        EXPECT_EQ(run.options->mode, k.mode);
+        const auto tp = run.Toolpaths();
+        ASSERT_EQ(tp.size(), 1u);
+        EXPECT_NEAR(std::fabs(PocketContourArea(tp[0])), k.area, 1e-6);
+    }
+}
+
+TEST_F(PocketComputeTest, ATangentLeadWithoutAFittingCornerBecomesAnArc)
+{
+    PocketSetScale(1e-6);
+    Computed run(kSquare);
+    PocketSetOffset(run.options, 1);
+    PocketSetParam9(run.options, 2);
+    PocketSetParam10(run.options, 0.5);
+    ASSERT_EQ(run.Run(), 1);
+    // The pocket of a square turns left only: no corner for a tangent line.
+    EXPECT_EQ(run.options->leadStyle, 3);
+    const auto edges = EdgesOf(run.Toolpaths()[0]);
+    const PocketEdge* lead = edges.front();
+    ASSERT_EQ(lead->element->kind, PocketKindArc);
+    double r = 0;
+    PocketArcRadius(lead->element, &r);
+    EXPECT_NEAR(r, 0.5, 1e-9);
+    PocketPoint t1, t2;
+    PocketEdgeEndTangent(lead, &t1);
+    PocketEdgeStartTangent(edges[1], &t2);
+    PocketNormalize(&t1, &t1);
+    PocketNormalize(&t2, &t2);
+    EXPECT_NEAR(t1.x * t2.y - t1.y * t2.x, 0, 1e-9);
+    EXPECT_GT(t1.x * t2.x + t1.y * t2.y, 0);
+    // A quarter circle on the pocket's side.
+    const PocketPoint a = StartOf(lead), S = EndOf(lead);
+    EXPECT_NEAR(std::hypot(a.x - S.x, a.y - S.y), 0.5 * std::sqrt(2.0), 1e-9);
+    EXPECT_LT(std::hypot(a.x - 5, a.y - 5), std::hypot(S.x - 5, S.y - 5));
 }
 
 }  // namespace

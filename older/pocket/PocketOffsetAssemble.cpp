@@ -9,6 +9,7 @@
 
 #include "older/pocket/PocketArc.h"
 #include "older/pocket/PocketCleanup.h"
+#include "older/pocket/PocketConstruct.h"
 #include "older/pocket/PocketIntersect.h"
 #include "older/pocket/PocketLocate.h"
 #include "older/pocket/PocketOffsetRaw.h"
@@ -783,7 +784,145 @@ void FreeEdgeItem(void* e)
     PocketFreeEdge(static_cast<PocketEdge*>(e));
 }
 
+PocketEdge* LineEdge(PocketContour* owner, const PocketPoint& a, const PocketPoint& b)
+{
+    PocketElement* line = PocketNewLine(&a, &b);
+    PocketEdge* e = line ? PocketNewEdge(owner, line, 1) : nullptr;
+    if (!e) PocketFreeElement(line);
+    return e;
+}
+
+void RefreshBox(PocketContour* r)
+{
+    bool first = true;
+    for (PocketNode* n = r->edges ? r->edges->head : nullptr; n; n = n->next) {
+        auto* e = static_cast<PocketEdge*>(n->item);
+        e->owner = r;
+        if (first) {
+            r->box = e->element->box;
+            first = false;
+        } else {
+            PocketBoxAddBox(&r->box, &e->element->box);
+        }
+    }
+    PocketContourUpdateClosed(r);
+}
+
+// The edges that bridge A's end to B's start; false on allocation failure.
+bool Bridge(PocketContour* A, PocketContour* B, double x, const PocketOffsetSpec* spec)
+{
+    PocketEdge* ea = PocketContourLastEdge(A);
+    PocketEdge* eb = PocketContourFirstEdge(B);
+    if (!ea || !eb) return true;
+    const double dA = PocketEdgeOffsetDistance(spec, ea->source ? ea->source : ea, x);
+    const double dB = PocketEdgeOffsetDistance(spec, eb->source ? eb->source : eb, x);
+    if (std::fabs(dA - dB) <= PocketEpsilon) return true;
+    PocketPoint PA, t1, PB, t2;
+    if (!PocketContourEndTangent(A, &PA, &t1) || !PocketContourStartTangent(B, &PB, &t2)) return true;
+    if (Near(PA, PB, PocketEpsilon)) return true;
+    PocketNormalize(&t1, &t1);
+    PocketNormalize(&t2, &t2);
+    const double cr = Cross(t1, t2);
+    if (std::fabs(cr) <= PocketScale) return true;
+    const double m = std::fmin(dA, dB), v = Dot(t1, t2), w = 1.0 / cr;
+    const double F = w * (dB - m + (m - dA) * v);
+    const double G = -w * ((m - dA) + v * (m - dB));
+    if (F < -PocketScale || G < -PocketScale) return true;
+    const PocketPoint QA = {PA.x + F * t1.x, PA.y + F * t1.y};
+    const PocketPoint QB = {PB.x - G * t2.x, PB.y - G * t2.y};
+    std::vector<PocketEdge*> tail;
+    bool ok = true;
+    if (F > PocketScale) {
+        PocketEdge* e = LineEdge(A, PA, QA);
+        ok = e != nullptr;
+        if (e) tail.push_back(e);
+    }
+    if (ok && !Near(QA, QB, PocketEpsilon)) {
+        PocketElement* arc = std::fabs(dA) < std::fabs(dB) ? PocketNewArcStartTangent(&QA, &t1, &QB)
+                                                           : PocketNewArcEndTangent(&QA, &QB, &t2);
+        ok = arc != nullptr;
+        if (arc && spec && spec->join) {
+            PocketPoint pts[4];
+            const int k = PocketArcControlPoints(arc, spec->join == 1 ? 3 : 4, pts);
+            PocketFreeElement(arc);
+            for (int i = 0; ok && i + 1 < k; ++i) {
+                PocketEdge* e = LineEdge(A, pts[i], pts[i + 1]);
+                ok = e != nullptr;
+                if (e) tail.push_back(e);
+            }
+        } else if (arc) {
+            PocketEdge* e = PocketNewEdge(A, arc, 1);
+            if (!e) PocketFreeElement(arc);
+            ok = e != nullptr;
+            if (e) tail.push_back(e);
+        }
+    }
+    PocketEdge* head = nullptr;
+    if (ok && G > PocketScale) {
+        head = LineEdge(B, QB, PB);
+        ok = head != nullptr;
+    }
+    for (PocketEdge* e : tail) {
+        e->source = ea->source ? ea->source : ea;
+        if (ok && !PocketListAppend(A->edges, e)) ok = false;
+    }
+    if (ok && head) {
+        head->source = eb->source ? eb->source : eb;
+        ok = PocketListAdd(B->edges, head, 1) != nullptr;
+    }
+    if (!ok) {
+        for (PocketEdge* e : tail) {
+            PocketListRemoveItem(A->edges, e);
+            PocketFreeEdge(e);
+        }
+        if (head) PocketListRemoveItem(B->edges, head);
+        PocketFreeEdge(head);
+    }
+    return ok;
+}
+
 }  // namespace
+
+int PocketBridgeDistances(PocketList* runs, int closed, double x, const PocketOffsetSpec* spec)
+{
+    if (!runs || runs->count == 0) return 0;
+    bool ok = true;
+    for (PocketNode* n = runs->head; ok && n && n->next; n = n->next) {
+        ok = Bridge(static_cast<PocketContour*>(n->item), static_cast<PocketContour*>(n->next->item),
+                    x, spec);
+    }
+    if (ok && closed && runs->count > 1) {
+        ok = Bridge(static_cast<PocketContour*>(runs->tail->item),
+                    static_cast<PocketContour*>(runs->head->item), x, spec);
+    }
+    for (PocketNode* n = runs->head; n; n = n->next) RefreshBox(static_cast<PocketContour*>(n->item));
+    // Runs that now meet become one.
+    for (PocketNode* n = runs->head; n && n->next;) {
+        auto* a = static_cast<PocketContour*>(n->item);
+        auto* b = static_cast<PocketContour*>(n->next->item);
+        PocketPoint e, s;
+        if (PocketContourEnd(a, &e) && PocketContourStart(b, &s) && Near(e, s, PocketEpsilon)) {
+            PocketContourJoin(a, b);
+            PocketListRemoveNode(runs, n->next);
+            PocketFreeContour(b);
+            RefreshBox(a);
+            continue;
+        }
+        n = n->next;
+    }
+    if (closed && runs->count > 1) {
+        auto* a = static_cast<PocketContour*>(runs->tail->item);
+        auto* b = static_cast<PocketContour*>(runs->head->item);
+        PocketPoint e, s;
+        if (PocketContourEnd(a, &e) && PocketContourStart(b, &s) && Near(e, s, PocketEpsilon)) {
+            PocketContourJoin(a, b);
+            PocketListRemoveHead(runs);
+            PocketFreeContour(b);
+            RefreshBox(a);
+        }
+    }
+    return ok ? 1 : 0;
+}
 
 int PocketMarkRuns(PocketList* runs, const PocketContour* c, double d,
                    const PocketOffsetSpec* spec)
@@ -928,7 +1067,10 @@ PocketList* PocketOffsetContour(PocketContour* c, double x, PocketOffsetSpec* sp
         PocketList* runs = PocketOffsetBuildRuns(c, d, spec);
         PocketList* offset = runs ? PocketOffsetRuns(runs, d, spec) : nullptr;
         PocketFreeRuns(runs);
-        const bool marked = offset && PocketMarkRuns(offset, c, d, spec);
+        bool bridged = true;
+        if (offset && spec && spec->distances && b > 0)
+            bridged = PocketBridgeDistances(offset, c->closed, d, spec) != 0;
+        const bool marked = offset && bridged && PocketMarkRuns(offset, c, d, spec);
         if (marked) PocketAssembleRuns(offset, made);
         PocketFreeRuns(offset);
         if (b < 0) PocketReverseContour(c);

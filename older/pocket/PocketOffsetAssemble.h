@@ -54,6 +54,11 @@ int PocketMarkRuns(PocketList* runs, const PocketContour* c, double d,
 // results; answers how many were appended.
 int PocketAssembleRuns(PocketList* runs, PocketList* results);
 
+// Runs offset by different distances joined at their shared ends: a line
+// along the nearer run and an arc over to the other (x the requested
+// distance). Runs with parallel end tangents stay as they are.
+int PocketBridgeDistances(PocketList* runs, int closed, double x, const PocketOffsetSpec* spec);
+
 // The contours of C at the signed distance x (positive to the right of the
 // travel), appended to results (a new list when null). Null on failure; C is
 // cleaned and otherwise left as it was.

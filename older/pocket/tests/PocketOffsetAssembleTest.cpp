@@ -162,4 +162,32 @@ TEST_F(PocketOffsetAssembleTest, OpenOutlinesKeepTheirSide)
     PocketFreeContour(c);
 }
 
+TEST_F(PocketOffsetAssembleTest, ADistanceChangeIsBridgedByALineAndAnArc)
+{
+    PocketSetScale(1e-6);
+    // The bottom side offset by 2, the others by 1, outward.
+    PocketContour* c = Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    PocketEdgeDistance entry = {PocketContourFirstEdge(c), {0, 0}, 2};
+    PocketList* list = PocketNewList();
+    PocketListAppend(list, &entry);
+    for (int join : {0, 1}) {
+        SCOPED_TRACE(join);
+        PocketOffsetSpec spec = {list, join};
+        PocketList* results = PocketOffsetContour(c, 1, &spec, nullptr);
+        ASSERT_NE(results, nullptr);
+        ASSERT_EQ(results->count, 1);
+        auto* r = static_cast<PocketContour*>(results->head->item);
+        EXPECT_EQ(r->closed, 1);
+        EXPECT_NEAR(r->box.ymin, -2, 1e-9);
+        EXPECT_NEAR(r->box.xmax, 11, 1e-9);
+        // Round: quarter circles of radius 1 at every corner, the bridges
+        // included; sharp joins fill every corner out.
+        const double corners = join == 0 ? 4 - kPi : 0;
+        EXPECT_NEAR(PocketContourArea(r), 12 * 13 - corners, 1e-6);
+        FreeResults(results);
+    }
+    PocketDeleteList(list);
+    PocketFreeContour(c);
+}
+
 }  // namespace

@@ -20,6 +20,12 @@ double Dist(const PocketPoint& a, const PocketPoint& b)
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+// Orders as Dist does, without the root.
+double Dist2(const PocketPoint& a, const PocketPoint& b)
+{
+    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+}
+
 }  // namespace
 
 PocketContour* PocketBuildContour(void* owner, PocketList* elements, PocketElement* first,
@@ -59,7 +65,7 @@ PocketContour* PocketBuildContour(void* owner, PocketList* elements, PocketEleme
             const auto* e = static_cast<const PocketElement*>(n->item);
             PocketPoint s, en;
             if (!PocketElementStartPoint(e, &s) || !PocketElementEndPoint(e, &en)) continue;
-            const double d[4] = {Dist(E, s), Dist(E, en), Dist(S, s), Dist(S, en)};
+            const double d[4] = {Dist2(E, s), Dist2(E, en), Dist2(S, s), Dist2(S, en)};
             const int codes[4] = {10, 11, 0, 1};
             for (int i = 0; i < 4; ++i) {
                 if (!bestNode || d[i] < best) {
@@ -69,7 +75,7 @@ PocketContour* PocketBuildContour(void* owner, PocketList* elements, PocketEleme
                 }
             }
         }
-        if (!bestNode || best > g) break;
+        if (!bestNode || std::sqrt(best) > g) break;
         auto* e = static_cast<PocketElement*>(bestNode->item);
         PocketPoint s, en;
         PocketElementStartPoint(e, &s);

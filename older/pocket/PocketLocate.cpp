@@ -73,6 +73,15 @@ int PocketNearestOnContour(const PocketContour* contour, const PocketPoint* p, i
     for (PocketNode* node = contour->edges->head; node; node = node->next) {
         auto* edge = static_cast<PocketEdge*>(node->item);
         if (!edge || !edge->element) continue;
+        if (found) {
+            // Every candidate of the edge lies in its box: a box farther than
+            // the best cannot win.
+            const PocketBox& b = edge->element->box;
+            const double dx = std::max({b.xmin - p->x, 0.0, p->x - b.xmax});
+            const double dy = std::max({b.ymin - p->y, 0.0, p->y - b.ymax});
+            const double reach = dB + 2 * PocketEpsilon;
+            if (dx * dx + dy * dy > reach * reach) continue;
+        }
         PocketParam param;
         PocketPoint n;
         if (PocketElementProjectInRange(edge->element, p, &param, &n)) consider(edge, param, n);

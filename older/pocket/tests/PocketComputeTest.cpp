@@ -316,6 +316,7 @@ TEST_F(PocketComputeTest, LinksGoFromTheEndOfThePreviousToolpath)
 TEST_F(PocketComputeTest, AllocationFailureAnswersMinusFourOrOne)
 {
     PocketSetScale(1e-6);
+    int failed = 0;
     for (int failAt = 1;; ++failAt) {
         SCOPED_TRACE(failAt);
         Computed run({{0, 0}, {10, 0}, {10, 10}, {6, 10}, {6, 2}, {4, 2}, {4, 10}, {0, 10}});
@@ -324,9 +325,13 @@ TEST_F(PocketComputeTest, AllocationFailureAnswersMinusFourOrOne)
         const int r = run.Run();
         AllocGate::Disarm();
         ASSERT_TRUE(r == -4 || r == 1) << r;
-        if (r == -4) EXPECT_EQ(run.paths->paths->count, 0);
+        if (r == -4) {
+            EXPECT_EQ(run.paths->paths->count, 0);
+            ++failed;
+        }
         if (AllocGate::count < failAt) {
             EXPECT_EQ(run.Toolpaths().size(), 2u);
+            EXPECT_GT(failed, 0);
             break;
         }
         // The caller's elements come back whole (checked by the destructor's release).
@@ -386,6 +391,51 @@ TEST_F(PocketComputeTest, ATangentLeadWithoutAFittingCornerBecomesAnArc)
     const PocketPoint a = StartOf(lead), S = EndOf(lead);
     EXPECT_NEAR(std::hypot(a.x - S.x, a.y - S.y), 0.5 * std::sqrt(2.0), 1e-9);
     EXPECT_LT(std::hypot(a.x - 5, a.y - 5), std::hypot(S.x - 5, S.y - 5));
+}
+
+TEST_F(PocketComputeTest, ToolpathsStartNearTheStartPoint)
+{
+    PocketSetScale(1e-6);
+    {
+        Computed run(kSquare);
+        PocketSetOffset(run.options, 1);
+        run.options->startAtPoint = 1;
+        run.options->startPoint = {9.5, 2};
+        ASSERT_EQ(run.Run(), 1);
+        // The right side of the pocket, split at its middle.
+        const auto edges = EdgesOf(run.Toolpaths()[0]);
+        const PocketPoint S = EndOf(edges.front());
+        EXPECT_NEAR(S.x, 9, 1e-9);
+        EXPECT_NEAR(S.y, 5, 1e-9);
+    }
+    // An open contour runs from its end nearer the point.
+    std::vector<PocketElement*> made;
+    PocketList* list = Elements({{{0, 0}, {10, 0}}}, &made);
+    PocketContour* c = PocketBuildContour(nullptr, list, nullptr, 0.0001);
+    PocketOptions* o = PocketNewOptions();
+    PocketSetOffset(o, 1);
+    PocketSetParam9(o, 0);
+    o->startAtPoint = 1;
+    o->startPoint = {11, 0};
+    PocketPathList* paths = PocketNewPathList();
+    ASSERT_EQ(PocketCompute(c, o, paths), 1);
+    PocketPoint s;
+    PocketContourStart(c, &s);
+    EXPECT_EQ(s.x, 10);
+    const auto ps = Paths(paths);
+    ASSERT_EQ(ps.size(), 4u);
+    PocketPoint ts, te;
+    PocketContourStart(static_cast<const PocketContour*>(ps[2]->data), &ts);
+    PocketContourEnd(static_cast<const PocketContour*>(ps[2]->data), &te);
+    // Side 1, mode 1 on the reversed line: to its left, y = -1.
+    EXPECT_NEAR(ts.x, 10, 1e-9);
+    EXPECT_NEAR(ts.y, -1, 1e-9);
+    EXPECT_NEAR(te.x, 0, 1e-9);
+    EXPECT_NEAR(te.y, -1, 1e-9);
+    PocketFreePathList(paths);
+    PocketFreeOptions(o);
+    PocketReleaseContour(c, list);
+    FreeElements(list);
 }
 
 }  // namespace

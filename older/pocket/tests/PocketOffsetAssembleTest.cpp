@@ -190,4 +190,28 @@ TEST_F(PocketOffsetAssembleTest, ADistanceChangeIsBridgedByALineAndAnArc)
     PocketFreeContour(c);
 }
 
+TEST_F(PocketOffsetAssembleTest, CrossingCapsStayOffTheResult)
+{
+    PocketSetScale(1e-6);
+    // A hairpin 1 wide offset outward by 1: the caps round its two ends
+    // cross each other beside the open side; the result runs from one end
+    // round the outside to the other.
+    PocketContour* c = Polygon({{0, 0}, {10, 0}, {10, 1}, {0, 1}}, false);
+    PocketList* results = PocketOffsetContour(c, 1, nullptr, nullptr);
+    ASSERT_NE(results, nullptr);
+    ASSERT_EQ(results->count, 1);
+    auto* r = static_cast<PocketContour*>(results->head->item);
+    PocketPoint s, e;
+    PocketContourStart(r, &s);
+    PocketContourEnd(r, &e);
+    EXPECT_NEAR(s.x, 0, 1e-9);
+    EXPECT_NEAR(s.y, -1, 1e-9);
+    EXPECT_NEAR(e.x, 0, 1e-9);
+    EXPECT_NEAR(e.y, 2, 1e-9);
+    EXPECT_NEAR(r->box.xmin, 0, 1e-9);
+    EXPECT_NEAR(r->box.xmax, 11, 1e-9);
+    FreeResults(results);
+    PocketFreeContour(c);
+}
+
 }  // namespace

@@ -317,13 +317,13 @@ int PocketContourOrientation(const PocketContour* contour);
 // The caller may write the fields directly; the carried ones are kept for the
 // caller and not read here.
 struct PocketOptions {
-    double offset;        // tool radius; only its magnitude counts
-    double param2;        // carried
-    double param3;        // carried
-    double param4;        // carried
-    unsigned char side;   // with mode, the sign of the offset
-    unsigned char param6; // carried
-    int param7;           // carried
+    double offset;         // tool radius; only its magnitude counts
+    double param2;         // carried
+    double param3;         // carried
+    double param4;         // carried
+    unsigned char side;    // with mode, the sign of the offset
+    unsigned char param6;  // carried
+    int param7;            // carried
     unsigned char spare1;
     unsigned char startAtPoint;  // 1: each toolpath starts near startPoint
     unsigned char spare2;
@@ -337,12 +337,12 @@ struct PocketOptions {
     int spareInt;
     unsigned char spare4;
     unsigned char spare5;
-    int cornerStyle;  // 1 arcs, 2 three tangent segments, 3 sharp
-    int param16;      // carried
+    int cornerStyle;              // 1 arcs, 2 three tangent segments, 3 sharp
+    int param16;                  // carried
     unsigned char reverseClosed;  // with side 0, every closed toolpath reversed
     unsigned char mode;           // 1 or 2; 4 picks one from modePoint
-    int leadStyle;  // 1 perpendicular line, 2 tangent line, 3 quarter arc, else none
-    int param12;    // carried
+    int leadStyle;                // 1 perpendicular line, 2 tangent line, 3 quarter arc, else none
+    int param12;                  // carried
     PocketOffsetSpec spec;
     PocketPoint modePoint;
     PocketPoint startPoint;

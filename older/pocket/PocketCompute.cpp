@@ -167,10 +167,10 @@ void PocketFreeOptions(PocketOptions* options)
     PocketFreeBlock(options);
 }
 
-#define POCKET_SETTER(name, field, type)               \
-    void name(PocketOptions* options, type value)      \
-    {                                                  \
-        if (options) options->field = value;           \
+#define POCKET_SETTER(name, field, type)          \
+    void name(PocketOptions* options, type value) \
+    {                                             \
+        if (options) options->field = value;      \
     }
 POCKET_SETTER(PocketSetOffset, offset, double)
 POCKET_SETTER(PocketSetParam2, param2, double)
@@ -219,7 +219,8 @@ PocketPoint StartTangent(const PocketEdge* e)
 
 void Own(PocketContour* r)
 {
-    for (PocketNode* n = r->edges->head; n; n = n->next) static_cast<PocketEdge*>(n->item)->owner = r;
+    for (PocketNode* n = r->edges->head; n; n = n->next)
+        static_cast<PocketEdge*>(n->item)->owner = r;
 }
 
 // Lines through the control points in place of the corner arcs of radius
@@ -345,8 +346,8 @@ void PlaceStart(PocketContour* r, PocketOptions* o, double s, double c)
         // No corner turns the right way for a tangent lead: an arc lead fits.
         o->leadStyle = 3;
     }
-    const double x = Cross(StartTangent(PocketContourFirstEdge(r)),
-                           EndTangent(PocketContourLastEdge(r)));
+    const double x =
+        Cross(StartTangent(PocketContourFirstEdge(r)), EndTangent(PocketContourLastEdge(r)));
     if (std::fabs(x) > PocketScale * PocketScale) SplitFirstEdge(r);
 }
 
@@ -415,7 +416,8 @@ int PocketCompute(PocketContour* contour, PocketOptions* o, PocketPathList* path
             if (PocketNearestOnContour(contour, &o->modePoint, 1, &near, nullptr)) {
                 PocketPoint t = {0.0, 0.0};
                 PocketEdgeTangentAt(near.edge, &near.param, &t);
-                const PocketPoint v = {o->modePoint.x - near.point.x, o->modePoint.y - near.point.y};
+                const PocketPoint v = {o->modePoint.x - near.point.x,
+                                       o->modePoint.y - near.point.y};
                 o->mode = Cross(t, v) < 0 ? 2 : 1;
             }
         }

@@ -94,8 +94,8 @@ int PocketNearestOnContour(const PocketContour* contour, const PocketPoint* p, i
     for (PocketNode* node = contour->edges->head; node; node = node->next) {
         auto* edge = static_cast<PocketEdge*>(node->item);
         if (!edge || !edge->element) continue;
-        const double reach = (found ? std::min(dB, std::sqrt(bound)) : std::sqrt(bound)) +
-                             2 * PocketEpsilon;
+        const double reach =
+            (found ? std::min(dB, std::sqrt(bound)) : std::sqrt(bound)) + 2 * PocketEpsilon;
         if (nearSq(edge->element->box) > reach * reach) continue;
         PocketParam param;
         PocketPoint n;

@@ -143,10 +143,7 @@ struct Runs {
         return edges[static_cast<size_t>(places.at(e).run)];
     }
     bool First(const PocketEdge* e) const { return Index(e) == 0; }
-    bool Last(const PocketEdge* e) const
-    {
-        return Index(e) == static_cast<int>(Of(e).size()) - 1;
-    }
+    bool Last(const PocketEdge* e) const { return Index(e) == static_cast<int>(Of(e).size()) - 1; }
     PocketEdge* Prev(const PocketEdge* e) const
     {
         const int i = Index(e);
@@ -295,17 +292,17 @@ bool MarkPair(const Runs& R, bool sameRun, int flags, PocketEdge* e1, PocketEdge
 {
     const bool adj1 = (flags & 1) && R.Last(e1) && R.First(e2);
     const bool adj2 = (flags & 2) && R.First(e1) && R.Last(e2);
-    const int concave = (adj1 && e1->state == PocketCornerConcave) ||
-                        (adj2 && e2->state == PocketCornerConcave);
+    const int concave =
+        (adj1 && e1->state == PocketCornerConcave) || (adj2 && e2->state == PocketCornerConcave);
     PocketList* hits = PocketNewList();
     if (!hits) return false;
     PocketEdgeHits(e1->element, e2->element, adj1 || adj2, concave, hits);
     std::vector<const PocketHit*> hs;
     for (PocketNode* n = hits->head; n; n = n->next) hs.push_back(static_cast<PocketHit*>(n->item));
     const PocketPoint s1 = StartOf(e1), t1end = EndOf(e1), s2 = StartOf(e2), t2end = EndOf(e2);
-    const bool follows = sameRun && (R.Next(e1) == e2 || R.Next(e2) == e1 ||
-                                     (R.Closed(e1) && ((R.Last(e1) && R.First(e2)) ||
-                                                       (R.Last(e2) && R.First(e1)))));
+    const bool follows =
+        sameRun && (R.Next(e1) == e2 || R.Next(e2) == e1 ||
+                    (R.Closed(e1) && ((R.Last(e1) && R.First(e2)) || (R.Last(e2) && R.First(e1)))));
     bool ok = true;
     int r = 0;
     for (size_t i = 0; ok && i < hs.size(); ++i) {
@@ -342,7 +339,8 @@ bool MarkPair(const Runs& R, bool sameRun, int flags, PocketEdge* e1, PocketEdge
             } else if (adj2 && (atE1Start || atE2End)) {
                 type = 2;
             } else {
-                const bool high = (e1->direction == -1 && r == 0) || (e1->direction != -1 && r == 1);
+                const bool high =
+                    (e1->direction == -1 && r == 0) || (e1->direction != -1 && r == 1);
                 const double dot = Dot(UnitTangent(e1, h->t1), UnitTangent(e2, h->t2));
                 type = dot > 0 ? (high ? 64 : 32) : (high ? 256 : 128);
                 nextR = r == 0 ? 1 : 0;
@@ -385,8 +383,7 @@ bool Crossings(const Runs& R, bool inputClosed)
             if (ia == 0 && ib == n - 1) {
                 PocketPoint s, e;
                 const bool meet = PocketContourStart(R.runs[0], &s) &&
-                                  PocketContourEnd(R.runs[n - 1], &e) &&
-                                  Near(s, e, PocketEpsilon);
+                                  PocketContourEnd(R.runs[n - 1], &e) && Near(s, e, PocketEpsilon);
                 if (inputClosed || meet) flags |= 2;
             }
             if (!PocketBoxesOverlapMargin(&A->box, &B->box, PocketCleanupFactor * PocketEpsilon))
@@ -619,7 +616,8 @@ int TestStretch(const Runs& R, const PocketContour* run, const std::vector<Pocke
         result = 1;
     } else {
         PocketPoint p;
-        const bool sampled = before ? SampleBefore(R, run, ms, i, &p) : SampleAfter(R, run, ms, i, &p);
+        const bool sampled =
+            before ? SampleBefore(R, run, ms, i, &p) : SampleAfter(R, run, ms, i, &p);
         if (sampled) result = PocketIsValidOffsetPoint(R.input, R.d, R.spec, &p) ? 1 : 0;
     }
     if (result >= 0) {
@@ -675,7 +673,8 @@ bool RunEnds(const Runs& R)
         bool has = false;
         for (PocketMark* m : ms) {
             const bool onF = m->edge == F && AtStart(m);
-            const bool onPrev = m->edge == R.Prev(F) && AtEnd(m) && Near(m->point, S, PocketEpsilon);
+            const bool onPrev =
+                m->edge == R.Prev(F) && AtEnd(m) && Near(m->point, S, PocketEpsilon);
             if (onF || onPrev) {
                 if (onPrev) {
                     m->edge = F;
@@ -698,7 +697,8 @@ bool RunEnds(const Runs& R)
         has = false;
         for (PocketMark* m : Live(run)) {
             const bool onL = m->edge == L && AtEnd(m);
-            const bool onNext = m->edge == R.Next(L) && AtStart(m) && Near(m->point, E, PocketEpsilon);
+            const bool onNext =
+                m->edge == R.Next(L) && AtStart(m) && Near(m->point, E, PocketEpsilon);
             if (onL || onNext) {
                 if (onNext) {
                     m->edge = L;
@@ -818,7 +818,8 @@ bool Bridge(PocketContour* A, PocketContour* B, double x, const PocketOffsetSpec
     const double dB = PocketEdgeOffsetDistance(spec, eb->source ? eb->source : eb, x);
     if (std::fabs(dA - dB) <= PocketEpsilon) return true;
     PocketPoint PA, t1, PB, t2;
-    if (!PocketContourEndTangent(A, &PA, &t1) || !PocketContourStartTangent(B, &PB, &t2)) return true;
+    if (!PocketContourEndTangent(A, &PA, &t1) || !PocketContourStartTangent(B, &PB, &t2))
+        return true;
     if (Near(PA, PB, PocketEpsilon)) return true;
     PocketNormalize(&t1, &t1);
     PocketNormalize(&t2, &t2);
@@ -888,14 +889,15 @@ int PocketBridgeDistances(PocketList* runs, int closed, double x, const PocketOf
     if (!runs || runs->count == 0) return 0;
     bool ok = true;
     for (PocketNode* n = runs->head; ok && n && n->next; n = n->next) {
-        ok = Bridge(static_cast<PocketContour*>(n->item), static_cast<PocketContour*>(n->next->item),
-                    x, spec);
+        ok = Bridge(static_cast<PocketContour*>(n->item),
+                    static_cast<PocketContour*>(n->next->item), x, spec);
     }
     if (ok && closed && runs->count > 1) {
         ok = Bridge(static_cast<PocketContour*>(runs->tail->item),
                     static_cast<PocketContour*>(runs->head->item), x, spec);
     }
-    for (PocketNode* n = runs->head; n; n = n->next) RefreshBox(static_cast<PocketContour*>(n->item));
+    for (PocketNode* n = runs->head; n; n = n->next)
+        RefreshBox(static_cast<PocketContour*>(n->item));
     // Runs that now meet become one.
     for (PocketNode* n = runs->head; n && n->next;) {
         auto* a = static_cast<PocketContour*>(n->item);
@@ -924,8 +926,7 @@ int PocketBridgeDistances(PocketList* runs, int closed, double x, const PocketOf
     return ok ? 1 : 0;
 }
 
-int PocketMarkRuns(PocketList* runs, const PocketContour* c, double d,
-                   const PocketOffsetSpec* spec)
+int PocketMarkRuns(PocketList* runs, const PocketContour* c, double d, const PocketOffsetSpec* spec)
 {
     if (!runs || !c) return 0;
     Runs R(runs);

@@ -155,7 +155,8 @@ struct Computed {
 std::vector<PocketEdge*> EdgesOf(const PocketContour* c)
 {
     std::vector<PocketEdge*> out;
-    for (PocketNode* n = c->edges->head; n; n = n->next) out.push_back(static_cast<PocketEdge*>(n->item));
+    for (PocketNode* n = c->edges->head; n; n = n->next)
+        out.push_back(static_cast<PocketEdge*>(n->item));
     return out;
 }
 
@@ -268,7 +269,8 @@ TEST_F(PocketComputeTest, CornerStylesOnAnOutwardSquare)
         for (const PocketEdge* e : edges) {
             arcs += e->element->kind == PocketKindArc;
             const PocketPoint p = EndOf(e);
-            if (std::fabs(std::fabs(p.x - 5) - 6) < 1e-9 && std::fabs(std::fabs(p.y - 5) - 6) < 1e-9)
+            if (std::fabs(std::fabs(p.x - 5) - 6) < 1e-9 &&
+                std::fabs(std::fabs(p.y - 5) - 6) < 1e-9)
                 ++mitres;
         }
         EXPECT_EQ(arcs, k.style == 1 ? 4 : 0);

@@ -85,10 +85,10 @@ TEST_F(PocketOffsetAssembleTest, OutlinesOffsetIntoTheirLoops)
     const std::vector<PocketPoint> slab = {{0, 0}, {10, 0}, {10, 1.5}, {0, 1.5}};
     // A U of arms 2 wide and a 6 wide base.
     const std::vector<PocketPoint> u = {{0, 0}, {10, 0}, {10, 10}, {8, 10},
-                                        {8, 2}, {2, 2}, {2, 10}, {0, 10}};
+                                        {8, 2}, {2, 2},  {2, 10},  {0, 10}};
     // Arms 4 wide on a base 2 thick: past half the base the arms part.
     const std::vector<PocketPoint> thinU = {{0, 0}, {10, 0}, {10, 10}, {6, 10},
-                                            {6, 2}, {4, 2}, {4, 10}, {0, 10}};
+                                            {6, 2}, {4, 2},  {4, 10},  {0, 10}};
     const Case cases[] = {
         {"square inward", square, -1, 1, 64},
         {"square outward", square, 1, 1, 100 + 40 + kPi},

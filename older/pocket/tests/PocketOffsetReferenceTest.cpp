@@ -33,7 +33,8 @@ std::vector<double> ClipperAreas(const Outline& pts, double d)
     ClipperLib::Paths out;
     offset.Execute(out, d * kClipperScale);
     std::vector<double> areas;
-    for (const auto& p : out) areas.push_back(ClipperLib::Area(p) / (kClipperScale * kClipperScale));
+    for (const auto& p : out)
+        areas.push_back(ClipperLib::Area(p) / (kClipperScale * kClipperScale));
     std::sort(areas.begin(), areas.end());
     return areas;
 }
@@ -133,12 +134,14 @@ TEST(PocketOffsetReferenceTest, ToolpathsMatchClipperAndKeepTheirDistance)
                 PocketPoint s[5];
                 PocketElementSample(el, nullptr, nullptr, 5, s, nullptr, nullptr);
                 for (const PocketPoint& p : s)
-                    worst = std::max(worst, std::fabs(OutlineDistance(p, cleaned, 2 * k.radius) - k.radius));
+                    worst = std::max(
+                        worst, std::fabs(OutlineDistance(p, cleaned, 2 * k.radius) - k.radius));
             }
             areas.push_back(std::fabs(area));
         }
         std::sort(areas.begin(), areas.end());
-        const std::vector<double> reference = ClipperAreas(k.pts, k.mode == 1 ? -k.radius : k.radius);
+        const std::vector<double> reference =
+            ClipperAreas(k.pts, k.mode == 1 ? -k.radius : k.radius);
         ASSERT_EQ(areas.size(), reference.size());
         for (size_t i = 0; i < areas.size(); ++i)
             EXPECT_NEAR(areas[i], std::fabs(reference[i]), 1e-4 * std::fabs(reference[i]));

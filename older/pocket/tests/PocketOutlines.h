@@ -26,7 +26,7 @@ inline Outline U()
 // Two 6 x 6 squares joined by a neck 1 wide.
 inline Outline Neck()
 {
-    return {{0, 0}, {6, 0}, {6, 2.5}, {9, 2.5}, {9, 0}, {15, 0},
+    return {{0, 0},  {6, 0}, {6, 2.5}, {9, 2.5}, {9, 0}, {15, 0},
             {15, 6}, {9, 6}, {9, 3.5}, {6, 3.5}, {6, 6}, {0, 6}};
 }
 
@@ -38,7 +38,9 @@ inline Outline Gear(int teeth, double module = 0.04)
     const double rp = module * teeth / 2, ra = rp + module, rf = rp - 1.25 * module;
     const double pitch = kTwoPi / teeth;
     Outline out;
-    auto add = [&](double r, double a) { out.push_back({25 * r * std::cos(a), 25 * r * std::sin(a)}); };
+    auto add = [&](double r, double a) {
+        out.push_back({25 * r * std::cos(a), 25 * r * std::sin(a)});
+    };
     for (int k = 0; k < teeth; ++k) {
         const double c = k * pitch;
         const double root = 0.3 * pitch, tip = 0.14 * pitch;

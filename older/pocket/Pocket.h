@@ -313,6 +313,68 @@ void PocketOrientContour(PocketContour* contour, int counterclockwise);
 // 2 open or without area, 0 counter-clockwise, 1 clockwise.
 int PocketContourOrientation(const PocketContour* contour);
 
+// ---- options and the toolpath computation ---------------------------------
+// The caller may write the fields directly; the carried ones are kept for the
+// caller and not read here.
+struct PocketOptions {
+    double offset;         // tool radius; only its magnitude counts
+    double param2;         // carried
+    double param3;         // carried
+    double param4;         // carried
+    unsigned char side;    // with mode, the sign of the offset
+    unsigned char param6;  // carried
+    int param7;            // carried
+    unsigned char spare1;
+    unsigned char startAtPoint;  // 1: each toolpath starts near startPoint
+    unsigned char spare2;
+    unsigned char spare3;
+    double spareDistance;
+    double leadRadius;  // arc leads (style 3)
+    double leadLength;  // line leads (styles 1 and 2)
+    double param13;     // carried
+    double param14;     // carried
+    double param5;      // carried
+    int spareInt;
+    unsigned char spare4;
+    unsigned char spare5;
+    int cornerStyle;              // 1 arcs, 2 three tangent segments, 3 sharp
+    int param16;                  // carried
+    unsigned char reverseClosed;  // with side 0, every closed toolpath reversed
+    unsigned char mode;           // 1 or 2; 4 picks one from modePoint
+    int leadStyle;                // 1 perpendicular line, 2 tangent line, 3 quarter arc, else none
+    int param12;                  // carried
+    PocketOffsetSpec spec;
+    PocketPoint modePoint;
+    PocketPoint startPoint;
+};
+
+PocketOptions* PocketNewOptions();
+void PocketFreeOptions(PocketOptions* options);
+void PocketSetOffset(PocketOptions* options, double value);
+void PocketSetParam2(PocketOptions* options, double value);
+void PocketSetParam3(PocketOptions* options, double value);
+void PocketSetParam5(PocketOptions* options, double value);
+void PocketSetParam10(PocketOptions* options, double value);
+void PocketSetParam11(PocketOptions* options, double value);
+void PocketSetParam13(PocketOptions* options, double value);
+void PocketSetParam14(PocketOptions* options, double value);
+void PocketSetSide(PocketOptions* options, unsigned char value);
+void PocketSetParam6(PocketOptions* options, unsigned char value);
+void PocketSetMode(PocketOptions* options, unsigned char value);
+void PocketSetParam7(PocketOptions* options, int value);
+void PocketSetParam9(PocketOptions* options, int value);
+void PocketSetParam12(PocketOptions* options, int value);
+void PocketSetCornerStyle(PocketOptions* options, int value);
+void PocketSetParam16(PocketOptions* options, int value);
+
+// The signed offset of the options: positive to the right of the travel.
+double PocketSignedOffset(const PocketOptions* options);
+// Offsets the contour by the options into toolpaths with their corners,
+// starts and leads, appended to paths as link, start, contour and end
+// entries. 1 on success (also when no toolpath results); -4 when the offset
+// fails, paths then unchanged.
+int PocketCompute(PocketContour* contour, PocketOptions* options, PocketPathList* paths);
+
 // ---- path lists -----------------------------------------------------------
 
 PocketPathList* PocketNewPathList();

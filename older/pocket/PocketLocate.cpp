@@ -70,9 +70,33 @@ int PocketNearestOnContour(const PocketContour* contour, const PocketPoint* p, i
         cB = c;
         best = {edge, param, n};
     };
+    // Every candidate of an edge lies in its box: the nearest lies no farther
+    // than the least far box corner, and a box beyond that or beyond the
+    // best so far cannot win.
+    auto nearSq = [&](const PocketBox& b) {
+        const double dx = std::max({b.xmin - p->x, 0.0, p->x - b.xmax});
+        const double dy = std::max({b.ymin - p->y, 0.0, p->y - b.ymax});
+        return dx * dx + dy * dy;
+    };
+    double bound = INFINITY;
+    for (PocketNode* node = contour->edges->head; node; node = node->next) {
+        const auto* edge = static_cast<const PocketEdge*>(node->item);
+        if (!edge || !edge->element) continue;
+        const PocketBox& b = edge->element->box;
+        if (!(b.xmin <= b.xmax && b.ymin <= b.ymax)) {
+            bound = INFINITY;
+            break;
+        }
+        const double dx = std::max(p->x - b.xmin, b.xmax - p->x);
+        const double dy = std::max(p->y - b.ymin, b.ymax - p->y);
+        bound = std::min(bound, dx * dx + dy * dy);
+    }
     for (PocketNode* node = contour->edges->head; node; node = node->next) {
         auto* edge = static_cast<PocketEdge*>(node->item);
         if (!edge || !edge->element) continue;
+        const double reach =
+            (found ? std::min(dB, std::sqrt(bound)) : std::sqrt(bound)) + 2 * PocketEpsilon;
+        if (nearSq(edge->element->box) > reach * reach) continue;
         PocketParam param;
         PocketPoint n;
         if (PocketElementProjectInRange(edge->element, p, &param, &n)) consider(edge, param, n);

@@ -463,12 +463,9 @@ TEST_F(Tessarin2Journey, WheelAndPinionSimulatedSavedAndOpenedAgain)
     const double wheel0 = AngleOf("Spur -- Driver ", "Spur");
     const double pinion0 = AngleOf("Spur-1", "Spur-1");
     ClickOn("button", "Simulate");
-    // The view steps while the pointer moves over it.
-    int step = 0;
+    // The pointer stays on the button: a release away from it is no click.
     ASSERT_TRUE(journey.WaitForReport(
         [&](const LayoutReport& r) {
-            ++step;
-            journey.Screen().MoveTo(cx + 250 + 40 * (step % 2), cy + 120 + 40 * (step / 2 % 2));
             const LayoutItem* a = r.Named("window", "ctl1089");
             return a && std::fabs(std::atof(a->label.c_str()) - pinion0) > 12;
         },

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -121,30 +122,39 @@ protected:
                                                   << journey.Report().Text();
     }
 
-    // Selects the object's tree item and reads its angle off the properties
-    // page once it stays put.
-    double AngleOf(const std::string& item)
+    // Selects the object's tree item (named on the page as name) and reads
+    // its angle off the properties page once it stays put. A plain click on
+    // an item already selected would clear the selection: it is left alone.
+    double AngleOf(const std::string& item, const std::string& name)
     {
         auto it = journey.WaitFor("item", item);
         EXPECT_TRUE(it) << item << " not in the tree\n" << journey.Report().Text();
         if (!it) return NAN;
-        journey.Screen().Click(it->box);
+        if (!it->Has("selected")) journey.Screen().Click(it->box);
         EXPECT_TRUE(journey.WaitForReport([&](const LayoutReport& r) {
             const LayoutItem* i = r.Find("item", item);
-            const LayoutItem* name = r.Named("window", "ctl1001");
-            return i && i->Has("selected") && name && item.find(name->label) == 0;
+            const LayoutItem* n = r.Named("window", "ctl1001");
+            return i && i->Has("selected") && n && n->label == name;
         })) << item
             << " is not selected\n"
             << journey.Report().Text();
+        // The report is rewritten only when something changed: the angle has
+        // to stay the same for a while, not for a number of reads.
         std::string last;
-        int same = 0;
-        journey.WaitForReport([&](const LayoutReport& r) {
+        auto since = std::chrono::steady_clock::now();
+        EXPECT_TRUE(journey.WaitForReport([&](const LayoutReport& r) {
             const LayoutItem* a = r.Named("window", "ctl1089");
-            if (!a) return false;
-            same = a->label == last ? same + 1 : 0;
-            last = a->label;
-            return same >= 10;
-        });
+            const LayoutItem* n = r.Named("window", "ctl1001");
+            if (!a || !n || n->label != name) return false;
+            const auto now = std::chrono::steady_clock::now();
+            if (a->label != last) {
+                last = a->label;
+                since = now;
+            }
+            return now - since > milliseconds(1500);
+        })) << "the angle of "
+            << item << " does not settle: " << last << "\n"
+            << journey.Report().Text();
         return std::atof(last.c_str());
     }
 
@@ -445,34 +455,27 @@ TEST_F(Tessarin2Journey, SelectedWheelExportedAsDxfAndStlThroughTheirModules)
     }
 }
 
-// Off until the angles read steadily: the second click on Simulate does stop
-// the gears (the view stays the same pixel for pixel), but the first angle
-// the properties page shows for the pinion after the stop is its old one,
-// and the pinion's turn during the run is not always seen in time.
-TEST_F(Tessarin2Journey, DISABLED_WheelAndPinionSimulatedSavedAndOpenedAgain)
+TEST_F(Tessarin2Journey, WheelAndPinionSimulatedSavedAndOpenedAgain)
 {
     ASSERT_NO_FATAL_FAILURE(DesignAndPlacePair());
 
     // Simulated, the pinion turns six times as far as the wheel, the other way.
-    const double wheel0 = AngleOf("Spur -- Driver ");
-    const double pinion0 = AngleOf("Spur-1");
+    const double wheel0 = AngleOf("Spur -- Driver ", "Spur");
+    const double pinion0 = AngleOf("Spur-1", "Spur-1");
     ClickOn("button", "Simulate");
-    // The view steps while the pointer moves over it.
-    int step = 0;
+    // The pointer stays on the button: a release away from it is no click.
     ASSERT_TRUE(journey.WaitForReport(
         [&](const LayoutReport& r) {
-            ++step;
-            journey.Screen().MoveTo(cx + 250 + 40 * (step % 2), cy + 120 + 40 * (step / 2 % 2));
             const LayoutItem* a = r.Named("window", "ctl1089");
             return a && std::fabs(std::atof(a->label.c_str()) - pinion0) > 12;
         },
         seconds(60)))
-        << "the pinion does not turn\n"
-        << journey.State();
+        << "the pinion does not turn from " << pinion0 << "\n"
+        << journey.Report().Text();
     ClickOn("button", "Simulate");
-    const double pinion1 = AngleOf("Spur-1");
-    const double wheel1 = AngleOf("Spur -- Driver ");
-    ASSERT_EQ(AngleOf("Spur-1"), pinion1) << "the simulation does not stop";
+    const double pinion1 = AngleOf("Spur-1", "Spur-1");
+    const double wheel1 = AngleOf("Spur -- Driver ", "Spur");
+    ASSERT_EQ(AngleOf("Spur-1", "Spur-1"), pinion1) << "the simulation does not stop";
     ASSERT_GT(std::fabs(wheel1 - wheel0), 1.0) << "the wheel does not turn";
     EXPECT_NEAR((pinion1 - pinion0) / (wheel1 - wheel0), -6.0, 0.05)
         << "wheel " << wheel0 << " -> " << wheel1 << ", pinion " << pinion0 << " -> " << pinion1;
@@ -484,8 +487,20 @@ TEST_F(Tessarin2Journey, DISABLED_WheelAndPinionSimulatedSavedAndOpenedAgain)
     ClickOn("window", "OK");
     ASSERT_TRUE(journey.WaitForWindow("Save")) << journey.State();
     journey.Screen().Key("Return");
-    const std::string project = journey.DataFolder() + "/Journey/Journey.tth";
-    ASSERT_TRUE(Journey::WaitForFile(project)) << journey.State();
+    // A new project's own folder is made only once it holds outputs: the
+    // file goes where the dialog was opened.
+    std::string project;
+    ASSERT_TRUE(platform::testing::WaitUntil(
+        [&] {
+            for (const std::string& f : FilesOf(journey.DataFolder(), ".tth"))
+                if (std::filesystem::path(f).filename() == "Journey.tth" &&
+                    Journey::WaitForFile(f))
+                    project = f;
+            return !project.empty();
+        },
+        seconds(30)))
+        << "no Journey.tth in the data folder\n"
+        << journey.State();
     ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
         const LayoutItem* t = r.Find("top", "");
         return t && t->label.find("Journey") != std::string::npos &&

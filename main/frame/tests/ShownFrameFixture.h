@@ -130,7 +130,10 @@ protected:
     }
     void TearDown() override
     {
-        if (frame && frame->IsWindow()) frame->DestroyWindow();
+        // Without a frame the toolkit may not have started (no X server):
+        // nothing to let go, and its loop is not there to run.
+        if (!frame) return;
+        if (frame->IsWindow()) frame->DestroyWindow();
         platform::testing::PumpWx(100);
         frame.reset();
         doc.reset();

@@ -58,6 +58,8 @@ public:
         platform::PlaceProgramWindow(m_wx, wxSize(1280, 900), "Workspace");
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         m_canvas = new PlumoViewCanvas(v->Client());
+        // The view fills the document's seam; the palette's slider follows it too.
+        frame->m_wndToolsPane.m_wndToolsMain.InstallTransparencySeam();
         sizer->Add(m_canvas, 1, wxEXPAND);
         v->Client()->SetSizer(sizer);
         wxTheApp->SetTopWindow(m_wx);

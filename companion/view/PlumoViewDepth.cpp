@@ -129,6 +129,11 @@ bool CPlumoView::RenderDepthImage()
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
     m_pHost->ReleaseCurrent();
+    // Where nothing was drawn the buffer keeps its clear value; it counts as
+    // the meshes' lowest level, so the floor is black and a flat mesh all black.
+    const double zNdc = -2.0 * minZ / (zNear - range) - (zNear + range) / (zNear - range);
+    const float floor = static_cast<float>(std::clamp((zNdc + 1.0) / 2.0, 0.0, 1.0));
+    for (float& d : depth) d = std::max(d, floor);
 
     platform::Image img;
     img.width = w;

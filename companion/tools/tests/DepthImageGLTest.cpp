@@ -42,6 +42,7 @@ protected:
     {
         auto* g = new VCadGroup;
         g->solid.solidMode = 2;
+        g->hasOutline = true;  // a mesh group draws its solid
         g->solidVertices = {{-10, -10, 0, 0}, {10, -10, 0, 0}, {10, 10, 0, 0},
                             {-10, 10, 0, 0},  {0, 0, height, 0}};
         g->solidIndices = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4, 0, 2, 1, 0, 3, 2};

@@ -49,7 +49,7 @@ public:
     void Draw(platform::Graphics& g, const CRect& client);
     void PaintClient(CDC& dc, const CRect& client) override;
     // A trackbar's height with room for a readable caption.
-    CSize PreferredSize() const override { return CSize(240, 28); }
+    CSize PreferredSize() const override { return CSize(160, 28); }
 
     int State() const { return m_nState; }
     double RawPos() const { return m_dPos; }

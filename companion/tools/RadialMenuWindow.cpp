@@ -38,7 +38,8 @@ const Strips& ItemStrips()
 
 class RadialPopup : public wxPopupWindow {
 public:
-    RadialPopup(wxWindow* parent, CRadialContextMenu& menu) : wxPopupWindow(parent), m_menu(menu)
+    RadialPopup(wxWindow* parent, CRadialContextMenu& menu)
+        : wxPopupWindow(parent, wxBORDER_NONE | wxFRAME_SHAPED), m_menu(menu)
     {
         SetName("RadialContextMenu");
         SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -87,11 +88,13 @@ private:
 };
 
 RadialPopup* g_open = nullptr;
+CRadialContextMenu* g_openMenu = nullptr;
 
 void RunOnScreen(CRadialContextMenu& menu, const CRect& screen, wxWindow* parent)
 {
     auto* popup = new RadialPopup(parent, menu);
     g_open = popup;
+    g_openMenu = &menu;
     popup->SetSize(screen.left, screen.top, screen.Width(), screen.Height());
     // Only the images show; the rest of the square is the canvas below.
     wxRegion shape;
@@ -119,6 +122,7 @@ void RunOnScreen(CRadialContextMenu& menu, const CRect& screen, wxWindow* parent
     menu.onEnd = nullptr;
     menu.onCapture = nullptr;
     g_open = nullptr;
+    g_openMenu = nullptr;
     popup->Hide();
     popup->Destroy();
 }
@@ -130,6 +134,11 @@ CRect OpenRadialMenuRect()
     if (!g_open) return CRect();
     const wxRect r = g_open->GetScreenRect();
     return CRect(r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1);
+}
+
+void CancelOpenRadialMenu()
+{
+    if (g_openMenu) g_openMenu->OnCancel();
 }
 
 CString RadialStripPath(bool hot)

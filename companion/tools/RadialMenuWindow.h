@@ -10,6 +10,8 @@ namespace zarn {
 void InstallRadialMenu();
 // The open menu's window on the screen; empty while none is open.
 CRect OpenRadialMenuRect();
+// Ends the open menu as Esc does.
+void CancelOpenRadialMenu();
 // Where the strips of item images are: the normal and the highlighted ones.
 CString RadialStripPath(bool hot);
 

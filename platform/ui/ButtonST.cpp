@@ -57,8 +57,8 @@ void CButtonST::SizeToContent()
 
 CSize CButtonST::PreferredSize() const
 {
-    // A little room round the picture for the sunken frame of the checked look.
-    return m_size.cx > 0 ? CSize(m_size.cx + 6, m_size.cy + 6) : CSize();
+    // Room round the picture for the raised or sunken edge.
+    return m_size.cx > 0 ? CSize(m_size.cx + 4, m_size.cy + 4) : CSize();
 }
 
 void CButtonST::SetCheck(int check, BOOL repaint)

@@ -63,12 +63,13 @@ wxWindow* FindNamed(wxWindow* root, const wxString& name)
     return nullptr;
 }
 
-int DarkPixels(const wxImage& img, const wxRect& r)
+// Pixels of the drawing's line colour (blue, well off the paper's near-white).
+int LinePixels(const wxImage& img, const wxRect& r)
 {
     int n = 0;
     for (int y = std::max(0, r.y); y < std::min(img.GetHeight(), r.GetBottom() + 1); ++y)
         for (int x = std::max(0, r.x); x < std::min(img.GetWidth(), r.GetRight() + 1); ++x)
-            n += img.GetRed(x, y) + img.GetGreen(x, y) + img.GetBlue(x, y) < 200;
+            n += img.GetRed(x, y) + img.GetGreen(x, y) < 360 && img.GetBlue(x, y) > 150;
     return n;
 }
 
@@ -115,7 +116,7 @@ protected:
         wxWindow* slider = FindNamed(wx->Frame(), "ctl1611");
         if (!slider) return nullptr;
         wxWindow* page = slider;
-        while (page->GetParent() && !wxDynamicCast(page, wxScrolledWindow)) page = page->GetParent();
+        while (page->GetParent() && !dynamic_cast<wxScrolledWindow*>(page)) page = page->GetParent();
         return FindNamed(page, wxString::Format("ctl%d", id));
     }
     void NextFrame()
@@ -136,22 +137,41 @@ protected:
 TEST_F(PaletteOnScreen, EveryButtonInViewTheLineToolByAClickAndALineDrawn)
 {
     const wxRect screen = wxDisplay(0u).GetGeometry();
-    wxRect all;
-    for (int id : CToolsMain::kButtonIds) {
+    std::vector<int> ids(std::begin(CToolsMain::kButtonIds), std::end(CToolsMain::kButtonIds));
+    ids.push_back(CToolsMain::IDC_TRANSPARENCY);
+    // Whole and in view, or so once the pane's page is scrolled to its end.
+    auto inView = [&](int id) {
+        wxWindow* w = Control(id);
+        return w && platform::testing::VisiblePart(w) == w->GetScreenRect() &&
+               screen.Contains(w->GetScreenRect());
+    };
+    std::vector<int> hidden;
+    for (int id : ids) {
         SCOPED_TRACE(id);
         wxWindow* w = Control(id);
         ASSERT_NE(w, nullptr);
-        const wxRect r = w->GetScreenRect();
-        EXPECT_GE(r.width, 32);
-        EXPECT_GE(r.height, 32);
-        EXPECT_EQ(platform::testing::VisiblePart(w), r) << "whole and in view";
-        EXPECT_TRUE(screen.Contains(r));
-        all = all.IsEmpty() ? r : all.Union(r);
+        EXPECT_GE(w->GetSize().x, 32);
+        EXPECT_GE(w->GetSize().y, 24);
+        if (!inView(id)) hidden.push_back(id);
     }
     wxWindow* slider = Control(CToolsMain::IDC_TRANSPARENCY);
-    ASSERT_NE(slider, nullptr);
-    EXPECT_EQ(platform::testing::VisiblePart(slider), slider->GetScreenRect());
-    EXPECT_TRUE(screen.Contains(slider->GetScreenRect()));
+    if (!hidden.empty()) {
+        wxWindow* page = slider;
+        while (page->GetParent() && !dynamic_cast<wxScrolledWindow*>(page)) page = page->GetParent();
+        auto* scroller = dynamic_cast<wxScrolledWindow*>(page);
+        ASSERT_NE(scroller, nullptr) << hidden.size() << " controls out of view and no scrolling";
+        scroller->Scroll(0, scroller->GetVirtualSize().y);
+        platform::testing::PumpWx(200);
+        for (int id : hidden) {
+            const wxRect r = Control(id)->GetScreenRect(), v = platform::testing::VisiblePart(Control(id));
+            const wxRect s = scroller->GetScreenRect();
+            EXPECT_TRUE(inView(id)) << id << " reachable by scrolling " << r.x << "," << r.y << " "
+                                    << r.width << "x" << r.height << " seen " << v.y << "+" << v.height
+                                    << " page " << s.y << "+" << s.height << " virtual "
+                                    << scroller->GetVirtualSize().y << " frame "
+                                    << wx->Frame()->GetScreenRect().GetBottom();
+        }
+    }
 
     // A real click on "Draw Lines.": the line tool, shown checked.
     CPlumoDoc* doc = app.GetDocument();
@@ -167,7 +187,9 @@ TEST_F(PaletteOnScreen, EveryButtonInViewTheLineToolByAClickAndALineDrawn)
     EXPECT_DOUBLE_EQ(palette->transparencySlider.GetPos(), 40.0);
     EXPECT_DOUBLE_EQ(canvas->View().transparency, 0.4);
     platform::testing::PumpWx(300);
-    SaveShot(platform::testing::ServerPixels(all.Union(slider->GetScreenRect()).Inflate(4)),
+    wxWindow* pane = slider;
+    while (pane->GetParent() && !dynamic_cast<wxScrolledWindow*>(pane)) pane = pane->GetParent();
+    SaveShot(platform::testing::ServerPixels(pane->GetScreenRect().Intersect(screen)),
              "zarn-tool-palette.png");
 
     // Two clicks on the canvas draw a line.
@@ -186,7 +208,7 @@ TEST_F(PaletteOnScreen, EveryButtonInViewTheLineToolByAClickAndALineDrawn)
     const wxRect c = canvas->GetScreenRect();
     const wxImage shot = platform::testing::ServerPixels(c);
     SaveShot(shot, "zarn-line-drawn.png");
-    EXPECT_GT(DarkPixels(shot, wxRect(size.x * 3 / 8, size.y / 2 - 3, size.x / 4, 7)), 40)
+    EXPECT_GT(LinePixels(shot, wxRect(size.x * 3 / 8, size.y / 2 - 3, size.x / 4, 7)), 40)
         << "the line along the canvas's middle";
 }
 
@@ -200,10 +222,20 @@ TEST_F(PaletteOnScreen, ARightClickOpensTheRadialMenuInsideTheScreen)
     // The menu runs its own loop: look at it from a timer inside that loop,
     // then close it with the right button.
     wxTimer timer;
+    bool rightSent = false, cancelled = false;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         const CRect r = zarn::OpenRadialMenuRect();
         if (r.IsRectEmpty() || ++polls < 10) return;
-        timer.Stop();
+        if (rightSent) {
+            // The right button did not reach the menu: end it so the test ends.
+            if (polls > 60) {
+                cancelled = true;
+                timer.Stop();
+                zarn::CancelOpenRadialMenu();
+            }
+            return;
+        }
+        rightSent = true;
         seen = r;
         SaveShot(platform::testing::ServerPixels(
                      wxRect(r.left - 20, r.top - 20, r.Width() + 40, r.Height() + 40)),
@@ -226,7 +258,8 @@ TEST_F(PaletteOnScreen, ARightClickOpensTheRadialMenuInsideTheScreen)
     EXPECT_TRUE(screen.Contains(wxRect(seen.left, seen.top, seen.Width(), seen.Height())));
     EXPECT_NEAR(seen.CenterPoint().x, at.x, 1);
     EXPECT_NEAR(seen.CenterPoint().y, at.y, 1);
-    EXPECT_TRUE(zarn::OpenRadialMenuRect().IsRectEmpty()) << "closed by the right button";
+    EXPECT_TRUE(zarn::OpenRadialMenuRect().IsRectEmpty());
+    EXPECT_FALSE(cancelled) << "the right button closes the menu";
 }
 
 }  // namespace

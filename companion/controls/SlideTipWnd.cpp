@@ -23,7 +23,8 @@ platform::FontSpec SlideTipWnd::Font(float dpiY) const
     return {m_strFontName, m_fFontSize * dpiY / 72.0f, 0};
 }
 
-SizeF SlideTipWnd::MeasureText(float startWidth, const CString& text, int lines, float maxWidth) const
+SizeF SlideTipWnd::MeasureText(float startWidth, const CString& text, int lines,
+                               float maxWidth) const
 {
     const platform::FontSpec font = Font();
     const float fh = platform::CurrentTextMeasurer().LineHeight(font);

@@ -225,17 +225,17 @@ bool CSliderGdiCtrl::NavigationKeyDown() const
 void CSliderGdiCtrl::Layout(const CRect& client)
 {
     m_rcBounds = {static_cast<float>(client.left), static_cast<float>(client.top),
-                   static_cast<float>(client.Width() - 1), static_cast<float>(client.Height() - 1)};
+                  static_cast<float>(client.Width() - 1), static_cast<float>(client.Height() - 1)};
     m_fMinFontPx = 8 * m_fDpiY / 72;
     m_fMaxFontPx = 18 * m_fDpiY / 72;
-    m_fFontSize =
-        std::clamp((m_rcBounds.Height * 1.5f - 6) * 0.3f, m_fMinFontPx, m_fMaxFontPx);
+    m_fFontSize = std::clamp((m_rcBounds.Height * 1.5f - 6) * 0.3f, m_fMinFontPx, m_fMaxFontPx);
     LayoutBoxes();
     const float bh = m_rcGroove.Height;
     const float tw = std::min(m_rcGroove.Width * 0.2f, bh);
     m_rcTrack = {m_rcGroove.X + tw / 2, m_rcGroove.Y, m_rcGroove.Width - tw, bh};
     m_dScale = m_rcTrack.Width / (m_dMax - m_dMin);
-    m_rcThumb = {static_cast<float>(m_rcGroove.X + (m_dPos - m_dMin) * m_dScale), m_rcGroove.Y, tw, bh};
+    m_rcThumb = {static_cast<float>(m_rcGroove.X + (m_dPos - m_dMin) * m_dScale), m_rcGroove.Y, tw,
+                 bh};
 
     const CPoint cursor = platform::CurrentScreenInput().CursorPos() - ScreenOrigin();
     if (m_rcGroove.Contains(static_cast<float>(cursor.x), static_cast<float>(cursor.y))) {
@@ -385,8 +385,7 @@ void CSliderGdiCtrl::Notify(UINT code)
 
 float CSliderGdiCtrl::ThumbCentreX() const
 {
-    return m_dScale == 0 ? 0.0f
-                         : static_cast<float>(m_rcTrack.X + m_dScale * (m_dPos - m_dMin));
+    return m_dScale == 0 ? 0.0f : static_cast<float>(m_rcTrack.X + m_dScale * (m_dPos - m_dMin));
 }
 
 void CSliderGdiCtrl::SetValueFromX(float x)

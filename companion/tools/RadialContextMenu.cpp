@@ -229,7 +229,8 @@ void CRadialContextMenu::OnLButtonUp(CPoint point)
             ShowOptionsMenu(point);
             return;
         }
-        redoHalf = item.id == static_cast<int>(ID_UNDO_REDO) && item.rect.CenterPoint().y < lastMouse.y;
+        redoHalf =
+            item.id == static_cast<int>(ID_UNDO_REDO) && item.rect.CenterPoint().y < lastMouse.y;
         RunItem(item.id);
         EndMenu(IDOK);
         return;
@@ -344,7 +345,8 @@ void CRadialContextMenu::OnTipMode(UINT id)
 
 void CRadialContextMenu::OnSnapMode(UINT id)
 {
-    if (g_pPlumoView) g_pPlumoView->SetSnapMode(id == ID_SNAP_OFF ? 0 : static_cast<int>(id - 32802));
+    if (g_pPlumoView)
+        g_pPlumoView->SetSnapMode(id == ID_SNAP_OFF ? 0 : static_cast<int>(id - 32802));
 }
 
 void CRadialContextMenu::OnDrawRefPoints()
@@ -381,7 +383,9 @@ void CRadialContextMenu::OnAutoJoinBeziers()
 
 void CRadialContextMenu::OnUpdateTipMode(CCmdUI* pCmdUI)
 {
-    const int want = pCmdUI->m_nID == ID_TIPS_ABSOLUTE ? 1 : pCmdUI->m_nID == ID_TIPS_INCREMENTAL ? 0 : 2;
+    const int want = pCmdUI->m_nID == ID_TIPS_ABSOLUTE      ? 1
+                     : pCmdUI->m_nID == ID_TIPS_INCREMENTAL ? 0
+                                                            : 2;
     pCmdUI->SetCheck(g_pPlumoView && g_pPlumoView->tipMode == want);
 }
 

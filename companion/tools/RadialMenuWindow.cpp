@@ -100,7 +100,8 @@ void RunOnScreen(CRadialContextMenu& menu, const CRect& screen, wxWindow* parent
     wxRegion shape;
     for (const auto& [pos, item] : menu.items)
         if (item.Valid())
-            shape.Union(wxRect(item.rect.left, item.rect.top, item.rect.Width(), item.rect.Height()));
+            shape.Union(
+                wxRect(item.rect.left, item.rect.top, item.rect.Width(), item.rect.Height()));
     wxGUIEventLoop loop;
     menu.onInvalidate = [popup] { popup->Refresh(false); };
     menu.onEnd = [&loop] {
@@ -158,9 +159,8 @@ void InstallRadialMenu()
             for (const RadialMenuItem& i : items)
                 menu.AddItem(static_cast<int>(i.command), i.position, i.image, i.text);
             const wxPoint s = canvas.ClientToScreen(wxPoint(client.x, client.y));
-            CRadialContextMenu::SetRunner([&canvas](CRadialContextMenu& m, const CRect& r) {
-                RunOnScreen(m, r, &canvas);
-            });
+            CRadialContextMenu::SetRunner(
+                [&canvas](CRadialContextMenu& m, const CRect& r) { RunOnScreen(m, r, &canvas); });
             menu.Show(nullptr, CPoint(s.x, s.y), 96);
             CRadialContextMenu::SetRunner(nullptr);
             canvas.Refresh(false);

@@ -95,8 +95,8 @@ const ButtonSpec* SpecOf(int id)
 struct ToolMode {
     int id, mode;
 };
-constexpr ToolMode kToolModes[11] = {{1000, 1},  {360, 2},   {359, 3},   {1001, 5},
-                                     {1004, 6},  {1007, 7},  {1010, 8},  {1016, 9},
+constexpr ToolMode kToolModes[11] = {{1000, 1},  {360, 2},   {359, 3},  {1001, 5},
+                                     {1004, 6},  {1007, 7},  {1010, 8}, {1016, 9},
                                      {1023, 10}, {1009, 11}, {381, 13}};
 
 int& ToolModeRef()
@@ -146,9 +146,9 @@ const platform::TemplateRegistration s_registration(MakeTemplate(), platform::Te
 }  // namespace
 
 const int CToolsMain::kButtonIds[kButtons] = {
-    377, 378, 376, 1000, 360, 359, 1002, 1001, 1004, 1007, 1010, 362, 361, 363, 364, 365, 1016,
-    1023, 1006, 1009, 1026, 366, 368, 369, 370, 371, 372, 373, 374, 375, 379, 380, 1027, 381,
-    382, 383, 384, 385};
+    377, 378, 376, 1000, 360,  359,  1002, 1001, 1004, 1007, 1010, 362, 361,
+    363, 364, 365, 1016, 1023, 1006, 1009, 1026, 366,  368,  369,  370, 371,
+    372, 373, 374, 375,  379,  380,  1027, 381,  382,  383,  384,  385};
 
 BEGIN_MESSAGE_MAP(CToolsMain, CDialog)
 ON_BN_CLICKED(1000, &CToolsMain::OnDrawLines)
@@ -767,11 +767,21 @@ void CToolsMain::OnUpdateFlag(CCmdUI* pCmdUI)
     const bool contours = f.anyContourSelected, groups = f.anyGroupSelected;
     bool c = false;
     switch (id) {
-        case 361: case 362: case 363: case 364: case 365: case 366: case 368:
-        case 377: case 378: case 382:
+        case 361:
+        case 362:
+        case 363:
+        case 364:
+        case 365:
+        case 366:
+        case 368:
+        case 377:
+        case 378:
+        case 382:
             c = contours;
             break;
-        case 375: case 376: case 379:
+        case 375:
+        case 376:
+        case 379:
             c = groups;
             break;
         case 380:
@@ -786,7 +796,9 @@ void CToolsMain::OnUpdateFlag(CCmdUI* pCmdUI)
         case 370:
             c = groups && !f.stlGroupSelected;
             break;
-        case 372: case 373: case 374:
+        case 372:
+        case 373:
+        case 374:
             c = groups && f.stlGroupSelected;
             break;
         case 1027:

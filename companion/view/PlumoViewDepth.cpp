@@ -117,8 +117,8 @@ bool CPlumoView::RenderDepthImage()
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     // Bottom and top exchanged: the buffer's first row is the picture's top.
-    glOrtho(cx - span / 2.0 / ax, cx + span / 2.0 / ax, cy + span / 2.0 / ay,
-            cy - span / 2.0 / ay, range, zNear);
+    glOrtho(cx - span / 2.0 / ax, cx + span / 2.0 / ax, cy + span / 2.0 / ay, cy - span / 2.0 / ay,
+            range, zNear);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glClearColor(0.9f, 0.95f, 1.0f, 0.0f);
@@ -140,7 +140,8 @@ bool CPlumoView::RenderDepthImage()
     img.height = h;
     img.channels = 1;
     img.pixels = DepthToGrey(depth, w, h);
-    if (!platform::SaveImage(depthImagePath, img)) ShowStatusMessage("Depth image could not be saved.");
+    if (!platform::SaveImage(depthImagePath, img))
+        ShowStatusMessage("Depth image could not be saved.");
     InvalidateOnce(true);
     return true;
 }

@@ -52,10 +52,10 @@ TEST(SliderValues, RefusedRangesRoundingClampingAndValueTexts)
         int decimals;
         double value;
     };
-    for (const Range& r : {Range{"0 to 0", 0, 0, 1, 0}, Range{"5 to 1", 5, 1, 1, 3},
-                           Range{"0.04 wide at 1 decimal", 0, 0.04, 1, 0},
-                           Range{"value outside", 0, 10, 1, 11},
-                           Range{"14 decimals under 100", 0, 100, 14, 0}}) {
+    for (const Range& r :
+         {Range{"0 to 0", 0, 0, 1, 0}, Range{"5 to 1", 5, 1, 1, 3},
+          Range{"0.04 wide at 1 decimal", 0, 0.04, 1, 0}, Range{"value outside", 0, 10, 1, 11},
+          Range{"14 decimals under 100", 0, 100, 14, 0}}) {
         SCOPED_TRACE(r.what);
         CSliderGdiCtrlT<double> s;
         ASSERT_TRUE(s.SetRange(-3, 3, 2, 1));

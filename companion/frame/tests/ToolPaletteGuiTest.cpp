@@ -94,10 +94,13 @@ protected:
         platform::PlaceProgramWindow(wx->Frame(), wxSize(1280, 900), "Workspace");
         frame->ShowWindow(SW_SHOW);
         wx->Show(true);
-        ASSERT_TRUE(WaitFor([&] {
-            canvas->Refresh(false);
-            return canvas->FrameCount() >= 2;
-        }, 30)) << "the canvas draws";
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                canvas->Refresh(false);
+                return canvas->FrameCount() >= 2;
+            },
+            30))
+            << "the canvas draws";
         platform::testing::PumpWx(300);
         palette = &frame->m_wndToolsPane.m_wndToolsMain;
     }
@@ -116,7 +119,8 @@ protected:
         wxWindow* slider = FindNamed(wx->Frame(), "ctl1611");
         if (!slider) return nullptr;
         wxWindow* page = slider;
-        while (page->GetParent() && !dynamic_cast<wxScrolledWindow*>(page)) page = page->GetParent();
+        while (page->GetParent() && !dynamic_cast<wxScrolledWindow*>(page))
+            page = page->GetParent();
         return FindNamed(page, wxString::Format("ctl%d", id));
     }
     void NextFrame()
@@ -157,19 +161,21 @@ TEST_F(PaletteOnScreen, EveryButtonInViewTheLineToolByAClickAndALineDrawn)
     wxWindow* slider = Control(CToolsMain::IDC_TRANSPARENCY);
     if (!hidden.empty()) {
         wxWindow* page = slider;
-        while (page->GetParent() && !dynamic_cast<wxScrolledWindow*>(page)) page = page->GetParent();
+        while (page->GetParent() && !dynamic_cast<wxScrolledWindow*>(page))
+            page = page->GetParent();
         auto* scroller = dynamic_cast<wxScrolledWindow*>(page);
         ASSERT_NE(scroller, nullptr) << hidden.size() << " controls out of view and no scrolling";
         scroller->Scroll(0, scroller->GetVirtualSize().y);
         platform::testing::PumpWx(200);
         for (int id : hidden) {
-            const wxRect r = Control(id)->GetScreenRect(), v = platform::testing::VisiblePart(Control(id));
+            const wxRect r = Control(id)->GetScreenRect(),
+                         v = platform::testing::VisiblePart(Control(id));
             const wxRect s = scroller->GetScreenRect();
-            EXPECT_TRUE(inView(id)) << id << " reachable by scrolling " << r.x << "," << r.y << " "
-                                    << r.width << "x" << r.height << " seen " << v.y << "+" << v.height
-                                    << " page " << s.y << "+" << s.height << " virtual "
-                                    << scroller->GetVirtualSize().y << " frame "
-                                    << wx->Frame()->GetScreenRect().GetBottom();
+            EXPECT_TRUE(inView(id))
+                << id << " reachable by scrolling " << r.x << "," << r.y << " " << r.width << "x"
+                << r.height << " seen " << v.y << "+" << v.height << " page " << s.y << "+"
+                << s.height << " virtual " << scroller->GetVirtualSize().y << " frame "
+                << wx->Frame()->GetScreenRect().GetBottom();
         }
     }
 

@@ -43,8 +43,8 @@ protected:
         auto* g = new VCadGroup;
         g->solid.solidMode = 2;
         g->hasOutline = true;  // a mesh group draws its solid
-        g->solidVertices = {{-10, -10, 0, 0}, {10, -10, 0, 0}, {10, 10, 0, 0},
-                            {-10, 10, 0, 0},  {0, 0, height, 0}};
+        g->solidVertices = {
+            {-10, -10, 0, 0}, {10, -10, 0, 0}, {10, 10, 0, 0}, {-10, 10, 0, 0}, {0, 0, height, 0}};
         g->solidIndices = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4, 0, 2, 1, 0, 3, 2};
         auto* c = new VCadContour;
         const GLPoint corner[] = {GLPoint(-10, -10), GLPoint(10, -10), GLPoint(10, 10),

@@ -149,7 +149,8 @@ TEST_F(Radial, AfterAnOptionTheFirstReleaseIsIgnoredAndFinishKeepsPointToolsActi
     EXPECT_TRUE(view->showGrid);
     EXPECT_EQ(doc->m_ToolMode, 1);
     ASSERT_FALSE(platform::PopupRequests().empty());
-    const platform::PopupItem* snap = platform::FindMenuCommand(platform::PopupRequests()[0].items, 32806);
+    const platform::PopupItem* snap =
+        platform::FindMenuCommand(platform::PopupRequests()[0].items, 32806);
     ASSERT_NE(snap, nullptr);
     EXPECT_EQ(snap->text, CString("1.00 mm"));
 

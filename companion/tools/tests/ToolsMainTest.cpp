@@ -69,12 +69,12 @@ TEST_F(Palette, EveryDrawingToolSetsItsModeAndElementAndASecondPressLeavesIt)
         int id, mode, kind;
     };
     const Tool tools[] = {
-        {1000, 1, VCadObject::line},      {1001, 5, VCadObject::arcKind},
-        {360, 2, VCadObject::bezier},     {1002, 4, VCadObject::refPoint},
+        {1000, 1, VCadObject::line},         {1001, 5, VCadObject::arcKind},
+        {360, 2, VCadObject::bezier},        {1002, 4, VCadObject::refPoint},
         {1004, 6, VCadObject::circleCentre}, {1007, 7, VCadObject::circle3Point},
-        {1010, 8, VCadObject::boxKind},   {1016, 9, VCadObject::ruler},
-        {1023, 10, VCadObject::spiral},   {1009, 11, VCadObject::vine},
-        {359, 3, VCadObject::none},       {381, 13, VCadObject::none},
+        {1010, 8, VCadObject::boxKind},      {1016, 9, VCadObject::ruler},
+        {1023, 10, VCadObject::spiral},      {1009, 11, VCadObject::vine},
+        {359, 3, VCadObject::none},          {381, 13, VCadObject::none},
     };
     for (const Tool& t : tools) {
         SCOPED_TRACE(t.id);
@@ -180,7 +180,10 @@ TEST_F(Palette, CheckedLooksFollowTheSelectionFlags)
         {false, false, false, false, {1027}},
         {true, false, false, false, {361, 362, 363, 364, 365, 366, 368, 377, 378, 382, 1027}},
         {false, true, false, false, {369, 370, 375, 376, 379, 1027}},
-        {true, true, true, false,
+        {true,
+         true,
+         true,
+         false,
          {361, 362, 363, 364, 365, 366, 368, 370, 371, 375, 376, 377, 378, 379, 380, 382, 1027}},
         {false, true, false, true, {369, 372, 373, 374, 375, 376, 379, 1027}},
     };
@@ -214,10 +217,9 @@ TEST_F(Palette, BooleansNeedTwoAndSelectionCommandsTheirFlag)
         int id;
         const char* message;
     };
-    for (const Case& c : {Case{377, "Less than 2 contours selected."},
-                          Case{378, "Less than 2 contours selected."},
-                          Case{375, "Less than 2 groups selected."},
-                          Case{376, "Less than 2 groups selected."}}) {
+    for (const Case& c :
+         {Case{377, "Less than 2 contours selected."}, Case{378, "Less than 2 contours selected."},
+          Case{375, "Less than 2 groups selected."}, Case{376, "Less than 2 groups selected."}}) {
         prompts.Clear();
         Press(c.id);
         EXPECT_EQ(prompts.LastText(), CString(c.message)) << c.id;

@@ -14,6 +14,7 @@ PKGS=(
   libgl-dev libglu1-mesa-dev freeglut3-dev libglew-dev libx11-dev libxtst-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth clang-format locales admesh libadmesh-dev ffmpeg
+  libjpeg-turbo-progs
   xdg-utils shared-mime-info desktop-file-utils linuxcnc-uspace python3-ezdxf ghostscript
   libsdl2-dev libfile-mimeinfo-perl librsvg2-bin libgsf-1-dev python3-olefile
   libfontconfig-dev fonts-dejavu-core libcairo2-dev libgtk-3-dev libxext-dev

@@ -139,3 +139,9 @@ bool RunModifyCircleDialog(CircleValues& values)
     const auto& run = GetPlumoDialogs().ModifyCircle;
     return run && run(values);
 }
+
+bool RunSpiralDialog(SpiralValues& values)
+{
+    const auto& run = GetPlumoDialogs().Spiral;
+    return run && run(values);
+}

@@ -78,6 +78,13 @@ struct CircleValues {
     double centreX = 0.0, centreY = 0.0;
 };
 
+// The spiral tool's settings: ratio per quarter turn, start radius, attenuation.
+struct SpiralValues {
+    double ratio = 1.618;
+    double initialRadius = 1.0;
+    double attenuation = 0.0;
+};
+
 struct PlumoDialogs {
     std::function<bool(OffsetValues&)> Offset;
     // "New Name": the name to edit in place.
@@ -116,6 +123,8 @@ struct PlumoDialogs {
     // The palette's "Fillet Radius": the radius the fillet tool uses.
     std::function<bool(double& radius)> FilletRadius;
     std::function<bool(CircleValues&)> ModifyCircle;
+    // The spiral dialog of the spiral tool; its values count whatever it answers.
+    std::function<bool(SpiralValues&)> Spiral;
 };
 
 PlumoDialogs& GetPlumoDialogs();
@@ -142,3 +151,4 @@ void RunFastPathDialog();
 void RunTextToolDialog();
 bool RunFilletRadiusDialog(double& radius);
 bool RunModifyCircleDialog(CircleValues& values);
+bool RunSpiralDialog(SpiralValues& values);

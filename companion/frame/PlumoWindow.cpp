@@ -15,6 +15,7 @@
 #include "companion/document/PlumoServices.h"
 #include "companion/frame/MainFrame.h"
 #include "companion/frame/PlumoApp.h"
+#include "companion/tools/RadialMenuWindow.h"
 #include "companion/view/PlumoViewCanvas.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
@@ -58,6 +59,9 @@ public:
         platform::PlaceProgramWindow(m_wx, wxSize(1280, 900), "Workspace");
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         m_canvas = new PlumoViewCanvas(v->Client());
+        // The view fills the document's seam; the palette's slider follows it too.
+        frame->m_wndToolsPane.m_wndToolsMain.InstallTransparencySeam();
+        InstallRadialMenu();
         sizer->Add(m_canvas, 1, wxEXPAND);
         v->Client()->SetSizer(sizer);
         wxTheApp->SetTopWindow(m_wx);

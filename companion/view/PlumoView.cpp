@@ -367,6 +367,7 @@ CGLOverlay::Frame CPlumoView::OverlayFrame() const
 
 void CPlumoView::OnDraw()
 {
+    RenderDepthImage();
     g_PlumoTraceText = "GLDraw1";
     drawState.anyContourSelected = false;
     drawState.anyGroupSelected = false;

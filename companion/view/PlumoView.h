@@ -343,6 +343,19 @@ public:
     // The ray of the last ScreenToDrawing that stored one.
     static GLPoint s_RayFar, s_RayNear, s_RayDirection;
 
+    // "Create Depth Image of STL": asks for the JPEG's path and frames the
+    // meshes (or the ungrouped rectangle drawn round them); the next frame
+    // renders them from above and saves the depth buffer as grey levels.
+    void CreateDepthImage(const std::vector<VCadGroup*>& meshes);
+    // Renders and saves the pending picture; false when none was pending.
+    bool RenderDepthImage();
+    // The grey levels of a depth buffer (rows bottom-up) as a top-down picture:
+    // nearer is lighter; one value everywhere gives black.
+    static std::vector<BYTE> DepthToGrey(const std::vector<float>& depth, int width, int height);
+    bool depthImagePending = false;
+    CString depthImagePath;
+    GLPoint depthImageMin, depthImageMax;
+
 private:
     void InstallServices();
     void RemoveServices();

@@ -323,6 +323,28 @@ void PlumoViewCanvas::OnDrawGL()
     m_view->OnDraw();
 }
 
+namespace {
+PlumoViewCanvas::RadialMenuHook& RadialHook()
+{
+    static PlumoViewCanvas::RadialMenuHook hook;
+    return hook;
+}
+}  // namespace
+
+void PlumoViewCanvas::SetRadialMenuHook(RadialMenuHook hook)
+{
+    RadialHook() = std::move(hook);
+}
+
+void PlumoViewCanvas::OpenRadialMenu(const std::vector<RadialMenuItem>& items, CPoint client)
+{
+    if (!RadialHook() || m_radialOpen) return;
+    m_radialOpen = true;
+    std::weak_ptr<bool> alive = m_alive;
+    RadialHook()(*this, items, client);
+    if (alive.lock()) m_radialOpen = false;
+}
+
 void PlumoViewCanvas::OnFrameDone()
 {
     if (FrameCount() == 1 && m_onFirstFrame) m_onFirstFrame();

@@ -53,6 +53,14 @@ public:
     {
         if (m_onGroupPicked) m_onGroupPicked(group);
     }
+    // The radial menu opens through the hook its library installs; the view
+    // asks for no second one while one is open.
+    using RadialMenuHook =
+        std::function<void(PlumoViewCanvas& canvas, const std::vector<RadialMenuItem>& items,
+                           CPoint client)>;
+    static void SetRadialMenuHook(RadialMenuHook hook);
+    void OpenRadialMenu(const std::vector<RadialMenuItem>& items, CPoint client) override;
+    bool RadialMenuOpen() const override { return m_radialOpen; }
     // The tip window of index, null until first shown.
     wxWindow* TipWindow(int index) const { return m_tips[index]; }
 
@@ -78,6 +86,7 @@ private:
     wxFont m_tipFont;
     wxCursor m_cursors[10];
     bool m_cursorsLoaded = false;
+    bool m_radialOpen = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

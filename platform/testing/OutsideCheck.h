@@ -114,6 +114,13 @@ inline bool RenderSvgToPng(const std::string& svg, const std::string& png, int w
                       report) == 0;
 }
 
+// djpeg's decoding of a JPEG file to a PNM image beside it; false, with its
+// report, when it refused the file or warned about it.
+inline bool DecodeJpeg(const std::string& jpeg, const std::string& pnm, std::string& report)
+{
+    return RunCapture({"djpeg", "-pnm", "-outfile", pnm, jpeg}, report) == 0 && report.empty();
+}
+
 // The box Ghostscript's bbox device finds round what an EPS file paints, in
 // points ("%%HiResBoundingBox"); ok is false when gs failed or found nothing.
 struct EpsBox {

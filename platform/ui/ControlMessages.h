@@ -57,7 +57,13 @@ constexpr int GET_Y_LPARAM(LPARAM lp)
 }
 
 // Buttons.
+constexpr DWORD BS_CHECKBOX = 0x0002;
+constexpr DWORD BS_AUTOCHECKBOX = 0x0003;
 constexpr DWORD BS_OWNERDRAW = 0x000B;
+constexpr DWORD BS_BITMAP = 0x0080;
+constexpr DWORD BS_PUSHLIKE = 0x1000;
+constexpr UINT BM_SETSTYLE = 0x00F4;
+constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr DWORD BS_TYPEMASK = 0x000F;
 constexpr DWORD BS_LEFT = 0x0100;
 constexpr DWORD BS_RIGHT = 0x0200;

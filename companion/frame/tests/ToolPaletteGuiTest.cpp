@@ -1,0 +1,271 @@
+// The tool palette in zarn's frame on a 1366x768 screen: every button and the
+// slider in view, the line tool chosen by a real click, a line drawn with it
+// by synthetic clicks, and the radial menu opened over the canvas; each shown
+// in a screenshot beside the test programs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "companion/document/PlumoDoc.h"
+#include "companion/frame/MainFrame.h"
+#include "companion/frame/PlumoApp.h"
+#include "companion/frame/tests/FrameFixture.h"
+#include "companion/tools/RadialMenuWindow.h"
+#include "companion/view/PlumoViewCanvas.h"
+#include "platform/core/Paths.h"
+#include "platform/testing/OwnScreen.h"
+#include "platform/testing/WxGuiTest.h"
+#include "platform/ui/WxFrameView.h"
+#include "platform/ui/WxWindowPlacement.h"
+
+#include <X11/extensions/XTest.h>
+#include "platform/testing/ServerPixels.h"
+#undef None
+#undef Bool
+#undef Status
+
+namespace {
+
+platform::testing::OwnScreen& Screen()
+{
+    static platform::testing::OwnScreen screen(1366, 768);
+    return screen;
+}
+
+bool WaitFor(const std::function<bool()>& done, int seconds = 10)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done() && std::chrono::steady_clock::now() < until) platform::testing::PumpWx(20);
+    return done();
+}
+
+void SaveShot(const wxImage& img, const char* name)
+{
+    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"); bin && img.IsOk())
+        img.SaveFile(wxString::FromUTF8(platform::JoinPath(bin, CString("../") + name).GetString()),
+                     wxBITMAP_TYPE_PNG);
+}
+
+wxWindow* FindNamed(wxWindow* root, const wxString& name)
+{
+    if (root->GetName() == name) return root;
+    for (wxWindow* c : root->GetChildren())
+        if (wxWindow* w = FindNamed(c, name)) return w;
+    return nullptr;
+}
+
+// Pixels of the drawing's line colour (blue, well off the paper's near-white).
+int LinePixels(const wxImage& img, const wxRect& r)
+{
+    int n = 0;
+    for (int y = std::max(0, r.y); y < std::min(img.GetHeight(), r.GetBottom() + 1); ++y)
+        for (int x = std::max(0, r.x); x < std::min(img.GetWidth(), r.GetRight() + 1); ++x)
+            n += img.GetRed(x, y) + img.GetGreen(x, y) < 360 && img.GetBlue(x, y) > 150;
+    return n;
+}
+
+class PaletteOnScreen : public frametest::PlumoFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
+        ASSERT_TRUE(platform::testing::StartWxOnce());
+        PlumoFixture::SetUp();
+        app.SetCommandLine({});
+        ASSERT_TRUE(app.InitInstance());
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->LoadFrame(app.GetDocument()));
+        wx = platform::WxFrameView::Build(*frame);
+        canvas = new zarn::PlumoViewCanvas(wx->Client());
+        frame->m_wndToolsPane.m_wndToolsMain.InstallTransparencySeam();
+        zarn::InstallRadialMenu();
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(canvas, 1, wxEXPAND);
+        wx->Client()->SetSizer(sizer);
+        platform::PlaceProgramWindow(wx->Frame(), wxSize(1280, 900), "Workspace");
+        frame->ShowWindow(SW_SHOW);
+        wx->Show(true);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                canvas->Refresh(false);
+                return canvas->FrameCount() >= 2;
+            },
+            30))
+            << "the canvas draws";
+        platform::testing::PumpWx(300);
+        palette = &frame->m_wndToolsPane.m_wndToolsMain;
+    }
+    void TearDown() override
+    {
+        if (frame && frame->IsWindow()) frame->DestroyWindow();
+        platform::testing::PumpWx(100);
+        frame.reset();
+        app.ExitInstance();
+        PlumoFixture::TearDown();
+    }
+    // The palette's window of a control, beside the slider (the property
+    // page names its own controls too).
+    wxWindow* Control(int id)
+    {
+        wxWindow* slider = FindNamed(wx->Frame(), "ctl1611");
+        if (!slider) return nullptr;
+        wxWindow* page = slider;
+        while (page->GetParent() && !dynamic_cast<wxScrolledWindow*>(page))
+            page = page->GetParent();
+        return FindNamed(page, wxString::Format("ctl%d", id));
+    }
+    void NextFrame()
+    {
+        const int n = canvas->FrameCount();
+        canvas->Refresh(false);
+        WaitFor([&] { return canvas->FrameCount() > n; });
+        platform::testing::PumpWx(50);
+    }
+
+    CPlumoApp app;
+    std::unique_ptr<CMainFrame> frame;
+    platform::WxFrameView* wx = nullptr;
+    zarn::PlumoViewCanvas* canvas = nullptr;
+    CToolsMain* palette = nullptr;
+};
+
+TEST_F(PaletteOnScreen, EveryButtonInViewTheLineToolByAClickAndALineDrawn)
+{
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    std::vector<int> ids(std::begin(CToolsMain::kButtonIds), std::end(CToolsMain::kButtonIds));
+    ids.push_back(CToolsMain::IDC_TRANSPARENCY);
+    // Whole and in view, or so once the pane's page is scrolled to its end.
+    auto inView = [&](int id) {
+        wxWindow* w = Control(id);
+        return w && platform::testing::VisiblePart(w) == w->GetScreenRect() &&
+               screen.Contains(w->GetScreenRect());
+    };
+    std::vector<int> hidden;
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        wxWindow* w = Control(id);
+        ASSERT_NE(w, nullptr);
+        EXPECT_GE(w->GetSize().x, 32);
+        EXPECT_GE(w->GetSize().y, 24);
+        if (!inView(id)) hidden.push_back(id);
+    }
+    wxWindow* slider = Control(CToolsMain::IDC_TRANSPARENCY);
+    if (!hidden.empty()) {
+        wxWindow* page = slider;
+        while (page->GetParent() && !dynamic_cast<wxScrolledWindow*>(page))
+            page = page->GetParent();
+        auto* scroller = dynamic_cast<wxScrolledWindow*>(page);
+        ASSERT_NE(scroller, nullptr) << hidden.size() << " controls out of view and no scrolling";
+        scroller->Scroll(0, scroller->GetVirtualSize().y);
+        platform::testing::PumpWx(200);
+        for (int id : hidden) {
+            const wxRect r = Control(id)->GetScreenRect(),
+                         v = platform::testing::VisiblePart(Control(id));
+            const wxRect s = scroller->GetScreenRect();
+            EXPECT_TRUE(inView(id))
+                << id << " reachable by scrolling " << r.x << "," << r.y << " " << r.width << "x"
+                << r.height << " seen " << v.y << "+" << v.height << " page " << s.y << "+"
+                << s.height << " virtual " << scroller->GetVirtualSize().y << " frame "
+                << wx->Frame()->GetScreenRect().GetBottom();
+        }
+    }
+
+    // A real click on "Draw Lines.": the line tool, shown checked.
+    CPlumoDoc* doc = app.GetDocument();
+    wxUIActionSimulator sim;
+    const wxRect line = Control(1000)->GetScreenRect();
+    sim.MouseMove(line.GetPosition() + wxPoint(line.width / 2, line.height / 2));
+    platform::testing::PumpWx(50);
+    sim.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return doc->m_ToolMode == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return palette->Button(1000)->GetCheck() == 1; }));
+    // The slicer's way of setting the transparency: the slider follows.
+    SetViewTransparency(0.4);
+    EXPECT_DOUBLE_EQ(palette->transparencySlider.GetPos(), 40.0);
+    EXPECT_DOUBLE_EQ(canvas->View().transparency, 0.4);
+    platform::testing::PumpWx(300);
+    wxWindow* pane = slider;
+    while (pane->GetParent() && !dynamic_cast<wxScrolledWindow*>(pane)) pane = pane->GetParent();
+    SaveShot(platform::testing::ServerPixels(pane->GetScreenRect().Intersect(screen)),
+             "zarn-tool-palette.png");
+
+    // Two clicks on the canvas draw a line.
+    const int before = doc->m_Drawing.GetContourCount();
+    const wxSize size = canvas->GetClientSize();
+    const wxPoint a = canvas->ClientToScreen(wxPoint(size.x / 4, size.y / 2));
+    const wxPoint b = canvas->ClientToScreen(wxPoint(size.x * 3 / 4, size.y / 2));
+    for (const wxPoint& p : {a, b}) {
+        sim.MouseMove(p);
+        platform::testing::PumpWx(100);
+        sim.MouseClick();
+        platform::testing::PumpWx(100);
+    }
+    ASSERT_TRUE(WaitFor([&] { return doc->m_Drawing.GetContourCount() > before; }));
+    NextFrame();
+    const wxRect c = canvas->GetScreenRect();
+    const wxImage shot = platform::testing::ServerPixels(c);
+    SaveShot(shot, "zarn-line-drawn.png");
+    EXPECT_GT(LinePixels(shot, wxRect(size.x * 3 / 8, size.y / 2 - 3, size.x / 4, 7)), 40)
+        << "the line along the canvas's middle";
+}
+
+TEST_F(PaletteOnScreen, ARightClickOpensTheRadialMenuInsideTheScreen)
+{
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    const wxSize size = canvas->GetClientSize();
+    const wxPoint at = canvas->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
+    CRect seen;
+    int polls = 0;
+    // The menu runs its own loop: look at it from a timer inside that loop,
+    // then close it with the right button.
+    wxTimer timer;
+    bool rightSent = false, cancelled = false;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const CRect r = zarn::OpenRadialMenuRect();
+        if (r.IsRectEmpty() || ++polls < 10) return;
+        if (rightSent) {
+            // The right button did not reach the menu: end it so the test ends.
+            if (polls > 60) {
+                cancelled = true;
+                timer.Stop();
+                zarn::CancelOpenRadialMenu();
+            }
+            return;
+        }
+        rightSent = true;
+        seen = r;
+        SaveShot(platform::testing::ServerPixels(
+                     wxRect(r.left - 20, r.top - 20, r.Width() + 40, r.Height() + 40)),
+                 "zarn-radial-menu.png");
+        Display* x = XOpenDisplay(nullptr);
+        XTestFakeButtonEvent(x, 3, True, 0);
+        XTestFakeButtonEvent(x, 3, False, 0);
+        XFlush(x);
+        XCloseDisplay(x);
+    });
+    timer.Start(50);
+    wxUIActionSimulator sim;
+    sim.MouseMove(at);
+    platform::testing::PumpWx(100);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(WaitFor([&] { return !seen.IsRectEmpty() && !canvas->RadialMenuOpen(); }, 20));
+    timer.Stop();
+    EXPECT_EQ(seen.Width(), 288);
+    EXPECT_EQ(seen.Height(), 288);
+    EXPECT_TRUE(screen.Contains(wxRect(seen.left, seen.top, seen.Width(), seen.Height())));
+    EXPECT_NEAR(seen.CenterPoint().x, at.x, 1);
+    EXPECT_NEAR(seen.CenterPoint().y, at.y, 1);
+    EXPECT_TRUE(zarn::OpenRadialMenuRect().IsRectEmpty());
+    EXPECT_FALSE(cancelled) << "the right button closes the menu";
+}
+
+}  // namespace

@@ -7,11 +7,8 @@
 
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
-
-namespace platform {
-class AviWriter;
-struct Image;
-}  // namespace platform
+#include "platform/media/AviWriter.h"
+#include "platform/media/ImageIO.h"
 
 using HRESULT = std::int32_t;
 constexpr HRESULT kAviOk = 0;

@@ -151,37 +151,51 @@ TEST_F(OlderFrameGui, RibbonButtonsShowTheirPictures)
 {
     const CMFCRibbonCategory* cat = frame->m_wndRibbonBar.DesignerCategory(0);
     ASSERT_EQ(frame->m_wndRibbonBar.GetActiveCategory(), cat);
+    // The commands' enabled state comes with the idle updates and the bar
+    // repaints after them, so the screen is read until it shows every button
+    // as the view has it, and only the last reading is judged.
     int checked = 0;
-    for (int p = 0; p < cat->GetPanelCount(); ++p)
-        for (int i = 0; i < cat->GetPanel(p)->GetCount(); ++i) {
-            const CMFCRibbonBaseElement* e = cat->GetPanel(p)->GetElement(i);
-            if (e->GetKind() != CMFCRibbonBaseElement::Kind::Button) continue;
-            const std::string name = e->GetText().GetString();
-            wxRibbonButtonBar* buttons = win.view->ButtonBarOf(e);
-            ASSERT_NE(buttons, nullptr) << name;
-            const wxRect item = buttons->GetItemRect(win.view->ButtonIdOf(e));
-            ASSERT_FALSE(item.IsEmpty()) << name;
-            const wxRect onScreen(buttons->ClientToScreen(item.GetTopLeft()), item.GetSize());
-            const int size = e->m_nLargeImageIndex >= 0 ? 32 : 16;
-            const platform::Image img = tessarina::RibbonButtonImage(*e, size);
-            ASSERT_FALSE(img.Empty()) << name;
-            // The glyph's ink is the darkest shade of the tile.
-            wxImage shown = platform::ButtonBitmap(img, size).ConvertToImage();
-            if (!win.view->ButtonEnabled(e)) shown = shown.ConvertToGreyscale();
-            const int gx = size / 2, gy = size / 2 - size / 5;
-            const BYTE ink[3] = {shown.GetRed(gx, gy), shown.GetGreen(gx, gy),
-                                 shown.GetBlue(gx, gy)};
-            // Only where the picture sits (left of the label, or above it on a
-            // large button), so the label's text cannot count.
-            const wxRect picture =
-                onScreen.height < 40
-                    ? wxRect(onScreen.GetTopLeft(), wxSize(onScreen.height, onScreen.height))
-                    : wxRect(onScreen.GetTopLeft(), wxSize(onScreen.width, 40));
-            const int n = PixelsOf(platform::testing::ServerPixels(picture), ink);
-            // A plain square matches in its corners at most, a handful.
-            EXPECT_GE(n, size == 32 ? 20 : 10) << name;
-            ++checked;
-        }
+    int short_of_ink = 0;
+    const auto readButtons = [&](bool judge) {
+        checked = 0;
+        short_of_ink = 0;
+        for (int p = 0; p < cat->GetPanelCount(); ++p)
+            for (int i = 0; i < cat->GetPanel(p)->GetCount(); ++i) {
+                const CMFCRibbonBaseElement* e = cat->GetPanel(p)->GetElement(i);
+                if (e->GetKind() != CMFCRibbonBaseElement::Kind::Button) continue;
+                const std::string name = e->GetText().GetString();
+                wxRibbonButtonBar* buttons = win.view->ButtonBarOf(e);
+                ASSERT_NE(buttons, nullptr) << name;
+                const wxRect item = buttons->GetItemRect(win.view->ButtonIdOf(e));
+                ASSERT_FALSE(item.IsEmpty()) << name;
+                const wxRect onScreen(buttons->ClientToScreen(item.GetTopLeft()), item.GetSize());
+                const int size = e->m_nLargeImageIndex >= 0 ? 32 : 16;
+                const platform::Image img = tessarina::RibbonButtonImage(*e, size);
+                ASSERT_FALSE(img.Empty()) << name;
+                // The glyph's ink is the darkest shade of the tile.
+                wxImage shown = platform::ButtonBitmap(img, size).ConvertToImage();
+                if (!win.view->ButtonEnabled(e)) shown = shown.ConvertToGreyscale();
+                const int gx = size / 2, gy = size / 2 - size / 5;
+                const BYTE ink[3] = {shown.GetRed(gx, gy), shown.GetGreen(gx, gy),
+                                     shown.GetBlue(gx, gy)};
+                // Only where the picture sits (left of the label, or above it on a
+                // large button), so the label's text cannot count.
+                const wxRect picture =
+                    onScreen.height < 40
+                        ? wxRect(onScreen.GetTopLeft(), wxSize(onScreen.height, onScreen.height))
+                        : wxRect(onScreen.GetTopLeft(), wxSize(onScreen.width, 40));
+                const int n = PixelsOf(platform::testing::ServerPixels(picture), ink);
+                // A plain square matches in its corners at most, a handful.
+                short_of_ink += n < (size == 32 ? 20 : 10);
+                if (judge) EXPECT_GE(n, size == 32 ? 20 : 10) << name;
+                ++checked;
+            }
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    for (readButtons(false); short_of_ink > 0 && std::chrono::steady_clock::now() < until;
+         readButtons(false))
+        platform::testing::PumpWx(100);
+    readButtons(true);
     EXPECT_EQ(checked, 12);
     // The toolkit's page set-up dialog is installed for the print-setup command.
     auto runner = platform::SetPageSetupRunner(nullptr);

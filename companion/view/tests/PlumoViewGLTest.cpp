@@ -3,9 +3,12 @@
 // the pixels, texture uploads, the DXF import's dial, and the crash report
 // of a fault inside a frame.
 #include <GL/glew.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -205,8 +208,8 @@ TEST_F(ViewFrames, TheDxfImportMovesTheDialDownAndBackToNothing)
     // A file refused before dxflib reads it never shows the dial.
     g_progressSeen.clear();
     const CString bad = home.File("long.dxf");
-    ASSERT_TRUE(platform::WriteWholeFileAtomic(bad, "0\nSECTION\n2\nENTITIES\n999\n" +
-                                                        std::string(5000, 'x') + "\n0\nEOF\n"));
+    ASSERT_TRUE(platform::WriteWholeFileAtomic(
+        bad, "0\nSECTION\n2\nENTITIES\n999\n" + std::string(5000, 'x') + "\n0\nEOF\n"));
     prompts.ChooseFilePath(bad);
     doc->OnImportDxf();
     EXPECT_TRUE(g_progressSeen.empty());
@@ -216,27 +219,48 @@ TEST_F(ViewFrames, TheDxfImportMovesTheDialDownAndBackToNothing)
 
 TEST_F(ViewFrames, AFaultInsideAFrameReportsTheStepAndEnds)
 {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    // The frame faults in a forked child. The fork copies only this thread: a
+    // lock that one of the GL driver's worker threads held at that moment stays
+    // held in the child, which then never gets going. Such a child is killed and
+    // the fork tried again; a report that never comes fails all three tries.
+    const auto faultInChild = [&](std::string& out, int& status) {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        const pid_t pid = fork();
+        if (pid < 0) return false;
+        if (pid == 0) {
+            close(fds[0]);
+            dup2(fds[1], 2);
+            CPlumoView::InstallCrashReport();
+            view->selectionBoxActive = true;
+            GetPlumoServices().DrawSelectionBox = [] { raise(SIGSEGV); };
+            view->OnDraw();
+            _exit(0);  // resuming would get here
+        }
+        close(fds[1]);
+        out.clear();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        bool ended = false;
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 200) <= 0) continue;
+            char buf[256];
+            const ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) {
+                ended = true;
+                break;
+            }
+            out.append(buf, static_cast<size_t>(n));
+        }
         close(fds[0]);
-        dup2(fds[1], 2);
-        CPlumoView::InstallCrashReport();
-        view->selectionBoxActive = true;
-        GetPlumoServices().DrawSelectionBox = [] { raise(SIGSEGV); };
-        view->OnDraw();
-        _exit(0);  // resuming would get here
-    }
-    close(fds[1]);
+        if (!ended) kill(pid, SIGKILL);
+        return waitpid(pid, &status, 0) == pid && ended;
+    };
     std::string out;
-    char buf[256];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    bool ended = false;
+    for (int attempt = 0; attempt < 3 && !ended; ++attempt) ended = faultInChild(out, status);
+    ASSERT_TRUE(ended) << "the faulting frame never ended\n" << out;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGSEGV);
     EXPECT_NE(out.find("Error found , Zarn: 7\n"), std::string::npos) << out;

@@ -26,10 +26,10 @@ GLCanvasBase::GLCanvasBase(wxWindow* parent, wxWindowID id)
 GLCanvasBase::GLCanvasBase(wxWindow* parent, const wxGLAttributes& attributes, wxWindowID id)
     : wxGLCanvas(parent, attributes, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE)
 {
-    // A window already on screen gets its context now; otherwise it waits for
-    // the first paint, since a context made before GTK realises the canvas
-    // fails at random with a GLX BadValue.
-    if (parent && parent->IsShownOnScreen()) CreateContext();
+    // The context waits for the first use, at the earliest the first paint: a
+    // context made before GTK realises the canvas fails at random with a GLX
+    // BadValue, and a canvas made under a window already on screen is not
+    // realised yet either.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &GLCanvasBase::OnPaint, this);
     Bind(wxEVT_SIZE, &GLCanvasBase::OnSize, this);

@@ -2,10 +2,11 @@
 
 #include "companion/dialogs/ArrayDlgs.h"
 #include "companion/dialogs/EditDlgs.h"
-#include "companion/dialogs/ProjectDlgs.h"
-#include "companion/dialogs/ScaleDlg.h"
 #include "companion/dialogs/FastPath.h"
 #include "companion/dialogs/HoleDlg.h"
+#include "companion/dialogs/ProjectDlgs.h"
+#include "companion/dialogs/ScaleDlg.h"
+#include "companion/dialogs/TextTool.h"
 #include "companion/document/PlumoDialogs.h"
 #include "companion/frame/AddLinkageDlg.h"
 #include "companion/frame/GearsDlg.h"
@@ -162,6 +163,10 @@ void FillDialogSlots()
         CFastPath dlg;
         dlg.DoModal();
     };
+    slots.TextTool = [] {
+        CTextTool dlg;
+        dlg.DoModal();
+    };
     // Slot 5, "Hole Pattern"; the other generators have their own libraries.
     slots.Generator = [](int slot) -> CDialog* { return slot == 5 ? new CHoleDlg : nullptr; };
 }
@@ -185,6 +190,7 @@ void ClearDialogSlots()
     slots.FilletRadius = nullptr;
     slots.ModifyCircle = nullptr;
     slots.FastPath = nullptr;
+    slots.TextTool = nullptr;
     slots.Generator = nullptr;
 }
 

@@ -2,10 +2,10 @@
 
 #include "companion/dialogs/ArrayDlgs.h"
 #include "companion/dialogs/EditDlgs.h"
-#include "companion/dialogs/FastPath.h"
-#include "companion/dialogs/HoleDlg.h"
 #include "companion/dialogs/ProjectDlgs.h"
 #include "companion/dialogs/ScaleDlg.h"
+#include "companion/dialogs/FastPath.h"
+#include "companion/dialogs/HoleDlg.h"
 #include "companion/dialogs/TextTool.h"
 #include "companion/document/PlumoDialogs.h"
 #include "companion/frame/AddLinkageDlg.h"

@@ -18,6 +18,7 @@ PKGS=(
   xdg-utils shared-mime-info desktop-file-utils linuxcnc-uspace python3-ezdxf ghostscript
   libsdl2-dev libfile-mimeinfo-perl librsvg2-bin libgsf-1-dev python3-olefile
   libfontconfig-dev fonts-dejavu-core libcairo2-dev libgtk-3-dev libxext-dev
+  libfreetype-dev fonts-liberation2 fonts-urw-base35 python3-fonttools
   clang llvm
   libcgal-dev
   hershey-fonts-data

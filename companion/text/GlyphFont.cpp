@@ -132,6 +132,11 @@ CGlyphFont::Resolver CGlyphFont::SetResolver(Resolver fn)
     return std::exchange(g_resolver, fn);
 }
 
+int CGlyphFont::UnitsPerEm() const
+{
+    return m_face ? m_face->units_per_EM : 0;
+}
+
 CString CGlyphFont::FamilyName() const
 {
     return CString(m_face && m_face->family_name ? m_face->family_name : "");

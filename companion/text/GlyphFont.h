@@ -32,6 +32,8 @@ public:
     FT_FaceRec_* Face() const { return m_face; }
     // Font units of this size per design unit of the face.
     double Scale() const { return m_scale; }
+    // The face's em in design units.
+    int UnitsPerEm() const;
     const std::string& File() const { return m_file; }
     CString FamilyName() const;
 

@@ -36,13 +36,16 @@ std::vector<CString> Text()
 void BM_Zarn(benchmark::State& state)
 {
     const std::vector<CString> text = Text();
+    CDrawing drawing;
     for (auto _ : state) {
-        CDrawing drawing;
         CTextLayout layout(&drawing);
         layout.m_strFontName = kFace;
         layout.m_dHeight = kHeight;
         layout.Run(text);
         benchmark::DoNotOptimize(drawing.GetContourCount());
+        state.PauseTiming();
+        drawing.DeleteAll();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kLines * kPerLine);
 }

@@ -182,6 +182,17 @@ TEST(GlyphVecTest, UpperCodesAreLatinOne)
     for (int ch = 128; ch < 256; ++ch) g.GetGlyphSegments(ch, false, false);
 }
 
+TEST(GlyphVecTest, GlyphTheFontCannotDeliverIsEmptyAndMovesOn)
+{
+    CGlyphVec g = Converter(Data("BrokenGlyph.ttf").c_str());
+    ASSERT_TRUE(g.font);
+    EXPECT_FALSE(g.GetGlyphSegments('e', false, false).empty());
+    EXPECT_TRUE(g.GetGlyphSegments('A', false, false).empty());
+    EXPECT_TRUE(g.GetGlyphPolylines('A').empty());
+    EXPECT_GT(g.metrics.gmCellIncX, 10.0);
+    EXPECT_EQ(g.metrics.gmBlackBoxY, 0.0);
+}
+
 TEST(GlyphVecTest, NoFontNoOutline)
 {
     CGlyphVec g;

@@ -162,6 +162,12 @@ TEST_F(TextLayoutTest, TimesNewRomanResolvesToAnInstalledFace)
     ASSERT_TRUE(m_layout.Run({"A"}));
     EXPECT_EQ(m_drawing.GetContourCount(), 2);
     EXPECT_EQ(m_layout.m_hFont->FamilyName(), "Liberation Serif");
+    const std::string regular = m_layout.m_hFont->File();
+    m_layout.m_bBold = 1;
+    m_layout.m_bItalic = 1;
+    ASSERT_TRUE(m_layout.Run({"A"}));
+    EXPECT_NE(m_layout.m_hFont->File(), regular);
+    EXPECT_NE(m_layout.m_hFont->File().find("BoldItalic"), std::string::npos);
 }
 
 TEST_F(TextLayoutTest, OnCurves)

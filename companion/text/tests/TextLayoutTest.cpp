@@ -359,3 +359,16 @@ TEST_F(TextLayoutTest, StraightEdgesBendWithTheCurve)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextCodesTest, LowBytesOfUtf16Units)
+{
+    EXPECT_EQ(CTextLayout::CharacterCodes("A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"),
+              (std::vector<int>{0x41, 0xE9, 0xAC, 0x3D, 0x00}));
+    // A sequence cut short keeps its bytes.
+    EXPECT_EQ(CTextLayout::CharacterCodes("\xE2\x82"), (std::vector<int>{0xE2, 0x82}));
+    EXPECT_EQ(CTextLayout::SplitLines("a\r\nb\n"), (std::vector<CString>{"a", "b", ""}));
+}
+
+}  // namespace

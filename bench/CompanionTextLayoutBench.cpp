@@ -50,6 +50,24 @@ void BM_Zarn(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLines * kPerLine);
 }
 
+// The outlines alone, without the drawing that files every new element in
+// its indexes.
+void BM_ZarnOutlines(benchmark::State& state)
+{
+    const std::vector<CString> text = Text();
+    CGlyphVec glyphs;
+    glyphs.font = CGlyphFont::Create(kFace, CTextLayout::kCellHeight, 400, false);
+    for (auto _ : state) {
+        size_t points = 0;
+        for (const CString& line : text)
+            for (int ch : CTextLayout::CharacterCodes(line))
+                for (const GlyphSegment& s : glyphs.GetGlyphSegments(ch, false, false))
+                    points += s.points.size();
+        benchmark::DoNotOptimize(points);
+    }
+    state.SetItemsProcessed(state.iterations() * kLines * kPerLine);
+}
+
 void BM_Cairo(benchmark::State& state)
 {
     const std::vector<CString> text = Text();
@@ -87,6 +105,8 @@ void BM_Cairo(benchmark::State& state)
 
 BENCHMARK(BM_Zarn)->Name("TextLayout2000Characters/zarn")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cairo)->Name("TextLayout2000Characters/cairo")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZarnOutlines)->Name("TextOutlines2000Characters/zarn")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cairo)->Name("TextOutlines2000Characters/cairo")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -191,9 +191,10 @@ BOOL CTextTool::OnInitDialog()
     if (!selection) l.m_bOnCurve = 0;
 
     m_FontList.ResetContent();
+    const std::set<std::string> outlines = CGlyphFont::OutlineFaceNames();
     for (const CString& name : FaceNames()) {
         const int row = m_FontList.AddString(name);
-        const bool outline = name == kFallbackFace || CGlyphFont::IsOutlineFace(name);
+        const bool outline = name == kFallbackFace || outlines.count(name.GetString()) > 0;
         m_FontList.SetItemData(row, outline ? 1 : 0);
     }
     const int found = m_FontList.FindString(0, l.m_strFontName);

@@ -120,11 +120,25 @@ std::shared_ptr<CGlyphFont> CGlyphFont::Create(const CString& name, int cellHeig
     return FromFile(file, index, cellHeight);
 }
 
-bool CGlyphFont::IsOutlineFace(const CString& name)
+std::set<std::string> CGlyphFont::OutlineFaceNames()
 {
-    if (!FcInit()) return false;
-    std::string family;
-    return FindListed(FC_FAMILY, name, family) || FindListed(FC_FULLNAME, name, family);
+    std::set<std::string> names;
+    if (!FcInit()) return names;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcObjectSet* want = FcObjectSetBuild(FC_FAMILY, FC_FULLNAME, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, want);
+    for (int i = 0; set && i < set->nfont; ++i)
+        for (const char* object : {FC_FAMILY, FC_FULLNAME}) {
+            FcChar8* value = nullptr;
+            for (int k = 0; FcPatternGetString(set->fonts[i], object, k, &value) == FcResultMatch;
+                 ++k)
+                names.insert(reinterpret_cast<const char*>(value));
+        }
+    if (set) FcFontSetDestroy(set);
+    FcObjectSetDestroy(want);
+    FcPatternDestroy(pattern);
+    return names;
 }
 
 CGlyphFont::Resolver CGlyphFont::SetResolver(Resolver fn)

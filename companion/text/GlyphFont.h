@@ -3,6 +3,7 @@
 // height: the face's ascent plus descent becomes that many font units, so
 // every face sets its text at the same line height.
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/core/String.h"
@@ -22,9 +23,9 @@ public:
                                               bool italic);
     // A face from a font file; null when FreeType cannot read it.
     static std::shared_ptr<CGlyphFont> FromFile(const std::string& path, int index, int cellHeight);
-    // True when the name is one of the installed scalable faces, by family
-    // or by full name; the rest (bitmap and device faces) give no outlines.
-    static bool IsOutlineFace(const CString& name);
+    // The families and full names of every installed scalable face; the
+    // other names (bitmap and device faces) give no outlines.
+    static std::set<std::string> OutlineFaceNames();
     // The file fontconfig chooses for the name, or empty. Tests replace it.
     using Resolver = std::string (*)(const CString& name, int weight, bool italic, int& index);
     static Resolver SetResolver(Resolver fn);

@@ -123,8 +123,12 @@ TEST_F(TextLayoutTest, StraightLines)
             EXPECT_NEAR(BoxFrom(0).y0, 0.0, 1e-5);
         } else if (text == "O") {
             // The hole lies inside the outline.
-            const Box outer = BoxFrom(0, 1), inner = BoxFrom(1, 1);
-            EXPECT_TRUE(inner.x0 > outer.x0 && inner.x1 < outer.x1 || inner.x0 < outer.x0);
+            Box outer = BoxFrom(0, 1), inner = BoxFrom(1, 1);
+            if (inner.x1 - inner.x0 > outer.x1 - outer.x0) std::swap(inner, outer);
+            EXPECT_GT(inner.x0, outer.x0);
+            EXPECT_LT(inner.x1, outer.x1);
+            EXPECT_GT(inner.y0, outer.y0);
+            EXPECT_LT(inner.y1, outer.y1);
         } else if (text == "A\nA\nA") {
             for (int line = 0; line < 3; ++line) {
                 EXPECT_NEAR(BoxFrom(2 * line, 2).y0, 2 * h - 1.15 * h * line, 1e-5);

@@ -53,13 +53,17 @@ BOOL CSpiralDlg::OnInitDialog()
     m_InitialEdit.m_nDecimalPlaces = 2;
     m_dAttenuation = 0.0;
     m_dInitial = g_ProfileSettings.GetDouble("SpiralInitial", g_bPlumoMetric ? 1.0 : 0.05);
-    m_dRatio = g_ProfileSettings.GetDouble("SpiralRatio", kGolden);
+    // The store's default goes through its four decimals; the golden ratio keeps all ten.
+    const CString ratio = g_ProfileSettings.GetString("SpiralRatio", "");
+    m_dRatio = ratio.IsEmpty() ? kGolden : zarn::ReadNumber(ratio);
     UpdateData(FALSE);
     return TRUE;
 }
 
 void CSpiralDlg::OnGoldenSpiral()
 {
+    // What was typed in the other fields stays.
+    UpdateData(TRUE);
     m_dRatio = kGolden;
     UpdateData(FALSE);
 }

@@ -34,7 +34,11 @@
 #include "companion/dialogs/ProjectDlgs.h"
 #include "companion/dialogs/ScaleDlg.h"
 #include "companion/dialogs/FastPath.h"
+#include "companion/dialogs/GuilocheDlg.h"
 #include "companion/dialogs/HoleDlg.h"
+#include "companion/dialogs/Hypo.h"
+#include "companion/dialogs/SlotDlg.h"
+#include "companion/dialogs/SpiralDlg.h"
 #include "companion/document/PlumoCommands.h"
 #include "companion/frame/AddLinkageDlg.h"
 #include "companion/frame/CustomizeDlg.h"
@@ -307,7 +311,9 @@ TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
         &CCircArrDlg::Template(),    &CGridArray::Template(),    &CMirrorDlg::Template(),
         &COffsetDlg::Template(),     &CFilletRad::Template(),    &CCircleMod::Template(),
         &CScaleDlg::Template(),      &CNewOptionsDlg::Template(), &CPhotoSize::Template(),
-        &CPlaneExtrude::Template(), &CFastPath::Template(),   &CHoleDlg::Template()};
+        &CPlaneExtrude::Template(), &CFastPath::Template(),   &CHoleDlg::Template(),
+        &CGuilocheDlg::Template(),  &CHypo::Template(),       &CSlotDlg::Template(),
+        &CSpiralDlg::Template()};
     int dialogs = 0;
     for (const platform::RegisteredTemplate& r : platform::RegisteredTemplates()) {
         if (r.use == platform::TemplateUse::Page) continue;  // shown in their panes

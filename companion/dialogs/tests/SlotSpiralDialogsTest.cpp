@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "companion/controls/tests/UserLocale.h"
 #include "companion/dialogs/SlotDlg.h"
 #include "companion/dialogs/SpiralDlg.h"
 #include "companion/document/tests/OwnSettingsKey.h"
@@ -101,6 +102,23 @@ TEST_F(SlotSpiralDialogs, SpiralRatioAndAttenuationComeIntoRangeOnOk)
         EXPECT_NEAR(g_ProfileSettings.GetDouble("SpiralRatio", 0), c.wantRatio, 1e-12);
     }
     EXPECT_FALSE(platform::SettingsStore::Current().Has("Settings", "SpiralAttenuation"));
+}
+
+TEST_F(SlotSpiralDialogs, SpiralAttenuationReadsTheUsersCommaAndShowsAPoint)
+{
+    controlstest::UserLocale user("de_DE.UTF-8");
+    CSpiralDlg dlg;
+    platform::ScriptModal(CSpiralDlg::IDD, [](CDialog& d) {
+        d.UserSetText(CSpiralDlg::IDC_ATTENUATION, "0,45");
+        d.UserClick(IDOK);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_DOUBLE_EQ(dlg.m_dAttenuation, 0.45);
+    dlg.m_dAttenuation = 0.25;
+    ASSERT_TRUE(dlg.Create(CSpiralDlg::IDD));
+    dlg.m_dAttenuation = 0.25;
+    dlg.UpdateData(FALSE);
+    EXPECT_EQ(dlg.Control(CSpiralDlg::IDC_ATTENUATION).text, "0.25");
 }
 
 TEST_F(SlotSpiralDialogs, SpiralStartsGoldenAndKeepsOnlyWhatOkStores)

@@ -93,7 +93,8 @@ void CHarrisVine::Build(VineNode& node)
     const double a = m_a, b = m_b, c = m_c;
     node.square.min = GLPoint(c, 0.0, 0.0, 0.0);
     node.square.max = GLPoint(w, a, 0.0, 0.0);
-    if (h < 10.0 * ViewUnitsPerPixel()) return;
+    // A flat rectangle has nothing to cut, whatever the view's scale.
+    if (!(h > 0.0) || h < 10.0 * ViewUnitsPerPixel()) return;
 
     auto straight = std::make_unique<VineNode>();
     straight->orientation = node.orientation;

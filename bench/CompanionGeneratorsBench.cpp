@@ -80,8 +80,8 @@ void ReducerProfile(benchmark::State& state)
 {
     const CCycloidalReducer r = DefaultReducer();
     for (auto _ : state) {
-        const auto profile = CCycloidalReducer::ThinProfile(
-            r.SampleProfile(CCycloidalReducer::rotor1, 10000), 0.2);
+        const auto profile =
+            CCycloidalReducer::ThinProfile(r.SampleProfile(CCycloidalReducer::rotor1, 10000), 0.2);
         benchmark::DoNotOptimize(profile.data());
     }
     state.SetItemsProcessed(state.iterations() * 10000);

@@ -107,9 +107,7 @@ ON_NOTIFY_RANGE(8, CGuilocheDlg::IDC_ENV1_FREQ, CGuilocheDlg::IDC_ENV2_PHASE,
                 &CGuilocheDlg::OnModifierEnded)
 END_MESSAGE_MAP()
 
-CGuilocheDlg::CGuilocheDlg() : CDialogEx(Template()), m_dMaxRadius(g_bPlumoMetric ? 50.0 : 4.0)
-{
-}
+CGuilocheDlg::CGuilocheDlg() : CDialogEx(Template()), m_dMaxRadius(g_bPlumoMetric ? 50.0 : 4.0) {}
 
 void CGuilocheDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -204,8 +202,8 @@ GuillocheSettings CGuilocheDlg::Settings() const
     s.innerBandPercent = m_InBand.GetPos();
     s.outerPhasePercent = m_OuterPhase.GetPos();
     s.innerPhasePercent = m_InnerPhase.GetPos();
-    s.fillType = m_FillType.GetCurSel() == 1 ? GuillocheSettings::lineFill
-                                              : GuillocheSettings::sineFill;
+    s.fillType =
+        m_FillType.GetCurSel() == 1 ? GuillocheSettings::lineFill : GuillocheSettings::sineFill;
     s.skipStyle = std::max(0, m_SkipStyle.GetCurSel());
     s.densityFreq = m_DensityFreq.GetPos();
     s.densityMod = m_DensityMod.GetPos();

@@ -94,7 +94,8 @@ std::vector<GLPoint> CGuillocheGeometry::OuterEnvelope() const
     std::vector<GLPoint> run;
     if (m_s.maxRadius == 0.0) return run;
     run.reserve(kEnvelopeSamples);
-    for (int m = 0; m < kEnvelopeSamples; ++m) run.push_back(OuterPoint(m * kTwoPi / kEnvelopeSamples));
+    for (int m = 0; m < kEnvelopeSamples; ++m)
+        run.push_back(OuterPoint(m * kTwoPi / kEnvelopeSamples));
     return run;
 }
 
@@ -103,7 +104,8 @@ std::vector<GLPoint> CGuillocheGeometry::InnerEnvelope() const
     std::vector<GLPoint> run;
     if (m_s.maxRadius == 0.0) return run;
     run.reserve(kEnvelopeSamples);
-    for (int m = 0; m < kEnvelopeSamples; ++m) run.push_back(InnerPoint(m * kTwoPi / kEnvelopeSamples));
+    for (int m = 0; m < kEnvelopeSamples; ++m)
+        run.push_back(InnerPoint(m * kTwoPi / kEnvelopeSamples));
     return run;
 }
 

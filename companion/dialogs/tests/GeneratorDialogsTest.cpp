@@ -210,7 +210,8 @@ TEST_F(GeneratorDialogs, ReducerDefaultsPreviewAndStatusByLayout)
     struct Layout {
         int click;
         const char* ratio;
-    } layouts[] = {{0, "Ratio: -5.00:1"}, {CHypo::IDC_DIFFERENTIAL, "Ratio: -2.50:1"},
+    } layouts[] = {{0, "Ratio: -5.00:1"},
+                   {CHypo::IDC_DIFFERENTIAL, "Ratio: -2.50:1"},
                    {CHypo::IDC_DUAL, "Ratio: -2.50:1"}};
     for (const Layout& l : layouts) {
         if (l.click) dlg->UserClick(l.click);

@@ -27,8 +27,7 @@ double Cross(const GLPoint& a, const GLPoint& b, const GLPoint& c)
 
 bool SegmentsCross(const GLPoint& a, const GLPoint& b, const GLPoint& c, const GLPoint& d)
 {
-    const double d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c),
-                 d4 = Cross(a, b, d);
+    const double d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
     return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 &&
            d4 != 0;
 }
@@ -116,9 +115,9 @@ TEST(CycloidalReducer, RotorIsTheEpitrochoidsParallelTouchingEveryPin)
             const double h = 1e-6;
             const GLPoint tangent = r.RotorPoint(a + h) - r.RotorPoint(a - h);
             const GLPoint radial = contact - pin;
-            EXPECT_NEAR((tangent.x * radial.x + tangent.y * radial.y) /
-                            tangent.Distance2D(GLPoint()) / Rr,
-                        0.0, 1e-6)
+            EXPECT_NEAR(
+                (tangent.x * radial.x + tangent.y * radial.y) / tangent.Distance2D(GLPoint()) / Rr,
+                0.0, 1e-6)
                 << "pin " << i << " tangent at its contact";
             double nearest = 1e9;
             for (const GLPoint& p : profile) nearest = std::min(nearest, p.Distance2D(pin));

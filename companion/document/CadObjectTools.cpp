@@ -256,12 +256,12 @@ void VCadObject::BuildSpiral()
 
 void VCadObject::PlaceAsVineCopy(const VineNode& node, double angle, const GLPoint& start)
 {
-    const double h = node.box.max.y - node.box.min.y;
-    const int turn = node.quarterTurn >= 1 && node.quarterTurn <= 3 ? node.quarterTurn : 0;
+    const double h = node.rectangle.max.y - node.rectangle.min.y;
+    const int turn = node.orientation >= 1 && node.orientation <= 3 ? node.orientation : 0;
     const GLPoint origin;
     Scale(origin, origin, GLPoint(h, h, 0.0, 0.0));
     Rotate(turn * kHalfPi, origin, true);
-    Scale(origin, node.position, GLPoint(1.0, 1.0, 1.0, 0.0));
+    Scale(origin, node.origin, GLPoint(1.0, 1.0, 1.0, 0.0));
     Rotate(angle, start, true);
 }
 
@@ -291,6 +291,6 @@ void VCadObject::PlaceVineNode(const VineNode* node, double angle, int level, in
         delete e;
     else
         drawing->AddObject(e, true, false);
-    PlaceVineNode(node->first.get(), angle, level, side);
-    PlaceVineNode(node->second.get(), angle, level, side);
+    PlaceVineNode(node->turnedChild.get(), angle, level, side);
+    PlaceVineNode(node->straightChild.get(), angle, level, side);
 }

@@ -156,7 +156,7 @@ void CDrawing::DrawVineNode(const VineNode* node, double angle, const GLPoint& s
 {
     ++depth;
     // A branch ends where its pieces would be smaller than a few pixels.
-    if (5.0 * ViewUnitsPerPixel() > node->box.max.y - node->box.min.y) return;
+    if (5.0 * ViewUnitsPerPixel() > node->rectangle.max.y - node->rectangle.min.y) return;
     m_WorkElementA.CopyFrom(m_Vine.GetTemplate(0));
     m_WorkElementB.CopyFrom(m_Vine.GetTemplate(1));
     m_WorkElementA.PlaceAsVineCopy(*node, angle, start);
@@ -164,6 +164,6 @@ void CDrawing::DrawVineNode(const VineNode* node, double angle, const GLPoint& s
     // The root shows only its second side, as the placement makes it.
     if (depth != 1) DrawArc(&m_WorkElementA, -1, false);
     DrawArc(&m_WorkElementB, -1, false);
-    if (node->first) DrawVineNode(node->first.get(), angle, start, depth);
-    if (node->second) DrawVineNode(node->second.get(), angle, start, depth);
+    if (node->turnedChild) DrawVineNode(node->turnedChild.get(), angle, start, depth);
+    if (node->straightChild) DrawVineNode(node->straightChild.get(), angle, start, depth);
 }

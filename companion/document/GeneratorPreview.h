@@ -5,4 +5,6 @@ class CGeneratorPreview {
 public:
     virtual ~CGeneratorPreview() = default;
     virtual void DrawPreview() = 0;
+    // Each time the document shows the dialog, first use included.
+    virtual void OnShown() {}
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "companion/document/CadContour.h"
+#include "companion/document/GeneratorPreview.h"
 #include "companion/document/PlumoDialogs.h"
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoServices.h"
@@ -92,15 +93,15 @@ constexpr GeneratorSlot kGuilloche{1, 474}, kSeaShells{2, 487}, kRingPulley{3, 4
 void CPlumoDoc::OpenGenerator(int slot, UINT templateId)
 {
     CDialog*& dlg = m_pDialogs[slot - 1];
-    if (dlg) {
-        dlg->ShowWindow(SW_SHOW);
-        return;
+    if (!dlg) {
+        dlg = MakeGeneratorDialog(slot);
+        // A generator whose library is not there has no window to make.
+        // Made on first use and shown at once, as every later use shows it.
+        if (!dlg || !platform::FindTemplate(templateId) || !dlg->Create(templateId, ViewWindow()))
+            return;
     }
-    dlg = MakeGeneratorDialog(slot);
-    // A generator whose library is not there has no window to make.
-    // Made on first use and shown at once, as every later use shows it.
-    if (dlg && platform::FindTemplate(templateId) && dlg->Create(templateId, ViewWindow()))
-        dlg->ShowWindow(SW_SHOW);
+    dlg->ShowWindow(SW_SHOW);
+    if (auto* p = dynamic_cast<CGeneratorPreview*>(dlg)) p->OnShown();
 }
 
 void CPlumoDoc::OnGuillocheWizard()

@@ -134,6 +134,31 @@ void ShowViewMessage(const CString& text)
     if (auto f = GetPlumoServices().ShowMessage) f(text);
 }
 
+namespace {
+CString& OverlayText()
+{
+    static CString text;
+    return text;
+}
+}  // namespace
+
+void SetViewOverlayText(const CString& text)
+{
+    OverlayText() = text;
+    if (auto f = GetPlumoServices().SetOverlayText) f(text);
+}
+
+void ClearViewOverlay()
+{
+    OverlayText().Empty();
+    if (auto f = GetPlumoServices().ClearOverlay) f();
+}
+
+CString ViewOverlayText()
+{
+    return OverlayText();
+}
+
 int DocumentCurrentLayer()
 {
     const CDrawing* d = DocumentDrawing();

@@ -41,6 +41,9 @@ struct PlumoServices {
     void (*SetAnchorGroup)(VCadGroup* group) = nullptr;
     // CPlumoView::ShowMessage: a timed line in the view.
     void (*ShowMessage)(const CString& text) = nullptr;
+    // CGLOverlay::SetText and CGLOverlay::Clear of the view's overlay.
+    void (*SetOverlayText)(const CString& text) = nullptr;
+    void (*ClearOverlay)() = nullptr;
     // CMainFrame::SetProgress and StepProgress of the companion's frame.
     int (*SetProgress)(int position, int range) = nullptr;
     void (*StepProgress)() = nullptr;
@@ -126,6 +129,10 @@ void SetViewAnchorGroup(VCadGroup* group);
 int SetFrameProgress(int position, int range);
 void StepFrameProgress();
 void ShowViewMessage(const CString& text);
+// The overlay's fixed line; without a view the seam keeps the last text.
+void SetViewOverlayText(const CString& text);
+void ClearViewOverlay();
+CString ViewOverlayText();
 bool ViewAutoBezier();
 bool ViewDragging();
 bool ViewCtrlDown();

@@ -5,8 +5,12 @@
 #include "companion/dialogs/ProjectDlgs.h"
 #include "companion/dialogs/ScaleDlg.h"
 #include "companion/dialogs/FastPath.h"
+#include "companion/dialogs/GuilocheDlg.h"
 #include "companion/dialogs/HoleDlg.h"
 #include "companion/dialogs/TextTool.h"
+#include "companion/dialogs/Hypo.h"
+#include "companion/dialogs/SlotDlg.h"
+#include "companion/dialogs/SpiralDlg.h"
 #include "companion/document/PlumoDialogs.h"
 #include "companion/frame/AddLinkageDlg.h"
 #include "companion/frame/GearsDlg.h"
@@ -167,8 +171,42 @@ void FillDialogSlots()
         CTextTool dlg;
         dlg.DoModal();
     };
-    // Slot 5, "Hole Pattern"; the other generators have their own libraries.
-    slots.Generator = [](int slot) -> CDialog* { return slot == 5 ? new CHoleDlg : nullptr; };
+    slots.Slots = [](SlotValues& v) {
+        CSlotDlg dlg;
+        dlg.m_dCentreX = v.centreX;
+        dlg.m_dCentreY = v.centreY;
+        if (dlg.DoModal() != IDOK) return false;
+        v.centreX = dlg.m_dCentreX;
+        v.centreY = dlg.m_dCentreY;
+        v.count = dlg.m_nSlots;
+        v.sweepPercent = dlg.m_dSweep;
+        v.width = dlg.m_dWidth;
+        v.radius = dlg.m_dRadius;
+        return true;
+    };
+    // The spiral tool takes the values however the dialog was closed.
+    slots.Spiral = [](SpiralValues& v) {
+        CSpiralDlg dlg;
+        const bool ok = dlg.DoModal() == IDOK;
+        v.ratio = dlg.m_dRatio;
+        v.initialRadius = dlg.m_dInitial;
+        v.attenuation = dlg.m_dAttenuation;
+        return ok;
+    };
+    // Slots 1 "Guiloche", 5 "Hole Pattern" and 7 hypocycloids; the other
+    // generators have their own libraries.
+    slots.Generator = [](int slot) -> CDialog* {
+        switch (slot) {
+            case 1:
+                return new CGuilocheDlg;
+            case 5:
+                return new CHoleDlg;
+            case 7:
+                return new CHypo;
+            default:
+                return nullptr;
+        }
+    };
 }
 
 void ClearDialogSlots()
@@ -192,6 +230,8 @@ void ClearDialogSlots()
     slots.FastPath = nullptr;
     slots.TextTool = nullptr;
     slots.Generator = nullptr;
+    slots.Slots = nullptr;
+    slots.Spiral = nullptr;
 }
 
 }  // namespace zarn

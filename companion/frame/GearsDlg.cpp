@@ -37,3 +37,14 @@ void CGearsDlg::DoDataExchange(CDataExchange* pDX)
 {
     DDX_LBIndex(pDX, IDC_GEARS, m_nSelected);
 }
+
+void CGearsDlg::OnOK()
+{
+    if (!UpdateData(TRUE)) return;
+    if (m_nSelected < 0) {
+        m_nSelected = 0;
+        EndDialog(IDCANCEL);
+        return;
+    }
+    EndDialog(IDOK);
+}

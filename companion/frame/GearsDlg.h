@@ -15,6 +15,8 @@ public:
     int m_nSelected = 0;
 
     BOOL OnInitDialog() override;
+    // With no name chosen OK ends as Cancel does: no index to hand on.
+    void OnOK() override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

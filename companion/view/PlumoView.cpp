@@ -120,6 +120,12 @@ void CPlumoView::InstallServices()
     s.ShowMessage = [](const CString& text) {
         if (g_pPlumoView) g_pPlumoView->ShowStatusMessage(text);
     };
+    s.SetOverlayText = [](const CString& text) {
+        if (g_pPlumoView) g_pPlumoView->overlay.SetText(text);
+    };
+    s.ClearOverlay = [] {
+        if (g_pPlumoView) g_pPlumoView->overlay.Clear();
+    };
     s.AutoBezier = [] { return g_pPlumoView ? g_pPlumoView->autoJoinBeziers : true; };
     s.CtrlDown = [] { return g_pPlumoView && g_pPlumoView->ctrlDown; };
     s.LeftShiftDown = [] { return g_pPlumoView && g_pPlumoView->shiftDown; };
@@ -195,6 +201,8 @@ void CPlumoView::RemoveServices()
     s.UnitsPerPixel = nullptr;
     s.Quadric = nullptr;
     s.ShowMessage = nullptr;
+    s.SetOverlayText = nullptr;
+    s.ClearOverlay = nullptr;
     s.AutoBezier = nullptr;
     s.CtrlDown = nullptr;
     s.LeftShiftDown = nullptr;

@@ -173,17 +173,20 @@ TEST_F(ToolPreview, VineBranchesEndBelowFivePixels)
     // A root two high with a child of six pixels at (5, 0) and one of four at (-5, 0).
     auto node = [](double height, const GLPoint& position) {
         auto n = std::make_unique<VineNode>();
-        n->box.min = GLPoint(0, 0);
-        n->box.max = GLPoint(1.3 * height, height);
-        n->position = position;
+        n->rectangle.min = GLPoint(0, 0);
+        n->rectangle.max = GLPoint(1.3 * height, height);
+        n->origin = position;
         return n;
     };
     auto root = node(2, GLPoint(0, 0));
-    root->first = node(6 * kPx, GLPoint(5, 0));
-    root->second = node(4 * kPx, GLPoint(-5, 0));
+    root->turnedChild = node(6 * kPx, GLPoint(5, 0));
+    root->straightChild = node(4 * kPx, GLPoint(-5, 0));
     Drawing().m_Vine.SetRoot(std::move(root));
-    // Aimed 37 degrees up: the tree itself is not turned.
+    // Aimed 37 degrees up: the tree itself is not turned. The rubber band is
+    // the vine's last one, so the repaint keeps this tree.
     const double lean = CHarrisVine::kStemLean;
+    Drawing().m_Vine.m_LastStart = GLPoint(0, 0);
+    Drawing().m_Vine.m_LastEnd = GLPoint(std::cos(lean), std::sin(lean));
     Tool(VCadObject::vine, {GLPoint(0, 0)}, GLPoint(std::cos(lean), std::sin(lean)));
     const platform::Image img = ToolFrame();
     int near = 0, far = 0, root_ = 0;

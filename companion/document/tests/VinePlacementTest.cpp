@@ -29,10 +29,10 @@ constexpr double kLean = 0.6457718232379019;
 std::unique_ptr<VineNode> Node(double height, GLPoint position, int quarterTurn)
 {
     auto n = std::make_unique<VineNode>();
-    n->box.min = GLPoint(0, 0);
-    n->box.max = GLPoint(height * 1.3, height);
-    n->position = position;
-    n->quarterTurn = quarterTurn;
+    n->rectangle.min = GLPoint(0, 0);
+    n->rectangle.max = GLPoint(height * 1.3, height);
+    n->origin = position;
+    n->orientation = quarterTurn;
     return n;
 }
 
@@ -106,8 +106,8 @@ TEST_F(ZarnVine, LoneRootGivesOnlyItsSecondSide)
 TEST_F(ZarnVine, NodesTurnTheirCopiesBeforeTheyMove)
 {
     auto root = Node(4, GLPoint(0, 20), 0);
-    root->first = Node(2, GLPoint(10, 0), 2);
-    root->second = Node(1, GLPoint(-10, 0), 1);
+    root->turnedChild = Node(2, GLPoint(10, 0), 2);
+    root->straightChild = Node(1, GLPoint(-10, 0), 1);
     Vine().SetRoot(std::move(root));
     Place();
     EXPECT_EQ(Elements().size(), 5u) << "both sides of each child, the root's second side";

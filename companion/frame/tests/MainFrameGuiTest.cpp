@@ -34,8 +34,12 @@
 #include "companion/dialogs/ProjectDlgs.h"
 #include "companion/dialogs/ScaleDlg.h"
 #include "companion/dialogs/FastPath.h"
+#include "companion/dialogs/GuilocheDlg.h"
 #include "companion/dialogs/HoleDlg.h"
 #include "companion/dialogs/TextTool.h"
+#include "companion/dialogs/Hypo.h"
+#include "companion/dialogs/SlotDlg.h"
+#include "companion/dialogs/SpiralDlg.h"
 #include "companion/document/PlumoCommands.h"
 #include "companion/frame/AddLinkageDlg.h"
 #include "companion/frame/CustomizeDlg.h"
@@ -309,7 +313,8 @@ TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
         &COffsetDlg::Template(),     &CFilletRad::Template(),    &CCircleMod::Template(),
         &CScaleDlg::Template(),      &CNewOptionsDlg::Template(), &CPhotoSize::Template(),
         &CPlaneExtrude::Template(), &CFastPath::Template(),   &CHoleDlg::Template(),
-        &CTextTool::Template()};
+        &CTextTool::Template(),     &CGuilocheDlg::Template(),  &CHypo::Template(),       &CSlotDlg::Template(),
+        &CSpiralDlg::Template()};
     int dialogs = 0;
     for (const platform::RegisteredTemplate& r : platform::RegisteredTemplates()) {
         if (r.use == platform::TemplateUse::Page) continue;  // shown in their panes

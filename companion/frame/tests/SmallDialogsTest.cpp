@@ -48,6 +48,30 @@ TEST_F(SmallDialogs, GearListKeepsTheMainProgramsOrderAndStartsOnTheFirst)
     EXPECT_TRUE(platform::UnscriptedModals().empty());
 }
 
+TEST_F(SmallDialogs, GearListOkWithNoNameChosenEndsAsCancel)
+{
+    // An index of -1 would reach the main program as an object index.
+    for (const std::vector<CString>& names :
+         {std::vector<CString>{"Wheel", "Arbor"}, std::vector<CString>{}}) {
+        CGearsDlg dlg;
+        dlg.m_Names = names;
+        platform::ScriptModal(CGearsDlg::IDD, [](CDialog& d) {
+            d.UserSelect(CGearsDlg::IDC_GEARS, -1);
+            EXPECT_EQ(d.Control(CGearsDlg::IDC_GEARS).sel, -1);
+            d.UserClick(IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL) << names.size();
+        EXPECT_EQ(dlg.m_nSelected, 0) << names.size();
+        platform::ScriptModal(CGearsDlg::IDD, [](CDialog& d) {
+            d.UserSelect(CGearsDlg::IDC_GEARS, -1);
+            d.UserClick(IDOK);
+        });
+        int selected = 7;
+        EXPECT_FALSE(RunGearNameDialog(names, selected));
+        EXPECT_EQ(selected, 0);
+    }
+}
+
 TEST_F(SmallDialogs, NewNameReturnsExactlyTheEditedTextOnlyOnOk)
 {
     struct Case {

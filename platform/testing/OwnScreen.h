@@ -2,6 +2,7 @@
 // A window test that needs a screen of a given size starts its own X server
 // (Xvfb) and points DISPLAY at it before the toolkit starts; the server goes
 // when the process ends. Each test runs in a process of its own.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,7 @@ public:
             kill(m_pid, SIGTERM);
             waitpid(m_pid, nullptr, 0);
         }
+        if (m_pipe >= 0) close(m_pipe);
     }
     OwnScreen(const OwnScreen&) = delete;
     OwnScreen& operator=(const OwnScreen&) = delete;
@@ -56,23 +58,31 @@ private:
             close(fds[0]);
             return;
         }
-        // The server writes its display number once it accepts clients.
-        char buf[32] = {};
-        ssize_t n = read(fds[0], buf, sizeof buf - 1);
-        close(fds[0]);
-        std::string display = n > 0 ? ":" + std::string(buf, static_cast<size_t>(n)) : "";
-        while (!display.empty() && (display.back() == '\n' || display.back() == ' '))
-            display.pop_back();
-        if (display.size() > 1) {
-            m_display = display;
+        // The server writes its display number and a newline once it accepts
+        // clients, not always in one write: read up to the newline, and keep
+        // the pipe open while the server lives, since a write into a closed
+        // pipe is fatal to it.
+        std::string number;
+        char c = 0;
+        for (;;) {
+            const ssize_t n = read(fds[0], &c, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || c == '\n' || number.size() > 16) break;
+            number += c;
+        }
+        if (c == '\n' && !number.empty()) {
+            m_pipe = fds[0];
+            m_display = ":" + number;
             return;
         }
+        close(fds[0]);
         kill(m_pid, SIGTERM);
         waitpid(m_pid, nullptr, 0);
         m_pid = -1;
     }
 
     pid_t m_pid = -1;
+    int m_pipe = -1;
     std::string m_display;
 };
 

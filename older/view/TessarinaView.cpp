@@ -633,7 +633,8 @@ void CTessarinaView::OnMouseMove(int x, int y)
     text.Format("X:%.4f Y:%.4f Z:%.4f", p.x, p.y, p.z);
     SetStatusText(text, false);
     if (m_panning && active == 6) {
-        if (tessarina::ViewHooksOf().movePlates) tessarina::ViewHooksOf().movePlates(m_panAnchor - p);
+        if (tessarina::ViewHooksOf().movePlates)
+            tessarina::ViewHooksOf().movePlates(m_panAnchor - p);
         m_panAnchor = p;
         m_lastMouse[0] = x;
         m_lastMouse[1] = y;
@@ -694,25 +695,25 @@ void CTessarinaView::ZoomOut()
 void CTessarinaView::OnKeyDown(Key key)
 {
     switch (key) {
-    case Key::Up:
-        NudgeActiveDesigner(1);
-        break;
-    case Key::Down:
-        NudgeActiveDesigner(-1);
-        break;
-    case Key::Escape:
-        g_cancelRequested = true;
-        g_Mechanism.DeleteParts();
-        m_awaitingPick = false;
-        m_pickMode = 0;
-        Repaint();
-        break;
-    case Key::R:
-        m_pan[0] = m_pan[1] = m_pan[2] = 0;
-        m_scale = 0.6;
-        m_ball.m_current = unitquaternion();
-        Repaint();
-        break;
+        case Key::Up:
+            NudgeActiveDesigner(1);
+            break;
+        case Key::Down:
+            NudgeActiveDesigner(-1);
+            break;
+        case Key::Escape:
+            g_cancelRequested = true;
+            g_Mechanism.DeleteParts();
+            m_awaitingPick = false;
+            m_pickMode = 0;
+            Repaint();
+            break;
+        case Key::R:
+            m_pan[0] = m_pan[1] = m_pan[2] = 0;
+            m_scale = 0.6;
+            m_ball.m_current = unitquaternion();
+            Repaint();
+            break;
     }
 }
 

@@ -97,6 +97,6 @@ int LoadPartTexture(const CString& path)
 
 int LoadPartTexture()
 {
-    return LoadPartTexture(
-        platform::JoinPath(platform::JoinPath(platform::ResourceFolder(), "older"), "Texture1.bmp"));
+    return LoadPartTexture(platform::JoinPath(
+        platform::JoinPath(platform::ResourceFolder(), "older"), "Texture1.bmp"));
 }

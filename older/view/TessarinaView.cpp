@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "older/app/Designer.h"
+#include "older/app/ProjectBar.h"
 #include "older/app/StatusLine.h"
 #include "older/engine/MechanismEngine.h"
 #include "older/engine/Simplify.h"
@@ -89,6 +90,41 @@ namespace tessarina {
 void ForgetShownGLErrors()
 {
     ShownGLErrors().clear();
+}
+}  // namespace tessarina
+
+BEGIN_MESSAGE_MAP(CTessarinaView, CWnd)
+ON_COMMAND(ID_ROTATE, &CTessarinaView::OnToggleRotation)
+ON_COMMAND(ID_VIEW_FRONT, &CTessarinaView::OnViewFront)
+ON_COMMAND(ID_VIEW_BACK, &CTessarinaView::OnViewBack)
+ON_COMMAND(ID_VIEW_LEFT, &CTessarinaView::OnViewLeft)
+ON_COMMAND(ID_VIEW_TOP, &CTessarinaView::OnViewTop)
+ON_COMMAND(ID_VIEW_ISO, &CTessarinaView::OnViewIso)
+END_MESSAGE_MAP()
+
+namespace tessarina {
+void ConnectView(CTessarinaView* view)
+{
+    ProtocolHooks& h = Hooks();
+    if (!view) {
+        h.pickMode = nullptr;
+        h.setPickMode = nullptr;
+        h.mouseWorld = nullptr;
+        h.viewFront = nullptr;
+        h.redrawAllViews = nullptr;
+        h.arcballDragging = nullptr;
+        h.setAwaitingPick = nullptr;
+        return;
+    }
+    h.pickMode = [view] { return view->m_pickMode; };
+    h.setPickMode = [view](int mode) { view->m_pickMode = mode; };
+    h.mouseWorld = [view] { return view->m_mouseWorld; };
+    h.viewFront = [view] { view->OnViewFront(); };
+    h.redrawAllViews = [view] {
+        if (view->Host()) view->Host()->Invalidate();
+    };
+    h.arcballDragging = [view] { return view->m_ball.IsDragging(); };
+    h.setAwaitingPick = [view](bool awaiting) { view->m_awaitingPick = awaiting; };
 }
 }  // namespace tessarina
 
@@ -202,7 +238,8 @@ void CTessarinaView::OnDraw()
 void CTessarinaView::OnTimer()
 {
     CTessarinaDoc* doc = Doc();
-    if (doc && doc->m_simulating) OnDraw();
+    if (!doc || !doc->m_simulating) return;
+    if (!m_host || !m_host->FrameNow()) OnDraw();
 }
 
 // ---- Camera ----
@@ -364,7 +401,7 @@ void CTessarinaView::RenderFrame()
     // The capture reads the frame before it is shown: the back buffer is
     // defined only until the swap.
     if (m_capturing) Capture();
-    m_host->SwapBuffers();
+    m_host->ShowFrame();
     const GLenum e = glGetError();
     m_glError = static_cast<int>(e);
     if (e != GL_NO_ERROR) ReportGLError(e);

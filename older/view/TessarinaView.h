@@ -10,6 +10,8 @@
 #include "older/engine/GLPoint.h"
 #include "older/view/ViewHost.h"
 #include "platform/gl/Glew.h"
+#include "platform/ui/CmdTarget.h"
+#include "platform/ui/Wnd.h"
 
 #include <GL/glu.h>
 
@@ -36,7 +38,14 @@ struct ViewHooks {
 ViewHooks& ViewHooksOf();
 }  // namespace tessarina
 
-class CTessarinaView : public tessarina::DocumentView {
+constexpr UINT ID_VIEW_FRONT = 32794;
+constexpr UINT ID_VIEW_BACK = 32773;
+constexpr UINT ID_VIEW_LEFT = 32798;
+constexpr UINT ID_VIEW_TOP = 32868;
+constexpr UINT ID_VIEW_ISO = 32807;
+
+// The frame's active view: the ribbon's view commands reach it first.
+class CTessarinaView : public CWnd, public tessarina::DocumentView {
 public:
     // Modifier keys held with a mouse event.
     enum { kCtrl = 1, kShift = 2 };
@@ -143,6 +152,9 @@ public:
     // Frames a pending snapshot has waited.
     int m_snapshotDelay = 0;
 
+protected:
+    DECLARE_MESSAGE_MAP()
+
 private:
     void Repaint();
     void Capture();
@@ -161,6 +173,10 @@ private:
 extern CTessarinaView* g_pTessarinaView;
 
 namespace tessarina {
+// The view answers the document's, the placement's and the designers' hooks
+// (pick mode, mouse point, front view, repaints, arcball drag, awaiting
+// pick); null takes its answers back.
+void ConnectView(CTessarinaView* view);
 // Each distinct GL error code is shown once per run; this forgets them.
 void ForgetShownGLErrors();
 }  // namespace tessarina

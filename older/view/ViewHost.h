@@ -21,7 +21,10 @@ public:
     // The frame just drawn, before it is shown; rows top-down, 3 channels.
     virtual platform::Image ReadFrame() = 0;
     // Shows the frame drawn (a canvas whose paint swaps by itself does nothing).
-    virtual void SwapBuffers() {}
+    virtual void ShowFrame() {}
+    // Draws a whole frame at once through the window's own paint path (the
+    // swap included); false when the host has none, and the view draws itself.
+    virtual bool FrameNow() { return false; }
 };
 
 }  // namespace tessarina

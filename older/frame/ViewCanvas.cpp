@@ -16,12 +16,7 @@ ViewCanvas::ViewCanvas(wxWindow* parent, CTessarinaView& view) : GLCanvasBase(pa
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         const wxSize s = GetClientSize() * GetContentScaleFactor();
-        // The X window may not have its new size yet: a context made current
-        // now keeps buffers of the old size for the next frame, which then
-        // shows nothing. The repaint that follows sets the scene up.
-        m_sizing = true;
         m_view.OnSize(s.x, s.y);
-        m_sizing = false;
         e.Skip();
     });
     m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_view.OnTimer(); });
@@ -33,6 +28,24 @@ ViewCanvas::~ViewCanvas()
     m_timer.Stop();
     if (HasCapture()) wxWindow::ReleaseMouse();
     if (m_view.Host() == this) m_view.SetHost(nullptr);
+}
+
+// The view draws only inside the canvas's frames. Outside them the X window
+// may not have its new size yet, and a context made current then keeps buffers
+// of the old size for the next frame, which shows nothing; the view's own
+// set-ups between frames (a resize, a preset) wait for the repaint they ask for.
+void ViewCanvas::OnInitGL()
+{
+    m_inFrame = true;
+    m_view.OnCreate();
+    m_inFrame = false;
+}
+
+void ViewCanvas::OnDrawGL()
+{
+    m_inFrame = true;
+    m_view.OnDraw();
+    m_inFrame = false;
 }
 
 void ViewCanvas::ClientSize(int& width, int& height) const

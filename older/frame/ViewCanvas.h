@@ -20,7 +20,9 @@ public:
     std::function<void()> m_onFirstFrame;
 
     // What the view asks of its window.
-    bool MakeCurrent() override { return !m_sizing && GLCanvasBase::MakeCurrent(); }
+    // Only inside the canvas's own frames: see the size handler.
+    bool MakeCurrent() override { return m_inFrame && GLCanvasBase::MakeCurrent(); }
+    bool MakeCurrentForLists() override { return GLCanvasBase::MakeCurrent(); }
     void ClientSize(int& width, int& height) const override;
     void Invalidate() override { Refresh(false); }
     void CaptureMouse() override;
@@ -29,8 +31,8 @@ public:
     bool FrameNow() override { return DrawNow(); }
 
 protected:
-    void OnInitGL() override { m_view.OnCreate(); }
-    void OnDrawGL() override { m_view.OnDraw(); }
+    void OnInitGL() override;
+    void OnDrawGL() override;
     // The scene set-up sets the viewport of each frame.
     void OnResizeGL(int, int) override {}
     void OnFrameDone() override;
@@ -41,7 +43,7 @@ private:
 
     CTessarinaView& m_view;
     wxTimer m_timer;
-    bool m_sizing = false;
+    bool m_inFrame = false;
 };
 
 }  // namespace tessarina

@@ -9,8 +9,10 @@ namespace tessarina {
 class ViewHost {
 public:
     virtual ~ViewHost() = default;
-    // The window's context current; false while it has none.
+    // The window's context current for drawing; false while it has none.
     virtual bool MakeCurrent() = 0;
+    // Current for freeing display lists, also between frames.
+    virtual bool MakeCurrentForLists() { return MakeCurrent(); }
     // The end of a frame: no context needed any more.
     virtual void ReleaseCurrent() {}
     virtual void ClientSize(int& width, int& height) const = 0;

@@ -30,7 +30,7 @@ void ViewServices::TurnCamera(double degreesX, double degreesY, double degreesZ)
 void ViewServices::DeleteDisplayList(unsigned list)
 {
     CTessarinaView* view = g_pTessarinaView;
-    if (!view || !view->Host() || !view->Host()->MakeCurrent()) return;
+    if (!view || !view->Host() || !view->Host()->MakeCurrentForLists()) return;
     glDeleteLists(list, 1);
 }
 

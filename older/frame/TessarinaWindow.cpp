@@ -20,6 +20,7 @@
 #include "older/frame/AboutDlg.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/ViewCanvas.h"
+#include "older/view/CrashFilter.h"
 #include "older/view/TessarinaView.h"
 #include "older/view/ViewServices.h"
 #include "platform/core/InstanceLock.h"
@@ -353,6 +354,8 @@ int RunTessarina(int argc, char** argv)
     platform::InstanceLock lock("TessarinIsRunning");
     if (!lock.TryAcquire()) return 0;
     platform::SettingsStore::SetCurrentKey("TessarinMotion");
+    // A fault reports the last step started and ends the program.
+    InstallCrashFilter();
     platform::InitGlutOnce(&argc, argv);
     wxApp::SetInstance(new TessarinaWxApp);
     return wxEntry(argc, argv);

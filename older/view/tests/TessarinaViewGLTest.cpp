@@ -527,7 +527,9 @@ TEST_F(ScreenTextGL, MissingFontIsToldOnceAndTheFirstRetryDrawsNothing)
     EXPECT_GT(LitRows(Frame(), &White).count, 20);
     EXPECT_TRUE(prompts.Messages().empty());
 
-    // No font anywhere: one message, then silence.
+    // No font anywhere: one message, then silence, the current directory
+    // untouched.
+    const std::filesystem::path before = std::filesystem::current_path();
     g_ScreenText.m_loadFont = [] { return static_cast<sgCFont*>(nullptr); };
     g_ScreenText.Reset(nullptr);
     Clear(0);
@@ -536,6 +538,7 @@ TEST_F(ScreenTextGL, MissingFontIsToldOnceAndTheFirstRetryDrawsNothing)
     ASSERT_EQ(prompts.Messages().size(), 1u);
     EXPECT_EQ(prompts.Messages()[0].text, CString("Failed secondary font loading."));
     EXPECT_EQ(prompts.Messages()[0].type, static_cast<UINT>(MB_OK));
+    EXPECT_EQ(std::filesystem::current_path(), before);
 }
 
 // ---- Part texture ----
@@ -606,7 +609,16 @@ TEST_F(PartTextureGL, TheShippedPictureLoads)
     ASSERT_TRUE(LoadBmpPixels(shipped, pixels));
     EXPECT_EQ(pixels.width, 256);
     EXPECT_EQ(pixels.height, 256);
-    EXPECT_GE(LoadPartTexture(shipped), 0);
+    // Found in the resource folder by its full path, whatever the current
+    // directory, which stays as it is.
+    platform::testing::ScopedEnv resources("TESSARIN_RESOURCE_DIR", (root / "resources").string());
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(m_home.Path().GetString());
+    const int name = LoadPartTexture();
+    const std::filesystem::path after = std::filesystem::current_path();
+    std::filesystem::current_path(before);
+    EXPECT_GE(name, 0);
+    EXPECT_EQ(after, std::filesystem::path(m_home.Path().GetString()));
 }
 
 TEST_F(PartTextureGL, HolderFillsItsEntriesInOrderAndGrowsByEight)

@@ -8,6 +8,7 @@
 
 #include "older/app/StatusLine.h"
 #include "older/engine/MechanismEngine.h"
+#include "older/view/ViewServices.h"
 #include "older/view/tests/ViewFixture.h"
 #include "platform/core/Prompt.h"
 
@@ -434,6 +435,44 @@ TEST_F(ViewInput, AligningTurnsTheReferenceOntoTheDirectionWithFallbackAxes)
         ExpectRotation(m_view->m_ball.m_current, c.rotation);
         ExpectRotation(m_view->m_homeRotation, c.rotation);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The engine's services and the document's hooks reach the one view while
+// it is connected, and answer nothing once it is gone.
+TEST_F(ViewInput, EngineAndDocumentReachTheViewThroughTheirSeams)
+{
+    tessarina::ViewServices services;
+    tessarina::ConnectView(m_view.get());
+    m_view->m_metric = true;
+    tessarina::Hooks().setAwaitingPick(true);
+    EXPECT_TRUE(m_view->m_awaitingPick);
+    EXPECT_TRUE(services.IsAwaitingPick());
+    EXPECT_TRUE(services.IsMetric());
+    tessarina::Hooks().setPickMode(3);
+    EXPECT_EQ(tessarina::Hooks().pickMode(), 3);
+    m_view->OnMouseMove(300, 75);
+    EXPECT_EQ(tessarina::Hooks().mouseWorld(), m_view->m_mouseWorld);
+    GLPoint farPoint, nearPoint;
+    ASSERT_TRUE(services.GetPickRay(farPoint, nearPoint));
+    EXPECT_EQ(farPoint, g_pickRay.farPoint);
+    EXPECT_NEAR(nearPoint.x, 0.5, 1e-12);
+    m_host.invalidated = 0;
+    tessarina::Hooks().redrawAllViews();
+    EXPECT_EQ(m_host.invalidated, 1);
+    services.TurnCamera(0, 0, 180);
+    EXPECT_NEAR(std::fabs(m_view->m_homeRotation.v.z), 1.0, 1e-6);
+
+    tessarina::ConnectView(nullptr);
+    EXPECT_FALSE(static_cast<bool>(tessarina::Hooks().pickMode));
+    m_view.reset();
+    EXPECT_EQ(g_pTessarinaView, nullptr);
+    EXPECT_FALSE(services.GetPickRay(farPoint, nearPoint));
+    EXPECT_FALSE(services.IsAwaitingPick());
+    EXPECT_EQ(tessarina::GetDocumentView(), nullptr) << "the document's captures find no view";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "older/frame/ViewCanvas.h"
 
+#include "platform/core/Prompt.h"
 #include "platform/gl/OffscreenContext.h"
 
 namespace tessarina {
@@ -81,6 +82,13 @@ void ViewCanvas::OnFrameDone()
         m_onFirstFrame = nullptr;
         f();
     }
+}
+
+void ViewCanvas::OnContextFailed()
+{
+    // The view stays without a rendering context: it draws nothing.
+    platform::Prompts().Message("SetPixelFormat failed (no OpenGL compatible video mode)",
+                                "Tessarina", MB_OK);
 }
 
 void ViewCanvas::OnMouse(wxMouseEvent& e)

@@ -36,6 +36,7 @@ protected:
     // The scene set-up sets the viewport of each frame.
     void OnResizeGL(int, int) override {}
     void OnFrameDone() override;
+    void OnContextFailed() override;
 
 private:
     void OnMouse(wxMouseEvent& e);

@@ -14,11 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzing::Require(pixels.Empty(), "a refused picture left pixels");
         return 0;
     }
-    fuzzing::Require(size >= 2 && data[0] == 'B' && data[1] == 'M', "a picture without BM was read");
+    fuzzing::Require(size >= 2 && data[0] == 'B' && data[1] == 'M',
+                     "a picture without BM was read");
     fuzzing::Require(IsPowerOfTwo(pixels.width) && IsPowerOfTwo(pixels.height),
                      "a side that is no power of two was read");
-    fuzzing::Require(pixels.channels == 3 &&
-                         pixels.pixels.size() == static_cast<size_t>(pixels.width) * pixels.height * 3,
-                     "pixels and size disagree");
+    fuzzing::Require(
+        pixels.channels == 3 &&
+            pixels.pixels.size() == static_cast<size_t>(pixels.width) * pixels.height * 3,
+        "pixels and size disagree");
     return 0;
 }

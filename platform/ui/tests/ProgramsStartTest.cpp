@@ -86,7 +86,8 @@ TEST_P(ProgramStart, ShowsItsClearColourAndClosesCleanly)
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramStart,
                          ::testing::Values(ProgramCase{"Tessarin2", {0, 0, 0}, true},
                                            ProgramCase{"zarn", {230, 242, 255}, false, true},
-                                           ProgramCase{"Tessarina", {174, 215, 255}, false, false, true}),
+                                           ProgramCase{"Tessarina", {174, 215, 255}, false, false,
+                                                       true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SingleInstance, SecondCopyExitsWhileFirstRunsAndAfterKillANewOneStarts)

@@ -8,7 +8,7 @@ namespace tessarina {
 
 double g_tolerance = 0.25;
 bool g_metric = true;
-int g_checkpoint = 0;
+volatile std::sig_atomic_t g_checkpoint = 0;
 
 }  // namespace tessarina
 

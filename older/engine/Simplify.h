@@ -1,6 +1,8 @@
 #pragma once
 // Thinning of closed outlines within the program's point tolerance, and the
 // process-wide unit and tolerance the main frame sets from its settings.
+#include <csignal>
+
 #include "older/engine/GLPoint.h"
 #include "platform/core/Array.h"
 
@@ -11,7 +13,7 @@ extern double g_tolerance;
 // The program works in millimetres.
 extern bool g_metric;
 // The step number of the last risky operation, for the crash report.
-extern int g_checkpoint;
+extern volatile std::sig_atomic_t g_checkpoint;
 
 }  // namespace tessarina
 

@@ -19,6 +19,10 @@
 #include "older/engine/Services.h"
 #include "older/frame/AboutDlg.h"
 #include "older/frame/MainFrame.h"
+#include "older/frame/ViewCanvas.h"
+#include "older/view/CrashFilter.h"
+#include "older/view/TessarinaView.h"
+#include "older/view/ViewServices.h"
 #include "platform/core/InstanceLock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
@@ -78,43 +82,20 @@ private:
     CMFCCaptionBar& m_bar;
 };
 
-// The 3D view's place until the view arrives: its clear colour.
-class ViewCanvas : public platform::GLCanvasBase {
-public:
-    ViewCanvas(wxWindow* parent, CString shot) : GLCanvasBase(parent), m_shot(std::move(shot)) {}
-    std::function<void()> m_onFirstFrame;
-    int Frames() const { return m_frames; }
-
-protected:
-    void OnDrawGL() override
-    {
-        glClearColor(0.12f, 0.30f, 0.20f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    void OnFrameDone() override
-    {
-        ++m_frames;
-        if (m_onFirstFrame) {
-            auto f = std::move(m_onFirstFrame);
-            m_onFirstFrame = nullptr;
-            f();
-        }
-    }
-
-private:
-    CString m_shot;
-    int m_frames = 0;
-};
-
-// Where the view's canvas goes: the canvas is made at the area's first
-// paint, once the window is on the screen; a GL canvas made before that fails
-// now and then with a GLX BadValue.
+// Where the view's canvas goes. The view itself lives as long as the area;
+// its canvas is made at the area's first paint, once the window is on the
+// screen: a GL canvas made before that fails now and then with a GLX BadValue.
 class ViewArea : public wxPanel {
 public:
-    explicit ViewArea(wxWindow* parent) : wxPanel(parent)
+    ViewArea(wxWindow* parent, CMainFrame& frame) : wxPanel(parent)
     {
         SetSizer(new wxBoxSizer(wxVERTICAL));
         SetBackgroundColour(wxColour(31, 77, 51));
+        m_view = std::make_unique<CTessarinaView>();
+        m_view->m_metric = frame.m_viewMetric;
+        m_view->OnInitialUpdate();
+        ConnectView(m_view.get());
+        frame.SetActiveView(m_view.get());
         Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
             wxPaintDC dc(this);
             if (!m_canvas && !m_asked) {
@@ -123,7 +104,17 @@ public:
             }
         });
     }
+    ~ViewArea() override
+    {
+        if (g_pMainFrame && g_pMainFrame->GetActiveView() == m_view.get())
+            g_pMainFrame->SetActiveView(nullptr);
+        ConnectView(nullptr);
+        // The canvas goes before the view it hosts.
+        delete m_canvas;
+        m_canvas = nullptr;
+    }
     ViewCanvas* Canvas() const { return m_canvas; }
+    CTessarinaView* View() const { return m_view.get(); }
     // Called once the canvas exists (at once when it does already).
     void WhenCanvas(std::function<void(ViewCanvas*)> f)
     {
@@ -137,7 +128,7 @@ private:
     void MakeCanvas()
     {
         if (m_canvas) return;
-        m_canvas = new ViewCanvas(this, CString());
+        m_canvas = new ViewCanvas(this, *m_view);
         GetSizer()->Add(m_canvas, 1, wxEXPAND);
         Layout();
         if (m_whenCanvas) {
@@ -146,6 +137,7 @@ private:
             f(m_canvas);
         }
     }
+    std::unique_ptr<CTessarinaView> m_view;
     ViewCanvas* m_canvas = nullptr;
     bool m_asked = false;
     std::function<void(ViewCanvas*)> m_whenCanvas;
@@ -233,7 +225,7 @@ MainWindow BuildMainWindow(CMainFrame& frame)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* caption = new CaptionStrip(v->Client(), frame.m_wndCaptionBar);
     sizer->Add(caption, 0, wxEXPAND);
-    auto* area = new ViewArea(v->Client());
+    auto* area = new ViewArea(v->Client(), frame);
     sizer->Add(area, 1, wxEXPAND);
     v->Client()->SetSizer(sizer);
     return {v, caption, area};
@@ -243,7 +235,7 @@ namespace {
 
 // What the engine asks of the document; the view and the tree add theirs
 // when they arrive.
-struct DocumentServices : Services {
+struct DocumentServices : ViewServices {
     void SetModified() override
     {
         if (CTessarinaDoc* doc = CTessarinaDoc::Current()) doc->SetModifiedFlag(TRUE);
@@ -362,6 +354,8 @@ int RunTessarina(int argc, char** argv)
     platform::InstanceLock lock("TessarinIsRunning");
     if (!lock.TryAcquire()) return 0;
     platform::SettingsStore::SetCurrentKey("TessarinMotion");
+    // A fault reports the last step started and ends the program.
+    InstallCrashFilter();
     platform::InitGlutOnce(&argc, argv);
     wxApp::SetInstance(new TessarinaWxApp);
     return wxEntry(argc, argv);
@@ -374,5 +368,11 @@ platform::GLCanvasBase* ViewCanvasOf(const MainWindow& window)
 {
     auto* area = dynamic_cast<ViewArea*>(window.viewArea);
     return area ? area->Canvas() : nullptr;
+}
+
+CTessarinaView* ViewOf(const MainWindow& window)
+{
+    auto* area = dynamic_cast<ViewArea*>(window.viewArea);
+    return area ? area->View() : nullptr;
 }
 }  // namespace tessarina

@@ -19,6 +19,7 @@ struct ProgramCase {
     BYTE rgb[3];  // the clear colour each program's view shows
     bool gradient = false;  // the view draws its background bands instead
     bool areaInMiddle = false;  // the project area covers the middle, the clear colour its edge
+    bool lightBottom = false;  // bands from rgb at the bottom to darker at the top
 };
 
 CString Binary(const char* name)
@@ -54,6 +55,14 @@ TEST_P(ProgramStart, ShowsItsClearColourAndClosesCleanly)
     platform::Image img;
     ASSERT_TRUE(platform::LoadImage(shot, img, 3));
     ASSERT_GT(img.width, 100);
+    if (GetParam().lightBottom) {
+        const BYTE* low = img.Pixel(img.width / 2, img.height - 2);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(low[c], GetParam().rgb[c], 6) << GetParam().name << " channel " << c;
+        const BYTE* high = img.Pixel(img.width / 2, 2);
+        EXPECT_LT(high[0] + high[1] + high[2], low[0] + low[1] + low[2] - 150) << GetParam().name;
+        return;
+    }
     if (GetParam().gradient) {
         // Light at the top, darker and bluer towards the bottom, below the
         // overlay's text lines.
@@ -77,7 +86,8 @@ TEST_P(ProgramStart, ShowsItsClearColourAndClosesCleanly)
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramStart,
                          ::testing::Values(ProgramCase{"Tessarin2", {0, 0, 0}, true},
                                            ProgramCase{"zarn", {230, 242, 255}, false, true},
-                                           ProgramCase{"Tessarina", {31, 77, 51}}),
+                                           ProgramCase{"Tessarina", {174, 215, 255}, false, false,
+                                                       true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SingleInstance, SecondCopyExitsWhileFirstRunsAndAfterKillANewOneStarts)

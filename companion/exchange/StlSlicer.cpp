@@ -218,19 +218,29 @@ int CStlSlicer::CutTriangle(double z)
     if (below == 0) return 1;
     GLPoint pts[2];
     int n = 0;
+    // A corner on the plane is met by both of its edges but is one cut point:
+    // taken twice it would crowd out the crossing of the opposite edge.
+    int onPlane = -1;
+    const auto addCorner = [&](int k) {
+        if (n < 2 && k != onPlane) {
+            pts[n++] = m_V[k];
+            onPlane = k;
+        }
+    };
     for (int k = 0; k < 3; ++k) {
+        const int k1 = (k + 1) % 3;
         const GLPoint& a = m_V[k];
-        const GLPoint& b = m_V[(k + 1) % 3];
-        const double da = d[k], db = d[(k + 1) % 3];
+        const GLPoint& b = m_V[k1];
+        const double da = d[k], db = d[k1];
         if (da * db < 0.0) {
             const float t = static_cast<float>(da / (da - db));
             const GLPoint p = a + (b - a) * t;
             if (n < 2) pts[n] = p;
             ++n;
         } else if (da == 0.0) {
-            if (n < 2) pts[n++] = a;
+            addCorner(k);
         } else if (db == 0.0) {
-            if (n < 2) pts[n++] = b;
+            addCorner(k1);
         }
     }
     if (n != 2) return -2;

@@ -4,6 +4,8 @@
 #include "companion/dialogs/EditDlgs.h"
 #include "companion/dialogs/ProjectDlgs.h"
 #include "companion/dialogs/ScaleDlg.h"
+#include "companion/dialogs/ScaleStl.h"
+#include "companion/dialogs/SlicerDlg.h"
 #include "companion/dialogs/FastPath.h"
 #include "companion/dialogs/HoleDlg.h"
 #include "companion/document/PlumoDialogs.h"
@@ -164,6 +166,8 @@ void FillDialogSlots()
     };
     // Slot 5, "Hole Pattern"; the other generators have their own libraries.
     slots.Generator = [](int slot) -> CDialog* { return slot == 5 ? new CHoleDlg : nullptr; };
+    slots.ScaleStl = [](VCadGroup* group) { return CScaleStl(group).DoModal() == IDOK; };
+    slots.Slicer = [](VCadGroup* group) { CSlicerDlg(group).DoModal(); };
 }
 
 void ClearDialogSlots()
@@ -186,6 +190,8 @@ void ClearDialogSlots()
     slots.ModifyCircle = nullptr;
     slots.FastPath = nullptr;
     slots.Generator = nullptr;
+    slots.ScaleStl = nullptr;
+    slots.Slicer = nullptr;
 }
 
 }  // namespace zarn

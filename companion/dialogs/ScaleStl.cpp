@@ -93,6 +93,12 @@ CScaleStl::CScaleStl(VCadGroup* group)
 
 CScaleStl::~CScaleStl() = default;
 
+BOOL CScaleStl::DestroyWindow()
+{
+    m_pPreview->DestroyCanvas();
+    return CDialog::DestroyWindow();
+}
+
 void CScaleStl::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);

@@ -51,6 +51,7 @@ public:
     GLPoint Turned(const GLPoint& p) const;
 
     BOOL OnInitDialog() override;
+    BOOL DestroyWindow() override;
     void OnOK() override;
     void OnWidthChange();
     void OnHeightChange();

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <wx/window.h>
+
 #include "companion/dialogs/DialogExchange.h"
 #include "companion/dialogs/StlDisplay.h"
 #include "companion/document/CadGroup.h"
@@ -13,6 +15,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/WxDialogView.h"
 #include "platform/ui/WinMessages.h"
 
 using platform::Ctl;
@@ -85,6 +88,16 @@ CSlicerDlg::CSlicerDlg(VCadGroup* group)
 }
 
 CSlicerDlg::~CSlicerDlg() = default;
+
+BOOL CSlicerDlg::DestroyWindow()
+{
+    m_pPreview->DestroyCanvas();
+    // The toolkit deletes a closed dialog's window later, and a paint's queued
+    // call of the owner-drawn slider would then reach a dialog already gone:
+    // the children go now, with what they have queued.
+    if (wxWindow* w = platform::WxWindowOf(this)) w->DestroyChildren();
+    return CDialog::DestroyWindow();
+}
 
 double CSlicerDlg::RefinementLimit(const VCadGroup& group)
 {

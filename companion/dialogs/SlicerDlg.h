@@ -41,6 +41,7 @@ public:
     void RefineTriangle(const GLPoint& a, const GLPoint& b, const GLPoint& c, int depth = 0);
 
     BOOL OnInitDialog() override;
+    BOOL DestroyWindow() override;
     void OnOK() override;
     void OnSlice();
     void OnCylinderUnwrap();

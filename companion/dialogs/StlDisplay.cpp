@@ -1,6 +1,7 @@
 #include "companion/dialogs/StlDisplay.h"
 
 #include <wx/sizer.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/gl/GLCanvasBase.h"
 #include "platform/ui/WxDialogView.h"
+#include "platform/ui/WxWindowPlacement.h"
 
 namespace {
 
@@ -85,11 +87,18 @@ CStlDisplay::CStlDisplay() : m_Ball(0.6f, unitquaternion())
 
 CStlDisplay::~CStlDisplay()
 {
+    DestroyCanvas();
+}
+
+void CStlDisplay::DestroyCanvas()
+{
     // The dialog's window may outlive this object for a moment: no calls back.
     if (auto* canvas = static_cast<StlCanvas*>(m_pCanvas)) {
         canvas->m_owner = nullptr;
         canvas->Destroy();
     }
+    m_pCanvas = nullptr;
+    m_nSolidList = m_nSliceList = m_nUnwrappedList = 0;  // died with the context
 }
 
 void CStlDisplay::Create(CWnd& dialog, int placeId)
@@ -107,8 +116,7 @@ void CStlDisplay::Create(CWnd& dialog, int placeId)
         return;
     }
     m_pCanvas = canvas;
-    m_pCanvas->SetMinSize(place->GetMinSize().IsFullySpecified() ? place->GetMinSize()
-                                                                 : wxSize(300, 240));
+    m_pCanvas->SetMinSize(wxSize(340, 260));
     // The place takes no children: the canvas stands in its stead.
     wxSizer* sizer = place->GetContainingSizer();
     if (sizer && sizer->Replace(place, m_pCanvas, true)) {
@@ -117,6 +125,11 @@ void CStlDisplay::Create(CWnd& dialog, int placeId)
         m_pCanvas->SetSize(place->GetRect());
     }
     place->GetParent()->Layout();
+    // The dialog was placed before the canvas took its room.
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(place->GetParent()))) {
+        top->Fit();
+        platform::CentreInWorkArea(top);
+    }
 }
 
 void CStlDisplay::Invalidate()

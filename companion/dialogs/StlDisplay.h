@@ -51,8 +51,8 @@ public:
     Box FrameBox(int width, int height);
     // The window went without a context.
     void OnContextFailed();
-    // The canvas is going: no more calls into it.
-    void CanvasGone() { m_pCanvas = nullptr; }
+    // With its dialog's window: the canvas goes now, its context with it.
+    void DestroyCanvas();
 
     VCadGroup* m_pMeshGroup = nullptr;
     CBallController m_Ball;

@@ -20,6 +20,7 @@ PKGS=(
   libfontconfig-dev fonts-dejavu-core libcairo2-dev libgtk-3-dev libxext-dev
   clang llvm
   libcgal-dev
+  libassimp-dev
   hershey-fonts-data
   openbox x11-utils
 )

@@ -314,9 +314,6 @@ TEST_F(StlSlicing, EdgesAgainstACylinder)
             EXPECT_NEAR(std::hypot(s.Hit(k).x, s.Hit(k).z), 5.0, 1e-6) << c.what;
     }
 
-    // A chord through a triangle's edge gives one segment straight away.
-    VCadGroup g;
-    Fill(g, {{GLPoint(-8, 0, 0, 0), GLPoint(8, 0, 0, 0), GLPoint(0, 0, 0.5, 0)}});
     double t[2];
     EXPECT_EQ(CStlSlicer::IntersectLineCylinder(GLPoint(-8, 0, 0, 0), GLPoint(1, 0, 0, 0),
                                                 GLPoint(0, 0, 0, 0), GLPoint(0, 1, 0, 0), 5.0,

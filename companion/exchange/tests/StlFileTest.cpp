@@ -326,6 +326,16 @@ TEST_F(StlExport, CommandKeepsAnUpperCaseExtensionAndRemembersTheFolder)
               CString(dir.path() + "/"));
     prompts.CancelFileChooser();
     EXPECT_FALSE(CFileLoader().ExportStl(&g, true));
+
+    // A folder that cannot be made (a file stands in its place): said, not written.
+    ASSERT_TRUE(platform::WriteWholeFileAtomic(dir.File("blocker"), "x"));
+    g_messages.clear();
+    prompts.ChooseFilePath(dir.File("blocker/part.stl"));
+    EXPECT_TRUE(CFileLoader().ExportStl(&g, true));
+    EXPECT_EQ(g_messages, std::vector<CString>{CFileLoader::kNotCreated});
+    std::string kept;
+    ASSERT_TRUE(platform::ReadWholeFile(dir.File("blocker"), kept));
+    EXPECT_EQ(kept, "x");
 }
 
 TEST_F(StlExport, ImportedMeshSurvivesTheDocumentFile)

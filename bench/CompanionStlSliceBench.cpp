@@ -15,8 +15,8 @@
 #include <vector>
 
 #ifdef TESSARIN_HAVE_ASSIMP
-#include <assimp/Importer.hpp>
 #include <assimp/scene.h>
+#include <assimp/Importer.hpp>
 #endif
 
 #include "bench/RatioReport.h"
@@ -147,7 +147,8 @@ void SliceCgal(benchmark::State& state)
     const Torus& t = Shape();
     Mesh mesh;
     std::vector<Mesh::Vertex_index> ids;
-    for (const GLPoint& p : t.points) ids.push_back(mesh.add_vertex(Kernel::Point_3(p.x, p.y, p.z)));
+    for (const GLPoint& p : t.points)
+        ids.push_back(mesh.add_vertex(Kernel::Point_3(p.x, p.y, p.z)));
     for (size_t i = 0; i + 2 < t.indices.size(); i += 3)
         mesh.add_face(ids[t.indices[i]], ids[t.indices[i + 1]], ids[t.indices[i + 2]]);
     size_t polylines = 0, points = 0;

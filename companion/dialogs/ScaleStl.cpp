@@ -77,7 +77,8 @@ CScaleStl::CScaleStl(VCadGroup* group)
         std::vector<GLPoint> flat;
         flat.reserve(g.solidIndices.size());
         const int n = static_cast<int>(g.solidVertices.size());
-        for (int i : g.solidIndices) flat.push_back(i >= 0 && i < n ? g.solidVertices[i] : GLPoint());
+        for (int i : g.solidIndices)
+            flat.push_back(i >= 0 && i < n ? g.solidVertices[i] : GLPoint());
         g.solidVertices = std::move(flat);
         g.solidIndices.clear();
     }
@@ -288,8 +289,7 @@ void CScaleStl::OnMaterial(NMHDR* hdr, LRESULT* result)
     int& material = m_pGroup->solid.material;
     material += nm->iDelta < 0 ? 1 : -1;
     material = ((material % kMaterials) + kMaterials) % kMaterials;
-    if (!m_pGroup->contours.empty() && m_pGroup->contours[0])
-        m_pGroup->contours[0]->selection = 0;
+    if (!m_pGroup->contours.empty() && m_pGroup->contours[0]) m_pGroup->contours[0]->selection = 0;
     m_pGroup->solidChanged = true;
     m_pPreview->Invalidate();
     if (result) *result = 0;

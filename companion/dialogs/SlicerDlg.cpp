@@ -15,8 +15,8 @@
 #include "platform/core/Paths.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/ui/FileDialog.h"
-#include "platform/ui/WxDialogView.h"
 #include "platform/ui/WinMessages.h"
+#include "platform/ui/WxDialogView.h"
 
 using platform::Ctl;
 
@@ -73,7 +73,8 @@ CSlicerDlg::CSlicerDlg(VCadGroup* group)
         std::vector<GLPoint> flat;
         flat.reserve(g.solidIndices.size());
         const int n = static_cast<int>(g.solidVertices.size());
-        for (int i : g.solidIndices) flat.push_back(i >= 0 && i < n ? g.solidVertices[i] : GLPoint());
+        for (int i : g.solidIndices)
+            flat.push_back(i >= 0 && i < n ? g.solidVertices[i] : GLPoint());
         g.solidVertices = std::move(flat);
         g.solidIndices.clear();
     }
@@ -289,8 +290,8 @@ void CSlicerDlg::OnOK()
     std::string stackBytes;
     if (!platform::ReadWholeFile(CStlSlicer::SliceFilePath(), stackBytes)) return;
     auto& settings = platform::SettingsStore::Current();
-    const CString folder = settings.GetString(
-        "Settings", "CLIPath", platform::JoinPath(g_PlumoWorkFolder, "DXFs") + "/");
+    const CString folder = settings.GetString("Settings", "CLIPath",
+                                              platform::JoinPath(g_PlumoWorkFolder, "DXFs") + "/");
     CFileDialog dlg(FALSE, "cli", "*.cli", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                     "CLI Files(*.CLI)|*.cli|");
     dlg.m_ofn.lpstrInitialDir = folder;
@@ -306,9 +307,11 @@ void CSlicerDlg::OnOK()
     } else {
         stack = ReadSliceStack(stackBytes);
         const size_t n = std::min(stack.records.size(), p.m_SliceIndex.size());
-        for (size_t i = 0; i < n; ++i) contours.push_back({stack.records[i].z, &stack.records[i].points});
+        for (size_t i = 0; i < n; ++i)
+            contours.push_back({stack.records[i].z, &stack.records[i].points});
     }
-    const std::string text = CliText(contours, p.m_nLayerCount, g_bPlumoMetric, m_bCylindrical != 0);
+    const std::string text =
+        CliText(contours, p.m_nLayerCount, g_bPlumoMetric, m_bCylindrical != 0);
     if (!WriteCliFile(path, text)) ShowViewMessage(kCliNotWritten);
     EndDialog(IDOK);
 }

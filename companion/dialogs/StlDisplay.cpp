@@ -357,7 +357,8 @@ void CStlDisplay::DrawSlices()
     const SliceStack stack = ReadSliceStack(bytes);
     const size_t n = std::min(stack.records.size(), m_SliceIndex.size());
     std::vector<int> counts;
-    for (size_t i = 0; i < n; ++i) counts.push_back(static_cast<int>(stack.records[i].points.size()));
+    for (size_t i = 0; i < n; ++i)
+        counts.push_back(static_cast<int>(stack.records[i].points.size()));
     for (int i : OverlayContours(counts)) strip(stack.records[i].points, &stack.records[i].z);
     m_bListsDirty = false;
 }

@@ -301,8 +301,8 @@ VCadGroup* CFileLoader::MakeGroup(CDrawing& drawing)
 bool CFileLoader::ExportStl(VCadGroup* group, bool binary)
 {
     auto& settings = platform::SettingsStore::Current();
-    const CString folder = settings.GetString(
-        "Settings", "STLPath", platform::JoinPath(g_PlumoWorkFolder, "STLs") + "/");
+    const CString folder = settings.GetString("Settings", "STLPath",
+                                              platform::JoinPath(g_PlumoWorkFolder, "STLs") + "/");
     CFileDialog dlg(FALSE, "stl", "*.stl", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                     "STL Files(*.stl)|*.stl|");
     dlg.m_ofn.lpstrInitialDir = folder;
@@ -320,8 +320,7 @@ bool CFileLoader::ExportStl(VCadGroup* group, bool binary)
 
 void CFileLoader::WriteFloat3(std::string& out, const GLPoint& p)
 {
-    const float v[3] = {static_cast<float>(p.x), static_cast<float>(p.y),
-                        static_cast<float>(p.z)};
+    const float v[3] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
     out.append(reinterpret_cast<const char*>(v), sizeof v);
 }
 
@@ -330,15 +329,15 @@ std::string CFileLoader::BinaryStlBytes(VCadGroup* group)
     std::string out = "Binary stl file" + std::string(31, ' ') + std::string(34, '\0');
     PutU32(out, 0);
     std::uint32_t written = 0;
-    ForEachTriangle(group, [&](const GLPoint& n, const GLPoint& a, const GLPoint& b,
-                               const GLPoint& c) {
-        WriteFloat3(out, n);
-        WriteFloat3(out, a);
-        WriteFloat3(out, b);
-        WriteFloat3(out, c);
-        out.append(2, '\0');
-        ++written;
-    });
+    ForEachTriangle(group,
+                    [&](const GLPoint& n, const GLPoint& a, const GLPoint& b, const GLPoint& c) {
+                        WriteFloat3(out, n);
+                        WriteFloat3(out, a);
+                        WriteFloat3(out, b);
+                        WriteFloat3(out, c);
+                        out.append(2, '\0');
+                        ++written;
+                    });
     // The count names the facets written, so a skipped triangle leaves a file
     // every reader takes whole.
     std::memcpy(out.data() + 80, &written, 4);
@@ -348,15 +347,15 @@ std::string CFileLoader::BinaryStlBytes(VCadGroup* group)
 std::string CFileLoader::AsciiStlText(VCadGroup* group)
 {
     std::string out = "solid ZarnSTL\r\n";
-    ForEachTriangle(group, [&](const GLPoint& n, const GLPoint& a, const GLPoint& b,
-                               const GLPoint& c) {
-        AppendTriple(out, " facet normal ", n);
-        out += " outer loop \r\n";
-        AppendTriple(out, " vertex ", a);
-        AppendTriple(out, " vertex ", b);
-        AppendTriple(out, " vertex ", c);
-        out += "endloop \r\nendfacet \r\n";
-    });
+    ForEachTriangle(group,
+                    [&](const GLPoint& n, const GLPoint& a, const GLPoint& b, const GLPoint& c) {
+                        AppendTriple(out, " facet normal ", n);
+                        out += " outer loop \r\n";
+                        AppendTriple(out, " vertex ", a);
+                        AppendTriple(out, " vertex ", b);
+                        AppendTriple(out, " vertex ", c);
+                        out += "endloop \r\nendfacet \r\n";
+                    });
     out += "endsolid ZarnSTL\r\n";
     return out;
 }

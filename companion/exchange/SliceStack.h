@@ -15,7 +15,7 @@ struct SliceRecord {
 
 struct SliceStack {
     std::vector<SliceRecord> records;
-    int layers = 0;       // distinct heights in order, a height returning counts again
+    int layers = 0;         // distinct heights in order, a height returning counts again
     bool complete = false;  // the end marker was reached
 };
 

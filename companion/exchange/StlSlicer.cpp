@@ -141,8 +141,7 @@ void CStlSlicer::IndexTriangles()
     m_Normal.Normalize();
     m_Triangles.clear();
     m_bIndexed = !m_pGroup->solidIndices.empty();
-    const size_t size =
-        m_bIndexed ? m_pGroup->solidIndices.size() : m_pGroup->solidVertices.size();
+    const size_t size = m_bIndexed ? m_pGroup->solidIndices.size() : m_pGroup->solidVertices.size();
     for (size_t i = 0; i + 2 < size; i += 3) {
         GLPoint a, b, c;
         Triangle(i, a, b, c);
@@ -412,8 +411,8 @@ void CStlSlicer::SliceCylinders(double step)
 
 bool CStlSlicer::IntersectEdgeCylinder()
 {
-    const double len =
-        std::sqrt(m_EdgeDir.x * m_EdgeDir.x + m_EdgeDir.y * m_EdgeDir.y + m_EdgeDir.z * m_EdgeDir.z);
+    const double len = std::sqrt(m_EdgeDir.x * m_EdgeDir.x + m_EdgeDir.y * m_EdgeDir.y +
+                                 m_EdgeDir.z * m_EdgeDir.z);
     m_EdgeDir.Normalize();
     double t[2] = {0.0, 0.0};
     const int n = IntersectLineCylinder(m_EdgeStart, m_EdgeDir, m_AxisPoint, m_AxisDir, m_dRadius,

@@ -83,8 +83,7 @@ private:
     double PlaneDistance(const GLPoint& p, double z) const;
     void ChainAndWrite();
     void EmitContour();
-    void AddCrossingSegment(std::vector<GLPoint>& first, std::vector<GLPoint>& second,
-                            double key);
+    void AddCrossingSegment(std::vector<GLPoint>& first, std::vector<GLPoint>& second, double key);
     void Triangle(size_t i, GLPoint& a, GLPoint& b, GLPoint& c) const;
 
     VCadGroup* m_pGroup;

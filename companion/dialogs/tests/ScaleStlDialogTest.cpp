@@ -121,8 +121,8 @@ TEST_F(ScaleStlDialog, QuickSetTurnIsBakedByOk)
         int button;
         GLPoint expected;  // of (1, 2, 3)
     } cases[] = {
-        {S::IDC_FRONT, GLPoint(1, 2, 3, 0)},  {S::IDC_BACK, GLPoint(-1, 2, -3, 0)},
-        {S::IDC_LEFT, GLPoint(-3, 2, 1, 0)},  {S::IDC_RIGHT, GLPoint(3, 2, -1, 0)},
+        {S::IDC_FRONT, GLPoint(1, 2, 3, 0)},   {S::IDC_BACK, GLPoint(-1, 2, -3, 0)},
+        {S::IDC_LEFT, GLPoint(-3, 2, 1, 0)},   {S::IDC_RIGHT, GLPoint(3, 2, -1, 0)},
         {S::IDC_BOTTOM, GLPoint(1, -3, 2, 0)}, {S::IDC_TOP, GLPoint(1, 3, -2, 0)},
     };
     for (const auto& c : cases) {

@@ -162,8 +162,8 @@ TEST_F(SlicerDialog, MeshPreparation)
     const std::vector<GLPoint> untouched[] = {
         {GLPoint(0, 0, 0, 0), GLPoint(0, 50, 0, 0), GLPoint(0, 25, 0, 0), GLPoint(0, 0, 0, 0),
          GLPoint(10, 0, 10, 0), GLPoint(0, 0, 10, 0)},
-        {GLPoint(0, 0, 0, 0), GLPoint(0, 10, 0, 0), GLPoint(0, 0, 30, 0)},   // flat in x
-        {GLPoint(0, 0, 5, 0), GLPoint(30, 0, 5, 0), GLPoint(0, 10, 5, 0)},   // flat in z
+        {GLPoint(0, 0, 0, 0), GLPoint(0, 10, 0, 0), GLPoint(0, 0, 30, 0)},  // flat in x
+        {GLPoint(0, 0, 5, 0), GLPoint(30, 0, 5, 0), GLPoint(0, 10, 5, 0)},  // flat in z
     };
     for (size_t c = 1; c < std::size(untouched); ++c) {
         VCadGroup g;

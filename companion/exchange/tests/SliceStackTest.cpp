@@ -30,8 +30,7 @@ const std::string kEnd("\x00\x00\x00\x00\x00\x38\x8f\xc0", 8);
 
 std::vector<GLPoint> UnitSquare(double z, bool clockwise = false)
 {
-    std::vector<GLPoint> p = {{0, 0, z, 0}, {1, 0, z, 0}, {1, 1, z, 0}, {0, 1, z, 0},
-                              {0, 0, z, 0}};
+    std::vector<GLPoint> p = {{0, 0, z, 0}, {1, 0, z, 0}, {1, 1, z, 0}, {0, 1, z, 0}, {0, 0, z, 0}};
     if (clockwise) std::reverse(p.begin(), p.end());
     return p;
 }
@@ -39,8 +38,8 @@ std::vector<GLPoint> UnitSquare(double z, bool clockwise = false)
 TEST(SliceStackRead, RecordsLayersAndWhereAFileStopsBeingTrusted)
 {
     const std::string good = Record(1, UnitSquare(1)) + Record(1, UnitSquare(1)) +
-                             Record(2, UnitSquare(2)) + Record(1, UnitSquare(1)) +
-                             Record(3, {}) + kEnd + "trailing bytes not read";
+                             Record(2, UnitSquare(2)) + Record(1, UnitSquare(1)) + Record(3, {}) +
+                             kEnd + "trailing bytes not read";
     SliceStack s = ReadSliceStack(good);
     EXPECT_TRUE(s.complete);
     ASSERT_EQ(s.records.size(), 5u);

@@ -49,7 +49,8 @@ std::string BinaryFile(std::uint32_t n, const std::string& header = "")
     s.resize(80, '\0');
     s += U32(n);
     for (std::uint32_t i = 0; i < n; ++i)
-        s += F32(0, 0, 1) + F32(i, 0, 0) + F32(i + 1.0f, 0, 0) + F32(i, 1, 0) + std::string(2, '\0');
+        s +=
+            F32(0, 0, 1) + F32(i, 0, 0) + F32(i + 1.0f, 0, 0) + F32(i, 1, 0) + std::string(2, '\0');
     return s;
 }
 
@@ -96,20 +97,22 @@ TEST(StlRead, AsciiFilesTable)
         size_t vertices, normals;
         const char* name;
     } cases[] = {
-        {"several words after solid", "solid part one two\n" + tri + "endsolid part\n", true, 3,
-         3, "part"},
+        {"several words after solid", "solid part one two\n" + tri + "endsolid part\n", true, 3, 3,
+         "part"},
         {"no name", "  solid\n" + tri + "endsolid\n", true, 3, 3, "ASCII STL"},
         {"a facet without normal",
          "solid s\nfacet\n outer loop\n vertex 0 0 0\n vertex 1 0 0\n vertex 0 1 0\n endloop\n"
-         "endfacet\n" + tri + "endsolid",
+         "endfacet\n" +
+             tri + "endsolid",
          true, 6, 3, "s"},
         {"second facet after two corners",
          "solid s\n" + tri + "facet normal 0 0 1\n vertex 0 0 0\n vertex 1 0 0\n" + tri +
              "endsolid\n",
          false, 5, 6, "s"},
         {"fourth vertex",
-         "solid s\n" + tri + "facet normal 0 0 1\n vertex 0 0 0\n vertex 1 0 0\n vertex 1 1 0\n"
-                             " vertex 2 2 2\nendfacet\nendsolid\n",
+         "solid s\n" + tri +
+             "facet normal 0 0 1\n vertex 0 0 0\n vertex 1 0 0\n vertex 1 1 0\n"
+             " vertex 2 2 2\nendfacet\nendsolid\n",
          false, 6, 6, "s"},
         {"endsolid glued to a word", "solid s\n" + tri + "endsolidxyz", true, 3, 3, "s"},
         {"tabs and CR LF", "solid\ts\r\n" + tri + "endsolid\r\n", true, 3, 3, "s"},
@@ -123,8 +126,8 @@ TEST(StlRead, AsciiFilesTable)
     }
 
     CFileLoader loader;
-    ASSERT_TRUE(loader.ImportStlBytes("solid " + std::string(100, 'n') + "\n" + tri +
-                                      "endsolid\n"));
+    ASSERT_TRUE(
+        loader.ImportStlBytes("solid " + std::string(100, 'n') + "\n" + tri + "endsolid\n"));
     EXPECT_EQ(loader.SolidName.GetLength(), 79);
     ASSERT_TRUE(loader.ImportStlBytes(
         "solid s\nfacet normal 0,5 0 -1\n vertex 1,5 2.5e-1 -3\n vertex 1, 0 0\n"
@@ -221,8 +224,8 @@ protected:
                   0)
             << report;
         EXPECT_EQ(platform::testing::AdmeshFinal(report, "Number of facets"), facets) << report;
-        for (const char* zero : {"Edges fixed", "Facets removed", "Facets added",
-                                 "Facets reversed", "Backwards edges"})
+        for (const char* zero : {"Edges fixed", "Facets removed", "Facets added", "Facets reversed",
+                                 "Backwards edges"})
             EXPECT_EQ(platform::testing::AdmeshFinal(report, zero), 0) << zero << "\n" << report;
     }
 
@@ -355,8 +358,8 @@ TEST_F(StlExport, ImportedMeshSurvivesTheDocumentFile)
     const auto outside = platform::testing::ReadOleStream(path.GetString(), "Contents");
     ASSERT_TRUE(outside.ok) << outside.report;
     CPlumoDoc::LoadedStream loaded;
-    ASSERT_TRUE(CPlumoDoc::ReadStreamBytes(
-        std::string(outside.bytes.begin(), outside.bytes.end()), loaded, message))
+    ASSERT_TRUE(CPlumoDoc::ReadStreamBytes(std::string(outside.bytes.begin(), outside.bytes.end()),
+                                           loaded, message))
         << message.GetString();
     CPlumoDoc other;
     other.TakeLoaded(loaded, true);

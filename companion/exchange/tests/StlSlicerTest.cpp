@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <tuple>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "companion/document/CadGroup.h"
@@ -117,10 +117,24 @@ TEST_F(StlSlicing, CubeGivesItsPlanesAndTheGoldenStack)
         return s;
     };
     const std::string expected =
-        rec(2.5, {{0, 10}, {7.5, 10}, {10, 10}, {10, 2.5}, {10, 0}, {2.5, 0}, {0, 0}, {0, 7.5},
+        rec(2.5, {{0, 10},
+                  {7.5, 10},
+                  {10, 10},
+                  {10, 2.5},
+                  {10, 0},
+                  {2.5, 0},
+                  {0, 0},
+                  {0, 7.5},
                   {0, 10}}) +
         rec(5, {{0, 10}, {5, 10}, {10, 10}, {10, 5}, {10, 0}, {5, 0}, {0, 0}, {0, 5}, {0, 10}}) +
-        rec(7.5, {{0, 10}, {2.5, 10}, {10, 10}, {10, 7.5}, {10, 0}, {7.5, 0}, {0, 0}, {0, 2.5},
+        rec(7.5, {{0, 10},
+                  {2.5, 10},
+                  {10, 10},
+                  {10, 7.5},
+                  {10, 0},
+                  {7.5, 0},
+                  {0, 0},
+                  {0, 2.5},
                   {0, 10}}) +
         // The top plane: the side faces below it give its edges, the top face nothing.
         rec(10, {{0, 10}, {10, 10}, {10, 0}, {0, 0}, {0, 10}}) +
@@ -141,7 +155,8 @@ TEST_F(StlSlicing, ChainingCases)
     std::vector<GLPoint> seen;
     for (int turn = 0; turn < 3; ++turn) {
         std::vector<Tri> turned;
-        for (const Tri& t : tetra) turned.push_back({t[turn], t[(turn + 1) % 3], t[(turn + 2) % 3]});
+        for (const Tri& t : tetra)
+            turned.push_back({t[turn], t[(turn + 1) % 3], t[(turn + 2) % 3]});
         VCadGroup g;
         Fill(g, turned);
         const SliceStack stack = Slice(g, 2.0);
@@ -315,10 +330,10 @@ TEST_F(StlSlicing, EdgesAgainstACylinder)
     }
 
     double t[2];
-    EXPECT_EQ(CStlSlicer::IntersectLineCylinder(GLPoint(-8, 0, 0, 0), GLPoint(1, 0, 0, 0),
-                                                GLPoint(0, 0, 0, 0), GLPoint(0, 1, 0, 0), 5.0,
-                                                10.0, t),
-              2);
+    EXPECT_EQ(
+        CStlSlicer::IntersectLineCylinder(GLPoint(-8, 0, 0, 0), GLPoint(1, 0, 0, 0),
+                                          GLPoint(0, 0, 0, 0), GLPoint(0, 1, 0, 0), 5.0, 10.0, t),
+        2);
     EXPECT_NEAR(t[0], 3.0, 1e-12);
     EXPECT_NEAR(t[1], 13.0, 1e-12);
     GLPoint u, v;

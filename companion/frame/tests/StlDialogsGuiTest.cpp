@@ -142,7 +142,8 @@ protected:
         ASSERT_NE(view, nullptr) << name;
         const wxRect whole = wxGetTopLevelParent(view->Window())->GetScreenRect();
         EXPECT_TRUE(wxDisplay(0u).GetGeometry().Contains(whole))
-            << name << " " << whole.x << "," << whole.y << " " << whole.width << "x" << whole.height;
+            << name << " " << whole.x << "," << whole.y << " " << whole.width << "x"
+            << whole.height;
         EXPECT_EQ(platform::testing::VisiblePart(p.Canvas()).GetSize(), p.Canvas()->GetSize())
             << name;
         EXPECT_GE(p.Canvas()->GetSize().x, 200) << name;

@@ -27,6 +27,8 @@ pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 # The STL reader's benchmark reads the same file through admesh beside ours.
 pkg_check_modules(ADMESH IMPORTED_TARGET libadmesh)
+# zarn's STL benchmark reads the same file through assimp beside its reader.
+pkg_check_modules(ASSIMP IMPORTED_TARGET assimp)
 
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl aui ribbon adv html core base)
 add_library(tess_wx INTERFACE)

@@ -21,6 +21,7 @@ PKGS=(
   libfreetype-dev fonts-liberation2 fonts-urw-base35 python3-fonttools
   clang llvm
   libcgal-dev
+  libassimp-dev
   hershey-fonts-data
   openbox x11-utils
 )

@@ -92,6 +92,8 @@ public:
     std::vector<GLPoint> solidNormals;
     std::vector<int> solidEdges;
     bool solidChanged = false;
+    // The slicing dialog refined the mesh; kept in memory only, not in files.
+    bool refined = false;
     GroupSolidInfo solid;
     CPhotoImage* photo = nullptr;  // owned
 };

@@ -4,6 +4,8 @@
 #include "companion/dialogs/EditDlgs.h"
 #include "companion/dialogs/ProjectDlgs.h"
 #include "companion/dialogs/ScaleDlg.h"
+#include "companion/dialogs/ScaleStl.h"
+#include "companion/dialogs/SlicerDlg.h"
 #include "companion/dialogs/FastPath.h"
 #include "companion/dialogs/GuilocheDlg.h"
 #include "companion/dialogs/HoleDlg.h"
@@ -207,6 +209,8 @@ void FillDialogSlots()
                 return nullptr;
         }
     };
+    slots.ScaleStl = [](VCadGroup* group) { return CScaleStl(group).DoModal() == IDOK; };
+    slots.Slicer = [](VCadGroup* group) { CSlicerDlg(group).DoModal(); };
 }
 
 void ClearDialogSlots()
@@ -232,6 +236,8 @@ void ClearDialogSlots()
     slots.Generator = nullptr;
     slots.Slots = nullptr;
     slots.Spiral = nullptr;
+    slots.ScaleStl = nullptr;
+    slots.Slicer = nullptr;
 }
 
 }  // namespace zarn

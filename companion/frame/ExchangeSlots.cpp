@@ -6,6 +6,7 @@
 #include "companion/exchange/BoardExport.h"
 #include "companion/exchange/DXFExport.h"
 #include "companion/exchange/DXFReader.h"
+#include "companion/exchange/FileLoader.h"
 
 namespace zarn {
 
@@ -25,6 +26,13 @@ void FillExchangeSlots()
     x.DxfWriteContour = [writer](VCadContour* contour) { writer->WriteContour(contour); };
     x.DxfFinish = [writer] { writer->Finish(); };
     x.BoardSave = [](int format, const CString& path) { CBoardExport().Save(format, path); };
+    // A loader per command: nothing of one import outlives it.
+    x.ImportStl = [](const CString& path, CDrawing& drawing) {
+        CFileLoader loader;
+        loader.ImportStl(path);
+        return loader.MakeGroup(drawing);
+    };
+    x.ExportStl = [](VCadGroup* group) { CFileLoader().ExportStl(group, true); };
 }
 
 void ClearExchangeSlots()
@@ -36,6 +44,8 @@ void ClearExchangeSlots()
     x.DxfWriteContour = nullptr;
     x.DxfFinish = nullptr;
     x.BoardSave = nullptr;
+    x.ImportStl = nullptr;
+    x.ExportStl = nullptr;
 }
 
 }  // namespace zarn

@@ -33,6 +33,8 @@
 #include "companion/dialogs/EditDlgs.h"
 #include "companion/dialogs/ProjectDlgs.h"
 #include "companion/dialogs/ScaleDlg.h"
+#include "companion/dialogs/ScaleStl.h"
+#include "companion/dialogs/SlicerDlg.h"
 #include "companion/dialogs/FastPath.h"
 #include "companion/dialogs/GuilocheDlg.h"
 #include "companion/dialogs/HoleDlg.h"
@@ -314,7 +316,7 @@ TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
         &CScaleDlg::Template(),      &CNewOptionsDlg::Template(), &CPhotoSize::Template(),
         &CPlaneExtrude::Template(), &CFastPath::Template(),   &CHoleDlg::Template(),
         &CTextTool::Template(),     &CGuilocheDlg::Template(),  &CHypo::Template(),       &CSlotDlg::Template(),
-        &CSpiralDlg::Template()};
+        &CSpiralDlg::Template(),    &CScaleStl::Template(),     &CSlicerDlg::Template()};
     int dialogs = 0;
     for (const platform::RegisteredTemplate& r : platform::RegisteredTemplates()) {
         if (r.use == platform::TemplateUse::Page) continue;  // shown in their panes

@@ -1,6 +1,7 @@
 #include "companion/frame/DialogSlots.h"
 
 #include "companion/dialogs/ArrayDlgs.h"
+#include "companion/dialogs/CelticFill.h"
 #include "companion/dialogs/EditDlgs.h"
 #include "companion/dialogs/ProjectDlgs.h"
 #include "companion/dialogs/ScaleDlg.h"
@@ -162,6 +163,10 @@ void FillDialogSlots()
         CFastPath dlg;
         dlg.DoModal();
     };
+    slots.CelticFill = [] {
+        CCelticFill dlg;
+        dlg.DoModal();
+    };
     // Slot 5, "Hole Pattern"; the other generators have their own libraries.
     slots.Generator = [](int slot) -> CDialog* { return slot == 5 ? new CHoleDlg : nullptr; };
 }
@@ -185,6 +190,7 @@ void ClearDialogSlots()
     slots.FilletRadius = nullptr;
     slots.ModifyCircle = nullptr;
     slots.FastPath = nullptr;
+    slots.CelticFill = nullptr;
     slots.Generator = nullptr;
 }
 

@@ -52,20 +52,22 @@ void CCelticDisplay::Paint(int w, int h)
     glPushMatrix();
     glLoadIdentity();
     glClear(GL_COLOR_BUFFER_BIT);
-    FrameSetup(w, h);
-    if (busyCounter != 0)
-        DrawBusyIndicator();
-    else
-        DrawScene();
+    // Without a size or a group there is no frame to draw into.
+    if (FrameSetup(w, h)) {
+        if (busyCounter != 0)
+            DrawBusyIndicator();
+        else
+            DrawScene();
+    }
     glPopMatrix();
 }
 
-void CCelticDisplay::FrameSetup(int w, int h)
+bool CCelticDisplay::FrameSetup(int w, int h)
 {
     m_frame.Reset();
     m_frame.max = GLPoint(w, h, 0.0, 0.0);
     m_ball.SetWindowSize(CRect(0, 0, w, h));
-    if (w == 0 || h == 0) return;
+    if (w == 0 || h == 0) return false;
     OnSize(w, h);
     glViewport(0, 0, w, h);
 
@@ -77,7 +79,7 @@ void CCelticDisplay::FrameSetup(int w, int h)
         m_right = m_top = 1.0;
     } else {
         const VCadGroup* group = engine ? engine->group : nullptr;
-        if (!group) return;
+        if (!group) return false;
         m_frame = group->box;
         c = m_frame.Center();
         m_centreX = c.x;
@@ -116,6 +118,7 @@ void CCelticDisplay::FrameSetup(int w, int h)
     glClearColor(0, 0, 0, 0);
     glClearDepth(0.0);
     glClear(GL_DEPTH_BUFFER_BIT);
+    return true;
 }
 
 void CCelticDisplay::SetupLights()

@@ -77,7 +77,7 @@ public:
     bool Dragging() const { return m_rotating || m_panning || m_zooming; }
 
 private:
-    void FrameSetup(int w, int h);
+    bool FrameSetup(int w, int h);
 
     CBallController m_ball;
     unitquaternion m_home;

@@ -13,6 +13,7 @@
 #include "companion/frame/RenameDlg.h"
 #include "companion/frame/UnGroupDlg.h"
 #include "companion/view/Options.h"
+#include "platform/ui/UiLoop.h"
 
 namespace zarn {
 
@@ -164,8 +165,11 @@ void FillDialogSlots()
         dlg.DoModal();
     };
     slots.CelticFill = [] {
-        CCelticFill dlg;
-        dlg.DoModal();
+        // Its sliders' windows still have repaint work queued when the modal
+        // loop ends: the dialog goes after that work, not before it.
+        auto* dlg = new CCelticFill;
+        dlg->DoModal();
+        platform::CurrentLoop().Post([dlg] { delete dlg; });
     };
     // Slot 5, "Hole Pattern"; the other generators have their own libraries.
     slots.Generator = [](int slot) -> CDialog* { return slot == 5 ? new CHoleDlg : nullptr; };

@@ -100,7 +100,7 @@ TEST_F(ZarnCelticPreview, SquareKnotIsLitWithTheActiveCordInItsOwnMaterial)
 
 TEST_F(ZarnCelticPreview, BusyPieGrowsTenDegreesATickWithoutTheEngine)
 {
-    m_display.busyCounter = 9;  // a quarter turn from the +x axis
+    m_display.busyCounter = 9;  // a quarter turn, clockwise from the top
     platform::Image img = Frame();
     const int c = kSide / 2, r = kSide / 6;
     // Rows of the image run top-down: up is a smaller row.

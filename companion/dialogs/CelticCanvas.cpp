@@ -1,5 +1,6 @@
 #include "companion/dialogs/CelticCanvas.h"
 
+#include "platform/core/Prompt.h"
 #include "platform/ui/ControlMessages.h"
 
 CCelticCanvas::CCelticCanvas(wxWindow* parent, CCelticDisplay& display)
@@ -64,4 +65,10 @@ void CCelticCanvas::OnDrawGL()
 void CCelticCanvas::OnResizeGL(int width, int height)
 {
     if (m_display) m_display->OnSize(width, height);
+}
+
+void CCelticCanvas::OnContextFailed()
+{
+    // No GL here: the preview stays empty and the dialog still fills and outputs.
+    AfxMessageBox("Celtic Failure", MB_OK);
 }

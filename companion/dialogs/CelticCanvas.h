@@ -16,6 +16,7 @@ public:
 protected:
     void OnDrawGL() override;
     void OnResizeGL(int width, int height) override;
+    void OnContextFailed() override;
 
 private:
     static UINT Flags(const wxMouseEvent& e);

@@ -31,6 +31,12 @@
 #include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxWindowPlacement.h"
 
+#include "platform/testing/ServerPixels.h"
+// Xlib's names the test does not use.
+#undef None
+#undef Bool
+#undef Status
+
 
 namespace {
 
@@ -251,6 +257,7 @@ TEST_F(CelticFillOnScreen, PaletteButtonPreviewAndOkPutTheKnotInTheDrawing)
             const wxImage shot = Drawn(view);
             knot = Count(shot);
             SaveShot(shot, "zarn-celtic-knot.png");
+            SaveShot(platform::testing::ServerPixels(dlg->GetScreenRect()), "zarn-celtic-dialog.png");
             fill->UserClick(CCelticFill::IDC_CORD_DESIGN);
             step = kDone;
             break;

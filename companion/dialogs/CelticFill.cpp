@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/sizer.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include "companion/dialogs/CelticCanvas.h"
@@ -30,6 +31,15 @@ CString Key(const char* format, int n)
 }
 
 }  // namespace
+
+struct CCelticFill::WindowWatch {
+    wxWeakRef<wxWindow> top;
+};
+
+bool CCelticFill::WindowGone() const
+{
+    return !m_watch || !m_watch->top;
+}
 
 const platform::DialogTemplate& CCelticFill::Template()
 {
@@ -119,6 +129,8 @@ void CCelticFill::AttachCanvas()
     auto* view = dynamic_cast<platform::WxDialogView*>(View());
     wxWindow* area = view ? view->Widget(IDC_PREVIEW_AREA) : nullptr;
     if (!area) return;
+    m_watch = std::make_unique<WindowWatch>();
+    m_watch->top = wxGetTopLevelParent(area);
     m_pCanvas = new CCelticCanvas(area, *m_pPreview);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_pCanvas, 1, wxEXPAND);

@@ -6,6 +6,7 @@
 // cord mod 10; OK stores the settings and hands the knot to the drawing as
 // contours ("Cord Design") or as the group's mesh ("Stl").
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "companion/controls/NumericEdit.h"
@@ -73,6 +74,9 @@ public:
     void SelectCord(int k);
 
     bool Busy() const { return m_bBusy.load(); }
+    // The toolkit's window of the dialog is gone (it goes after the modal
+    // loop, with work for its controls still queued); true without one.
+    bool WindowGone() const;
     // Waits for a running worker after asking it to stop.
     void StopWorker();
 
@@ -109,4 +113,6 @@ private:
     std::atomic<bool> m_bAbort{false};
     std::thread m_Worker;
     CCelticCanvas* m_pCanvas = nullptr;  // the preview's window, owned by its wx parent
+    struct WindowWatch;
+    std::unique_ptr<WindowWatch> m_watch;
 };

@@ -166,10 +166,20 @@ void FillDialogSlots()
     };
     slots.CelticFill = [] {
         // Its sliders' windows still have repaint work queued when the modal
-        // loop ends: the dialog goes after that work, not before it.
+        // loop ends: the dialog goes once the toolkit's window has gone.
         auto* dlg = new CCelticFill;
         dlg->DoModal();
-        platform::CurrentLoop().Post([dlg] { delete dlg; });
+        static std::uintptr_t s_keys = 0x43656c74;
+        const std::uintptr_t key = ++s_keys;
+        if (dlg->WindowGone()) {
+            delete dlg;
+            return;
+        }
+        platform::CurrentLoop().StartTimer(key, 50, [dlg, key] {
+            if (!dlg->WindowGone()) return;
+            platform::CurrentLoop().StopTimer(key);
+            delete dlg;
+        });
     };
     // Slot 5, "Hole Pattern"; the other generators have their own libraries.
     slots.Generator = [](int slot) -> CDialog* { return slot == 5 ? new CHoleDlg : nullptr; };

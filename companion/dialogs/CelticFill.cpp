@@ -53,6 +53,7 @@ const platform::DialogTemplate& CCelticFill::Template()
             {IDC_CORD_COUNT, Ctl::Edit, "Number of Cords:", "Fill Control", 0, ES_READONLY},
             {IDC_PREVIEW, Ctl::Button, "Preview", "Fill Control"},
             {IDC_STOP, Ctl::Button, "StopCalcs", "Fill Control"},
+            {IDC_PREVIEW_AREA, Ctl::Custom, "", "Knot"},
             {IDC_CORD, Ctl::ComboBox, "Cord Settings", "Celtic Refinement", 0, CBS_DROPDOWNLIST},
             {IDC_PROFILE, Ctl::ComboBox, "Profile: ", "Celtic Refinement", 0, CBS_DROPDOWNLIST},
             {IDC_WIDTH, Ctl::Slider, "Width", "Celtic Refinement"},
@@ -64,7 +65,6 @@ const platform::DialogTemplate& CCelticFill::Template()
             {IDC_AMPLITUDE, Ctl::Slider, "Amp", "Modulation"},
             {IDC_CORD_DESIGN, Ctl::Radio, "Cord Design", "Output ", 0, WS_GROUP},
             {IDC_STL, Ctl::Radio, "Stl", "Output "},
-            {IDC_PREVIEW_AREA, Ctl::Custom, ""},
             {IDOK, Ctl::Button, "OK", "", 0, BS_DEFPUSHBUTTON | WS_GROUP},
             {IDCANCEL, Ctl::Button, "Cancel"},
         }};
@@ -135,7 +135,7 @@ void CCelticFill::AttachCanvas()
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_pCanvas, 1, wxEXPAND);
     area->SetSizer(sizer);
-    area->SetMinSize(wxSize(460, 400));
+    area->SetMinSize(wxSize(380, 330));
     view->Window()->GetSizer()->SetSizeHints(view->Window());
     view->Window()->Layout();
 }

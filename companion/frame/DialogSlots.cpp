@@ -1,6 +1,7 @@
 #include "companion/frame/DialogSlots.h"
 
 #include "companion/dialogs/ArrayDlgs.h"
+#include "companion/dialogs/CelticFill.h"
 #include "companion/dialogs/EditDlgs.h"
 #include "companion/dialogs/ProjectDlgs.h"
 #include "companion/dialogs/ScaleDlg.h"
@@ -19,6 +20,7 @@
 #include "companion/frame/RenameDlg.h"
 #include "companion/frame/UnGroupDlg.h"
 #include "companion/view/Options.h"
+#include "platform/ui/UiLoop.h"
 
 namespace zarn {
 
@@ -211,6 +213,23 @@ void FillDialogSlots()
     };
     slots.ScaleStl = [](VCadGroup* group) { return CScaleStl(group).DoModal() == IDOK; };
     slots.Slicer = [](VCadGroup* group) { CSlicerDlg(group).DoModal(); };
+    slots.CelticFill = [] {
+        // Its sliders' windows still have repaint work queued when the modal
+        // loop ends: the dialog goes once the toolkit's window has gone.
+        auto* dlg = new CCelticFill;
+        dlg->DoModal();
+        static std::uintptr_t s_keys = 0x43656c74;
+        const std::uintptr_t key = ++s_keys;
+        if (dlg->WindowGone()) {
+            delete dlg;
+            return;
+        }
+        platform::CurrentLoop().StartTimer(key, 50, [dlg, key] {
+            if (!dlg->WindowGone()) return;
+            platform::CurrentLoop().StopTimer(key);
+            delete dlg;
+        });
+    };
 }
 
 void ClearDialogSlots()
@@ -233,6 +252,7 @@ void ClearDialogSlots()
     slots.ModifyCircle = nullptr;
     slots.FastPath = nullptr;
     slots.TextTool = nullptr;
+    slots.CelticFill = nullptr;
     slots.Generator = nullptr;
     slots.Slots = nullptr;
     slots.Spiral = nullptr;

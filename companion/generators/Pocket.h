@@ -5,6 +5,7 @@
 // and the cells classified into the tile types the knot templates fill.
 // Each stage reads what the previous one left in the members, so it can be
 // run on its own from hand-made input.
+#include <atomic>
 #include <vector>
 
 #include "companion/document/ClipBridge.h"
@@ -129,6 +130,21 @@ public:
 
     void MapTiles();
     void JoinCords();
+    // One surface per cord record: cross-sections of the cord's profile along
+    // its path, lifted over and lowered under the cords it crosses, joined
+    // into quads of four consecutive points.
+    void BuildRibbons();
+    static double PolylineLength(const std::vector<GLPoint>& points);
+    // z0 up to lo, z1 from hi, the smooth step between.
+    static double SigmoidRamp(double s, double lo, double hi, double z0, double z1);
+    // Pitch of a rise from z0 to z1 over run; 0 when flat or without run.
+    static double SlopeAngle(double z0, double z1, double run);
+
+    // The cords as line contours of the document's drawing, one per record.
+    void OutputCords(VCadGroup* unused);
+    // The cord surfaces as the group's mesh, two triangles per quad. Without
+    // surfaces the group is left as it is.
+    void OutputSurface(VCadGroup* target);
     static void ReverseControlPoints(CordPiece& piece);
     static void ReverseSegments(CordPiece& piece);
 
@@ -150,7 +166,9 @@ public:
     CTile tile;
     double gridStep = 0.0;
     CRefNodes nodeIndex;
-    bool abort = false;
+    // Set by the dialog's thread to stop the pipeline at its next stage
+    // boundary; cleared by the dialog before a fill starts, never by the fill.
+    std::atomic<bool> abort{false};
     double cellSize = 0.0;
     std::vector<std::vector<GLPoint>> cordSurfaces;
     std::vector<CordPiece> cordRecords;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <thread>
 
 #include "companion/document/CadContour.h"
 #include "companion/document/CadGroup.h"
@@ -23,6 +24,7 @@ void CPocket::Fill(VCadGroup* fillGroup, double spacing, int mode)
     const std::vector<VCadContour*> all = fillGroup->contours;
     std::vector<KnotCell> allCells;
     std::vector<CordPiece> allCords;
+    std::vector<std::vector<GLPoint>> allSurfaces;
     bool ran = false;
     for (VCadContour* outer : all) {
         if (outer->holeMark != 0 || !outer->IsClosed()) continue;
@@ -38,8 +40,12 @@ void CPocket::Fill(VCadGroup* fillGroup, double spacing, int mode)
         if (mode != 1) continue;
         PrepareTiles();
         RunPipeline(region);
+        // A stopped fill keeps what its stages left; the earlier knot's
+        // records stay whole unless the stop came after the tiles were mapped.
+        if (abort) return;
         allCells.insert(allCells.end(), cells.begin(), cells.end());
         allCords.insert(allCords.end(), cordRecords.begin(), cordRecords.end());
+        allSurfaces.insert(allSurfaces.end(), cordSurfaces.begin(), cordSurfaces.end());
         ran = true;
         // The nesting of the whole group again for the next outer contour.
         fillGroup->SortContoursByKey();
@@ -47,6 +53,7 @@ void CPocket::Fill(VCadGroup* fillGroup, double spacing, int mode)
     if (ran) {
         cells = std::move(allCells);
         cordRecords = std::move(allCords);
+        cordSurfaces = std::move(allSurfaces);
     }
 }
 
@@ -97,20 +104,34 @@ void CPocket::PrepareTiles()
 
 void CPocket::RunPipeline(const std::vector<VCadContour*>& contours)
 {
-    abort = false;
+    // The abort flag is the dialog's to clear before a fill starts: a stop
+    // asked for while the rings were searched must still stop the fill.
+    // Between stages the dialog's thread gets the processor for its repaints.
+    auto stop = [this] {
+        std::this_thread::yield();
+        return abort.load();
+    };
     SampleBoundary(contours);
-    if (abort) return;
+    if (stop()) return;
     TriangulateSamples();
-    if (abort) return;
+    if (stop()) return;
     MergeQuads();
     samples.clear();
-    if (abort) return;
+    if (stop()) return;
     MarkSharedEdges();
+    if (stop()) return;
     ClassifyCells();
-    if (abort) return;
+    if (stop()) return;
     rings.clear();
     cordRecords.clear();
     MapTiles();
-    if (abort) return;
+    if (stop()) return;
     JoinCords();
+    std::this_thread::yield();
+    for (CordPiece& cord : cordRecords)
+        cord.segments.erase(std::remove_if(cord.segments.begin(), cord.segments.end(),
+                                           [](const std::vector<GLPoint>& s) { return s.empty(); }),
+                            cord.segments.end());
+    BuildRibbons();
+    std::this_thread::yield();
 }

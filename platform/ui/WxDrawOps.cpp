@@ -308,6 +308,7 @@ public:
         : wxPanel(parent, wxID_ANY, wxDefaultPosition, size,
                   border | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
           m_wnd(wnd),
+          m_life(wnd.LifeToken()),
           m_id(id),
           m_painter(std::move(painter))
     {
@@ -387,7 +388,9 @@ public:
     }
 
 private:
-    bool Alive() const { return m_wnd.IsWindow() && m_wnd.HasControl(m_id); }
+    // The dialog object may be freed before the toolkit deletes its closed
+    // window, with a paint's follow-up still queued: ask the token first.
+    bool Alive() const { return !m_life.expired() && m_wnd.IsWindow() && m_wnd.HasControl(m_id); }
 
     void Send(UINT message, WPARAM wParam, LPARAM lParam)
     {
@@ -494,6 +497,7 @@ private:
     }
 
     CWnd& m_wnd;
+    std::weak_ptr<CWnd*> m_life;
     int m_id;
     AreaPainter m_painter;
     CString m_tip;

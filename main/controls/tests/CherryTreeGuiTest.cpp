@@ -143,3 +143,32 @@ TEST(CherryTreeGui, DrawsTheToolTreeAndARubberBand)
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog freed right after it closes, while a paint of its owner-drawn
+// control still has work queued and the toolkit has not yet deleted the
+// closed window: the queued work must find the dialog gone, not read it.
+TEST(CherryTreeGui, WorkQueuedByAPaintOutlivesItsFreedDialogSafely)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "gui tests run under Xvfb";
+    ASSERT_TRUE(platform::testing::StartWxOnce());
+    auto dlg = std::make_unique<cherrytest::TreeDlg>();
+    ASSERT_TRUE(dlg->Create(cherrytest::TreeTemplate()));
+    CFont font;
+    cherrytest::ConfigureLikeToolBox(dlg->m_Tree, font);
+    auto* view = dynamic_cast<platform::WxDialogView*>(dlg->View());
+    ASSERT_NE(view, nullptr);
+    view->Show(true);
+    platform::testing::PumpWx(200);
+    wxWindow* w = view->Widget(kTree);
+    ASSERT_NE(w, nullptr);
+    w->Refresh();
+    w->Update();  // paints now and queues the scroll bar's follow-up
+    dlg->DestroyWindow();
+    dlg.reset();
+    platform::testing::PumpWx(200);
+    SUCCEED();
+}
+
+}  // namespace

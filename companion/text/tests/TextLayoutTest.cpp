@@ -187,7 +187,8 @@ TEST_F(TextLayoutTest, OnCurves)
         kOver,
         kOn,
         kUnder,
-        kSkipBeforeStart
+        kSkipBeforeStart,
+        kStretchKeepsLast
     };
     struct Case {
         Check check;
@@ -205,12 +206,13 @@ TEST_F(TextLayoutTest, OnCurves)
         {kOn, "A", 0, 0, 0, 1, 0},
         {kUnder, "A", 0, 0, 0, 2, 0},
         {kSkipBeforeStart, ".A", 0, 0, 0, 0, 1},
+        {kStretchKeepsLast, "Ag&", 1, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.check);
         m_drawing.DeleteAll();
         m_curves.clear();
-        if (c.check == kArcFromEnd) {
+        if (c.check == kArcFromEnd || c.check == kStretchKeepsLast) {
             AddArc();
         } else {
             if (c.check == kSeveral) AddLine(30.0, 50.0);
@@ -242,11 +244,12 @@ TEST_F(TextLayoutTest, OnCurves)
                 EXPECT_EQ(curve.scale, m_layout.m_dScale);
                 break;
             case kCentre:
-                EXPECT_NEAR(curve.start.x,
-                            (100.0 + block.width * curve.scale) / 2.0 -
-                                Metrics('V').gmBlackBoxX * curve.scale +
-                                Metrics('V').gmCellIncX * curve.scale,
-                            1e-6);
+                EXPECT_NEAR(
+                    curve.start.x,
+                    (100.0 + block.width * curve.scale) / 2.0 -
+                        (Metrics('V').gmptGlyphOrigin.x + Metrics('V').gmBlackBoxX) * curve.scale +
+                        Metrics('V').gmCellIncX * curve.scale,
+                    1e-6);
                 break;
             case kOneRun:
                 EXPECT_EQ(block.text, "AV");
@@ -302,6 +305,20 @@ TEST_F(TextLayoutTest, OnCurves)
                 EXPECT_EQ(Placed(), 2);
                 EXPECT_NEAR(curve.start.x, 1.0 + a.gmCellIncX * curve.scale, 1e-6);
                 break;
+            case kStretchKeepsLast: {
+                // Stretched over the arc, the ampersand's ink ends short of its
+                // end, so it is placed like the two glyphs before it.
+                EXPECT_FALSE(m_layout.m_bPastEnd);
+                const double advances =
+                    Metrics('A').gmCellIncX + Metrics('g').gmCellIncX + Metrics('&').gmCellIncX;
+                EXPECT_NEAR(curve.start.x, curve.length * 0.01 + advances * curve.scale, 1e-6);
+                const GlyphMetrics amp = Metrics('&');
+                EXPECT_NEAR(curve.length * 0.01 + block.width * curve.scale -
+                                (amp.gmptGlyphOrigin.x + amp.gmBlackBoxX) * curve.scale +
+                                amp.gmCellIncX * curve.scale,
+                            curve.start.x, 1e-6);
+                break;
+            }
         }
     }
 }

@@ -219,7 +219,11 @@ TEST_F(ClubFootEngineTest, ValuesWithoutEscapementKeepThePreviewAndWriteNothing)
         {"no teeth", [](ClubFootEngine& x) { x.m_nTeeth = 0; }},
         {"no shaft distance", [](ClubFootEngine& x) { x.m_dShaftDist = 0.0; }},
         {"half span of 90 degrees", [](ClubFootEngine& x) { x.m_dToothSpan = 12.0; }},
-        {"arcsine beyond 1", [](ClubFootEngine& x) { x.m_nTeeth = 3; }},
+        {"arcsine beyond 1",
+         [](ClubFootEngine& x) {
+             x.m_nTeeth = 6;
+             x.m_dToothSpan = 1.0;
+         }},
         {"horns out of reach",
          [](ClubFootEngine& x) {
              x.m_bAddFork = 1;

@@ -1,6 +1,7 @@
 #include "companion/frame/DialogSlots.h"
 
 #include "companion/dialogs/ArrayDlgs.h"
+#include "companion/dialogs/ClubFootDlg.h"
 #include "companion/dialogs/EditDlgs.h"
 #include "companion/dialogs/ProjectDlgs.h"
 #include "companion/dialogs/ScaleDlg.h"
@@ -167,8 +168,13 @@ void FillDialogSlots()
         CTextTool dlg;
         dlg.DoModal();
     };
-    // Slot 5, "Hole Pattern"; the other generators have their own libraries.
-    slots.Generator = [](int slot) -> CDialog* { return slot == 5 ? new CHoleDlg : nullptr; };
+    // Slot 5, "Hole Pattern", and 6, the club-foot escapement; the other
+    // generators have their own libraries.
+    slots.Generator = [](int slot) -> CDialog* {
+        if (slot == 5) return new CHoleDlg;
+        if (slot == 6) return new CClubFootDlg;
+        return nullptr;
+    };
 }
 
 void ClearDialogSlots()

@@ -1,9 +1,11 @@
 #include "companion/clubfoot/ClubFootEngine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "companion/document/PlumoServices.h"
 #include "companion/document/ScriptBuilder.h"
+#include "companion/kernel/LineCircleIntersections.h"
 
 namespace zarn {
 
@@ -105,6 +107,7 @@ bool ClubFootEngine::Regen(CDrawing& drawing)
 bool ClubFootEngine::Construct(Lines& lines, std::vector<PreviewStyle>& styles)
 {
     m_dPinInset = 0.25;
+    m_dSimTime = 0.0;
     if (m_nTeeth < 1 || !(m_dShaftDist > 0.0) || !std::isfinite(m_dShaftDist)) return false;
     const double n = m_nTeeth;
     m_dHalfSpan = (360.0 / n) * m_dToothSpan / 2.0;
@@ -442,6 +445,104 @@ void ClubFootEngine::ComputePhaseAngles()
         -kPi / 2 + u(m_ptExitLock, rhoH) - Ang(m_ptExitLock, P),
         -kPi / 2 + u(m_ptExitRelease, rhoH) - Ang(m_ptExitRelease, P),
     };
+}
+
+double ClubFootEngine::SolvePalletFaceContact(GLPoint a, GLPoint b, GLPoint c, double x)
+{
+    const double degrees = x * 180.0 / kPi;
+    a.Rotate(degrees, m_ptPalletCentre);
+    b.Rotate(degrees, m_ptPalletCentre);
+    LineCircleIntersections(m_Intersections, a, b, GLPoint(), c.Length());
+    if (m_Intersections.GetSize() == 0) return 0.0;
+    return Ang(m_Intersections[0]) - Ang(c);
+}
+
+double ClubFootEngine::SolveToothFaceContact(GLPoint a, GLPoint b, GLPoint c, double x)
+{
+    c.Rotate(x * 180.0 / kPi, m_ptPalletCentre);
+    LineCircleIntersections(m_Intersections, a, b, GLPoint(), c.Length());
+    if (m_Intersections.GetSize() == 0) return 0.0;
+    GLPoint hit;
+    for (int i = 0; i < m_Intersections.GetSize(); ++i)
+        if (m_Intersections[i].x < 0.0 && m_Intersections[i].y > 0.0) {
+            hit = m_Intersections[i];
+            break;
+        }
+    return Ang(c) - Ang(hit);
+}
+
+double ClubFootEngine::WheelAngleForPallet(double x)
+{
+    if (m_PhaseAngles.size() < 7) return 0.0;
+    const bool rising = x > s_dLastPalletAngle;
+    s_dLastPalletAngle = x;
+    int k = 0;
+    for (int i = rising ? 3 : 0; i < (rising ? 7 : 3); ++i) k += m_PhaseAngles[i] >= x;
+    if (!rising) {
+        switch (k) {
+            case 0:
+                return SolvePalletFaceContact(m_ptEntryOuter, m_ptEntryLock, m_ptToothCorner, x);
+            case 1:
+                return SolvePalletFaceContact(m_ptEntryLock, m_ptEntryRelease, m_ptToothCorner, x);
+            case 2:
+                return SolveToothFaceContact(m_ptToothHeel, m_ptToothCorner, m_ptEntryRelease, x);
+            default:
+                return SolvePalletFaceContact(m_ptExitInner, m_ptExitLock, m_ptToothCorner, x);
+        }
+    }
+    switch (k) {
+        case 0:
+            return SolvePalletFaceContact(m_ptExitInner, m_ptExitLock, m_ptToothCorner, x);
+        case 1:
+            return SolvePalletFaceContact(m_ptExitLock, m_ptExitRelease, m_ptToothHeel, x);
+        case 2:
+            return SolveToothFaceContact(m_ptToothHeel, m_ptToothCorner, m_ptExitLock, x);
+        case 3:
+            return SolvePalletFaceContact(m_ptExitLock, m_ptExitRelease, m_ptToothCorner, x);
+        default:
+            return SolvePalletFaceContact(m_ptExitInner, m_ptExitLock, m_ptToothCorner, x);
+    }
+}
+
+bool ClubFootEngine::SimulationStep(CDrawing& drawing)
+{
+    if (m_PhaseAngles.empty()) return false;
+    s_dSpeedAccumulator += m_dSimSpeed;
+    const double b = 2 * m_dLift * kPi / 180.0;
+    while (s_dSpeedAccumulator > 10.0) {
+        s_dSpeedAccumulator -= m_bAddFork ? 10.0 : 100.0;
+        m_dSimTime += 0.001;
+    }
+    double d = std::fmod(m_dSimTime, 2 * b);
+    if (d > b) d = 2 * b - d;
+    double e = d - m_dOffsetAngle * kDeg;
+    auto& styles = drawing.m_PreviewStyles;
+    if (m_bAddFork && drawing.m_PreviewLines.size() > 7 && styles.size() > 8) {
+        double f = std::fmod(m_dSimTime, 2 * kPi);
+        if (f > kPi) f = 2 * kPi - f;
+        for (int i : {6, 5, 4}) {
+            styles[i].angle = f - kPi / 2;
+            styles[i].centre = m_ptBalanceCentre;
+        }
+        const double g = m_dRollerAngle * kDeg;
+        if (f < kPi / 2 - g / 2)
+            e = 0.0;
+        else if (f > kPi / 2 + g / 2)
+            e = b;
+        else
+            e = b - std::min((kPi / 2 + g / 2 - f) / g, 1.0) * b;
+    }
+    if (styles.size() > 3) {
+        styles[3].angle = -e;
+        styles[3].centre = m_ptPalletCentre;
+        styles[0].angle = WheelAngleForPallet(-e);
+        if (m_bAddFork && styles.size() > 8)
+            for (int i : {7, 8}) {
+                styles[i].angle = -e;
+                styles[i].centre = m_ptPalletCentre;
+            }
+    }
+    return true;
 }
 
 int ClubFootEngine::WriteContours()

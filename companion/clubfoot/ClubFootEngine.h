@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "companion/document/Drawing.h"
+#include "platform/core/Array.h"
 
 #include "companion/kernel/GLPoint.h"
 
@@ -77,6 +78,25 @@ public:
     // The seven pallet angles (radians) where a corner meets the corner or
     // heel circle; empty until a good Regen.
     std::vector<double> m_PhaseAngles;
+
+    // Simulation: the pallet swings, the wheel follows through the contact
+    // of teeth and pallets, the balance drives the lever. Only the preview's
+    // turns change, never the drawing.
+    double m_dSimTime = 0.0;     // back to 0 by every Regen
+    double m_dSimSpeed = 100.0;  // 1 .. 200
+    CArray<GLPoint> m_Intersections;
+    // Kept for the life of the program, as the animation runs on across
+    // Regens and showings.
+    static inline double s_dSpeedAccumulator = 0.0;
+    static inline double s_dLastPalletAngle = 0.0;
+
+    // One timer tick; false, with nothing changed, before a good Regen.
+    bool SimulationStep(CDrawing& drawing);
+    // The wheel angle (radians) that keeps a tooth against the pallet at
+    // pallet angle x; 0 before a good Regen.
+    double WheelAngleForPallet(double x);
+    double SolvePalletFaceContact(GLPoint a, GLPoint b, GLPoint c, double x);
+    double SolveToothFaceContact(GLPoint a, GLPoint b, GLPoint c, double x);
 
 private:
     using Lines = std::vector<std::vector<GLPoint>>;

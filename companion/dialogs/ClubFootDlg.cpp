@@ -110,7 +110,6 @@ void CClubFootDlg::OnRegen()
     }
     m_dDistancePct = m_DistanceSlider.GetPos();
     m_dRotation = m_RotationSlider.GetPos();
-    m_dSimTime = 0.0;
     if (!m_pDrawing) return;
     if (!Regen(*m_pDrawing)) ShowViewMessage(kNoEscapement);
     InvalidateView();
@@ -148,7 +147,10 @@ void CClubFootDlg::StopSimulation()
     if (HasControl(IDC_SIMULATE)) CheckDlgButton(IDC_SIMULATE, 0);
 }
 
-void CClubFootDlg::OnTimer(UINT_PTR) {}
+void CClubFootDlg::OnTimer(UINT_PTR)
+{
+    if (m_pDrawing && SimulationStep(*m_pDrawing)) InvalidateView();
+}
 
 void CClubFootDlg::OnSliders(NMHDR*, LRESULT* result)
 {

@@ -46,8 +46,6 @@ public:
     void OnSlider1730(NMHDR* hdr, LRESULT* result);
 
     int m_bSimulate = 0;
-    double m_dSimSpeed = 100.0;
-    double m_dSimTime = 0.0;
     bool m_bTimerRunning = false;
 
     SliderGdi::CSliderGdiCtrlT<double> m_DistanceSlider;

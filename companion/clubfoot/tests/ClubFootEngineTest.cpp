@@ -283,3 +283,83 @@ TEST_F(ClubFootEngineTest, WrittenForkTurnsFromTwoDegrees)
 }
 
 }  // namespace
+
+namespace {
+
+class ClubFootSimulation : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        e.SetDefaults(true);
+        ClubFootEngine::s_dSpeedAccumulator = 0.0;
+        ClubFootEngine::s_dLastPalletAngle = 0.0;
+    }
+    CDrawing d;
+    ClubFootEngine e;
+};
+
+TEST_F(ClubFootSimulation, StepBeforeRegenChangesNothing)
+{
+    d.m_PreviewStyles.resize(4);
+    d.m_PreviewStyles[3].angle = 0.25;
+    EXPECT_FALSE(e.SimulationStep(d));
+    EXPECT_EQ(d.m_PreviewStyles[3].angle, 0.25);
+    EXPECT_EQ(e.WheelAngleForPallet(0.1), 0.0);
+    EXPECT_EQ(ClubFootEngine::s_dSpeedAccumulator, 0.0);
+}
+
+TEST_F(ClubFootSimulation, PalletStartsAtTheOffsetAndTimeFollowsTheSpeed)
+{
+    ASSERT_TRUE(e.Regen(d));
+    e.m_dSimSpeed = 1.0;
+    ASSERT_TRUE(e.SimulationStep(d));
+    EXPECT_EQ(e.m_dSimTime, 0.0);
+    EXPECT_NEAR(d.m_PreviewStyles[3].angle, 0.5 * kPi / 180.0, 1e-12);
+    EXPECT_EQ(d.m_PreviewStyles[3].centre, e.m_ptPalletCentre);
+    // Speed 1 without the fork: the 11th tick, then every 100th.
+    std::vector<int> advances;
+    double last = e.m_dSimTime;
+    for (int tick = 2; tick <= 211; ++tick) {
+        e.SimulationStep(d);
+        if (e.m_dSimTime != last) advances.push_back(tick);
+        last = e.m_dSimTime;
+    }
+    EXPECT_EQ(advances, (std::vector<int>{11, 111, 211}));
+    EXPECT_EQ(d.m_PreviewStyles.size(), 4u) << "no fork records without the fork";
+}
+
+TEST_F(ClubFootSimulation, LeverRestsUntilThePinComesRound)
+{
+    e.m_bAddFork = 1;
+    ASSERT_TRUE(e.Regen(d));
+    ASSERT_EQ(d.m_PreviewStyles.size(), 9u);
+    e.m_dSimSpeed = 10.0;
+    // The balance below pi/2 - 14 degrees: the lever and pallet at rest at 0.
+    for (int i = 0; i < 20; ++i) e.SimulationStep(d);
+    const double f = e.m_dSimTime;
+    ASSERT_LT(f, kPi / 2 - 14.0 * kPi / 180.0);
+    EXPECT_NEAR(d.m_PreviewStyles[4].angle, f - kPi / 2, 1e-12);
+    EXPECT_EQ(d.m_PreviewStyles[6].centre, e.m_ptBalanceCentre);
+    for (int i : {3, 7, 8}) EXPECT_EQ(d.m_PreviewStyles[i].angle, 0.0) << i;
+    // Past it, swung over by twice the lift.
+    e.m_dSimTime = kPi / 2 + 15.0 * kPi / 180.0;
+    e.SimulationStep(d);
+    EXPECT_NEAR(d.m_PreviewStyles[8].angle, -2 * 5.0 * kPi / 180.0, 1e-12);
+}
+
+TEST_F(ClubFootSimulation, ThousandStepsKeepEveryAngleFinite)
+{
+    for (int fork : {0, 1}) {
+        e.m_bAddFork = fork;
+        ASSERT_TRUE(e.Regen(d));
+        bool wheelTurned = false;
+        for (int i = 0; i < 1000; ++i) {
+            e.SimulationStep(d);
+            for (const PreviewStyle& s : d.m_PreviewStyles) ASSERT_TRUE(std::isfinite(s.angle));
+            wheelTurned |= d.m_PreviewStyles[0].angle != 0.0;
+        }
+        EXPECT_TRUE(wheelTurned) << fork;
+    }
+}
+
+}  // namespace

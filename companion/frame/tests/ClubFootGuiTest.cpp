@@ -1,8 +1,8 @@
 // The club-foot escapement on a 1366x768 screen: opened from the palette's
 // button, the dialog whole and in view beside the canvas, the default
 // escapement drawn live in the canvas's preview, a changed value redrawn,
-// and OK putting the escapement into the drawing; a screenshot beside the
-// test programs.
+// the simulation running on its timer, and OK putting the escapement into
+// the drawing; screenshots beside the test programs.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -185,9 +185,17 @@ TEST_F(ClubFootOnScreen, PaletteButtonOpensTheLiveEscapementAndOkWritesIt)
     EXPECT_EQ(doc->m_Drawing.m_PreviewLines[0].size() % 30, 0u);
     EXPECT_GT(DifferentPixels(shown, Canvas()), 500) << "the thirty-tooth wheel drawn";
 
-    // OK with the fork puts ten contours into the drawing and closes.
+    // Simulate swings the pallet on the timer; one frame mid-swing.
     dlg->UserClick(CClubFootDlg::IDC_ADD_FORK);
+    const wxImage still = Canvas();
+    dlg->UserClick(CClubFootDlg::IDC_SIMULATE);
+    ASSERT_TRUE(WaitFor([&] { return dlg->m_dSimTime > 0.1; }));
+    EXPECT_GT(DifferentPixels(still, Canvas()), 200) << "the pallet and lever moved";
+    SaveShot(platform::testing::ServerPixels(screen), "zarn-clubfoot-simulation.png");
+
+    // OK with the fork puts ten contours into the drawing and closes.
     dlg->UserClick(IDOK);
+    EXPECT_FALSE(dlg->m_bTimerRunning);
     EXPECT_EQ(doc->m_Drawing.GetContourCount(), 10);
     EXPECT_TRUE(doc->m_Drawing.m_PreviewLines.empty());
     EXPECT_TRUE(WaitFor([&] { return !top->IsShownOnScreen(); }));

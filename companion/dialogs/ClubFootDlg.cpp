@@ -172,8 +172,7 @@ void CClubFootDlg::OnSlider1730(NMHDR*, LRESULT* result)
 void CClubFootDlg::OnCancel()
 {
     if (m_pDrawing) m_pDrawing->m_PreviewLines.clear();
-    KillTimer(kSimTimer);
-    m_bTimerRunning = false;
+    StopSimulation();
     InvalidateView();
     EndDialog(IDCANCEL);
 }

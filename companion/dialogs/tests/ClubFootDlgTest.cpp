@@ -132,7 +132,10 @@ TEST_F(ClubFootDialog, OkWritesTheEscapementAsOneUndoStep)
 
 TEST_F(ClubFootDialog, OkAfterCancelWritesNothing)
 {
+    dlg->UserClick(CClubFootDlg::IDC_SIMULATE);
     dlg->UserClick(IDCANCEL);
+    EXPECT_FALSE(dlg->m_bTimerRunning);
+    EXPECT_EQ(dlg->IsDlgButtonChecked(CClubFootDlg::IDC_SIMULATE), 0u);
     EXPECT_TRUE(d.m_PreviewLines.empty());
     EXPECT_FALSE(dlg->IsWindowVisible());
     dlg->ShowWindow(SW_SHOW);

@@ -103,8 +103,8 @@ TEST_F(TextLayoutTest, StraightLines)
         int justify;
         int contours;
     } cases[] = {
-        {"A", 0, 2},     {"O", 0, 2},    {"A\nA\nA", 0, 6},
-        {"AA\nA", 2, 6}, {"A\tA", 0, 4}, {"A\n\nA", 0, 4},
+        {"A", 0, 2},    {"O", 0, 2},      {"A\nA\nA", 0, 6}, {"AA\nA", 2, 6},
+        {"A\tA", 0, 4}, {"A\n\nA", 0, 4}, {"AV\nAl", 2, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -141,6 +141,10 @@ TEST_F(TextLayoutTest, StraightLines)
         } else if (text == "A\tA") {
             // The tab moves on by the advance of the glyph before it.
             EXPECT_NEAR(BoxFrom(2, 2).x0, left + 2 * a.gmCellIncX * s, 1e-5);
+        } else if (text == "AV\nAl") {
+            // Right-justified lines end flush, whatever the bearing of their
+            // last glyph.
+            EXPECT_NEAR(BoxFrom(5, 1).x1, BoxFrom(2, 1).x1, 1e-5);
         } else if (text == "A\n\nA") {
             EXPECT_NEAR(BoxFrom(0, 2).y0, 2 * h, 1e-5);
             EXPECT_NEAR(BoxFrom(2, 2).y0, 2 * h - 2.3 * h, 1e-5);

@@ -2,6 +2,7 @@
 
 #include "companion/dialogs/ArrayDlgs.h"
 #include "companion/dialogs/CelticFill.h"
+#include "companion/dialogs/ClubFootDlg.h"
 #include "companion/dialogs/EditDlgs.h"
 #include "companion/dialogs/ProjectDlgs.h"
 #include "companion/dialogs/ScaleDlg.h"
@@ -197,14 +198,16 @@ void FillDialogSlots()
         v.attenuation = dlg.m_dAttenuation;
         return ok;
     };
-    // Slots 1 "Guiloche", 5 "Hole Pattern" and 7 hypocycloids; the other
-    // generators have their own libraries.
+    // Slots 1 "Guiloche", 5 "Hole Pattern", 6 the club-foot escapement and 7
+    // hypocycloids; the other generators have their own libraries.
     slots.Generator = [](int slot) -> CDialog* {
         switch (slot) {
             case 1:
                 return new CGuilocheDlg;
             case 5:
                 return new CHoleDlg;
+            case 6:
+                return new CClubFootDlg;
             case 7:
                 return new CHypo;
             default:

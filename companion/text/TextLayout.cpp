@@ -129,8 +129,10 @@ bool CTextLayout::BuildTextBlocks(const std::vector<CString>& lines)
         const std::vector<int> codes = CharacterCodes(block.text);
         for (size_t k = 0; k < codes.size(); ++k) {
             m_glyphs.ReadOutline(codes[k]);
-            block.width +=
-                k + 1 < codes.size() ? m_glyphs.metrics.gmCellIncX : m_glyphs.metrics.gmBlackBoxX;
+            // The last glyph's ink begins its left side bearing past the pen.
+            block.width += k + 1 < codes.size()
+                               ? m_glyphs.metrics.gmCellIncX
+                               : m_glyphs.metrics.gmptGlyphOrigin.x + m_glyphs.metrics.gmBlackBoxX;
             block.height = std::max(block.height, m_glyphs.metrics.gmBlackBoxY);
         }
         m_dMaxHeight = std::max(m_dMaxHeight, block.height);

@@ -18,8 +18,8 @@ class VCadContour;
 // One line of the text, in font units.
 struct TextBlock {
     CString text;
-    // The advances of all characters but the last, plus the last one's
-    // black-box width.
+    // The advances of all characters but the last, plus where the last
+    // one's black box ends past its pen.
     double width = 0.0;
     double height = 0.0;  // the tallest black box
 };

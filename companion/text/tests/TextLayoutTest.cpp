@@ -103,8 +103,8 @@ TEST_F(TextLayoutTest, StraightLines)
         int justify;
         int contours;
     } cases[] = {
-        {"A", 0, 2},     {"O", 0, 2},    {"A\nA\nA", 0, 6},
-        {"AA\nA", 2, 6}, {"A\tA", 0, 4}, {"A\n\nA", 0, 4},
+        {"A", 0, 2},    {"O", 0, 2},      {"A\nA\nA", 0, 6}, {"AA\nA", 2, 6},
+        {"A\tA", 0, 4}, {"A\n\nA", 0, 4}, {"AV\nAl", 2, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -141,6 +141,10 @@ TEST_F(TextLayoutTest, StraightLines)
         } else if (text == "A\tA") {
             // The tab moves on by the advance of the glyph before it.
             EXPECT_NEAR(BoxFrom(2, 2).x0, left + 2 * a.gmCellIncX * s, 1e-5);
+        } else if (text == "AV\nAl") {
+            // Right-justified lines end flush, whatever the bearing of their
+            // last glyph.
+            EXPECT_NEAR(BoxFrom(5, 1).x1, BoxFrom(2, 1).x1, 1e-5);
         } else if (text == "A\n\nA") {
             EXPECT_NEAR(BoxFrom(0, 2).y0, 2 * h, 1e-5);
             EXPECT_NEAR(BoxFrom(2, 2).y0, 2 * h - 2.3 * h, 1e-5);
@@ -187,7 +191,8 @@ TEST_F(TextLayoutTest, OnCurves)
         kOver,
         kOn,
         kUnder,
-        kSkipBeforeStart
+        kSkipBeforeStart,
+        kStretchKeepsLast
     };
     struct Case {
         Check check;
@@ -205,12 +210,13 @@ TEST_F(TextLayoutTest, OnCurves)
         {kOn, "A", 0, 0, 0, 1, 0},
         {kUnder, "A", 0, 0, 0, 2, 0},
         {kSkipBeforeStart, ".A", 0, 0, 0, 0, 1},
+        {kStretchKeepsLast, "Ag&", 1, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.check);
         m_drawing.DeleteAll();
         m_curves.clear();
-        if (c.check == kArcFromEnd) {
+        if (c.check == kArcFromEnd || c.check == kStretchKeepsLast) {
             AddArc();
         } else {
             if (c.check == kSeveral) AddLine(30.0, 50.0);
@@ -242,11 +248,12 @@ TEST_F(TextLayoutTest, OnCurves)
                 EXPECT_EQ(curve.scale, m_layout.m_dScale);
                 break;
             case kCentre:
-                EXPECT_NEAR(curve.start.x,
-                            (100.0 + block.width * curve.scale) / 2.0 -
-                                Metrics('V').gmBlackBoxX * curve.scale +
-                                Metrics('V').gmCellIncX * curve.scale,
-                            1e-6);
+                EXPECT_NEAR(
+                    curve.start.x,
+                    (100.0 + block.width * curve.scale) / 2.0 -
+                        (Metrics('V').gmptGlyphOrigin.x + Metrics('V').gmBlackBoxX) * curve.scale +
+                        Metrics('V').gmCellIncX * curve.scale,
+                    1e-6);
                 break;
             case kOneRun:
                 EXPECT_EQ(block.text, "AV");
@@ -302,6 +309,20 @@ TEST_F(TextLayoutTest, OnCurves)
                 EXPECT_EQ(Placed(), 2);
                 EXPECT_NEAR(curve.start.x, 1.0 + a.gmCellIncX * curve.scale, 1e-6);
                 break;
+            case kStretchKeepsLast: {
+                // Stretched over the arc, the ampersand's ink ends short of its
+                // end, so it is placed like the two glyphs before it.
+                EXPECT_FALSE(m_layout.m_bPastEnd);
+                const double advances =
+                    Metrics('A').gmCellIncX + Metrics('g').gmCellIncX + Metrics('&').gmCellIncX;
+                EXPECT_NEAR(curve.start.x, curve.length * 0.01 + advances * curve.scale, 1e-6);
+                const GlyphMetrics amp = Metrics('&');
+                EXPECT_NEAR(curve.length * 0.01 + block.width * curve.scale -
+                                (amp.gmptGlyphOrigin.x + amp.gmBlackBoxX) * curve.scale +
+                                amp.gmCellIncX * curve.scale,
+                            curve.start.x, 1e-6);
+                break;
+            }
         }
     }
 }

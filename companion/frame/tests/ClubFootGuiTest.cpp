@@ -1,0 +1,204 @@
+// The club-foot escapement on a 1366x768 screen: opened from the palette's
+// button, the dialog whole and in view beside the canvas, the default
+// escapement drawn live in the canvas's preview, a changed value redrawn,
+// the simulation running on its timer, and OK putting the escapement into
+// the drawing; screenshots beside the test programs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/uiaction.h>
+
+#include "companion/dialogs/ClubFootDlg.h"
+#include "companion/document/PlumoDoc.h"
+#include "companion/frame/DialogSlots.h"
+#include "companion/frame/MainFrame.h"
+#include "companion/frame/PlumoApp.h"
+#include "companion/frame/tests/FrameFixture.h"
+#include "companion/view/PlumoViewCanvas.h"
+#include "platform/core/Paths.h"
+#include "platform/testing/OwnScreen.h"
+#include "platform/testing/WxGuiTest.h"
+#include "platform/ui/WxDialogView.h"
+#include "platform/ui/WxFrameView.h"
+#include "platform/ui/WxWindowPlacement.h"
+
+#include <X11/extensions/XTest.h>
+#include "platform/testing/ServerPixels.h"
+#undef None
+#undef Bool
+#undef Status
+
+namespace {
+
+platform::testing::OwnScreen& Screen()
+{
+    static platform::testing::OwnScreen screen(1366, 768);
+    return screen;
+}
+
+bool WaitFor(const std::function<bool()>& done, int seconds = 10)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done() && std::chrono::steady_clock::now() < until) platform::testing::PumpWx(20);
+    return done();
+}
+
+void SaveShot(const wxImage& img, const char* name)
+{
+    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"); bin && img.IsOk())
+        img.SaveFile(wxString::FromUTF8(platform::JoinPath(bin, CString("../") + name).GetString()),
+                     wxBITMAP_TYPE_PNG);
+}
+
+wxWindow* FindNamed(wxWindow* root, const wxString& name)
+{
+    if (root->GetName() == name) return root;
+    for (wxWindow* c : root->GetChildren())
+        if (wxWindow* w = FindNamed(c, name)) return w;
+    return nullptr;
+}
+
+// The preview's black lines: well darker than the paper and the grid.
+int DarkPixels(const wxImage& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x)
+            n += img.GetRed(x, y) + img.GetGreen(x, y) + img.GetBlue(x, y) < 150;
+    return n;
+}
+
+int DifferentPixels(const wxImage& a, const wxImage& b)
+{
+    if (a.GetSize() != b.GetSize()) return -1;
+    int n = 0;
+    const unsigned char *p = a.GetData(), *q = b.GetData();
+    for (int i = 0; i < a.GetWidth() * a.GetHeight() * 3; ++i) n += p[i] != q[i];
+    return n;
+}
+
+class ClubFootOnScreen : public frametest::PlumoFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
+        ASSERT_TRUE(platform::testing::StartWxOnce());
+        PlumoFixture::SetUp();
+        app.SetCommandLine({});
+        ASSERT_TRUE(app.InitInstance());
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->LoadFrame(app.GetDocument()));
+        wx = platform::WxFrameView::Build(*frame);
+        canvas = new zarn::PlumoViewCanvas(wx->Client());
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(canvas, 1, wxEXPAND);
+        wx->Client()->SetSizer(sizer);
+        platform::PlaceProgramWindow(wx->Frame(), wxSize(1280, 900), "Workspace");
+        frame->ShowWindow(SW_SHOW);
+        wx->Show(true);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                canvas->Refresh(false);
+                return canvas->FrameCount() >= 2;
+            },
+            30))
+            << "the canvas draws";
+        platform::testing::PumpWx(300);
+    }
+    void TearDown() override
+    {
+        zarn::ClearDialogSlots();
+        if (frame && frame->IsWindow()) frame->DestroyWindow();
+        platform::testing::PumpWx(100);
+        frame.reset();
+        app.ExitInstance();
+        PlumoFixture::TearDown();
+    }
+    wxWindow* PaletteControl(int id)
+    {
+        wxWindow* slider = FindNamed(wx->Frame(), "ctl1611");
+        if (!slider) return nullptr;
+        wxWindow* page = slider;
+        while (page->GetParent() && !dynamic_cast<wxScrolledWindow*>(page))
+            page = page->GetParent();
+        return FindNamed(page, wxString::Format("ctl%d", id));
+    }
+    wxImage Canvas()
+    {
+        const int n = canvas->FrameCount();
+        canvas->Refresh(false);
+        WaitFor([&] { return canvas->FrameCount() > n; });
+        platform::testing::PumpWx(50);
+        return platform::testing::ServerPixels(canvas->GetScreenRect());
+    }
+
+    CPlumoApp app;
+    std::unique_ptr<CMainFrame> frame;
+    platform::WxFrameView* wx = nullptr;
+    zarn::PlumoViewCanvas* canvas = nullptr;
+};
+
+TEST_F(ClubFootOnScreen, PaletteButtonOpensTheLiveEscapementAndOkWritesIt)
+{
+    CPlumoDoc* doc = app.GetDocument();
+    const int empty = DarkPixels(Canvas());
+
+    wxWindow* button = PaletteControl(384);
+    ASSERT_NE(button, nullptr) << "the palette's club-foot button";
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    ASSERT_TRUE(screen.Contains(button->GetScreenRect()));
+    wxUIActionSimulator sim;
+    const wxRect b = button->GetScreenRect();
+    sim.MouseMove(b.GetPosition() + wxPoint(b.width / 2, b.height / 2));
+    platform::testing::PumpWx(50);
+    sim.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return doc->m_pDialogs[5] != nullptr; }));
+    auto* dlg = dynamic_cast<CClubFootDlg*>(doc->m_pDialogs[5]);
+    ASSERT_NE(dlg, nullptr);
+    auto* view = dynamic_cast<platform::WxDialogView*>(dlg->View());
+    ASSERT_NE(view, nullptr);
+    wxWindow* top = wxGetTopLevelParent(view->Window());
+    ASSERT_TRUE(WaitFor([&] { return top->IsShownOnScreen(); }));
+    platform::testing::PumpWx(300);
+    EXPECT_EQ(dynamic_cast<wxDialog*>(top)->GetTitle(), "ClubFoot Escapement");
+    EXPECT_TRUE(screen.Contains(top->GetScreenRect()))
+        << top->GetScreenRect().x << "," << top->GetScreenRect().y << " "
+        << top->GetScreenRect().width << "x" << top->GetScreenRect().height;
+
+    // The default escapement in the canvas's preview.
+    ASSERT_EQ(doc->m_Drawing.m_PreviewLines.size(), 4u);
+    const wxImage shown = Canvas();
+    EXPECT_GT(DarkPixels(shown), empty + 500) << "the wheel and pallet drawn";
+    SaveShot(platform::testing::ServerPixels(screen), "zarn-clubfoot.png");
+
+    // A changed value redraws the preview.
+    dlg->UserSetText(CClubFootDlg::IDC_TEETH, "30");
+    dlg->UserClick(CClubFootDlg::IDC_REGEN);
+    EXPECT_EQ(doc->m_Drawing.m_PreviewLines[0].size() % 30, 0u);
+    EXPECT_GT(DifferentPixels(shown, Canvas()), 500) << "the thirty-tooth wheel drawn";
+
+    // Simulate swings the pallet on the timer; one frame mid-swing.
+    dlg->UserClick(CClubFootDlg::IDC_ADD_FORK);
+    const wxImage still = Canvas();
+    dlg->UserClick(CClubFootDlg::IDC_SIMULATE);
+    ASSERT_TRUE(WaitFor([&] { return dlg->m_dSimTime > 0.1; }));
+    EXPECT_GT(DifferentPixels(still, Canvas()), 200) << "the pallet and lever moved";
+    SaveShot(platform::testing::ServerPixels(screen), "zarn-clubfoot-simulation.png");
+
+    // OK with the fork puts ten contours into the drawing and closes.
+    dlg->UserClick(IDOK);
+    EXPECT_FALSE(dlg->m_bTimerRunning);
+    EXPECT_EQ(doc->m_Drawing.GetContourCount(), 10);
+    EXPECT_TRUE(doc->m_Drawing.m_PreviewLines.empty());
+    EXPECT_TRUE(WaitFor([&] { return !top->IsShownOnScreen(); }));
+}
+
+}  // namespace

@@ -20,8 +20,33 @@ using FaceInfo = CGAL::Triangulation_face_base_with_info_2<int, Kernel>;
 using FaceBase = CGAL::Constrained_triangulation_face_base_2<Kernel, FaceInfo>;
 using Tds = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
 // Throws instead of adding points where constraints meet other than end to end.
-using Triangulation =
-    CGAL::Constrained_triangulation_2<Kernel, Tds, CGAL::No_constraint_intersection_tag>;
+using Base = CGAL::Constrained_triangulation_2<Kernel, Tds, CGAL::No_constraint_intersection_tag>;
+
+class Triangulation : public Base {
+public:
+    // The contour's side a-b, where `fresh` (a or b) was inserted last and has
+    // few neighbours: most often the side is an edge already, found among its
+    // faces. The library's own search walks round a, which can be a fan of
+    // thousands, and sets up its work stack for every side. The edge found is
+    // marked exactly as the library marks it; any other side goes to it.
+    void InsertContourSide(Vertex_handle a, Vertex_handle b, Vertex_handle fresh)
+    {
+        if (dimension() == 2) {
+            const Vertex_handle other = fresh == a ? b : a;
+            Face_circulator f = incident_faces(fresh), done = f;
+            do {
+                int i = 0;
+                if (f->has_vertex(other, i)) {
+                    const int side = 3 - i - f->index(fresh);
+                    if (f->is_constrained(side)) throw Intersection_of_constraints_exception();
+                    mark_constraint(f, side);
+                    return;
+                }
+            } while (++f != done);
+        }
+        insert_constraint(a, b);
+    }
+};
 using Vertex = Triangulation::Vertex_handle;
 using Face = Triangulation::Face_handle;
 
@@ -84,11 +109,11 @@ bool TriangulateSimpleContours(const std::deque<GLPoint>& points, const std::vec
                 if (k == 0) {
                     first = v;
                 } else {
-                    ct.insert_constraint(last, v);
+                    ct.InsertContourSide(last, v, v);
                 }
                 last = v;
             }
-            if (size > 1) ct.insert_constraint(last, first);
+            if (size > 1) ct.InsertContourSide(last, first, last);
         }
         if (ct.dimension() != 2) return false;
         MarkNesting(ct);

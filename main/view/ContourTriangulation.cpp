@@ -85,9 +85,11 @@ void MarkNesting(Triangulation& ct)
 }  // namespace
 
 bool TriangulateSimpleContours(const std::deque<GLPoint>& points, const std::vector<int>& sizes,
-                               std::vector<std::array<int, 3>>& out)
+                               std::vector<std::array<int, 3>>& out,
+                               std::vector<unsigned char>* contourSides)
 {
     out.clear();
+    if (contourSides) contourSides->clear();
     for (const GLPoint& p : points) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
     }
@@ -118,16 +120,26 @@ bool TriangulateSimpleContours(const std::deque<GLPoint>& points, const std::vec
         if (ct.dimension() != 2) return false;
         MarkNesting(ct);
         out.reserve(ct.number_of_faces());
+        if (contourSides) contourSides->reserve(ct.number_of_faces());
         for (Face f : ct.finite_face_handles()) {
             if (f->info() % 2 == 1) {
                 out.push_back({f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()});
+                if (contourSides) {
+                    unsigned char mask = 0;
+                    for (int k = 0; k < 3; ++k) {
+                        if (f->neighbor(k)->info() % 2 == 0) mask |= static_cast<unsigned char>(1 << k);
+                    }
+                    contourSides->push_back(mask);
+                }
             }
         }
     } catch (const Triangulation::Intersection_of_constraints_exception&) {
         out.clear();
+        if (contourSides) contourSides->clear();
         return false;
     } catch (const std::bad_alloc&) {
         out.clear();
+        if (contourSides) contourSides->clear();
         return false;
     }
     return true;

@@ -51,6 +51,7 @@ struct Designer {
 };
 
 constexpr double kFrame = 1.0 / 60.0;
+constexpr double kGoal = 0.002;
 
 void Keystroke(benchmark::State& state)
 {
@@ -63,6 +64,9 @@ void Keystroke(benchmark::State& state)
     // Frames at 60 Hz that one keystroke takes.
     state.counters["frames"] = benchmark::Counter(
         kFrame, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // The keystroke's time as a multiple of the 2 ms it must stay under.
+    state.counters["of_2ms_goal"] = benchmark::Counter(
+        kGoal, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["wheel_triangles"] = d.wheel->m_Indices.GetSize() / 3.0;
 }
 

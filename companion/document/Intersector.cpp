@@ -163,6 +163,18 @@ void CIntersector::RebuildAll()
     ResetTree();
     if (!owner) return;
     const int n = owner->GetContourCount();
+    unsigned int leaves = 0;
+    for (int i = 0; i < n; ++i) {
+        const VCadContour* c = owner->GetContour(i);
+        for (int j = 0; j < c->GetCount(); ++j) {
+            const VCadObject* e = c->GetObject(j);
+            leaves += e && e->kind == VCadObject::bezier
+                          ? static_cast<unsigned int>(e->segmentBoxes.size())
+                          : 1u;
+        }
+    }
+    // A large result is filed box by box: its pool is made once, not doubled and copied.
+    if (tree) tree->ReserveLeaves(leaves);
     SetFrameProgress(0, n);
     for (int i = 0; i < n; ++i) {
         if (i % 5 == 0) SetFrameProgress(i + 1, n);

@@ -86,6 +86,18 @@ bool AABB::Overlaps(const AABB& o) const
     return true;
 }
 
+namespace {
+// Merge(a, b).surfaceArea, to the bit, without the merged box's centre.
+double MergedPerimeter(const AABB& a, const AABB& b)
+{
+    const double w = std::max(a.upperBound[0], b.upperBound[0]) -
+                     std::min(a.lowerBound[0], b.lowerBound[0]);
+    const double h = std::max(a.upperBound[1], b.upperBound[1]) -
+                     std::min(a.lowerBound[1], b.lowerBound[1]);
+    return 2.0 * (w + h);
+}
+}  // namespace
+
 AABB Merge(const AABB& a, const AABB& b)
 {
     AABB m;
@@ -195,6 +207,15 @@ unsigned int AABBTree::InsertParticle(std::vector<double>& lower, std::vector<do
     return id;
 }
 
+void AABBTree::ReserveLeaves(unsigned int leaves)
+{
+    const unsigned long long needed = m_nodeCount + 2ull * leaves;
+    unsigned long long capacity = m_nodeCapacity;
+    while (capacity < needed) capacity *= 2;
+    if (capacity > m_nodes.max_size()) return;
+    m_nodes.reserve(static_cast<size_t>(capacity));
+}
+
 bool AABBTree::UpdateParticle(unsigned int id, std::vector<double>& lower,
                               std::vector<double>& upper)
 {
@@ -250,12 +271,12 @@ void AABBTree::InsertLeaf(unsigned int leaf)
     while (!m_nodes[index].IsLeaf()) {
         const Node& n = m_nodes[index];
         const double s = n.aabb.surfaceArea;
-        const double c = Merge(n.aabb, leafBox).surfaceArea;
+        const double c = MergedPerimeter(n.aabb, leafBox);
         const double cost = 2.0 * c;
         const double inheritance = 2.0 * (c - s);
         auto childCost = [&](unsigned int child) {
             const Node& ch = m_nodes[child];
-            const double merged = Merge(leafBox, ch.aabb).surfaceArea;
+            const double merged = MergedPerimeter(leafBox, ch.aabb);
             return ch.IsLeaf() ? merged + inheritance : merged - ch.aabb.surfaceArea + inheritance;
         };
         const double costLeft = childCost(n.left);

@@ -72,6 +72,10 @@ public:
 
     unsigned int InsertParticle(std::vector<double>& lower, std::vector<double>& upper,
                                 const ElementRef& ref);
+    // Room for this many more leaves and their parents, taken at once: the pool
+    // then grows through its doublings without moving. The tree, its ids and its
+    // stream are those the insertions give without it.
+    void ReserveLeaves(unsigned int leaves);
     bool UpdateParticle(unsigned int id, std::vector<double>& lower, std::vector<double>& upper);
     void RemoveParticle(unsigned int id);
     std::vector<ElementRef> Query(const AABB& box);

@@ -158,7 +158,11 @@ std::vector<EndPointTreeNode*> CEndPointTree::NearestNodes(const IndexEntry& p,
     if (!m_root) return {};
     if (m_count < 2) return {m_root};
     double m = p.Distance(m_root->Position());
-    std::set<Pair> candidates{{m, m_root}};
+    // The nearest one alone, as each insertion asks, needs no ordered set: a
+    // nearer node takes its place, exactly as it would take the set's first.
+    EndPointTreeNode* nearest = m_root;
+    std::set<Pair> candidates;
+    if (k != 1) candidates.emplace(m, m_root);
     std::vector<Member> q{{m, m_root, m_root->ChildLevelAtOrBelow(m_top)}};
     double separation = Separation(m_top);
     for (int level = m_top; level >= m_bottom; --level, separation *= 0.5) {
@@ -179,7 +183,12 @@ std::vector<EndPointTreeNode*> CEndPointTree::NearestNodes(const IndexEntry& p,
             for (EndPointTreeNode* c : *q[i].node->ChildrenAt(level)) {
                 if (c->Entries().empty()) continue;
                 const double d = p.Distance(c->Position());
-                if (d < m || candidates.size() < k) {
+                if (k == 1) {
+                    if (d < m) {
+                        nearest = c;
+                        m = d;
+                    }
+                } else if (d < m || candidates.size() < k) {
                     candidates.emplace(d, c);
                     if (candidates.size() > k) candidates.erase(std::prev(candidates.end()));
                     m = candidates.rbegin()->first;
@@ -189,6 +198,7 @@ std::vector<EndPointTreeNode*> CEndPointTree::NearestNodes(const IndexEntry& p,
         }
         Prune(q, m + separation);
     }
+    if (k == 1) return {nearest};
     std::vector<EndPointTreeNode*> out;
     out.reserve(candidates.size());
     for (const Pair& c : candidates) out.push_back(c.second);

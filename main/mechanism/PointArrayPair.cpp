@@ -28,7 +28,9 @@ double RadiusXY(const GLPoint& p)
 double DistanceXY(const GLPoint& a, const GLPoint& b)
 {
     double dx = b.x - a.x, dy = b.y - a.y;
-    return SafeSqrt(dx * dx + dy * dy);
+    // SafeSqrt, inline: the resampling walk measures every step of a gear's outline.
+    const double d2 = dx * dx + dy * dy;
+    return d2 > 0.0 ? std::sqrt(d2) : 0.0;
 }
 
 // Whether the direction angle changes by more than 0.25 rad from (x1, y1) to
@@ -186,7 +188,7 @@ void CPointArrayPair::ResampleClosedPolyline(CArray<GLPoint>& p, double steps)
     if (n0 == 0) return;
     const GLPoint* in = p.GetData();
     double length = 0.0;
-    for (int i = 0; i < n0; ++i) length += DistanceXY(in[i], in[(i + 1) % n0]);
+    for (int i = 0; i < n0; ++i) length += DistanceXY(in[i], in[i + 1 < n0 ? i + 1 : 0]);
     const double s = length / steps;
     // No steps, a negative or NaN count, or a zero perimeter give no usable step:
     // every point would count as too close and the outline would be deleted.
@@ -205,6 +207,11 @@ void CPointArrayPair::ResampleClosedPolyline(CArray<GLPoint>& p, double steps)
     int rest = 1;
     int i = 0;
     bool dropFirst = false;  // the walk removed the first point by wrapping round
+    // k % n for k at most two past the end, without a division per step.
+    auto wrap = [](int k, int n) {
+        while (k >= n) k -= n;
+        return k;
+    };
     auto at = [&](int k) -> const GLPoint& {
         if (k < i) return done[static_cast<size_t>(k)];
         if (k == i) return cur;
@@ -223,7 +230,7 @@ void CPointArrayPair::ResampleClosedPolyline(CArray<GLPoint>& p, double steps)
     while (walking && i <= 20000) {
         const int n = i + 1 + (n0 - rest);
         const GLPoint a = cur;
-        const GLPoint b = at((i + 1) % n);
+        const GLPoint b = at(wrap(i + 1, n));
         double d = DistanceXY(a, b);
         if (std::fabs(d - s) < s / 10.0) {
             walking = advance();
@@ -236,7 +243,7 @@ void CPointArrayPair::ResampleClosedPolyline(CArray<GLPoint>& p, double steps)
             cur = q;
             ++i;
         } else {
-            const GLPoint c = at((i + 2) % n);
+            const GLPoint c = at(wrap(i + 2, n));
             if (TurnsMoreThanQuarterRadian(b.x - a.x, b.y - a.y, c.x - b.x, c.y - b.y)) {
                 walking = advance();
             } else if (rest < n0) {

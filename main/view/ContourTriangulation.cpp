@@ -20,8 +20,33 @@ using FaceInfo = CGAL::Triangulation_face_base_with_info_2<int, Kernel>;
 using FaceBase = CGAL::Constrained_triangulation_face_base_2<Kernel, FaceInfo>;
 using Tds = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
 // Throws instead of adding points where constraints meet other than end to end.
-using Triangulation =
-    CGAL::Constrained_triangulation_2<Kernel, Tds, CGAL::No_constraint_intersection_tag>;
+using Base = CGAL::Constrained_triangulation_2<Kernel, Tds, CGAL::No_constraint_intersection_tag>;
+
+class Triangulation : public Base {
+public:
+    // The contour's side a-b, where `fresh` (a or b) was inserted last and has
+    // few neighbours: most often the side is an edge already, found among its
+    // faces. The library's own search walks round a, which can be a fan of
+    // thousands, and sets up its work stack for every side. The edge found is
+    // marked exactly as the library marks it; any other side goes to it.
+    void InsertContourSide(Vertex_handle a, Vertex_handle b, Vertex_handle fresh)
+    {
+        if (dimension() == 2) {
+            const Vertex_handle other = fresh == a ? b : a;
+            Face_circulator f = incident_faces(fresh), done = f;
+            do {
+                int i = 0;
+                if (f->has_vertex(other, i)) {
+                    const int side = 3 - i - f->index(fresh);
+                    if (f->is_constrained(side)) throw Intersection_of_constraints_exception();
+                    mark_constraint(f, side);
+                    return;
+                }
+            } while (++f != done);
+        }
+        insert_constraint(a, b);
+    }
+};
 using Vertex = Triangulation::Vertex_handle;
 using Face = Triangulation::Face_handle;
 
@@ -60,9 +85,11 @@ void MarkNesting(Triangulation& ct)
 }  // namespace
 
 bool TriangulateSimpleContours(const std::deque<GLPoint>& points, const std::vector<int>& sizes,
-                               std::vector<std::array<int, 3>>& out)
+                               std::vector<std::array<int, 3>>& out,
+                               std::vector<unsigned char>* contourSides)
 {
     out.clear();
+    if (contourSides) contourSides->clear();
     for (const GLPoint& p : points) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
     }
@@ -84,25 +111,35 @@ bool TriangulateSimpleContours(const std::deque<GLPoint>& points, const std::vec
                 if (k == 0) {
                     first = v;
                 } else {
-                    ct.insert_constraint(last, v);
+                    ct.InsertContourSide(last, v, v);
                 }
                 last = v;
             }
-            if (size > 1) ct.insert_constraint(last, first);
+            if (size > 1) ct.InsertContourSide(last, first, last);
         }
         if (ct.dimension() != 2) return false;
         MarkNesting(ct);
         out.reserve(ct.number_of_faces());
+        if (contourSides) contourSides->reserve(ct.number_of_faces());
         for (Face f : ct.finite_face_handles()) {
             if (f->info() % 2 == 1) {
                 out.push_back({f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()});
+                if (contourSides) {
+                    unsigned char mask = 0;
+                    for (int k = 0; k < 3; ++k) {
+                        if (f->neighbor(k)->info() % 2 == 0) mask |= static_cast<unsigned char>(1 << k);
+                    }
+                    contourSides->push_back(mask);
+                }
             }
         }
     } catch (const Triangulation::Intersection_of_constraints_exception&) {
         out.clear();
+        if (contourSides) contourSides->clear();
         return false;
     } catch (const std::bad_alloc&) {
         out.clear();
+        if (contourSides) contourSides->clear();
         return false;
     }
     return true;

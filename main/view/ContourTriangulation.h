@@ -15,7 +15,10 @@ namespace tessarin {
 // names a point of `points`. False, with nothing in `out`, when a point repeats, when
 // contour edges cross, overlap or run through another contour's point, or when the
 // points span no area: the GLU sweep gives such input points and triangles of its own.
+// With `contourSides`, one mask per triangle: bit k set when its side opposite vertex k
+// lies on a contour (the triangle across it is outside).
 bool TriangulateSimpleContours(const std::deque<GLPoint>& points, const std::vector<int>& sizes,
-                               std::vector<std::array<int, 3>>& out);
+                               std::vector<std::array<int, 3>>& out,
+                               std::vector<unsigned char>* contourSides = nullptr);
 
 }  // namespace tessarin

@@ -96,12 +96,13 @@ bool CMeshBuilder::BuildPlainExtrusion(C3DObject* obj, bool quiet)
         tess.GetVertices(verts);
         tess.GetIndices(idx);
         LogTess(obj);
+        edges.RemoveAll();
+        if (!tess.GetContourEdges(idx, edges)) BuildTriangleEdges(verts.GetSize(), idx, edges);
     }
 
     const int n = verts.GetSize();
     const int t = idx.GetSize();
-    edges.RemoveAll();
-    const int e = BuildTriangleEdges(n, idx, edges);
+    const int e = edges.GetSize();
     ReserveTotal(verts, 2LL * n);
     ReserveTotal(idx, 2LL * t + 6LL * e);
     ReserveTotal(edges, 4LL * e);

@@ -19,6 +19,7 @@ void CPolyTessellator::Discard()
     m_ContourSizes.clear();
     m_Reversed.clear();
     m_Triangles.clear();
+    m_ContourSides.clear();
     m_InputCount = 0;
     m_bHaveStore = false;
     m_bCrossing = false;
@@ -141,8 +142,10 @@ bool CPolyTessellator::Tessellate()
     m_bOddStrip = false;
     m_bError = false;
     m_Error.Empty();
+    m_ContourSides.clear();
     if (!m_bSweepOnly &&
-        tessarin::TriangulateSimpleContours(m_Store, m_ContourSizes, m_Triangles)) {
+        tessarin::TriangulateSimpleContours(m_Store, m_ContourSizes, m_Triangles,
+                                            &m_ContourSides)) {
         return true;
     }
 
@@ -211,6 +214,36 @@ bool CPolyTessellator::GetIndices(CArray<int>& out)
     int* o = tessarin::AppendRoom(out, 3 * m_Triangles.size());
     for (const auto& tri : m_Triangles) o = std::copy(tri.begin(), tri.end(), o);
     tessarin::NormalGrowth(out);
+    return true;
+}
+
+bool CPolyTessellator::GetContourEdges(const CArray<int>& indices, CArray<MeshEdge>& edges) const
+{
+    const size_t triangles = m_ContourSides.size();
+    if (triangles == 0 || static_cast<size_t>(indices.GetSize()) != 3 * triangles) return false;
+    // BuildTriangleEdges' order: sides taken third -> first, first -> second, second ->
+    // third; the rising ones (lower index first) of every triangle, then the falling ones.
+    static const int kSide[3][3] = {{2, 0, 1}, {0, 1, 2}, {1, 2, 0}};  // ends, opposite vertex
+    const int* tri = indices.GetData();
+    size_t count = 0;
+    for (unsigned char m : m_ContourSides) count += (m & 1) + ((m >> 1) & 1) + ((m >> 2) & 1);
+    edges.RemoveAll();
+    tessarin::ReserveTotal(edges, static_cast<long long>(count));
+    MeshEdge* o = tessarin::AppendRoom(edges, count);
+    for (int rising = 1; rising >= 0; --rising) {
+        for (size_t a = 0; a < triangles; ++a) {
+            const unsigned char mask = m_ContourSides[a];
+            if (mask == 0) continue;
+            for (const auto& s : kSide) {
+                if (!(mask & (1 << s[2]))) continue;
+                const int i1 = tri[3 * a + static_cast<size_t>(s[0])];
+                const int i2 = tri[3 * a + static_cast<size_t>(s[1])];
+                if ((i1 < i2) != (rising == 1)) continue;
+                *o++ = MeshEdge{i1, i2, static_cast<int>(a), static_cast<int>(a)};
+            }
+        }
+    }
+    tessarin::NormalGrowth(edges);
     return true;
 }
 

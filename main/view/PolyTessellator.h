@@ -24,6 +24,11 @@ public:
     bool GetVertices(CArray<GLPoint>& out);
     bool GetIndices(CArray<int>& out);
 
+    // The triangles' sides that lie on a contour, as BuildTriangleEdges finds them in
+    // `indices` (GetIndices' triangles), read from the triangulation instead of matched
+    // side by side. False, touching nothing, when the sweep made the triangles.
+    bool GetContourEdges(const CArray<int>& indices, CArray<MeshEdge>& edges) const;
+
     bool IsClockwise(const CArray<GLPoint>& points) const;
     void AssignReversed(CArray<GLPoint>& points);
 
@@ -54,6 +59,7 @@ private:
     int m_InputCount = 0;
     bool m_bHaveStore = false;
     std::vector<std::array<int, 3>> m_Triangles;
+    std::vector<unsigned char> m_ContourSides;  // per triangle, from the triangulation
 
     unsigned int m_PrimType = 1280;
     int m_Buffered = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <random>
@@ -439,3 +440,48 @@ TEST(ZarnAABBTree, DamagedBlocksRaiseAndLeaveTheTreeAlone)
 }
 
 }  // namespace
+
+// Room taken ahead, at the start and again part way, leaves the tree as the plain
+// insertions build it: the same stream byte for byte (pool, ids, leaf order) and the
+// same answers in the same order. The stream's hash was taken before the insertion's
+// costs were reworked: its choices stay the same to the bit.
+TEST(ZarnAABBTree, ReservedRoomBuildsTheSameTreeByteForByte)
+{
+    AABBTree plain(2, 0.05, 100), reserved(2, 0.05, 100);
+    reserved.ReserveLeaves(700);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> pos(0, 1000), ext(0, 30);
+    std::vector<unsigned int> ids;
+    for (int step = 0; step < 1500; ++step) {
+        if (step == 400) reserved.ReserveLeaves(2000);
+        const int op = static_cast<int>(rng() % 10);
+        if (op < 7 || ids.empty()) {
+            const double x = pos(rng), y = pos(rng), w = ext(rng), h = ext(rng);
+            const unsigned int id = Insert(plain, x, y, x + w, y + h, Ref(step, 0));
+            ASSERT_EQ(Insert(reserved, x, y, x + w, y + h, Ref(step, 0)), id);
+            ids.push_back(id);
+        } else {
+            const size_t k = rng() % ids.size();
+            if (op < 9) {
+                const double x = pos(rng), y = pos(rng), w = ext(rng), h = ext(rng);
+                std::vector<double> lo{x, y}, hi{x + w, y + h}, lo2 = lo, hi2 = hi;
+                ASSERT_TRUE(plain.UpdateParticle(ids[k], lo, hi));
+                ASSERT_TRUE(reserved.UpdateParticle(ids[k], lo2, hi2));
+            } else {
+                plain.RemoveParticle(ids[k]);
+                reserved.RemoveParticle(ids[k]);
+                ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(k));
+            }
+        }
+    }
+    const std::vector<BYTE> a = Save(plain), b = Save(reserved);
+    EXPECT_TRUE(a == b);
+    std::uint64_t h = 1469598103934665603ull;
+    for (BYTE c : a) h = (h ^ c) * 1099511628211ull;
+    EXPECT_EQ(h, 13134482876519591735ull);
+    for (int q = 0; q < 20; ++q) {
+        const double x = pos(rng), y = pos(rng);
+        const AABB box = Box(x, y, x + 80, y + 80);
+        EXPECT_EQ(Ids(plain.Query(box)), Ids(reserved.Query(box)));
+    }
+}

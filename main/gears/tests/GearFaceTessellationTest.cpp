@@ -2,9 +2,12 @@
 // constrained triangulation covers each exactly as the GLU sweep does, and an outline
 // that crosses itself goes through the sweep.
 #include <cmath>
+#include <cstdint>
 
 #include "main/gears/tests/DecorateFixture.h"
 #include "main/gears/tests/GearPairTestFixture.h"
+#include "main/view/MeshBuilder.h"
+#include "main/view/MeshServices.h"
 #include "main/view/PolyTessellator.h"
 #include "main/view/tests/MeshChecks.h"
 
@@ -98,5 +101,66 @@ TEST_F(GearFaceTessellation, ConstrainedTriangulationCoversWhatTheSweepCovers)
         EXPECT_NEAR(fast.area, plain.area, 1e-9 * plain.area);
         EXPECT_GE(fast.smallest, 0.0);
         EXPECT_EQ(fast.boundary, plain.boundary);
+    }
+}
+
+// The designer's pair as each change regenerates it (outlines, spoke windows, shaft
+// holes, extruded meshes with their edges), hashed bit for bit per gear: making the
+// regeneration faster must leave every point, triangle and edge as it was.
+TEST_F(GearFaceTessellation, RegeneratedPairsStayBitForBit)
+{
+    struct Case {
+        const char* name;
+        GearSpec gear, partner;
+        int spokes;
+        std::uint64_t hash;
+    };
+    GearSpec ring = Spec(120, 1);
+    ring.planetary = true;
+    GearSpec cycloidWheel = Spec(96, 1);
+    cycloidWheel.form = 1;
+    GearSpec cycloidPinion = Spec(8, 1);
+    cycloidPinion.form = 1;
+    const Case cases[] = {
+        {"wheel 100 with spokes", Spec(100, 2), Spec(20, 2), 5, 16349447260621180383ull},
+        {"pinion 20 with spokes", Spec(20, 2), Spec(100, 2), 5, 13367988855394772562ull},
+        {"spur 400 with spokes", Spec(400, 0.5), Spec(20, 0.5), 8, 10634406182008107279ull},
+        {"internal 120", ring, Spec(30, 1), 0, 6137494453584153686ull},
+        {"cycloid wheel 96 with spokes", cycloidWheel, cycloidPinion, 4, 5625021053008533161ull},
+        {"cycloid pinion 8", cycloidPinion, cycloidWheel, 0, 7420797807442071510ull},
+    };
+    CMeshBuilder mesh;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto gear = MakeGear(c.gear);
+        auto partner = MakeGear(c.partner);
+        gear->m_Thickness = 10.0;
+        CGearPair gen;
+        gen.m_bSwap = c.gear.teeth < c.partner.teeth;
+        gen.GenerateGear(gear.get(), partner.get());
+        gen.BuildToothProfile();
+        gen.ReplicateTeeth();
+        tessarin::DecorationSettings d;
+        d.spokeCount = c.spokes;
+        d.spokeEnable = c.spokes > 0;
+        d.shaftDiameter = 6.0;
+        tessarin::SetObjectDecoration(*gear, d);
+        m_Decorate.DecorateObject(gear.get());
+        ASSERT_TRUE(mesh.BuildExtrusion(gear.get(), true));
+        tessarin::TakeMeshLog();
+        std::uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](const auto& a) {
+            const auto* b = reinterpret_cast<const unsigned char*>(a.GetData());
+            const size_t n = sizeof(*a.GetData()) * static_cast<size_t>(a.GetSize());
+            for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+        };
+        mix(gear->m_Outline);
+        for (int i = 0; gear->m_Contours.GetPolyline(i)->GetSize() > 0; ++i)
+            mix(*gear->m_Contours.GetPolyline(i));
+        mix(gear->m_Outline2);
+        mix(gear->m_Vertices);
+        mix(gear->m_Indices);
+        mix(gear->m_Edges);
+        EXPECT_EQ(h, c.hash);
     }
 }

@@ -397,3 +397,54 @@ TEST(BuildTriangleEdges, SameEdgesAsTheWalkAlongEachVertex)
         EXPECT_EQ(EdgeList(got), EdgeList(want));
     }
 }
+
+// The contour sides read from the triangulation are, edge for edge and in order, what
+// matching the triangles' sides gives: outlines and holes either way round (so the
+// indices are renumbered), with or without the vertices taken first. The sweep's
+// triangles have none to read.
+TEST(PolyTessellator, ContourEdgesAreTheSidesUsedOnce)
+{
+    struct Case {
+        const char* name;
+        std::vector<CArray<GLPoint>> contours;
+        bool takeVertices;
+    };
+    const Case cases[] = {
+        {"square with a square hole", {SquareCW(2), SquareCW(1)}, true},
+        {"both the other way round", {SquareCCW(2), SquareCCW(1)}, true},
+        {"indices renumbered", {SquareCCW(2), SquareCW(1)}, false},
+        {"circle with two holes",
+         {Circle(30, 3000, false), Circle(2, 40, true, 10, 0), Circle(3, 50)},
+         true},
+        {"concave star",
+         {Poly({{0, 0}, {4, -3}, {1, 0}, {4, 3}, {0, 1}, {-4, 3}, {-1, 0}, {-4, -3}})},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPolyTessellator tess;
+        tess.AddContour(c.contours[0]);
+        for (size_t i = 1; i < c.contours.size(); ++i) tess.AddHole(c.contours[i]);
+        ASSERT_TRUE(tess.Tessellate());
+        CArray<GLPoint> v;
+        CArray<int> idx;
+        if (c.takeVertices) tess.GetVertices(v);
+        tess.GetIndices(idx);
+        int vertices = 0;
+        for (const auto& k : c.contours) vertices += k.GetSize();
+        CArray<MeshEdge> got, want;
+        ASSERT_TRUE(tess.GetContourEdges(idx, got));
+        BuildTriangleEdges(vertices, idx, want);
+        EXPECT_EQ(EdgeList(got), EdgeList(want));
+    }
+    CPolyTessellator sweep;
+    sweep.m_bSweepOnly = true;
+    sweep.AddContour(SquareCW(2));
+    ASSERT_TRUE(sweep.Tessellate());
+    CArray<int> idx;
+    sweep.GetIndices(idx);
+    CArray<MeshEdge> edges;
+    edges.Add(MeshEdge{1, 2, 3, 4});
+    EXPECT_FALSE(sweep.GetContourEdges(idx, edges));
+    EXPECT_EQ(edges.GetSize(), 1);
+}

@@ -245,6 +245,11 @@ void UpdatePhotoTexture(CPhotoImage* photo, int bytesPerPixel, bool contextCurre
     if (auto f = GetPlumoServices().UpdateTexture) f(photo, bytesPerPixel, contextCurrent);
 }
 
+void ReleaseViewTexture(unsigned int name)
+{
+    if (auto f = GetPlumoServices().ReleaseTexture) f(name);
+}
+
 void ClearViewTrimRecords()
 {
     if (auto f = GetPlumoServices().ClearTrimRecords)

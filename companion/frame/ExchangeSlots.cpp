@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "companion/document/PhotoImage.h"
 #include "companion/document/PlumoExchange.h"
 #include "companion/exchange/BoardExport.h"
 #include "companion/exchange/DXFExport.h"
@@ -25,6 +26,7 @@ void FillExchangeSlots()
     x.DxfWriteContour = [writer](VCadContour* contour) { writer->WriteContour(contour); };
     x.DxfFinish = [writer] { writer->Finish(); };
     x.BoardSave = [](int format, const CString& path) { CBoardExport().Save(format, path); };
+    x.LoadPhoto = [](CPhotoImage& photo) { return photo.Load(); };
 }
 
 void ClearExchangeSlots()
@@ -36,6 +38,7 @@ void ClearExchangeSlots()
     x.DxfWriteContour = nullptr;
     x.DxfFinish = nullptr;
     x.BoardSave = nullptr;
+    x.LoadPhoto = nullptr;
 }
 
 }  // namespace zarn

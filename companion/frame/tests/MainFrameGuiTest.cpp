@@ -32,6 +32,7 @@
 #include "companion/dialogs/ArrayDlgs.h"
 #include "companion/dialogs/EditDlgs.h"
 #include "companion/dialogs/ProjectDlgs.h"
+#include "companion/dialogs/SegImageDlg.h"
 #include "companion/dialogs/ScaleDlg.h"
 #include "companion/dialogs/FastPath.h"
 #include "companion/dialogs/HoleDlg.h"
@@ -307,7 +308,8 @@ TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
         &CCircArrDlg::Template(),    &CGridArray::Template(),    &CMirrorDlg::Template(),
         &COffsetDlg::Template(),     &CFilletRad::Template(),    &CCircleMod::Template(),
         &CScaleDlg::Template(),      &CNewOptionsDlg::Template(), &CPhotoSize::Template(),
-        &CPlaneExtrude::Template(), &CFastPath::Template(),   &CHoleDlg::Template()};
+        &CPlaneExtrude::Template(), &CFastPath::Template(),   &CHoleDlg::Template(),
+        &CSegImageDlg::Template()};
     int dialogs = 0;
     for (const platform::RegisteredTemplate& r : platform::RegisteredTemplates()) {
         if (r.use == platform::TemplateUse::Page) continue;  // shown in their panes

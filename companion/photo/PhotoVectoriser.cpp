@@ -251,6 +251,12 @@ void CPhotoImage::Segment(bool preview, bool keepSegmented)
         else
             list.clear();
     }
+    // A run with a reporter of its own is on a worker: whoever takes its
+    // result in repaints, on the thread that owns the view.
+    if (progress) {
+        progress(0, 0);
+        return;
+    }
     InvalidateView();
-    Report(0, 0);
+    SetFrameProgress(0, 0);
 }

@@ -22,6 +22,7 @@ PKGS=(
   libcgal-dev
   hershey-fonts-data
   openbox x11-utils
+  libopencv-dev libpotrace-dev
 )
 
 missing=()

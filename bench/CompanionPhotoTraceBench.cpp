@@ -41,7 +41,8 @@ struct Photo {
                 }
                 if (y > 360 && y < 390) c[0] = c[1] = c[2] = 30;
                 BYTE* p = &rgb[(static_cast<size_t>(y) * kW + x) * 3];
-                for (int k = 0; k < 3; ++k) p[k] = static_cast<BYTE>(c[k] + (x * 7 + y * 3 + k) % 5);
+                for (int k = 0; k < 3; ++k)
+                    p[k] = static_cast<BYTE>(c[k] + (x * 7 + y * 3 + k) % 5);
             }
         msImageProcessor e;
         e.SetImage(rgb.data(), COLOR, kH, kW);
@@ -98,7 +99,8 @@ void BM_TraceOurs(benchmark::State& state)
             int count = 0;
             for (const BorderContour& b : tracer.TraceAll(grid, count)) {
                 std::vector<GLPoint> list;
-                for (const ChainNode& n : b.chain) list.emplace_back(n.column - 1, 1 - n.row, 0.0, 0.0);
+                for (const ChainNode& n : b.chain)
+                    list.emplace_back(n.column - 1, 1 - n.row, 0.0, 0.0);
                 if (list.size() > 3) photo.FitList(list);
                 points += list.size();
             }
@@ -122,8 +124,8 @@ void BM_TracePotrace(benchmark::State& state)
             for (int y = 0; y < kH; ++y)
                 for (int x = 0; x < kW; ++x)
                     if (p.labels[static_cast<size_t>(y) * kW + x] == i)
-                        map[static_cast<size_t>(y) * dy + x / bits] |=
-                            potrace_word(1) << (bits - 1 - x % bits);
+                        map[static_cast<size_t>(y) * dy + x / bits] |= potrace_word(1)
+                                                                       << (bits - 1 - x % bits);
             potrace_bitmap_t bm{kW, kH, dy, map.data()};
             potrace_state_t* st = potrace_trace(param, &bm);
             if (!st || st->status != POTRACE_STATUS_OK) std::abort();
@@ -139,7 +141,8 @@ void BM_TracePotrace(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("Segment1000x750/Ours", BM_SegmentOurs)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Segment1000x750/Ours", BM_SegmentOurs)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Segment1000x750/OpenCV", BM_SegmentOpenCV)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("TraceRegions1000x750/Ours", BM_TraceOurs)

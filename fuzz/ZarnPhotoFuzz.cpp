@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     crop.bytesPerPixel = photo.bytesPerPixel;
     const size_t row = static_cast<size_t>(crop.width) * crop.bytesPerPixel;
     for (int r = 0; r < crop.height; ++r) {
-        const BYTE* from = photo.pixels.data() + static_cast<size_t>(r) * photo.width * photo.bytesPerPixel;
+        const BYTE* from =
+            photo.pixels.data() + static_cast<size_t>(r) * photo.width * photo.bytesPerPixel;
         crop.pixels.insert(crop.pixels.end(), from, from + row);
     }
     crop.spatialRadius = 3;

@@ -32,8 +32,8 @@ public:
     // The vectoriser's result in pixel units: x the image column, y minus the
     // image row; always ended by one empty list.
     std::vector<std::vector<GLPoint>> tracedLists;
-    std::vector<int> labelImage;     // only while the vectoriser runs
-    std::vector<BYTE> sparePixels;   // the full-size pixels while a thumbnail is shown
+    std::vector<int> labelImage;    // only while the vectoriser runs
+    std::vector<BYTE> sparePixels;  // the full-size pixels while a thumbnail is shown
     bool previewMode = false;
     int fullWidth = 0, fullHeight = 0;
     int spatialRadius = 20;

@@ -11,7 +11,10 @@
 struct TraceGrid {
     int width = 0, height = 0;
     std::vector<std::int32_t> cells;  // row-major
-    std::int32_t& At(int row, int column) { return cells[static_cast<std::size_t>(row) * width + column]; }
+    std::int32_t& At(int row, int column)
+    {
+        return cells[static_cast<std::size_t>(row) * width + column];
+    }
     std::int32_t At(int row, int column) const
     {
         return cells[static_cast<std::size_t>(row) * width + column];
@@ -28,8 +31,8 @@ struct ChainNode {
 
 struct BorderContour {
     int label = 0;
-    std::vector<ChainNode> chain;         // the ring, from its first node once around
-    std::vector<BorderContour> holes;     // the most recently found first
+    std::vector<ChainNode> chain;      // the ring, from its first node once around
+    std::vector<BorderContour> holes;  // the most recently found first
 };
 
 // The outer borders, the most recently found first.

@@ -354,8 +354,8 @@ void msImageProcessor::Fill(int seed, int label)
             if (nb < 0 || nb >= L || labels[nb] >= 0) continue;
             bool close = true;
             for (int k = 0; k < N && close; ++k)
-                close = std::fabs(LUV_data[current * N + k] - LUV_data[nb * N + k]) <
-                        kFillTolerance;
+                close =
+                    std::fabs(LUV_data[current * N + k] - LUV_data[nb * N + k]) < kFillTolerance;
             if (!close) continue;
             labels[nb] = label;
             ++modePointCounts[label];
@@ -413,7 +413,9 @@ float msImageProcessor::ModeDistance(int i, int n, float sigmaR, bool weightFirs
 {
     float sum = 0.0f;
     for (int k = 0; k < N; ++k) {
-        const float d = (modes[static_cast<size_t>(i) * N + k] - modes[static_cast<size_t>(n) * N + k]) / sigmaR;
+        const float d =
+            (modes[static_cast<size_t>(i) * N + k] - modes[static_cast<size_t>(n) * N + k]) /
+            sigmaR;
         sum += (k == 0 && weightFirst ? 4.0f : 1.0f) * d * d;
     }
     return sum;
@@ -435,13 +437,14 @@ void msImageProcessor::Relabel(std::vector<int>& parent)
         }
         const int w = modePointCounts[i];
         for (int k = 0; k < N; ++k)
-            sums[static_cast<size_t>(l) * N + k] += static_cast<double>(modes[static_cast<size_t>(i) * N + k]) * w;
+            sums[static_cast<size_t>(l) * N + k] +=
+                static_cast<double>(modes[static_cast<size_t>(i) * N + k]) * w;
         counts[l] += w;
     }
     for (int l = 0; l < next; ++l) {
         for (int k = 0; k < N; ++k)
-            modes[static_cast<size_t>(l) * N + k] =
-                static_cast<float>(counts[l] > 0 ? sums[static_cast<size_t>(l) * N + k] / counts[l] : 0.0);
+            modes[static_cast<size_t>(l) * N + k] = static_cast<float>(
+                counts[l] > 0 ? sums[static_cast<size_t>(l) * N + k] / counts[l] : 0.0);
         modePointCounts[l] = counts[l];
     }
     for (int i = 0; i < L; ++i) labels[i] = newLabel[parent[labels[i]]];
@@ -518,7 +521,8 @@ void msImageProcessor::Segment(int sigmaS, float sigmaR, int minRegion, SpeedUpL
     FuseRegions(sigmaR, minRegion);
     for (int i = 0; i < L; ++i)
         for (int k = 0; k < N; ++k)
-            msRawData[static_cast<size_t>(i) * N + k] = modes[static_cast<size_t>(labels[i]) * N + k];
+            msRawData[static_cast<size_t>(i) * N + k] =
+                modes[static_cast<size_t>(labels[i]) * N + k];
 }
 
 void msImageProcessor::GetResults(BYTE* out)
@@ -529,7 +533,8 @@ void msImageProcessor::GetResults(BYTE* out)
     }
     if (!outputReady) return;
     if (N == 3) {
-        for (int i = 0; i < L; ++i) LUVtoRGB(&msRawData[static_cast<size_t>(i) * 3], out + 3 * static_cast<size_t>(i));
+        for (int i = 0; i < L; ++i)
+            LUVtoRGB(&msRawData[static_cast<size_t>(i) * 3], out + 3 * static_cast<size_t>(i));
     } else {
         for (int i = 0; i < L; ++i)
             out[i] = Clamp255(static_cast<int>(msRawData[static_cast<size_t>(i) * N] + 0.5f));

@@ -60,12 +60,12 @@ protected:
     }
 
     bool outOfMemory = false;
-    int kp = 0;                     // subspaces
+    int kp = 0;  // subspaces
     std::vector<kernelType> kernel;
-    std::vector<float> h;           // bandwidth per subspace
-    std::vector<int> P;             // dimension per subspace
+    std::vector<float> h;  // bandwidth per subspace
+    std::vector<int> P;    // dimension per subspace
     int height = 0, width = 0, N = 0;
-    std::vector<float> data;        // the input lattice
+    std::vector<float> data;  // the input lattice
 };
 
 class msImageProcessor : public MeanShift {

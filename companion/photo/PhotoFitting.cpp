@@ -197,7 +197,9 @@ bool CPhotoImage::ComputeStraightReach(PixelPath& pp)
     for (int i = n - 1; i >= 0; --i) {
         int ct[4] = {0, 0, 0, 0};
         const int i1 = Mod(i + 1, n);
-        int dir = (3 + 3 * static_cast<int>(pt[i1].x - pt[i].x) + static_cast<int>(pt[i1].y - pt[i].y)) / 2;
+        int dir =
+            (3 + 3 * static_cast<int>(pt[i1].x - pt[i].x) + static_cast<int>(pt[i1].y - pt[i].y)) /
+            2;
         ct[dir]++;
         double c0x = 0, c0y = 0, c1x = 0, c1y = 0;
         k = nc[i];
@@ -272,7 +274,8 @@ bool CPhotoImage::FindOptimalPolygon(PixelPath& pp)
     std::vector<int> clip0, clip1, seg0, seg1, prev;
     std::vector<double> pen;
     if (n < 1 || !Allocate(clip0, n) || !Allocate(clip1, static_cast<size_t>(n) + 1) ||
-        !Allocate(seg0, static_cast<size_t>(n) + 1) || !Allocate(seg1, static_cast<size_t>(n) + 1) ||
+        !Allocate(seg0, static_cast<size_t>(n) + 1) ||
+        !Allocate(seg1, static_cast<size_t>(n) + 1) ||
         !Allocate(prev, static_cast<size_t>(n) + 1) || !Allocate(pen, static_cast<size_t>(n) + 1))
         return false;
     for (int i = 0; i < n; ++i) {
@@ -429,7 +432,8 @@ void CPhotoImage::SmoothCorners(SmoothCurve& curve, double cornerThreshold)
         const double denom = std::fabs(vk.x - vi.x) + std::fabs(vk.y - vi.y);
         double alpha;
         if (denom != 0.0) {
-            const double dd = std::fabs(Cross(vj.x - vi.x, vj.y - vi.y, vk.x - vi.x, vk.y - vi.y)) / denom;
+            const double dd =
+                std::fabs(Cross(vj.x - vi.x, vj.y - vi.y, vk.x - vi.x, vk.y - vi.y)) / denom;
             alpha = (dd > 1 ? 1 - 1.0 / dd : 0.0) / 0.75;
         } else {
             alpha = 4.0 / 3.0;

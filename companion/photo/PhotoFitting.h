@@ -32,7 +32,10 @@ struct SmoothCurve {
         beta.assign(m, 0.0);
     }
     FitPoint& C(int segment, int k) { return c[static_cast<std::size_t>(segment) * 3 + k]; }
-    const FitPoint& C(int segment, int k) const { return c[static_cast<std::size_t>(segment) * 3 + k]; }
+    const FitPoint& C(int segment, int k) const
+    {
+        return c[static_cast<std::size_t>(segment) * 3 + k];
+    }
 };
 
 struct PixelPath {

@@ -50,8 +50,7 @@ bool Resample(const std::vector<BYTE>& src, int w, int h, int c, std::vector<BYT
     // The triangle filter is bilinear interpolation when enlarging.
     return stbir_resize_uint8_generic(src.data(), w, h, 0, dst.data(), W, H, 0, c,
                                       STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP,
-                                      STBIR_FILTER_TRIANGLE, STBIR_COLORSPACE_LINEAR,
-                                      nullptr) != 0;
+                                      STBIR_FILTER_TRIANGLE, STBIR_COLORSPACE_LINEAR, nullptr) != 0;
 }
 
 // The engine reads one or three samples per pixel: alpha is dropped.
@@ -62,7 +61,8 @@ std::vector<BYTE> EngineSamples(const std::vector<BYTE>& pixels, int count, int 
     std::vector<BYTE> out(static_cast<size_t>(count) * samples);
     for (int i = 0; i < count; ++i)
         for (int k = 0; k < samples; ++k)
-            out[static_cast<size_t>(i) * samples + k] = pixels[static_cast<size_t>(i) * channels + k];
+            out[static_cast<size_t>(i) * samples + k] =
+                pixels[static_cast<size_t>(i) * channels + k];
     return out;
 }
 
@@ -232,7 +232,8 @@ void CPhotoImage::Segment(bool preview, bool keepSegmented)
         Report(i, regions);
         for (int r = 0; r < height; ++r)
             for (int c = 0; c < width; ++c)
-                grid->At(r + 1, c + 1) = labelImage[static_cast<size_t>(r) * width + c] == i ? 1 : 0;
+                grid->At(r + 1, c + 1) =
+                    labelImage[static_cast<size_t>(r) * width + c] == i ? 1 : 0;
         int borders = 0;
         const ContourTree tree = tracer.TraceAll(grid.get(), borders);
         for (const BorderContour& b : tree) {

@@ -59,7 +59,8 @@ protected:
         p.height = h;
         p.bytesPerPixel = 1;
         p.pixels.assign(static_cast<size_t>(w) * h, 220);
-        for (size_t i = 0; i < p.pixels.size(); ++i) p.pixels[i] = static_cast<BYTE>(218 + i * 7 % 5);
+        for (size_t i = 0; i < p.pixels.size(); ++i)
+            p.pixels[i] = static_cast<BYTE>(218 + i * 7 % 5);
         for (int r = h / 5; r < h * 4 / 5; ++r)
             for (int c = w / 2; c < w * 7 / 10; ++c) p.pixels[static_cast<size_t>(r) * w + c] = 30;
         return g;
@@ -238,7 +239,8 @@ std::vector<Shape> DrawnShapes()
     // As MakeShapes.py draws them, in pixel columns and rows.
     Shape disc{"disc", {}};
     for (int k = 0; k <= 72; ++k)
-        disc.outline.emplace_back(50 + 25 * std::cos(k * M_PI / 36), 50 + 25 * std::sin(k * M_PI / 36));
+        disc.outline.emplace_back(50 + 25 * std::cos(k * M_PI / 36),
+                                  50 + 25 * std::sin(k * M_PI / 36));
     return {disc,
             {"rectangle", {{110, 25}, {169, 25}, {169, 74}, {110, 74}, {110, 25}}},
             {"triangle", {{30, 135}, {90, 135}, {60, 95}, {30, 135}}}};
@@ -312,7 +314,8 @@ TEST_F(SegmentImageDialog, ADrawnPhotographTracesIntoOneContourPerShapeThatRende
         for (int dy = -20; dy <= 20; ++dy)
             for (int dx = -20; dx <= 20; ++dx) {
                 const int x = x0 + dx, y = y0 + dy;
-                if (x >= 0 && y >= 0 && x < drawn.width && y < drawn.height && drawn.Pixel(x, y)[3] > 20)
+                if (x >= 0 && y >= 0 && x < drawn.width && y < drawn.height &&
+                    drawn.Pixel(x, y)[3] > 20)
                     return true;
             }
         return false;

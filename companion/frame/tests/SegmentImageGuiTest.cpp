@@ -205,7 +205,8 @@ TEST_F(SegmentImageOnScreen, ThePaletteOpensTheDialogAndTheOutlinesShowOverThePh
     if (!screen.Contains(button->GetScreenRect()) ||
         platform::testing::VisiblePart(button) != button->GetScreenRect()) {
         wxWindow* page = button;
-        while (page->GetParent() && !dynamic_cast<wxScrolledWindow*>(page)) page = page->GetParent();
+        while (page->GetParent() && !dynamic_cast<wxScrolledWindow*>(page))
+            page = page->GetParent();
         auto* scroller = dynamic_cast<wxScrolledWindow*>(page);
         ASSERT_NE(scroller, nullptr);
         int unitX = 1, unitY = 1;
@@ -231,7 +232,8 @@ TEST_F(SegmentImageOnScreen, ThePaletteOpensTheDialogAndTheOutlinesShowOverThePh
         switch (state) {
             case kWaitDialog:
                 dialogRect = wxGetTopLevelParent(view->Window())->GetScreenRect();
-                outlineBefore = OutlineOverPhoto(platform::testing::ServerPixels(canvas->GetScreenRect()));
+                outlineBefore =
+                    OutlineOverPhoto(platform::testing::ServerPixels(canvas->GetScreenRect()));
                 dlg->m_ColorSlider.SetPos(20);
                 dlg->m_SpatialSlider.SetPos(10);
                 dlg->UserClick(CSegImageDlg::IDC_FULL_PROCESS);
@@ -251,7 +253,8 @@ TEST_F(SegmentImageOnScreen, ThePaletteOpensTheDialogAndTheOutlinesShowOverThePh
                 }
                 const wxImage shot = platform::testing::ServerPixels(screen);
                 SaveShot(shot, "zarn-segment-image.png");
-                outline = OutlineOverPhoto(platform::testing::ServerPixels(canvas->GetScreenRect()));
+                outline =
+                    OutlineOverPhoto(platform::testing::ServerPixels(canvas->GetScreenRect()));
                 dlg->UserClick(IDOK);
                 state = kDone;
                 poll.Stop();

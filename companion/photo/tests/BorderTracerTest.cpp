@@ -40,8 +40,8 @@ TEST(ZarnBorderTracer, RingsHoldTheCornersOfEachBorder)
     ASSERT_EQ(count, 1);
     ASSERT_EQ(block.size(), 1u);
     // Row, column, direction leaving: from the top-left corner heading east.
-    EXPECT_EQ(Ring(block[0]), (std::vector<std::vector<int>>{
-                                  {1, 1, 0}, {1, 3, 2}, {3, 3, 4}, {3, 1, 6}}));
+    EXPECT_EQ(Ring(block[0]),
+              (std::vector<std::vector<int>>{{1, 1, 0}, {1, 3, 2}, {3, 3, 4}, {3, 1, 6}}));
 
     ContourTree line = t.TraceAll(Grid({"#####"}).get(), count);
     ASSERT_EQ(line.size(), 1u);
@@ -61,7 +61,8 @@ TEST(ZarnBorderTracer, HolesHangUnderTheirBorderAndLaterBlobsComeFirst)
             << "the hole's ring runs through its own cells: " << n.row << "," << n.column;
     }
 
-    ContourTree blobs = t.TraceAll(Grid({"##....", "##....", "......", "...###", "...###"}).get(), count);
+    ContourTree blobs =
+        t.TraceAll(Grid({"##....", "##....", "......", "...###", "...###"}).get(), count);
     ASSERT_EQ(count, 2);
     ASSERT_EQ(blobs.size(), 2u);
     EXPECT_EQ(blobs[0].chain[0].row, 4) << "the lower blob, found later, is listed first";

@@ -46,8 +46,7 @@ TEST(ZarnPhotoFitting, TheAngleAtAVertexMakesACornerOrAnArc)
         double leg;
         int tag;
         double alpha;
-    } cases[] = {{8, SmoothCurve::kCorner, (1 - 2.0 / 8) / 0.75},
-                 {2, SmoothCurve::kBezier, 0.55}};
+    } cases[] = {{8, SmoothCurve::kCorner, (1 - 2.0 / 8) / 0.75}, {2, SmoothCurve::kBezier, 0.55}};
     for (const auto& k : cases) {
         SmoothCurve curve;
         curve.Resize(3);
@@ -85,7 +84,7 @@ TEST(ZarnPhotoFitting, DiscsComeOutAsArcsOfElevenSamples)
     // The border of a disc of radius 12 as the tracer gives it.
     const int n = 30;
     std::unique_ptr<TraceGrid, void (*)(TraceGrid*)> g(CBorderTracer::NewGrid(n, n, 0),
-                                                        &CBorderTracer::FreeGrid);
+                                                       &CBorderTracer::FreeGrid);
     for (int r = 1; r < n - 1; ++r)
         for (int c = 1; c < n - 1; ++c)
             g->At(r, c) = (r - 15) * (r - 15) + (c - 15) * (c - 15) <= 144 ? 1 : 0;

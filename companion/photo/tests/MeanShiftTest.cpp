@@ -168,11 +168,13 @@ TEST(ZarnMeanShift, RefusalsAreMessagesAndAStatus)
     // Bad sizes, no kernel, no output buffer.
     msImageProcessor flat;
     flat.SetImage(grey.data(), GRAYSCALE, 0, 20);
-    EXPECT_STREQ(flat.ErrorMessage, "MeanShift::DefineLInput Error: Lattice defined using zero or "
-                                    "negative height and/or width.");
+    EXPECT_STREQ(flat.ErrorMessage,
+                 "MeanShift::DefineLInput Error: Lattice defined using zero or "
+                 "negative height and/or width.");
     msImageProcessor none;
     none.Segment(3, 5.0f, 10, HIGH_SPEEDUP);
-    EXPECT_STREQ(none.ErrorMessage, "msImageProcessor::Segment Error: Kernel corrupt or undefined.");
+    EXPECT_STREQ(none.ErrorMessage,
+                 "msImageProcessor::Segment Error: Kernel corrupt or undefined.");
     EXPECT_EQ(Regions(none), -1);
     msImageProcessor radii;
     radii.SetImage(grey.data(), GRAYSCALE, 12, 20);
@@ -180,7 +182,8 @@ TEST(ZarnMeanShift, RefusalsAreMessagesAndAStatus)
     EXPECT_STREQ(radii.ErrorMessage,
                  "msImageProcessor::LFilter Error: sigmaS and/or sigmaR is zero or negative.");
     radii.GetResults(nullptr);
-    EXPECT_STREQ(radii.ErrorMessage, "msImageProcessor::GetResults Error: Output image buffer is NULL.");
+    EXPECT_STREQ(radii.ErrorMessage,
+                 "msImageProcessor::GetResults Error: Output image buffer is NULL.");
 }
 
 }  // namespace

@@ -65,8 +65,8 @@ TEST_F(ZarnPhotoImage, PhotosWorkAtAThousandPixelsAndPreviewAtThreeHundredFifty)
                  {500, 500, 500, 500, 500, 500}};
     for (const auto& k : cases) {
         CPhotoImage photo;
-        ASSERT_TRUE(photo.TakePixels(std::vector<BYTE>(static_cast<size_t>(k.w) * k.h, 90), k.w,
-                                     k.h, 1));
+        ASSERT_TRUE(
+            photo.TakePixels(std::vector<BYTE>(static_cast<size_t>(k.w) * k.h, 90), k.w, k.h, 1));
         EXPECT_EQ(photo.width, k.W);
         EXPECT_EQ(photo.height, k.H);
         EXPECT_EQ(photo.pixels.size(), static_cast<size_t>(k.W) * k.H);

@@ -17,8 +17,10 @@ struct SmoothCurve;
 class CPhotoImage {
 public:
     CPhotoImage() = default;
-    CPhotoImage(const CPhotoImage&) = delete;
-    CPhotoImage& operator=(const CPhotoImage&) = delete;
+    // A copy has the pixels and lists but no texture: the texture is the
+    // original's, released with it.
+    CPhotoImage(const CPhotoImage& other) { *this = other; }
+    CPhotoImage& operator=(const CPhotoImage& other);
     // Releases the texture through the view, on the UI thread.
     ~CPhotoImage();
 

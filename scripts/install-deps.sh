@@ -24,6 +24,7 @@ PKGS=(
   libassimp-dev
   hershey-fonts-data
   openbox x11-utils
+  libopencv-dev libpotrace-dev
 )
 
 missing=()

@@ -227,7 +227,6 @@ void CPlumoDoc::OnSegmentImage()
 
 void CPlumoDoc::OpenSegmentImageDialog(VCadGroup* group)
 {
-    // The segmentation adds its contours to the drawing.
-    SaveUndoState();
+    // The dialog takes its own undo snapshot, only when it adds contours.
     RunSegmentImageDialog(group);
 }

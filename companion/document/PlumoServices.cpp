@@ -1,6 +1,7 @@
 #include "companion/document/PlumoServices.h"
 
 #include "companion/document/CadGroup.h"
+#include "companion/document/PhotoImage.h"
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/Trimmer.h"
 #include "companion/document/ViewDrawState.h"
@@ -268,6 +269,13 @@ void DrawViewSelectionBox()
 void UpdatePhotoTexture(CPhotoImage* photo, int bytesPerPixel, bool contextCurrent)
 {
     if (auto f = GetPlumoServices().UpdateTexture) f(photo, bytesPerPixel, contextCurrent);
+    // A photo shows under the drawing once it has a texture, read from a file too.
+    if (photo) photo->shown = photo->textureName != 0;
+}
+
+void ReleaseViewTexture(unsigned int name)
+{
+    if (auto f = GetPlumoServices().ReleaseTexture) f(name);
 }
 
 void ClearViewTrimRecords()

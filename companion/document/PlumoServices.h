@@ -88,6 +88,8 @@ struct PlumoServices {
     // CPhotoImage::UpdateTexture of the photo pipeline: the texture from the
     // photo's pixels, making the view's context current unless it already is.
     void (*UpdateTexture)(CPhotoImage* photo, int bytesPerPixel, bool contextCurrent) = nullptr;
+    // Deletes a texture in the view's context (a destroyed photo's).
+    void (*ReleaseTexture)(unsigned int name) = nullptr;
     // CTrimmer::ClearRecords of the view's trim object: pending cuts name
     // elements that a load replaces.
     void (*ClearTrimRecords)() = nullptr;
@@ -148,6 +150,7 @@ GLPoint ViewCursorPosition();
 ViewDrawState& ViewDrawingState();
 void DrawViewSelectionBox();
 void UpdatePhotoTexture(CPhotoImage* photo, int bytesPerPixel, bool contextCurrent);
+void ReleaseViewTexture(unsigned int name);
 void ClearViewTrimRecords();
 // The view's trim object; without a view, one this seam holds.
 CTrimmer& ViewTrimmer();

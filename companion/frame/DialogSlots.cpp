@@ -15,6 +15,7 @@
 #include "companion/dialogs/Hypo.h"
 #include "companion/dialogs/SlotDlg.h"
 #include "companion/dialogs/SpiralDlg.h"
+#include "companion/dialogs/SegImageDlg.h"
 #include "companion/document/PlumoDialogs.h"
 #include "companion/frame/AddLinkageDlg.h"
 #include "companion/frame/GearsDlg.h"
@@ -96,6 +97,10 @@ void FillEditDialogSlots(PlumoDialogs& slots)
         v.height = dlg.m_dHeight;
         v.origin = dlg.m_nOrigin;
         return true;
+    };
+    slots.SegmentImage = [](VCadGroup* group) {
+        CSegImageDlg dlg(group);
+        dlg.DoModal();
     };
     slots.PhotoSize = [](double& width, double& height) {
         CPhotoSize dlg;
@@ -250,6 +255,7 @@ void ClearDialogSlots()
     slots.Scale = nullptr;
     slots.NewProject = nullptr;
     slots.PhotoSize = nullptr;
+    slots.SegmentImage = nullptr;
     slots.PlaneExtrude = nullptr;
     slots.FilletRadius = nullptr;
     slots.ModifyCircle = nullptr;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "companion/document/PhotoImage.h"
 #include "companion/document/PlumoExchange.h"
 #include "companion/exchange/BoardExport.h"
 #include "companion/exchange/DXFExport.h"
@@ -33,6 +34,7 @@ void FillExchangeSlots()
         return loader.MakeGroup(drawing);
     };
     x.ExportStl = [](VCadGroup* group) { CFileLoader().ExportStl(group, true); };
+    x.LoadPhoto = [](CPhotoImage& photo) { return photo.Load(); };
 }
 
 void ClearExchangeSlots()
@@ -46,6 +48,7 @@ void ClearExchangeSlots()
     x.BoardSave = nullptr;
     x.ImportStl = nullptr;
     x.ExportStl = nullptr;
+    x.LoadPhoto = nullptr;
 }
 
 }  // namespace zarn

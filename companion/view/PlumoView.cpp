@@ -189,6 +189,11 @@ void CPlumoView::InstallServices()
             photo->pixels.data(), photo->width, photo->height, bytesPerPixel, photo->textureName, 0,
             GL_TEXTURE_2D, GL_TEXTURE_2D, GL_MAX_TEXTURE_SIZE);
     };
+    s.ReleaseTexture = [](unsigned int name) {
+        CPlumoView* v = g_pPlumoView;
+        if (!v || name == 0 || !(v->Host() && v->Host()->MakeCurrent())) return;
+        glDeleteTextures(1, &name);
+    };
 }
 
 void CPlumoView::RemoveServices()
@@ -223,6 +228,7 @@ void CPlumoView::RemoveServices()
     s.ClearTrimRecords = nullptr;
     s.SetProgressFraction = nullptr;
     s.UpdateTexture = nullptr;
+    s.ReleaseTexture = nullptr;
 }
 
 void CPlumoView::OnCreate()

@@ -32,6 +32,7 @@
 #include "companion/dialogs/ArrayDlgs.h"
 #include "companion/dialogs/EditDlgs.h"
 #include "companion/dialogs/ProjectDlgs.h"
+#include "companion/dialogs/SegImageDlg.h"
 #include "companion/dialogs/ScaleDlg.h"
 #include "companion/dialogs/ScaleStl.h"
 #include "companion/dialogs/SlicerDlg.h"
@@ -316,7 +317,8 @@ TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
         &CScaleDlg::Template(),      &CNewOptionsDlg::Template(), &CPhotoSize::Template(),
         &CPlaneExtrude::Template(), &CFastPath::Template(),   &CHoleDlg::Template(),
         &CTextTool::Template(),     &CGuilocheDlg::Template(),  &CHypo::Template(),       &CSlotDlg::Template(),
-        &CSpiralDlg::Template(),    &CScaleStl::Template(),     &CSlicerDlg::Template()};
+        &CSpiralDlg::Template(),    &CScaleStl::Template(),     &CSlicerDlg::Template(),
+        &CSegImageDlg::Template()};
     int dialogs = 0;
     for (const platform::RegisteredTemplate& r : platform::RegisteredTemplates()) {
         if (r.use == platform::TemplateUse::Page) continue;  // shown in their panes

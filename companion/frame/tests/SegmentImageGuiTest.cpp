@@ -1,0 +1,283 @@
+// "Segment Image" in zarn's frame on a 1366x768 screen: a photo group chosen,
+// the dialog opened by the palette's button, the full process run, and the
+// traced outlines seen over the photo in a screenshot beside the test programs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "companion/dialogs/SegImageDlg.h"
+#include "companion/document/CadContour.h"
+#include "companion/document/CadGroup.h"
+#include "companion/document/CadObject.h"
+#include "companion/document/PhotoImage.h"
+#include "companion/document/PlumoDoc.h"
+#include "companion/frame/MainFrame.h"
+#include "companion/frame/PlumoApp.h"
+#include "companion/frame/tests/FrameFixture.h"
+#include "companion/view/PlumoViewCanvas.h"
+#include "platform/core/Paths.h"
+#include "platform/testing/OwnScreen.h"
+#include "platform/testing/WxGuiTest.h"
+#include "platform/ui/WxDialogView.h"
+#include "platform/ui/WxFrameView.h"
+#include "platform/ui/WxWindowPlacement.h"
+
+#include "platform/testing/ServerPixels.h"
+#undef None
+#undef Bool
+#undef Status
+
+namespace {
+
+platform::testing::OwnScreen& Screen()
+{
+    static platform::testing::OwnScreen screen(1366, 768);
+    return screen;
+}
+
+bool WaitFor(const std::function<bool()>& done, int seconds = 10)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done() && std::chrono::steady_clock::now() < until) platform::testing::PumpWx(20);
+    return done();
+}
+
+void SaveShot(const wxImage& img, const char* name)
+{
+    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"); bin && img.IsOk())
+        img.SaveFile(wxString::FromUTF8(platform::JoinPath(bin, CString("../") + name).GetString()),
+                     wxBITMAP_TYPE_PNG);
+}
+
+wxWindow* FindNamed(wxWindow* root, const wxString& name)
+{
+    if (root->GetName() == name) return root;
+    for (wxWindow* c : root->GetChildren())
+        if (wxWindow* w = FindNamed(c, name)) return w;
+    return nullptr;
+}
+
+bool Dark(const wxImage& img, int x, int y)
+{
+    return img.GetRed(x, y) < 70 && img.GetGreen(x, y) < 70 && img.GetBlue(x, y) < 70;
+}
+
+bool Reddish(const wxImage& img, int x, int y)
+{
+    return img.GetRed(x, y) > 120 && img.GetGreen(x, y) < 110 && img.GetBlue(x, y) < 110;
+}
+
+// Dark outline pixels with the photo's red disc right beside them.
+int OutlineOverPhoto(const wxImage& img)
+{
+    int n = 0;
+    for (int y = 3; y < img.GetHeight() - 3; ++y)
+        for (int x = 3; x < img.GetWidth() - 3; ++x) {
+            if (!Dark(img, x, y)) continue;
+            bool red = false;
+            for (int d = -3; d <= 3 && !red; ++d)
+                red = Reddish(img, x + d, y) || Reddish(img, x, y + d);
+            n += red;
+        }
+    return n;
+}
+
+class SegmentImageOnScreen : public frametest::PlumoFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
+        ASSERT_TRUE(platform::testing::StartWxOnce());
+        PlumoFixture::SetUp();
+        app.SetCommandLine({});
+        ASSERT_TRUE(app.InitInstance());
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->LoadFrame(app.GetDocument()));
+        wx = platform::WxFrameView::Build(*frame);
+        canvas = new zarn::PlumoViewCanvas(wx->Client());
+        frame->m_wndToolsPane.m_wndToolsMain.InstallTransparencySeam();
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(canvas, 1, wxEXPAND);
+        wx->Client()->SetSizer(sizer);
+        platform::PlaceProgramWindow(wx->Frame(), wxSize(1280, 900), "Workspace");
+        frame->ShowWindow(SW_SHOW);
+        wx->Show(true);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                canvas->Refresh(false);
+                return canvas->FrameCount() >= 2;
+            },
+            30))
+            << "the canvas draws";
+        platform::testing::PumpWx(300);
+    }
+    void TearDown() override
+    {
+        if (frame && frame->IsWindow()) frame->DestroyWindow();
+        platform::testing::PumpWx(100);
+        frame.reset();
+        app.ExitInstance();
+        PlumoFixture::TearDown();
+    }
+    void NextFrame()
+    {
+        const int n = canvas->FrameCount();
+        canvas->Refresh(false);
+        WaitFor([&] { return canvas->FrameCount() > n; });
+        platform::testing::PumpWx(50);
+    }
+    // The palette's window of a button.
+    wxWindow* PaletteButton(int id)
+    {
+        wxWindow* slider = FindNamed(wx->Frame(), "ctl1611");
+        if (!slider) return nullptr;
+        wxWindow* page = slider;
+        while (page->GetParent() && !dynamic_cast<wxScrolledWindow*>(page))
+            page = page->GetParent();
+        return FindNamed(page, wxString::Format("ctl%d", id));
+    }
+    // A selected group framed by a 200 x 150 rectangle showing a photo of a
+    // red disc on a light ground.
+    VCadGroup* PhotoGroup()
+    {
+        CDrawing& d = app.GetDocument()->m_Drawing;
+        auto* g = new VCadGroup;
+        g->name = "photo";
+        auto* c = new VCadContour;
+        const GLPoint pts[] = {GLPoint(0, 0), GLPoint(200, 0), GLPoint(200, 150), GLPoint(0, 150),
+                               GLPoint(0, 0)};
+        for (int i = 0; i < 4; ++i) {
+            auto* e = new VCadObject;
+            e->SetLine(pts[i], pts[i + 1]);
+            c->AddObject(e, false, false);
+        }
+        d.AddContour(c, false);
+        g->contours.push_back(c);
+        c->groups.push_back(g);
+        auto* p = new CPhotoImage;
+        p->width = 200;
+        p->height = 150;
+        p->bytesPerPixel = 3;
+        p->pixels.resize(200 * 150 * 3);
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const bool disc = (x - 100) * (x - 100) + (y - 75) * (y - 75) <= 50 * 50;
+                BYTE* px = &p->pixels[(static_cast<size_t>(y) * 200 + x) * 3];
+                px[0] = disc ? 210 : 235;
+                px[1] = disc ? 30 : 235;
+                px[2] = disc ? 30 : 225;
+            }
+        g->photo = p;
+        p->UpdateTexture(3, false);
+        g->UpdateBounds();
+        d.m_Groups.push_back(g);
+        d.SetProjectBox(g->box);
+        c->selection = 1;
+        return g;
+    }
+
+    CPlumoApp app;
+    std::unique_ptr<CMainFrame> frame;
+    platform::WxFrameView* wx = nullptr;
+    zarn::PlumoViewCanvas* canvas = nullptr;
+};
+
+TEST_F(SegmentImageOnScreen, ThePaletteOpensTheDialogAndTheOutlinesShowOverThePhoto)
+{
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    VCadGroup* g = PhotoGroup();
+    ASSERT_NE(g->photo->textureName, 0u) << "the photo shows as a texture";
+    NextFrame();
+    NextFrame();
+
+    // The palette's "Segment Image to Vectors", in view, by a real click.
+    wxWindow* button = PaletteButton(371);
+    ASSERT_NE(button, nullptr);
+    if (!screen.Contains(button->GetScreenRect()) ||
+        platform::testing::VisiblePart(button) != button->GetScreenRect()) {
+        wxWindow* page = button;
+        while (page->GetParent() && !dynamic_cast<wxScrolledWindow*>(page))
+            page = page->GetParent();
+        auto* scroller = dynamic_cast<wxScrolledWindow*>(page);
+        ASSERT_NE(scroller, nullptr);
+        int unitX = 1, unitY = 1;
+        scroller->GetScrollPixelsPerUnit(&unitX, &unitY);
+        const wxPoint at = scroller->CalcUnscrolledPosition(button->GetPosition());
+        scroller->Scroll(0, unitY > 0 ? at.y / unitY : 0);
+        platform::testing::PumpWx(200);
+    }
+    const wxRect r = button->GetScreenRect();
+    ASSERT_TRUE(screen.Contains(r));
+
+    enum { kWaitDialog, kWaitRun, kWaitFrame, kDone } state = kWaitDialog;
+    wxRect dialogRect;
+    int framesAtEnd = 0;
+    int outline = -1, outlineBefore = -1;
+    size_t outlines = 0;
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CSegImageDlg* dlg = CSegImageDlg::Current();
+        if (!dlg || !dlg->IsWindowVisible()) return;
+        auto* view = dynamic_cast<platform::WxDialogView*>(dlg->View());
+        if (!view) return;
+        switch (state) {
+            case kWaitDialog:
+                dialogRect = wxGetTopLevelParent(view->Window())->GetScreenRect();
+                outlineBefore =
+                    OutlineOverPhoto(platform::testing::ServerPixels(canvas->GetScreenRect()));
+                dlg->m_ColorSlider.SetPos(20);
+                dlg->m_SpatialSlider.SetPos(10);
+                dlg->UserClick(CSegImageDlg::IDC_FULL_PROCESS);
+                state = kWaitRun;
+                break;
+            case kWaitRun:
+                if (dlg->Busy()) return;
+                outlines = app.GetDocument()->m_Drawing.m_PreviewLines.size();
+                framesAtEnd = canvas->FrameCount();
+                canvas->Refresh(false);
+                state = kWaitFrame;
+                break;
+            case kWaitFrame: {
+                if (canvas->FrameCount() <= framesAtEnd + 1) {
+                    canvas->Refresh(false);
+                    return;
+                }
+                const wxImage shot = platform::testing::ServerPixels(screen);
+                SaveShot(shot, "zarn-segment-image.png");
+                outline =
+                    OutlineOverPhoto(platform::testing::ServerPixels(canvas->GetScreenRect()));
+                dlg->UserClick(IDOK);
+                state = kDone;
+                poll.Stop();
+                break;
+            }
+            case kDone:
+                break;
+        }
+    });
+    poll.Start(50);
+    wxUIActionSimulator sim;
+    sim.MouseMove(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
+    platform::testing::PumpWx(50);
+    sim.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return state == kDone && !CSegImageDlg::Current(); }, 60))
+        << "state " << state;
+    poll.Stop();
+    EXPECT_TRUE(screen.Contains(dialogRect)) << dialogRect.x << "," << dialogRect.y << " "
+                                             << dialogRect.width << "x" << dialogRect.height;
+    EXPECT_EQ(outlines, 3u) << "the ground's frame, the disc and the closing empty list";
+    EXPECT_GT(outline, 40) << "the disc's outline drawn over the photo";
+    EXPECT_LT(outlineBefore, outline / 4);
+    EXPECT_EQ(app.GetDocument()->m_Drawing.GetContourCount(), 3) << "the frame and two outlines";
+}
+
+}  // namespace

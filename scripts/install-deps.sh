@@ -24,7 +24,7 @@ PKGS=(
   libassimp-dev
   hershey-fonts-data
   openbox x11-utils
-  libopencv-dev libpotrace-dev
+  libopencv-imgproc-dev libpotrace-dev
 )
 
 missing=()

@@ -34,6 +34,14 @@ public:
     virtual bool IsMetric() { return false; }
     // A line of the overlay text; column 1 the right-hand column.
     virtual void DrawScreenText(int /*line*/, int /*column*/, const CString& /*text*/) {}
+    // The document's reference circles shown in the designer previews.
+    struct PreviewCircles {
+        bool base = false;
+        bool pitch = false;
+        bool root = false;
+        bool outside = false;
+    };
+    virtual PreviewCircles GetPreviewCircles() { return {}; }
     virtual void TurnCamera(double /*degreesX*/, double /*degreesY*/, double /*degreesZ*/) {}
     // Frees a display list; only the view owns a GL context.
     virtual void DeleteDisplayList(unsigned /*list*/) {}

@@ -4,7 +4,6 @@
 // parameter text.
 #include <gtest/gtest.h>
 
-
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -356,8 +355,7 @@ TEST_F(Preview, TextColumnShowsTheLinesEachProfileHas)
     gear.m_pitchInvolute = 0.0149;
     Draw(gear);
     const double s = 18 * kPi / 180 * 0.5;
-    const double a = std::acos(37.5877 / 35.0);
-    (void)a;  // the root lies inside the base circle: the base circle counts
+    // The root lies inside the base circle: the space is taken on the base circle.
     const double mill = 2 * std::sin((s - 2 * 0.0149) / 2) * 37.5877 / 2;
     CString millText;
     millText.Format("Max Mill Dia:   %.4f", mill);
@@ -431,6 +429,7 @@ TEST_F(Preview, SprocketPulleyAndConjugateTextFollowTheirTables)
          0,
          {f("Max Mill Dia:   %.4f", tessarina::kBeltTable[2].bottomWidth)},
          {}},
+        {1, 21, true, false, 0, {"Teeth"}, {"Max Mill Dia"}},  // a row past the belt table
         {0, 0, true, true, 0, {"ToothThick", "Pressure"}, {"Max Mill Dia", "Min 4th"}},
         {0, 0, true, true, 2, {"Teeth"}, {"Escapement Center", "Pendulum Angle", "Addendum"}},
         {0,

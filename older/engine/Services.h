@@ -23,6 +23,8 @@ public:
     // The main frame.
     virtual void SetStatusText(const CString& /*text*/, bool /*alert*/) {}
     virtual void ReportProgress(int /*done*/, int /*total*/) {}
+    // The user answered "Quit Operation?" with Yes since the last reset.
+    virtual bool IsCancelRequested() { return false; }
     // A designer tab, not the project, is in front.
     virtual bool IsDesignerActive() { return false; }
 
@@ -30,6 +32,16 @@ public:
     virtual bool GetPickRay(GLPoint& /*farPoint*/, GLPoint& /*nearPoint*/) { return false; }
     virtual bool IsAwaitingPick() { return false; }
     virtual bool IsMetric() { return false; }
+    // A line of the overlay text; column 1 the right-hand column.
+    virtual void DrawScreenText(int /*line*/, int /*column*/, const CString& /*text*/) {}
+    // The document's reference circles shown in the designer previews.
+    struct PreviewCircles {
+        bool base = false;
+        bool pitch = false;
+        bool root = false;
+        bool outside = false;
+    };
+    virtual PreviewCircles GetPreviewCircles() { return {}; }
     virtual void TurnCamera(double /*degreesX*/, double /*degreesY*/, double /*degreesZ*/) {}
     // Frees a display list; only the view owns a GL context.
     virtual void DeleteDisplayList(unsigned /*list*/) {}

@@ -1,7 +1,9 @@
 #pragma once
 // The engine's questions to the view, answered by the one view while it
 // exists: the pick ray, the awaiting pick, the unit, camera turns and the
-// view's context for freeing display lists.
+// view's context for freeing display lists; the overlay text and the
+// document's reference circles of the designer previews; and the progress
+// bar with its Escape question.
 #include "older/engine/Services.h"
 
 namespace tessarina {
@@ -13,6 +15,10 @@ public:
     bool IsMetric() override;
     void TurnCamera(double degreesX, double degreesY, double degreesZ) override;
     void DeleteDisplayList(unsigned list) override;
+    void DrawScreenText(int line, int column, const CString& text) override;
+    PreviewCircles GetPreviewCircles() override;
+    void ReportProgress(int done, int total) override;
+    bool IsCancelRequested() override;
 };
 
 }  // namespace tessarina

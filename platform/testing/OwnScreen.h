@@ -2,6 +2,7 @@
 // A window test that needs a screen of a given size starts its own X server
 // (Xvfb) and points DISPLAY at it before the toolkit starts; the server goes
 // when the process ends. Each test runs in a process of its own.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -57,10 +58,17 @@ private:
             return;
         }
         // The server writes its display number once it accepts clients.
-        char buf[32] = {};
-        ssize_t n = read(fds[0], buf, sizeof buf - 1);
+        // A signal may cut the wait short; the number ends with its newline.
+        std::string number;
+        char c = 0;
+        for (;;) {
+            const ssize_t n = read(fds[0], &c, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || c == '\n') break;
+            number += c;
+        }
         close(fds[0]);
-        std::string display = n > 0 ? ":" + std::string(buf, static_cast<size_t>(n)) : "";
+        std::string display = number.empty() ? "" : ":" + number;
         while (!display.empty() && (display.back() == '\n' || display.back() == ' '))
             display.pop_back();
         if (display.size() > 1) {

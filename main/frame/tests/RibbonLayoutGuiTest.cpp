@@ -231,6 +231,18 @@ TEST_F(RibbonLayoutGui, PanelsStayWholeInEveryOrderOfCategoriesAtBothWidths)
         ExpectPanelsWhole(w + "3-axis again");
         frame->ReturnToDesign();
         Settle();
+        // The palette's own commands, with the benches empty.
+        frame->OpenBench3Axis();  // "2.5D CNC"
+        Settle();
+        ExpectPanelsWhole(w + "3-axis from the palette");
+        frame->ReturnToDesign();
+        Settle();
+        ExpectPanelsWhole(w + "Tessarin after the palette's bench");
+        frame->OpenBench4thAxis();  // "4th axis"
+        Settle();
+        ExpectPanelsWhole(w + "4th axis from the palette");
+        frame->ReturnToDesign();
+        Settle();
     }
 }
 

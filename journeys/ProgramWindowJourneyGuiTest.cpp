@@ -143,20 +143,6 @@ TEST_P(ProgramWindowJourney, OpensCentredInTheWorkArea)
     ASSERT_NO_FATAL_FAILURE(Close());
 }
 
-// Off while zarn's menu bar and a scroll bar of Tessarin2 are still allocated
-// at almost no size once, when the window manager's frame comes.
-TEST_P(ProgramWindowJourney, DISABLED_StartsAndClosesWithoutToolkitWarnings)
-{
-    ASSERT_NO_FATAL_FAILURE(Start());
-    EXPECT_EQ(ToolkitWarnings(journey.Log()), std::vector<std::string>{})
-        << "at the start:\n"
-        << Joined(ToolkitWarnings(journey.Log()));
-    ASSERT_NO_FATAL_FAILURE(Close());
-    EXPECT_EQ(ToolkitWarnings(journey.Log()), std::vector<std::string>{})
-        << "at the close:\n"
-        << Joined(ToolkitWarnings(journey.Log()));
-}
-
 TEST_P(ProgramWindowJourney, OpensWhereTheUserLeftIt)
 {
     const ScreenBox left{60, 40, 900, 600};
@@ -168,6 +154,41 @@ TEST_P(ProgramWindowJourney, OpensWhereTheUserLeftIt)
     EXPECT_EQ(framed.height, left.height);
 }
 
+// A start and a close without a warning of the toolkit, program by program.
+class CleanStartJourney : public ProgramWindowJourney {
+protected:
+    void StartAndCloseCleanly()
+    {
+        ASSERT_NO_FATAL_FAILURE(Start());
+        EXPECT_EQ(ToolkitWarnings(journey.Log()), std::vector<std::string>{})
+            << "at the start:\n"
+            << Joined(ToolkitWarnings(journey.Log()));
+        ASSERT_NO_FATAL_FAILURE(Close());
+        EXPECT_EQ(ToolkitWarnings(journey.Log()), std::vector<std::string>{})
+            << "at the close:\n"
+            << Joined(ToolkitWarnings(journey.Log()));
+    }
+};
+
+TEST_P(CleanStartJourney, StartsAndClosesWithoutToolkitWarnings)
+{
+    StartAndCloseCleanly();
+}
+
+// Off for zarn while GTK allocates its menu bar from the pixel-wide size the
+// window has for a moment while the window manager frames it.
+class CleanStartJourneyMenuBar : public CleanStartJourney {};
+TEST_P(CleanStartJourneyMenuBar, DISABLED_StartsAndClosesWithoutToolkitWarnings)
+{
+    StartAndCloseCleanly();
+}
+
+std::string ScreenName(const ::testing::TestParamInfo<Program>& i)
+{
+    return std::string(i.param.program) + "_" + std::to_string(i.param.width) + "x" +
+           std::to_string(i.param.height);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Screens, ProgramWindowJourney,
     ::testing::Values(Program{"Tessarin2", "Tessarin2", "Tessarin-Mentri", 1366, 768},
@@ -176,9 +197,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Program{"Tessarin2", "Tessarin2", "Tessarin-Mentri", 1920, 1080},
                       Program{"zarn", "Zarn", "Radez", 1920, 1080},
                       Program{"Tessarina", "Tessarina", "TessarinMotion", 1920, 1080}),
-    [](const ::testing::TestParamInfo<Program>& i) {
-        return std::string(i.param.program) + "_" + std::to_string(i.param.width) + "x" +
-               std::to_string(i.param.height);
-    });
+    ScreenName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, CleanStartJourney,
+    ::testing::Values(Program{"Tessarin2", "Tessarin2", "Tessarin-Mentri", 1366, 768},
+                      Program{"Tessarina", "Tessarina", "TessarinMotion", 1366, 768},
+                      Program{"Tessarin2", "Tessarin2", "Tessarin-Mentri", 1920, 1080},
+                      Program{"Tessarina", "Tessarina", "TessarinMotion", 1920, 1080}),
+    ScreenName);
+INSTANTIATE_TEST_SUITE_P(Screens, CleanStartJourneyMenuBar,
+                         ::testing::Values(Program{"zarn", "Zarn", "Radez", 1366, 768},
+                                           Program{"zarn", "Zarn", "Radez", 1920, 1080}),
+                         ScreenName);
 
 }  // namespace

@@ -583,10 +583,7 @@ TEST_F(Tessarin2Journey, WheelProfiledOnTheThreeAxisBenchAndPosted)
     EXPECT_NEAR(e.hi[0] - e.lo[0], e.hi[1] - e.lo[1], 0.05 * (e.hi[0] - e.lo[0]));
 }
 
-// Off while the folded "Output Options" drop-down of the 4th-axis category
-// does not open again after its "Rooting" command: three clicks on the panel
-// leave "Post GCode" unshown, every run on a fresh 1366x768 screen.
-TEST_F(Tessarin2Journey, DISABLED_WheelCutOnTheFourthAxisAndPosted)
+TEST_F(Tessarin2Journey, WheelCutOnTheFourthAxisAndPosted)
 {
     ASSERT_NO_FATAL_FAILURE(AddSelectedWheel());
     ASSERT_NO_FATAL_FAILURE(ClickControl(1324));  // "Send to 4th axis"

@@ -20,7 +20,8 @@ ctest --test-dir "$BUILD" -LE gui -j "$JOBS" --output-on-failure --timeout 600 |
 # Window tests share one X server and its pointer (focus follows it), so they run one at a time.
 # The X server's GL now and then refuses a context, and a program started by the test ends on
 # that: a window test gets two more runs.
-GDK_BACKEND=x11 xvfb-run -a -s "-screen 0 1280x1024x24" \
+# GUI_SCREEN runs them on another screen (GUI_SCREEN=1366x768: a laptop's).
+GDK_BACKEND=x11 xvfb-run -a -s "-screen 0 ${GUI_SCREEN:-1280x1024}x24" \
   ctest --test-dir "$BUILD" -L gui -j 1 --output-on-failure --timeout 600 --repeat until-pass:3 \
   || status=1
 

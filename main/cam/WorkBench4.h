@@ -89,6 +89,7 @@ public:
     void Draw();
     void DrawAxisMarker();
     void DrawJobPath();
+    // A move's lines, inside the path's GL_LINES primitive.
     void DrawPathSegment(const GLPoint& from, const GLPoint& to) const;
     // Keys of the view while the bench is shown (Escape, Delete); true when used.
     bool PreTranslateKey(int key);

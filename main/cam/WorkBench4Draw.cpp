@@ -163,6 +163,10 @@ void CWorkBench4::DrawJobPath()
     glNewList(m_JobList, GL_COMPILE_AND_EXECUTE);
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glDisable(GL_LIGHTING);
+    // One primitive for the whole path: a list compiled from a primitive per
+    // move took minutes for the tens of thousands of moves of a rooting job,
+    // and the window froze meanwhile.
+    glBegin(GL_LINES);
     GLPoint from(0, 0, R, 0);
     for (int i = 0; i < m_JobPath.GetSize(); ++i) {
         const CToothPassMove& m = m_JobPath[i];
@@ -172,6 +176,7 @@ void CWorkBench4::DrawJobPath()
         DrawPathSegment(from, to);
         from = to;
     }
+    glEnd();
     glPopAttrib();
     glEndList();
     glPopMatrix();
@@ -186,7 +191,6 @@ void CWorkBench4::DrawPathSegment(const GLPoint& from, const GLPoint& to) const
         v.RotateAboutAxis(-p.w * kDegrees, kRotaryAxis);
         glVertex3d(v.x, v.y, v.z);
     };
-    glBegin(GL_LINES);
     if (from.w == to.w) {
         vertex(from);
         vertex(to);
@@ -198,5 +202,4 @@ void CWorkBench4::DrawPathSegment(const GLPoint& from, const GLPoint& to) const
             vertex(from + t * (to - from) + GLPoint(0, 0, 0, t * (to.w - from.w)));
         }
     }
-    glEnd();
 }

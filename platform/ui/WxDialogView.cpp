@@ -4,6 +4,8 @@
 #include <set>
 #include <vector>
 
+#include <gtk/gtk.h>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -40,6 +42,23 @@
 namespace platform {
 
 namespace {
+// A list's least height: what its scrolled window takes with both bars shown.
+void HoldScrollBarsMinimum(GtkWidget* widget, gpointer data)
+{
+    auto* sw = GTK_SCROLLED_WINDOW(widget);
+    GtkPolicyType h = GTK_POLICY_AUTOMATIC, v = GTK_POLICY_AUTOMATIC;
+    gtk_scrolled_window_get_policy(sw, &h, &v);
+    gtk_scrolled_window_set_policy(sw, GTK_POLICY_ALWAYS, GTK_POLICY_ALWAYS);
+    gint low = 0, natural = 0;
+    gtk_widget_get_preferred_height(widget, &low, &natural);
+    gtk_scrolled_window_set_policy(sw, h, v);
+    auto* list = static_cast<wxWindow*>(data);
+    const wxSize least = list->GetMinSize();
+    if (low > least.y) {
+        list->SetMinSize(wxSize(least.x, low));
+        if (list->GetSize().y < low) list->SetSize(wxSize(list->GetSize().x, low));
+    }
+}
 wxString Wx(const CString& s)
 {
     return wxString::FromUTF8(s.GetString());
@@ -268,9 +287,20 @@ wxWindow* WxDialogView::MakeWidget(const ControlState& s, wxWindow* parent)
             if ((spec.style & CBS_DROPDOWNLIST) == CBS_DROPDOWNLIST)
                 return new wxChoice(parent, wxID_ANY);
             return new wxComboBox(parent, wxID_ANY);
-        case Ctl::ListBox:
-            return new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxSize(140, 70), 0, nullptr,
-                                 s.IsMultiSel() ? wxLB_MULTIPLE : wxLB_SINGLE);
+        case Ctl::ListBox: {
+            // Never below what its scroll bars take once both show (a line
+            // wider than the list brings the horizontal one): a list given
+            // less, as a hidden page is before it is first laid out, makes
+            // GTK complain. The theme's sizes are known only once the list is
+            // realised, after its first size: it starts at what the default
+            // theme takes (73 px) and follows the theme from then on.
+            auto* list = new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxSize(140, 80), 0,
+                                       nullptr, s.IsMultiSel() ? wxLB_MULTIPLE : wxLB_SINGLE);
+            if (GTK_IS_SCROLLED_WINDOW(list->GetHandle()))
+                g_signal_connect(list->GetHandle(), "realize", G_CALLBACK(HoldScrollBarsMinimum),
+                                 list);
+            return list;
+        }
         case Ctl::Spin: {
             auto* sp = new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                         (spec.style & UDS_HORZ) ? wxSP_HORIZONTAL : wxSP_VERTICAL);

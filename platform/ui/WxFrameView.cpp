@@ -801,8 +801,9 @@ void WxFrameView::PushElement(CMFCRibbonBaseElement* e)
 void WxFrameView::OpenDropDown(WxRibbonPanel* panel)
 {
     std::weak_ptr<bool> alive = m_alive;
-    m_dropDown = std::make_unique<WxRibbonDropDown>(m_frame, panel, [this, alive] {
-        if (alive.lock()) CloseDropDown();
+    const unsigned serial = ++m_dropDownSerial;
+    m_dropDown = std::make_unique<WxRibbonDropDown>(m_frame, panel, [this, alive, serial] {
+        if (alive.lock() && serial == m_dropDownSerial) CloseDropDown();
     });
 }
 
@@ -821,9 +822,9 @@ void WxFrameView::Command(wxWindow* from, std::function<void()> run)
     // may open a dialog); its controls go home after the event that is
     // still being handled.
     std::weak_ptr<bool> alive = m_alive;
-    m_frame->CallAfter([this, alive, run = std::move(run)] {
+    m_frame->CallAfter([this, alive, serial = m_dropDownSerial, run = std::move(run)] {
         if (!alive.lock()) return;
-        CloseDropDown();
+        if (serial == m_dropDownSerial) CloseDropDown();
         run();
     });
 }

@@ -130,6 +130,9 @@ private:
     bool m_pushing = false;
     std::vector<std::vector<WxRibbonPanel*>> m_panelViews;
     std::unique_ptr<WxRibbonDropDown> m_dropDown;
+    // Counts the drop-downs opened: a close asked for by one that has gone
+    // meanwhile must not close the one open now.
+    unsigned m_dropDownSerial = 0;
     wxMenuBar* m_menuBar = nullptr;
     std::map<int, UINT> m_menuCommands;  // wx id -> command
     std::vector<std::vector<platform::PopupItem>> m_menuShown;

@@ -2,7 +2,9 @@
 // narrow as 1024 pixels: whichever order the categories come in, every panel
 // has at least the room its controls need or has folded to its button, and a
 // folded panel's drop-down shows the whole panel every time, takes typed text
-// and closes on Escape, a click outside, a command or a change of category.
+// and closes on Escape, a click outside, a command or a change of category;
+// it opens again after its command ran, and a click on another folded panel
+// opens that one.
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
@@ -17,7 +19,11 @@
 #include <string>
 
 #include "main/cam/Bench3Fields.h"
+#include "main/cam/WorkBench4.h"
 #include "main/frame/BenchCommands.h"
+#include "main/frame/tests/Bench4JobFixture.h"
+#include "main/panes/PropsServices.h"
+#include "platform/core/ProfileSettings.h"
 #include "platform/testing/OwnScreen.h"
 #include "platform/ui/WxRibbonDropDown.h"
 
@@ -154,6 +160,36 @@ protected:
         }
         return -1;
     }
+    // The panel of the active page by its name.
+    int PanelNamed(const char* name)
+    {
+        CMFCRibbonCategory* cat = frame->m_wndRibbonBar.GetActiveCategory();
+        for (int p = 0; p < cat->GetPanelCount(); ++p)
+            if (cat->GetPanel(p)->GetName() == name) return p;
+        return -1;
+    }
+    // Narrows the window until the panel folds.
+    bool FoldPanel(platform::WxRibbonPanel* panel)
+    {
+        for (int width : {1366, 1280, 1024, 900, 800, 700}) {
+            if (panel->IsMinimised()) break;
+            SetWidth(width);
+        }
+        return panel->IsMinimised();
+    }
+    bool DropDownShows(platform::WxRibbonPanel* panel)
+    {
+        return wx->DropDown() && wx->DropDown()->IsShownOnScreen() && wx->DropDownPanel() == panel;
+    }
+    // A ribbon button clicked where it shows.
+    void ClickButton(CMFCRibbonBaseElement* e)
+    {
+        wxRibbonButtonBar* bar = wx->ButtonBarOf(e);
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return bar->IsShownOnScreen(); }));
+        const wxRect r = bar->GetItemRect(wx->ButtonIdOf(e));
+        Click(bar, r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
+    }
     void Click(wxWindow* w, wxPoint at = wxDefaultPosition)
     {
         const wxRect r = w->GetScreenRect();
@@ -193,6 +229,18 @@ TEST_F(RibbonLayoutGui, PanelsStayWholeInEveryOrderOfCategoriesAtBothWidths)
         frame->Enter3AxisMode();
         Settle();
         ExpectPanelsWhole(w + "3-axis again");
+        frame->ReturnToDesign();
+        Settle();
+        // The palette's own commands, with the benches empty.
+        frame->OpenBench3Axis();  // "2.5D CNC"
+        Settle();
+        ExpectPanelsWhole(w + "3-axis from the palette");
+        frame->ReturnToDesign();
+        Settle();
+        ExpectPanelsWhole(w + "Tessarin after the palette's bench");
+        frame->OpenBench4thAxis();  // "4th axis"
+        Settle();
+        ExpectPanelsWhole(w + "4th axis from the palette");
         frame->ReturnToDesign();
         Settle();
     }
@@ -286,6 +334,89 @@ TEST_F(RibbonLayoutGui, ACommandInADropDownClosesItAndRuns)
     Click(box);
     ASSERT_TRUE(WaitFor([&] { return wx->DropDown() == nullptr; })) << "the command closes it";
     EXPECT_NE(tessarin::Benches().Bench3().climb, before) << "and runs";
+}
+
+// "Rooting" on the rotary bench, from its folded "Output Options": a path of
+// tens of thousands of moves, which the view draws before it takes the next
+// click. The panel opens again at once, "Post GCode" in it.
+TEST_F(RibbonLayoutGui, AFoldedPanelOpensAgainAfterItsCommandMadeALongPath)
+{
+    bench4job::MetricTools tools(home.File("data"));
+    // A fine mill in shallow passes: over 100,000 moves.
+    g_ToolTable[0].m_Diameter = 0.3;
+    g_ToolTable[0].m_DepthPerPass = 0.05;
+    g_ToolTable[0].m_StepOver = 0.1;
+    g_ProfileSettings.SetInt("LastToolNum", 0);
+    // A line logged to the hidden tab upsets GTK's list; the log stays in view.
+    frame->m_wndModulePane.m_wndTabs.SetActiveTab(1);
+    C3DObject* wheel = bench4job::SpurWheel().release();
+    doc->m_Database.AddObject(wheel);
+    auto& props = tessarin::GetPropsServices();
+    ASSERT_TRUE(props.sendTo4thAxis && props.enter4thAxisMode);
+    props.sendTo4thAxis(*wheel);
+    props.enter4thAxisMode();
+    Settle();
+
+    const int out = PanelNamed("Output Options");
+    ASSERT_GE(out, 0);
+    platform::WxRibbonPanel* panel = wx->PanelView(ActiveCategory(), out);
+    ASSERT_TRUE(FoldPanel(panel));
+    CMFCRibbonPanel* model = frame->m_wndRibbonBar.GetActiveCategory()->GetPanel(out);
+    CMFCRibbonBaseElement* rooting = nullptr;
+    CMFCRibbonBaseElement* post = nullptr;
+    for (int i = 0; i < model->GetCount(); ++i) {
+        CMFCRibbonBaseElement* e = model->GetElement(i);
+        if (e->GetID() == 428) rooting = e;
+        if (e->GetID() == 423) post = e;
+    }
+    ASSERT_TRUE(rooting && post);
+
+    Click(panel);
+    ASSERT_TRUE(WaitFor([&] { return DropDownShows(panel); })) << "the folded panel opens";
+    const auto clicked = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(ClickButton(rooting));
+    ASSERT_TRUE(WaitFor([&] { return wx->DropDown() == nullptr; })) << "the command closes it";
+    CWorkBench4& bench = view->m_WorkBench4;
+    ASSERT_GT(bench.m_JobPath.GetSize(), 80000) << "a long rooting path";
+
+    Click(panel);
+    ASSERT_TRUE(WaitFor([&] { return DropDownShows(panel); })) << "it opens again";
+    // Drawn as a list of a primitive per move, the path held the window for
+    // some 40 s before the click came through.
+    EXPECT_LT(std::chrono::steady_clock::now() - clicked, std::chrono::seconds(15))
+        << "the window answers the next click soon after the path is made";
+    wxRibbonButtonBar* bar = wx->ButtonBarOf(post);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return bar->IsShownOnScreen(); })) << "with Post GCode in it";
+    EXPECT_NE(bench.m_JobList, 0u) << "the path was drawn";
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return wx->DropDown() == nullptr; }));
+    frame->ReturnToDesign();
+    Settle();
+    bench.Clear();
+}
+
+// With one folded panel open, a click on another folded panel opens that one:
+// the first one's close, asked for by the same click, leaves the new one be.
+TEST_F(RibbonLayoutGui, AClickOnAnotherFoldedPanelOpensIt)
+{
+    frame->Enter3AxisMode();
+    Settle();
+    const int job = PanelNamed("Job Settings"), out = PanelNamed("Output Options");
+    ASSERT_TRUE(job >= 0 && out >= 0);
+    platform::WxRibbonPanel* a = wx->PanelView(ActiveCategory(), job);
+    platform::WxRibbonPanel* b = wx->PanelView(ActiveCategory(), out);
+    ASSERT_TRUE(FoldPanel(a));
+    ASSERT_TRUE(FoldPanel(b));
+    Click(a);
+    ASSERT_TRUE(WaitFor([&] { return DropDownShows(a); }));
+    Click(b);
+    ASSERT_TRUE(WaitFor([&] { return DropDownShows(b); })) << "the second panel opens";
+    // The loop runs on for a while: the drop-down stays.
+    Settle();
+    EXPECT_TRUE(DropDownShows(b)) << "and stays open";
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return wx->DropDown() == nullptr; }));
 }
 
 }  // namespace

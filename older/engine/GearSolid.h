@@ -4,6 +4,7 @@
 // bodies, display lists, placement and simulation state. Parts live on the
 // heap only (the outline table makes one record large).
 #include <cstdint>
+#include <vector>
 
 #include "older/engine/Decorate.h"
 #include "older/engine/GLPoint.h"
@@ -55,6 +56,24 @@ public:
     sgCContour* MakeLoopContour(int& index, double minDistance);
     void BuildHoles();
     void BuildLoopHoles();
+
+    // Helical and bevel parts are tessellated here, without GL: the triangles
+    // wait in m_listVertices and the list is compiled at the next draw, when
+    // a context is current. Both also fill the export mesh.
+    bool BuildHelicalList();
+    bool BuildBevelList();
+    void ComputeBevelGeometry();
+    void BevelProjectOutline();
+    GLPoint BevelOutlinePoint(double angle, double scale, int index);
+    double SpiralOffset(int step, int steps, double spiralAngle) const;
+    double HelixTwistAt(double height) const;
+    void AddMeshTriangle(const GLPoint& a, const GLPoint& b, const GLPoint& c);
+    void ResetMesh();
+
+    // Tessellated list triangles: per vertex position, normal and texture
+    // coordinates (8 doubles); m_listMissing asks the next draw to compile.
+    std::vector<double> m_listVertices;
+    bool m_listMissing = false;
 
     std::int32_t m_loopPointCount = 0;
     sgCContour* m_holes[kHoleCount] = {};

@@ -42,9 +42,10 @@ public:
     // The plates tab: the side box of that name ("Front" ... "Bottom").
     virtual void SetPlateSide(const CString& /*side*/, bool /*visible*/) {}
 
-    // The display lists of helical and bevel parts.
-    virtual bool BuildHelicalList(GearSolid& /*part*/) { return false; }
-    virtual bool BuildBevelList(GearSolid& /*part*/) { return false; }
+    // The view's drawing mode: solid (true) or edges.
+    virtual bool IsSolidMode() { return true; }
+    // Part textures are switched on.
+    virtual bool TexturesOn() { return false; }
 };
 
 // The installed services (never null: the do-nothing ones by default).

@@ -70,10 +70,23 @@ public:
     void AddMeshTriangle(const GLPoint& a, const GLPoint& b, const GLPoint& c);
     void ResetMesh();
 
+    // The part's turn and place for the current GL matrix, column-major as
+    // glMultMatrixd takes it; ApplyPlacement multiplies it in after
+    // refreshing the material and marking mode-dependent lists for compiling.
+    void PlacementMatrix(double m[16]);
+    void ApplyPlacement();
+    bool DrawSlot(int slot);
+    bool DrawSlotEdges(int slot);
+    bool DrawHelicalOrBevel();
+    sgC3DObject* SlotBody(int slot) const;
+
     // Tessellated list triangles: per vertex position, normal and texture
     // coordinates (8 doubles); m_listMissing asks the next draw to compile.
     std::vector<double> m_listVertices;
     bool m_listMissing = false;
+    // The GL name the edge drawing loads for this part's bodies (32 bits,
+    // unlike a body's address).
+    std::uint32_t m_bodyId = 0;
 
     std::int32_t m_loopPointCount = 0;
     sgCContour* m_holes[kHoleCount] = {};

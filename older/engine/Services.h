@@ -44,6 +44,8 @@ public:
 
     // The view's drawing mode: solid (true) or edges.
     virtual bool IsSolidMode() { return true; }
+    // The plates tab's box: width, height, depth (zero while there is none).
+    virtual void GetPlateBox(double& w, double& h, double& d) { w = h = d = 0.0; }
     // Part textures are switched on.
     virtual bool TexturesOn() { return false; }
 };

@@ -80,6 +80,24 @@ public:
     bool DrawHelicalOrBevel();
     sgC3DObject* SlotBody(int slot) const;
 
+    // Escapement and crank-link bodies, built when first drawn; none deletes
+    // what its slot holds.
+    void BuildPawlSolid();
+    void BuildRockerSolids();
+    void BuildFootSolid();
+    void BuildClawSolid();
+    void BuildLinkSolid();
+    // The escapement body depth; out of 0..1000 it becomes the thickness, kept.
+    double EscapementDepth();
+    sgCContour* PivotCircle(const GLPoint& centre, double z);
+    // An outline copied into m_work at height z (or its own z lowered by -z).
+    sgCContour* OutlineAt(const CArray<GLPoint>& outline, double z, bool keepOwnZ);
+    void PlacePawl();
+    void PlaceGrasshopperBody(int which);
+    void PlaceRatchetPawl(bool second);
+    double RatchetPawlDistance() const;
+    void PlaceLink();
+
     // Tessellated list triangles: per vertex position, normal and texture
     // coordinates (8 doubles); m_listMissing asks the next draw to compile.
     std::vector<double> m_listVertices;
@@ -87,6 +105,8 @@ public:
     // The GL name the edge drawing loads for this part's bodies (32 bits,
     // unlike a body's address).
     std::uint32_t m_bodyId = 0;
+    // A grasshopper record short of pivot points says so once.
+    bool m_pivotAlertShown = false;
 
     std::int32_t m_loopPointCount = 0;
     sgCContour* m_holes[kHoleCount] = {};

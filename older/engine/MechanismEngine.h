@@ -41,6 +41,8 @@ public:
     // last, hidden while the plate box has a zero dimension.
     void DrawPart(GearSolid& part);
     void DrawPlates();
+    // The wheel, then its pawl or its grasshopper rocker, foot and claw.
+    void DrawEscapeWheel(GearSolid& part);
 
     // Start and stop, as static initialisation and exit run them.
     void Start();

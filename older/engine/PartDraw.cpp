@@ -55,6 +55,13 @@ void SetMaterial(GLenum face, GLenum what, float r, float g, float b, float a)
     glMaterialfv(face, what, v);
 }
 
+void SetColour(GearMaterial& m, float r, float g, float b)
+{
+    m.m_colour[0] = r;
+    m.m_colour[1] = g;
+    m.m_colour[2] = b;
+}
+
 }  // namespace
 
 sgC3DObject* GearSolid::SlotBody(int slot) const
@@ -340,11 +347,7 @@ void MechanismEngine::DrawPart(GearSolid& part)
         }
         case 6:
         case 9:
-            glPushMatrix();
-            part.ApplyPlacement();
-            m_drawMaterial = part.m_material;
-            part.DrawSlot(0);
-            glPopMatrix();
+            DrawEscapeWheel(part);
             break;
         default:
             glPushMatrix();
@@ -355,9 +358,83 @@ void MechanismEngine::DrawPart(GearSolid& part)
             else if (part.m_kind != 10 && part.m_kind != 8)
                 part.DrawSlot(0);
             glPopMatrix();
+            if (part.m_hasLink) {
+                if (!part.m_pawlSolid) part.BuildLinkSolid();
+                if (part.m_pawlSolid) {
+                    glPushMatrix();
+                    part.ApplyPlacement();
+                    m_drawMaterial = part.m_material;
+                    part.PlaceLink();
+                    SetColour(m_drawMaterial, 0.25f, 0.35f, 0.1f);
+                    part.DrawSlot(2);
+                    glPopMatrix();
+                }
+            }
             break;
     }
     tessarina::g_checkpoint = 902;
+}
+
+void MechanismEngine::DrawEscapeWheel(GearSolid& part)
+{
+    glPushMatrix();
+    part.ApplyPlacement();
+    m_drawMaterial = part.m_material;
+    part.DrawSlot(0);
+    glPopMatrix();
+    const int kind = part.m_profile.m_escapementKind;
+    const bool ratchet = part.m_kind == 6;
+    if (ratchet || kind == 1) {
+        if (!part.m_pawlSolid) part.BuildPawlSolid();
+        if (!part.m_pawlSolid) return;
+        glPushMatrix();
+        if (ratchet) part.ApplyPlacement();
+        m_drawMaterial = part.m_material;
+        SetColour(m_drawMaterial, 0.25f, 0.35f, 0.1f);
+        if (ratchet)
+            part.PlaceRatchetPawl(false);
+        else
+            part.PlacePawl();
+        part.DrawSlot(2);
+        glPopMatrix();
+        if (ratchet) {
+            glPushMatrix();
+            part.ApplyPlacement();
+            part.PlaceRatchetPawl(true);
+            part.DrawSlot(2);
+            glPopMatrix();
+        }
+        return;
+    }
+    if (kind != 2) return;
+    // A damaged or older record may lack pivot points: the wheel stays drawn
+    // and only the bodies that have their points follow.
+    const int pivots = part.m_pivots.GetSize();
+    if (pivots < 5 && !part.m_pivotAlertShown) {
+        part.m_pivotAlertShown = true;
+        tessarina::GetServices().SetStatusText("Escapement pivot points missing.", true);
+    }
+    if (!part.m_rockerSolid) part.BuildRockerSolids();
+    if (!part.m_clawSolid) part.BuildClawSolid();
+    // The arm angles belong to the simulation's pallet solve; the foot is
+    // built here once its points are there.
+    if (!part.m_footSolid && pivots >= 5) part.BuildFootSolid();
+    if (pivots < 3) return;  // every placement turns about pivot 2
+    glPushMatrix();
+    part.PlaceGrasshopperBody(1);
+    part.DrawSlot(3);
+    part.DrawSlot(4);
+    glPopMatrix();
+    glPushMatrix();
+    part.PlaceGrasshopperBody(2);
+    part.DrawSlot(5);
+    glPopMatrix();
+    if (pivots >= 4) {
+        glPushMatrix();
+        part.PlaceGrasshopperBody(3);
+        part.DrawSlot(6);
+        glPopMatrix();
+    }
 }
 
 void MechanismEngine::DrawPlates()

@@ -4,8 +4,11 @@
 
 #include "platform/gl/OffscreenContext.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "older/engine/GearSolid.h"
 #include "older/engine/MechanismEngine.h"
@@ -51,7 +54,7 @@ protected:
     static const unsigned char* At(const platform::Image& img, double x, double y)
     {
         return img.Pixel(static_cast<int>((x + kHalf) / (2 * kHalf) * kSide),
-                         static_cast<int>((y + kHalf) / (2 * kHalf) * kSide));
+                         static_cast<int>((kHalf - y) / (2 * kHalf) * kSide));  // top row first
     }
     static bool White(const unsigned char* p) { return p[0] > 250 && p[1] > 250 && p[2] > 250; }
     static int Count(const platform::Image& img, bool (*test)(const unsigned char*))
@@ -210,4 +213,115 @@ TEST_F(PartDraw, LightsReadBack)
         EXPECT_FLOAT_EQ(v[3], 1.0f);
     }
     for (int i = 4; i < 8; ++i) EXPECT_FALSE(glIsEnabled(GL_LIGHT0 + static_cast<GLenum>(i)));
+}
+
+namespace {
+
+// A body of radius r, taken out of a part of its own.
+sgC3DObject* RoundBody(double r)
+{
+    auto s = Disc(0, r);
+    s->m_shaftDiameter = 0.0;
+    s->m_kind = 3;  // keeps its outline, no bore
+    if (!s->Build()) return nullptr;
+    sgC3DObject* body = s->m_solid;
+    s->m_solid = nullptr;
+    return body;
+}
+
+}  // namespace
+
+TEST_F(PartDraw, EachKindDrawsItsBodies)
+{
+    struct Spot {
+        double x, y;
+        bool drawn;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(GearSolid&)> setUp;
+        std::vector<Spot> spots;
+    };
+    const double q = M_PI / 2;
+    const Case cases[] = {
+        {"pin wheel",
+         [&](GearSolid& s) {
+             s.m_kind = 3;
+             s.m_profile.m_teeth = 4;
+             s.m_profile.m_angularPitch = q;
+             s.m_solid2 = RoundBody(1.5);
+         },
+         {{10, 0, true}, {0, 10, true}, {7.07, 7.07, false}, {0, 4, true}}},
+        {"pin wheel half a pitch on",
+         [&](GearSolid& s) {
+             s.m_kind = 3;
+             s.m_profile.m_teeth = 4;
+             s.m_profile.m_angularPitch = q;
+             s.m_profile.m_subStyle = 1;
+             s.m_solid2 = RoundBody(1.5);
+         },
+         {{10, 0, false}, {7.07, 7.07, true}, {-7.07, -7.07, true}}},
+        {"pin wheel without pins",
+         [&](GearSolid& s) {
+             s.m_kind = 3;
+             s.m_profile.m_angularPitch = q;
+             s.m_solid2 = RoundBody(1.5);
+         },
+         {{10, 0, false}, {0, 4, true}}},
+        {"ratchet with two pawls",
+         [&](GearSolid& s) {
+             s.m_kind = 6;
+             s.m_profile.m_teeth = 12;
+             s.m_profile.m_angularPitch = M_PI / 6;
+             s.m_profile.m_ratchetFace = 1.0;
+             s.m_profile.m_escapeGeometry[10] = 2;
+             s.m_pawlOutline = CircleOutline(1.5, 40);
+         },
+         {{10, 0, true}, {-10, 0, true}, {0, 10, false}}},
+        {"Graham wheel, its pawl where the wheel is not",
+         [&](GearSolid& s) {
+             s.m_kind = 9;
+             s.m_profile.m_escapementKind = 1;
+             s.m_profile.m_escapementCentre = 12;
+             s.m_profile.m_escapeValues560[1] = q;
+             s.m_profile.m_escapeGeometry[9] = 1;
+             s.m_profile.m_escapeGeometry[10] = 2;
+             s.m_pawlOutline = CircleOutline(1.5, 40);
+             s.m_position = GLPoint(6, 0, 0);
+         },
+         {{1, 12, true}, {0, 12, false}, {6, 12, false}, {10, 0, true}}},  // and its pivot hole
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = Disc(0, 8);
+        s->m_profile.m_pitchDiameter = 20;
+        c.setUp(*s);
+        ASSERT_TRUE(s->Build());
+        const platform::Image img = Frame({s.get()});
+        EXPECT_TRUE(s->m_kind == 3 || s->m_pawlSolid) << "the pawl body";
+        for (const Spot& p : c.spots)
+            EXPECT_EQ(!White(At(img, p.x, p.y)), p.drawn) << p.x << " " << p.y;
+    }
+}
+
+TEST_F(PartDraw, GrasshopperShortOfPivotPointsDrawsItsWheelAndSaysSoOnce)
+{
+    auto s = Disc(9, 8);
+    s->m_profile.m_escapementKind = 2;
+    s->m_profile.m_escapeGeometry[9] = 1;
+    s->m_profile.m_escapeGeometry[10] = 2;
+    s->m_clawOutline = CircleOutline(2, 40);
+    s->m_pivots.Add(GLPoint(0, 0));
+    s->m_pivots.Add(GLPoint(0, 0));
+    ASSERT_TRUE(s->Build());
+    platform::Image img = Frame({s.get()});
+    img = Frame({s.get()});
+    EXPECT_FALSE(White(At(img, 5, 0)));  // the wheel
+    EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(),
+                         "alert Escapement pivot points missing."),
+              1);
+    EXPECT_EQ(s->m_footSolid, nullptr);
+    EXPECT_EQ(s->m_rockerSolid, nullptr);
+    EXPECT_EQ(s->m_pawlSolid, nullptr);  // no pawl for a grasshopper
+    EXPECT_EQ(tessarina::g_checkpoint, 902);
 }

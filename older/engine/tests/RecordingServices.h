@@ -30,6 +30,10 @@ struct RecordingServices : tessarina::Services {
     {
         calls.push_back(std::string("side ") + side.GetString() + (visible ? " on" : " off"));
     }
+    void SetStatusText(const CString& text, bool alert) override
+    {
+        calls.push_back(std::string(alert ? "alert " : "status ") + text.GetString());
+    }
     bool IsSolidMode() override { return solid; }
     bool TexturesOn() override { return textures; }
     void GetPlateBox(double& w, double& h, double& d) override

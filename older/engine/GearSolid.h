@@ -69,6 +69,11 @@ public:
     double HelixTwistAt(double height) const;
     void AddMeshTriangle(const GLPoint& a, const GLPoint& b, const GLPoint& c);
     void ResetMesh();
+    // The handle's arm and knob (no export mesh), compiled at its draw.
+    void BuildHandleList();
+    bool DrawHandle();
+    // Compiles m_listVertices into the first list, in the current mode.
+    void CompileList(bool solid);
 
     // The part's turn and place for the current GL matrix, column-major as
     // glMultMatrixd takes it; ApplyPlacement multiplies it in after

@@ -231,32 +231,61 @@ bool GearSolid::DrawSlotEdges(int slot)
     return true;
 }
 
+void GearSolid::CompileList(bool solid)
+{
+    if (m_lists[0] != 0) glDeleteLists(m_lists[0], 1);
+    m_lists[0] = glGenLists(1);
+    if (m_lists[0] == 0) return;  // no name: nothing drawn, tried again next time
+    glNewList(m_lists[0], GL_COMPILE);
+    if (!solid) {
+        glColor3d(0, 0, 0);
+        glDisable(GL_LIGHTING);
+    }
+    glBegin(GL_TRIANGLES);
+    for (std::size_t i = 0; i + 8 <= m_listVertices.size(); i += 8) {
+        const double* v = &m_listVertices[i];
+        glNormal3d(v[3], v[4], v[5]);
+        glTexCoord2d(v[6], v[7]);
+        glVertex3d(v[0], v[1], v[2]);
+    }
+    glEnd();
+    if (!solid) glEnable(GL_LIGHTING);
+    glEndList();
+    m_listSolidMode = solid;
+    m_listMissing = false;
+}
+
+bool GearSolid::DrawHandle()
+{
+    const bool solid = tessarina::GetServices().IsSolidMode();
+    if (m_lists[0] == 0) {
+        BuildHandleList();
+        CompileList(solid);
+    }
+    const GearMaterial& mat = m_material;
+    const GLenum face = static_cast<GLenum>(mat.m_face);
+    const float alpha = 1.0f - mat.m_transparency;
+    SetMaterial(face, GL_DIFFUSE, mat.m_colour[0], mat.m_colour[1], mat.m_colour[2], alpha);
+    SetMaterial(face, GL_EMISSION, 0.2f, 0.2f, 0.2f, alpha);
+    SetMaterial(face, GL_SPECULAR, 0, 0, 0, alpha);
+    glMaterialf(face, GL_SHININESS, mat.m_shininess);
+    SetMaterial(face, GL_AMBIENT, 0, 0, 0, alpha);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glEnable(GL_NORMALIZE);
+    if (!solid) {
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        glColor3d(0, 0, 0);
+    }
+    if (m_lists[0] != 0) glCallList(m_lists[0]);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    return true;
+}
+
 bool GearSolid::DrawHelicalOrBevel()
 {
     tessarina::Services& services = tessarina::GetServices();
     const bool solid = services.IsSolidMode();
-    if (m_listMissing) {
-        if (m_lists[0] != 0) glDeleteLists(m_lists[0], 1);
-        m_lists[0] = glGenLists(1);
-        if (m_lists[0] == 0) return true;  // no name: nothing drawn, tried again next time
-        glNewList(m_lists[0], GL_COMPILE);
-        if (!solid) {
-            glColor3d(0, 0, 0);
-            glDisable(GL_LIGHTING);
-        }
-        glBegin(GL_TRIANGLES);
-        for (std::size_t i = 0; i + 8 <= m_listVertices.size(); i += 8) {
-            const double* v = &m_listVertices[i];
-            glNormal3d(v[3], v[4], v[5]);
-            glTexCoord2d(v[6], v[7]);
-            glVertex3d(v[0], v[1], v[2]);
-        }
-        glEnd();
-        if (!solid) glEnable(GL_LIGHTING);
-        glEndList();
-        m_listSolidMode = solid;
-        m_listMissing = false;
-    }
+    if (m_listMissing) CompileList(solid);
     const GearMaterial& mat = m_material;
     const GLenum face = static_cast<GLenum>(mat.m_face);
     const float alpha = 1.0f - mat.m_transparency;
@@ -353,9 +382,12 @@ void MechanismEngine::DrawPart(GearSolid& part)
             glPushMatrix();
             part.ApplyPlacement();
             m_drawMaterial = part.m_material;
-            if (part.m_helical || b.m_bevel == 1)
+            // The pendulum's own list is not drawn yet.
+            if (part.m_kind == 8)
+                part.DrawHandle();
+            else if (part.m_helical || b.m_bevel == 1)
                 part.DrawHelicalOrBevel();
-            else if (part.m_kind != 10 && part.m_kind != 8)
+            else if (part.m_kind != 10)
                 part.DrawSlot(0);
             glPopMatrix();
             if (part.m_hasLink) {

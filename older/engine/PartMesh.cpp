@@ -66,7 +66,10 @@ private:
 
 class ListWriter {
 public:
-    explicit ListWriter(GearSolid& part) : m_part(part), m_r(part.m_profile.m_outsideRadius) {}
+    explicit ListWriter(GearSolid& part, bool mesh = true)
+        : m_part(part), m_r(part.m_profile.m_outsideRadius), m_mesh(mesh)
+    {
+    }
 
     // One triangle with its own flat normal, also entered into the export mesh.
     void Triangle(const GLPoint& a, const GLPoint& b, const GLPoint& c, bool textured = true)
@@ -88,7 +91,19 @@ public:
                 v.insert(v.end(), {0.0, 0.0});
             }
         }
-        m_part.AddMeshTriangle(a, b, c);
+        if (m_mesh) m_part.AddMeshTriangle(a, b, c);
+    }
+    // An axis-aligned box, each face two triangles facing out.
+    void Box(double x0, double x1, double y0, double y1, double z0, double z1)
+    {
+        const GLPoint p[8] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
+                              {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+        const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                 {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}};
+        for (const auto& f : faces) {
+            Triangle(p[f[0]], p[f[1]], p[f[2]], false);
+            Triangle(p[f[0]], p[f[2]], p[f[3]], false);
+        }
     }
     // Quad a-b over c-d (a above c, b above d), normal (c - a) x (b - a).
     void Quad(const GLPoint& a, const GLPoint& b, const GLPoint& c, const GLPoint& d, bool textured)
@@ -179,6 +194,7 @@ public:
 private:
     GearSolid& m_part;
     double m_r;
+    bool m_mesh;
 };
 
 namespace {
@@ -421,4 +437,25 @@ bool GearSolid::BuildBevelList()
     m_listSolidMode = tessarina::GetServices().IsSolidMode();
     m_listMissing = true;
     return true;
+}
+
+void GearSolid::BuildHandleList()
+{
+    m_listVertices.clear();
+    const double S = m_shaftDiameter;
+    const double r = m_profile.m_outsideRadius;
+    ListWriter w(*this, false);
+    w.Box(-S, r, -0.625 * S, 0.625 * S, 0.0, S / 2.0);
+    const double kx = r - S / 2.0;
+    const GLPoint top(kx, 0.0, 4.0 * S);
+    for (double a = 0.0; a <= kTwoPi; a += 0.1) {
+        const double b = std::min(a + 0.1, kTwoPi);
+        const GLPoint u(kx + S * std::cos(a), S * std::sin(a), 4.0 * S);
+        const GLPoint v(kx + S * std::cos(b), S * std::sin(b), 4.0 * S);
+        const GLPoint l(kx + S * std::cos(a), S * std::sin(a), 0.0);
+        const GLPoint m(kx + S * std::cos(b), S * std::sin(b), 0.0);
+        w.Quad(u, v, l, m, false);
+        w.Triangle(top, u, v, false);
+    }
+    m_listMissing = true;
 }

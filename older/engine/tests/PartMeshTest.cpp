@@ -2,6 +2,7 @@
 // geometry and the export mesh that the STL and DXF outputs read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -249,4 +250,30 @@ TEST(BevelMesh, StraightAndSpiralBevelsAreClosed)
             ExpectClosedAndOriented(*part);
         }
     }
+}
+
+TEST(HandleList, ArmAndKnobMeasures)
+{
+    GearSolid handle;
+    handle.m_kind = 8;
+    handle.m_shaftDiameter = 2;
+    handle.m_profile.m_outsideRadius = 10;
+    handle.BuildHandleList();
+    EXPECT_TRUE(handle.m_listMissing);
+    EXPECT_EQ(handle.m_meshTriangleCount, 0);  // no export mesh for handles
+    double minY = 1e9, maxY = -1e9, maxZ = -1e9, armTop = -1e9, minX = 1e9;
+    for (std::size_t v = 0; v < handle.m_listVertices.size(); v += 8) {
+        const double* p = &handle.m_listVertices[v];
+        minX = std::min(minX, p[0]);
+        maxZ = std::max(maxZ, p[2]);
+        if (p[0] < 5) {  // the arm, away from the knob
+            minY = std::min(minY, p[1]);
+            maxY = std::max(maxY, p[1]);
+            armTop = std::max(armTop, p[2]);
+        }
+    }
+    EXPECT_DOUBLE_EQ(maxY - minY, 2.5);
+    EXPECT_DOUBLE_EQ(armTop, 1.0);
+    EXPECT_DOUBLE_EQ(maxZ, 8.0);
+    EXPECT_DOUBLE_EQ(minX, -2.0);
 }

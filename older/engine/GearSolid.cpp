@@ -190,8 +190,8 @@ bool GearSolid::Build()
     tessarina::Services& services = tessarina::GetServices();
     m_pointTotal = 0;
     services.SetModified();
-    if (m_helical) return services.BuildHelicalList(*this);
-    if (m_profile.m_bevel == 1) return services.BuildBevelList(*this);
+    if (m_helical) return BuildHelicalList();
+    if (m_profile.m_bevel == 1) return BuildBevelList();
     if (m_outline.GetSize() < 4) return false;
     if (!KeepsOwnShape(m_kind)) BuildHoles();
 

@@ -4,6 +4,7 @@
 // bodies, display lists, placement and simulation state. Parts live on the
 // heap only (the outline table makes one record large).
 #include <cstdint>
+#include <vector>
 
 #include "older/engine/Decorate.h"
 #include "older/engine/GLPoint.h"
@@ -55,6 +56,62 @@ public:
     sgCContour* MakeLoopContour(int& index, double minDistance);
     void BuildHoles();
     void BuildLoopHoles();
+
+    // Helical and bevel parts are tessellated here, without GL: the triangles
+    // wait in m_listVertices and the list is compiled at the next draw, when
+    // a context is current. Both also fill the export mesh.
+    bool BuildHelicalList();
+    bool BuildBevelList();
+    void ComputeBevelGeometry();
+    void BevelProjectOutline();
+    GLPoint BevelOutlinePoint(double angle, double scale, int index);
+    double SpiralOffset(int step, int steps, double spiralAngle) const;
+    double HelixTwistAt(double height) const;
+    void AddMeshTriangle(const GLPoint& a, const GLPoint& b, const GLPoint& c);
+    void ResetMesh();
+    // The handle's arm and knob (no export mesh), compiled at its draw.
+    void BuildHandleList();
+    bool DrawHandle();
+    // Compiles m_listVertices into the first list, in the current mode.
+    void CompileList(bool solid);
+
+    // The part's turn and place for the current GL matrix, column-major as
+    // glMultMatrixd takes it; ApplyPlacement multiplies it in after
+    // refreshing the material and marking mode-dependent lists for compiling.
+    void PlacementMatrix(double m[16]);
+    void ApplyPlacement();
+    bool DrawSlot(int slot);
+    bool DrawSlotEdges(int slot);
+    bool DrawHelicalOrBevel();
+    sgC3DObject* SlotBody(int slot) const;
+
+    // Escapement and crank-link bodies, built when first drawn; none deletes
+    // what its slot holds.
+    void BuildPawlSolid();
+    void BuildRockerSolids();
+    void BuildFootSolid();
+    void BuildClawSolid();
+    void BuildLinkSolid();
+    // The escapement body depth; out of 0..1000 it becomes the thickness, kept.
+    double EscapementDepth();
+    sgCContour* PivotCircle(const GLPoint& centre, double z);
+    // An outline copied into m_work at height z (or its own z lowered by -z).
+    sgCContour* OutlineAt(const CArray<GLPoint>& outline, double z, bool keepOwnZ);
+    void PlacePawl();
+    void PlaceGrasshopperBody(int which);
+    void PlaceRatchetPawl(bool second);
+    double RatchetPawlDistance() const;
+    void PlaceLink();
+
+    // Tessellated list triangles: per vertex position, normal and texture
+    // coordinates (8 doubles); m_listMissing asks the next draw to compile.
+    std::vector<double> m_listVertices;
+    bool m_listMissing = false;
+    // The GL name the edge drawing loads for this part's bodies (32 bits,
+    // unlike a body's address).
+    std::uint32_t m_bodyId = 0;
+    // A grasshopper record short of pivot points says so once.
+    bool m_pivotAlertShown = false;
 
     std::int32_t m_loopPointCount = 0;
     sgCContour* m_holes[kHoleCount] = {};

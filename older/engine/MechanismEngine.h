@@ -37,6 +37,13 @@ public:
     // Back to no placement: mode 0, its indices -1 and its flags false.
     void EndPlacement();
 
+    // Draws one visible part with the current GL context; the plates come
+    // last, hidden while the plate box has a zero dimension.
+    void DrawPart(GearSolid& part);
+    void DrawPlates();
+    // The wheel, then its pawl or its grasshopper rocker, foot and claw.
+    void DrawEscapeWheel(GearSolid& part);
+
     // Start and stop, as static initialisation and exit run them.
     void Start();
     void Stop();
@@ -84,6 +91,13 @@ private:
 };
 
 extern MechanismEngine g_Mechanism;
+
+// GL state and the four lights the mechanism is drawn under.
+void SetupMechanismLights();
+// The shared light colours (RGBA), changed by the light controls.
+extern float g_lightDiffuse[4];
+extern float g_lightSpecular[4];
+extern float g_lightAmbient[4];
 
 // The numbers of the next default part name and shaft name.
 extern int g_nextPartNumber;

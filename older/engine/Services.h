@@ -54,9 +54,12 @@ public:
     // The plates tab: the side box of that name ("Front" ... "Bottom").
     virtual void SetPlateSide(const CString& /*side*/, bool /*visible*/) {}
 
-    // The display lists of helical and bevel parts.
-    virtual bool BuildHelicalList(GearSolid& /*part*/) { return false; }
-    virtual bool BuildBevelList(GearSolid& /*part*/) { return false; }
+    // The view's drawing mode: solid (true) or edges.
+    virtual bool IsSolidMode() { return true; }
+    // The plates tab's box: width, height, depth (zero while there is none).
+    virtual void GetPlateBox(double& w, double& h, double& d) { w = h = d = 0.0; }
+    // Part textures are switched on.
+    virtual bool TexturesOn() { return false; }
 };
 
 // The installed services (never null: the do-nothing ones by default).

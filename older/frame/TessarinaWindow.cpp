@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "older/app/Designer.h"
 #include "older/app/RibbonImages.h"
 #include "older/app/TessarinaDoc.h"
+#include "older/engine/MechanismEngine.h"
 #include "older/engine/Services.h"
 #include "older/frame/AboutDlg.h"
 #include "older/frame/MainFrame.h"
@@ -218,8 +220,24 @@ wxWindow* ShowSplash()
     return new Splash;
 }
 
+namespace {
+
+// Every shaft, part and plate in list order, until the simulation's own
+// frame with its sorting and placement tracking takes over.
+void DrawEveryPart()
+{
+    MechanismEngine& m = g_Mechanism;
+    SetupMechanismLights();
+    for (GearSolid* shaft : m.m_shafts) m.DrawPart(*shaft);
+    for (GearSolid* part : m.m_parts) m.DrawPart(*part);
+    m.DrawPlates();
+}
+
+}  // namespace
+
 MainWindow BuildMainWindow(CMainFrame& frame)
 {
+    if (!tessarina::Hooks().drawMechanism) tessarina::Hooks().drawMechanism = DrawEveryPart;
     platform::SetRibbonImageSource(&RibbonButtonImage);
     platform::WxFrameView* v = platform::WxFrameView::Build(frame);
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -13,56 +13,6 @@ TEST(GeomRoutines2D, PublishedLibraryRoutines)
     EXPECT_EQ(ArcCosClamped(-1.5), 3.141592653589793);
     EXPECT_EQ(ArcCosClamped(1.0), 0.0);
     EXPECT_EQ(ArcCosClamped(0.5), std::acos(0.5));
-
-    double f = 9, g = 9, x0 = 9, y0 = 9;
-    LineExplicitToParametric2D(GLPoint(1, 1), GLPoint(4, 5), &f, &g, &x0, &y0);
-    EXPECT_DOUBLE_EQ(f, 0.6);
-    EXPECT_DOUBLE_EQ(g, 0.8);
-    EXPECT_EQ(x0, 1.0);
-    LineExplicitToParametric2D(GLPoint(2, 3), GLPoint(2, 3), &f, &g, &x0, &y0);
-    EXPECT_EQ(f, 0.0);
-    EXPECT_EQ(g, 0.0);
-    EXPECT_EQ(y0, 3.0);
-}
-
-TEST(GeomRoutines2D, CircleLine)
-{
-    int n = -1;
-    GLPoint pts(7, 7, 7, 7);
-    IntersectCircleLine2D(1, GLPoint(0, 0), -5, 0, 2, 0, &n, &pts);
-    ASSERT_EQ(n, 2);
-    EXPECT_DOUBLE_EQ(pts.x, -1);
-    EXPECT_DOUBLE_EQ(pts.z, 1);
-    EXPECT_DOUBLE_EQ(pts.y, 0);
-    pts = GLPoint(7, 7, 7, 7);
-    IntersectCircleLine2D(1, GLPoint(0, 0), -5, 1, 1, 0, &n, &pts);
-    EXPECT_EQ(n, 1);
-    EXPECT_DOUBLE_EQ(pts.x, 0);
-    EXPECT_DOUBLE_EQ(pts.y, 1);
-    pts = GLPoint(7, 7, 7, 7);
-    IntersectCircleLine2D(1, GLPoint(0, 0), -5, 2, 1, 0, &n, &pts);
-    EXPECT_EQ(n, 0);
-    EXPECT_EQ(pts.x, 7);
-    // A zero direction is no line: no NaN point reported as a tangent.
-    IntersectCircleLine2D(1, GLPoint(0, 0), 0.5, 0, 0, 0, &n, &pts);
-    EXPECT_EQ(n, 0);
-    EXPECT_EQ(pts.x, 7);
-}
-
-TEST(GeomRoutines2D, ExplicitLines)
-{
-    int r = 9;
-    GLPoint p(9, 9, 9, 9);
-    IntersectExplicitLines2D(GLPoint(0, 0), GLPoint(2, 2), GLPoint(0, 2), GLPoint(2, 0), &r, &p);
-    EXPECT_EQ(r, 1);
-    EXPECT_DOUBLE_EQ(p.x, 1);
-    EXPECT_DOUBLE_EQ(p.y, 1);
-    EXPECT_EQ(p.z, 0);
-    IntersectExplicitLines2D(GLPoint(0, 0), GLPoint(1, 0), GLPoint(0, 1), GLPoint(1, 1), &r, &p);
-    EXPECT_EQ(r, 0);
-    EXPECT_EQ(p.x, 0);
-    IntersectExplicitLines2D(GLPoint(0, 0), GLPoint(1, 1), GLPoint(3, 3), GLPoint(5, 5), &r, &p);
-    EXPECT_EQ(r, 2);
 }
 
 TEST(GeomRoutines2D, SegmentCircle)

@@ -6,6 +6,7 @@
 
 #include "older/engine/BallController.h"
 #include "older/engine/GLPoint.h"
+#include "older/engine/GeomRoutines.h"
 #include "older/engine/VectorMath.h"
 
 namespace {
@@ -211,4 +212,43 @@ TEST(OlderBallController, DragsTurnTheBallFreelyOrAboutOneAxisOfEachSet)
             EXPECT_NEAR(axes[0].y, 1.0f, 1e-6f);
         }
     }
+}
+
+TEST(PointLineRoutines, CircleAgainstLineOfAnyDirectionLength)
+{
+    struct Case {
+        double y0, dx;  // line (-5, y0) + t (dx, 0) against the unit circle at (1, 0)
+        int count;
+        GLPoint out;
+    };
+    const Case cases[] = {
+        {2.0, 3.0, 0, {7, 7, 7, 7}},    // misses
+        {1.0, 0.25, 1, {1, 1, 7, 7}},   // tangent: the foot point only
+        {0.0, 4.0, 2, {0, 0, 2, 0}},    // both points, direction far from unit length
+        {0.6, 0.5, 2, {0.2, 0.6, 1.8, 0.6}},
+    };
+    for (const Case& c : cases) {
+        int n = -1;
+        GLPoint out(7, 7, 7, 7);
+        IntersectCircleLine2D(1.0, GLPoint(1, 0, 9, 9), -5.0, c.y0, c.dx, 0.0, &n, &out);
+        EXPECT_EQ(n, c.count) << c.y0;
+        EXPECT_NEAR(out.x, c.out.x, 1e-12) << c.y0;
+        EXPECT_NEAR(out.y, c.out.y, 1e-12) << c.y0;
+        EXPECT_NEAR(out.z, c.out.z, 1e-12) << c.y0;
+        EXPECT_NEAR(out.w, c.out.w, 1e-12) << c.y0;
+    }
+}
+
+TEST(PointLineRoutines, LineFromTwoPoints)
+{
+    double f = 9, g = 9, x = 9, y = 9;
+    LineExplicitToParametric2D(GLPoint(1, 2, 5), GLPoint(1, -1, -5), &f, &g, &x, &y);
+    EXPECT_EQ(x, 1.0);
+    EXPECT_EQ(y, 2.0);
+    EXPECT_DOUBLE_EQ(f, 0.0);
+    EXPECT_DOUBLE_EQ(g, -1.0);  // z plays no part
+    LineExplicitToParametric2D(GLPoint(3, 4), GLPoint(3, 4, 8), &f, &g, &x, &y);
+    EXPECT_EQ(f, 0.0);
+    EXPECT_EQ(g, 0.0);
+    EXPECT_EQ(x, 3.0);
 }

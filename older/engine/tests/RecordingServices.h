@@ -30,10 +30,25 @@ struct RecordingServices : tessarina::Services {
     {
         calls.push_back(std::string("side ") + side.GetString() + (visible ? " on" : " off"));
     }
+    void SetStatusText(const CString& text, bool alert) override
+    {
+        calls.push_back(std::string(alert ? "alert " : "status ") + text.GetString());
+    }
+    bool IsSolidMode() override { return solid; }
+    bool TexturesOn() override { return textures; }
+    void GetPlateBox(double& w, double& h, double& d) override
+    {
+        w = plateBox[0];
+        h = plateBox[1];
+        d = plateBox[2];
+    }
 
     std::vector<std::string> calls;
     int modified = 0;
     bool designer = false;
+    bool solid = true;
+    bool textures = false;
+    double plateBox[3] = {};
 };
 
 inline CArray<GLPoint> CircleOutline(double r, int n, bool clockwise = false, double cx = 0.0,

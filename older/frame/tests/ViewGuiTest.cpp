@@ -14,6 +14,7 @@
 
 #include "older/app/StatusLine.h"
 #include "older/app/TessarinaDoc.h"
+#include "older/engine/MechanismEngine.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/TessarinaWindow.h"
 #include "older/view/TessarinaView.h"
@@ -250,3 +251,55 @@ TEST_F(OlderViewGui, ProjectShowsGradientGizmoAndMeasureLineAndDesignersTheirGri
 }
 
 }  // namespace
+
+TEST_F(OlderViewGui, ProjectPartsAreDrawnInTheView)
+{
+    // An extruded gear on the left, a helical gear on the right, both lists
+    // made before the window draws them.
+    auto disc = [](double x, double r) {
+        auto* s = new GearSolid;
+        for (int i = 0; i < 200; ++i) {
+            const double a = 2 * M_PI * i / 200;
+            s->m_outline.Add(GLPoint(r * std::cos(a), r * std::sin(a), 0, 0));
+        }
+        s->m_profile.m_thickness = 4;
+        s->m_profile.m_pitchDiameter = 2 * r;
+        s->m_profile.m_outsideRadius = r;
+        s->m_profile.m_shaftDiameter = 4;
+        s->m_shaftDiameter = 4;
+        s->m_position = GLPoint(x, 0, 0);
+        return s;
+    };
+    GearSolid* gear = disc(-15, 10);
+    ASSERT_TRUE(gear->Build());
+    GearSolid* helical = disc(15, 10);
+    helical->m_helical = true;
+    helical->m_helixAngle = 20;
+    helical->m_useCustomColour = true;
+    helical->m_customColour[0] = 0.1;
+    helical->m_customColour[1] = 0.9;
+    helical->m_customColour[2] = 0.1;
+    ASSERT_TRUE(helical->Build());
+    g_Mechanism.m_parts.Add(gear);
+    g_Mechanism.m_parts.Add(helical);
+    doc->m_minX = -30, doc->m_maxX = 30, doc->m_minY = -15, doc->m_maxY = 15;
+    view->FitViewToProject();
+
+    const wxRect r = CanvasRect();
+    const wxRect all(0, 0, r.width, r.height);
+    const auto orange = [](int red, int g, int b) {
+        return red > 120 && red > b + 60 && g < red - 30;
+    };
+    const auto green = [](int red, int g, int b) { return g > 90 && g > red + 40 && g > b + 30; };
+    wxImage shot;
+    const bool drawn = WaitFor([&] {
+        canvas->Refresh();
+        shot = platform::testing::ServerPixels(r);
+        return Count(shot, all, orange) > 500 && Count(shot, all, green) > 500;
+    });
+    Save(shot, "older-view-parts.png");
+    EXPECT_TRUE(drawn) << "orange " << Count(shot, all, orange) << " green "
+                       << Count(shot, all, green);
+    EXPECT_NE(helical->m_lists[0], 0u) << "the helical list compiled at its first draw";
+    g_Mechanism.Clear();
+}

@@ -1,0 +1,327 @@
+// Parts drawn off screen: body lists, edges, selection colours, the helical
+// list, the part kinds, the plates and the lights.
+#include <gtest/gtest.h>
+
+#include "platform/gl/OffscreenContext.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "older/engine/GearSolid.h"
+#include "older/engine/MechanismEngine.h"
+#include "older/engine/Simplify.h"
+#include "older/engine/tests/RecordingServices.h"
+#include "platform/gl/OffscreenContext.h"
+#include "platform/solid/Kinematic.h"
+
+namespace {
+
+constexpr int kSide = 96;
+constexpr double kHalf = 30.0;  // x, y in -30 .. 30
+
+class PartDraw : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        unsetenv("DISPLAY");
+        ctx = std::make_unique<platform::OffscreenContext>(kSide, kSide);
+        ASSERT_TRUE(ctx->Ok() && ctx->MakeCurrent()) << ctx->Error();
+    }
+
+    // One frame of the parts as the view draws them: white background, the
+    // depth test of the mechanism's lights.
+    platform::Image Frame(const std::vector<GearSolid*>& parts, bool plates = false)
+    {
+        glViewport(0, 0, kSide, kSide);
+        glClearColor(1, 1, 1, 1);
+        glClearDepth(0.0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-kHalf, kHalf, -kHalf, kHalf, 9999, -9999);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        SetupMechanismLights();
+        for (GearSolid* p : parts) g_Mechanism.DrawPart(*p);
+        if (plates) g_Mechanism.DrawPlates();
+        glFinish();
+        return platform::ReadFramebuffer(0, 0, kSide, kSide, 3);
+    }
+
+    static const unsigned char* At(const platform::Image& img, double x, double y)
+    {
+        return img.Pixel(static_cast<int>((x + kHalf) / (2 * kHalf) * kSide),
+                         static_cast<int>((kHalf - y) / (2 * kHalf) * kSide));  // top row first
+    }
+    static bool White(const unsigned char* p) { return p[0] > 250 && p[1] > 250 && p[2] > 250; }
+    static int Count(const platform::Image& img, bool (*test)(const unsigned char*))
+    {
+        int n = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) n += test(img.Pixel(x, y)) ? 1 : 0;
+        return n;
+    }
+
+    RecordingServices services;
+    std::unique_ptr<platform::OffscreenContext> ctx;
+};
+
+std::unique_ptr<GearSolid> Disc(int kind, double r)
+{
+    auto s = std::make_unique<GearSolid>();
+    s->m_kind = kind;
+    s->m_outline = CircleOutline(r, 200);
+    s->m_profile.m_thickness = 4;
+    s->m_profile.m_pitchDiameter = 2 * r;
+    s->m_profile.m_outsideRadius = r;
+    s->m_shaftDiameter = 6;
+    return s;
+}
+
+}  // namespace
+
+TEST_F(PartDraw, ExtrudedBodySolidAndEdgesAndSelectionColours)
+{
+    auto gear = Disc(0, 20);
+    ASSERT_TRUE(gear->Build());
+    platform::Image img = Frame({gear.get()});
+    const unsigned list = gear->m_lists[0];
+    EXPECT_NE(list, 0u);
+    EXPECT_FALSE(White(At(img, 12, 0)));  // the disc
+    EXPECT_TRUE(White(At(img, 0, 0)));    // its bore
+    EXPECT_TRUE(White(At(img, 25, 25)));
+    img = Frame({gear.get()});
+    EXPECT_EQ(gear->m_lists[0], list);  // compiled once
+
+    gear->m_selectState = 2;
+    img = Frame({gear.get()});
+    const unsigned char* red = At(img, 12, 0);
+    EXPECT_GT(red[0], red[1] + 40) << int(red[0]) << " " << int(red[1]);
+    EXPECT_GT(red[0], red[2] + 40);
+    gear->m_selectState = 1;
+    img = Frame({gear.get()});
+    const unsigned char* magenta = At(img, 12, 0);
+    EXPECT_GT(magenta[0], magenta[1] + 40);
+    EXPECT_GT(magenta[2], magenta[1] + 40);
+    gear->m_selectState = 0;
+
+    services.solid = false;
+    img = Frame({gear.get()});
+    const int dark = Count(img, [](const unsigned char* p) { return p[0] < 60 && p[1] < 60; });
+    EXPECT_GT(dark, 40);                 // the outline and bore edges
+    EXPECT_TRUE(White(At(img, 12, 0)));  // nothing filled
+}
+
+TEST_F(PartDraw, AFailedBodyDrawsNothingInEitherMode)
+{
+    auto gear = Disc(0, 20);
+    gear->m_outline.RemoveAll();
+    EXPECT_FALSE(gear->Build());
+    for (bool solid : {true, false}) {
+        services.solid = solid;
+        const platform::Image img = Frame({gear.get()});
+        EXPECT_EQ(Count(img, White), kSide * kSide) << solid;
+        EXPECT_FALSE(gear->DrawSlot(0));
+        EXPECT_FALSE(gear->DrawSlot(7));
+    }
+}
+
+TEST_F(PartDraw, HelicalListCompiledAtDrawAndAgainOnceAfterAModeSwitch)
+{
+    auto gear = Disc(0, 20);
+    gear->m_helical = true;
+    gear->m_helixAngle = 20;
+    gear->m_profile.m_shaftDiameter = 6;
+    ASSERT_TRUE(gear->Build());  // no context needed for this
+    EXPECT_EQ(gear->m_lists[0], 0u);
+    platform::Image img = Frame({gear.get()});
+    const unsigned first = gear->m_lists[0];
+    EXPECT_NE(first, 0u);
+    EXPECT_FALSE(gear->m_listMissing);
+    EXPECT_FALSE(White(At(img, 12, 0)));
+    EXPECT_TRUE(White(At(img, 0, 0)));
+    Frame({gear.get()});
+    EXPECT_EQ(gear->m_lists[0], first);
+
+    services.solid = false;
+    gear->ApplyPlacement();
+    EXPECT_TRUE(gear->m_listMissing);  // marked, compiled at the draw
+    img = Frame({gear.get()});
+    EXPECT_FALSE(gear->m_listMissing);
+    EXPECT_FALSE(gear->m_listSolidMode);
+    const int dark = Count(img, [](const unsigned char* p) { return p[0] < 60 && p[1] < 60; });
+    EXPECT_GT(dark, 40);
+    gear->ApplyPlacement();
+    EXPECT_FALSE(gear->m_listMissing);  // same mode: no second compile
+}
+
+TEST_F(PartDraw, InvisiblePartsAndPlates)
+{
+    auto gear = Disc(0, 20);
+    ASSERT_TRUE(gear->Build());
+    gear->m_visible = false;
+    tessarina::g_checkpoint = 5;
+    platform::Image img = Frame({gear.get()});
+    EXPECT_EQ(tessarina::g_checkpoint, 5);
+    EXPECT_EQ(Count(img, White), kSide * kSide);
+    gear->m_visible = true;
+    Frame({gear.get()});
+    EXPECT_EQ(tessarina::g_checkpoint, 902);
+
+    auto plate = Disc(11, 28);
+    plate->m_shaftDiameter = 0;
+    ASSERT_TRUE(plate->Build());
+    g_Mechanism.m_plates.Add(plate.get());
+    services.plateBox[0] = services.plateBox[1] = 50;
+    services.plateBox[2] = 0;  // a zero depth hides the plates
+    img = Frame({}, true);
+    EXPECT_FALSE(plate->m_visible);
+    EXPECT_EQ(Count(img, White), kSide * kSide);
+    plate->m_visible = true;
+    services.plateBox[2] = 40;
+    img = Frame({}, true);
+    EXPECT_TRUE(plate->m_visible);
+    EXPECT_FLOAT_EQ(plate->m_material.m_transparency, 0.85f);
+    const unsigned char* p = At(img, 20, 5);
+    EXPECT_FALSE(White(p));
+    EXPECT_GT(p[0], p[2] + 30);  // front and back plates glow red
+    g_Mechanism.m_plates.RemoveAll();
+}
+
+TEST_F(PartDraw, LightsReadBack)
+{
+    Frame({});
+    const float where[4][3] = {{0, 999, 999}, {0, -999, 999}, {0, 999, -999}, {0, -999, -999}};
+    for (int i = 0; i < 4; ++i) {
+        const GLenum light = GL_LIGHT0 + static_cast<GLenum>(i);
+        EXPECT_TRUE(glIsEnabled(light));
+        float v[4];
+        glGetLightfv(light, GL_POSITION, v);
+        EXPECT_FLOAT_EQ(v[0], where[i][0]);
+        EXPECT_FLOAT_EQ(v[1], where[i][1]);
+        EXPECT_FLOAT_EQ(v[2], where[i][2]);
+        EXPECT_FLOAT_EQ(v[3], 0.0f);
+        glGetLightfv(light, GL_DIFFUSE, v);
+        EXPECT_FLOAT_EQ(v[0], 0.215f);
+        glGetLightfv(light, GL_SPECULAR, v);
+        EXPECT_FLOAT_EQ(v[2], 0.214f);
+        glGetLightfv(light, GL_AMBIENT, v);
+        EXPECT_FLOAT_EQ(v[0], 0.0f);
+        EXPECT_FLOAT_EQ(v[3], 1.0f);
+    }
+    for (int i = 4; i < 8; ++i) EXPECT_FALSE(glIsEnabled(GL_LIGHT0 + static_cast<GLenum>(i)));
+}
+
+namespace {
+
+// A body of radius r, taken out of a part of its own.
+sgC3DObject* RoundBody(double r)
+{
+    auto s = Disc(0, r);
+    s->m_shaftDiameter = 0.0;
+    s->m_kind = 3;  // keeps its outline, no bore
+    if (!s->Build()) return nullptr;
+    sgC3DObject* body = s->m_solid;
+    s->m_solid = nullptr;
+    return body;
+}
+
+}  // namespace
+
+TEST_F(PartDraw, EachKindDrawsItsBodies)
+{
+    struct Spot {
+        double x, y;
+        bool drawn;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(GearSolid&)> setUp;
+        std::vector<Spot> spots;
+    };
+    const double q = M_PI / 2;
+    const Case cases[] = {
+        {"pin wheel",
+         [&](GearSolid& s) {
+             s.m_kind = 3;
+             s.m_profile.m_teeth = 4;
+             s.m_profile.m_angularPitch = q;
+             s.m_solid2 = RoundBody(1.5);
+         },
+         {{10, 0, true}, {0, 10, true}, {7.07, 7.07, false}, {0, 4, true}}},
+        {"pin wheel half a pitch on",
+         [&](GearSolid& s) {
+             s.m_kind = 3;
+             s.m_profile.m_teeth = 4;
+             s.m_profile.m_angularPitch = q;
+             s.m_profile.m_subStyle = 1;
+             s.m_solid2 = RoundBody(1.5);
+         },
+         {{10, 0, false}, {7.07, 7.07, true}, {-7.07, -7.07, true}}},
+        {"pin wheel without pins",
+         [&](GearSolid& s) {
+             s.m_kind = 3;
+             s.m_profile.m_angularPitch = q;
+             s.m_solid2 = RoundBody(1.5);
+         },
+         {{10, 0, false}, {0, 4, true}}},
+        {"ratchet with two pawls",
+         [&](GearSolid& s) {
+             s.m_kind = 6;
+             s.m_profile.m_teeth = 12;
+             s.m_profile.m_angularPitch = M_PI / 6;
+             s.m_profile.m_ratchetFace = 1.0;
+             s.m_profile.m_escapeGeometry[10] = 2;
+             s.m_pawlOutline = CircleOutline(1.5, 40);
+         },
+         {{10, 0, true}, {-10, 0, true}, {0, 10, false}}},
+        {"Graham wheel, its pawl where the wheel is not",
+         [&](GearSolid& s) {
+             s.m_kind = 9;
+             s.m_profile.m_escapementKind = 1;
+             s.m_profile.m_escapementCentre = 12;
+             s.m_profile.m_escapeValues560[1] = q;
+             s.m_profile.m_escapeGeometry[9] = 1;
+             s.m_profile.m_escapeGeometry[10] = 2;
+             s.m_pawlOutline = CircleOutline(1.5, 40);
+             s.m_position = GLPoint(6, 0, 0);
+         },
+         {{1, 12, true}, {0, 12, false}, {6, 12, false}, {10, 0, true}}},  // and its pivot hole
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = Disc(0, 8);
+        s->m_profile.m_pitchDiameter = 20;
+        c.setUp(*s);
+        ASSERT_TRUE(s->Build());
+        const platform::Image img = Frame({s.get()});
+        EXPECT_TRUE(s->m_kind == 3 || s->m_pawlSolid) << "the pawl body";
+        for (const Spot& p : c.spots)
+            EXPECT_EQ(!White(At(img, p.x, p.y)), p.drawn) << p.x << " " << p.y;
+    }
+}
+
+TEST_F(PartDraw, GrasshopperShortOfPivotPointsDrawsItsWheelAndSaysSoOnce)
+{
+    auto s = Disc(9, 8);
+    s->m_profile.m_escapementKind = 2;
+    s->m_profile.m_escapeGeometry[9] = 1;
+    s->m_profile.m_escapeGeometry[10] = 2;
+    s->m_clawOutline = CircleOutline(2, 40);
+    s->m_pivots.Add(GLPoint(0, 0));
+    s->m_pivots.Add(GLPoint(0, 0));
+    ASSERT_TRUE(s->Build());
+    platform::Image img = Frame({s.get()});
+    img = Frame({s.get()});
+    EXPECT_FALSE(White(At(img, 5, 0)));  // the wheel
+    EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(),
+                         "alert Escapement pivot points missing."),
+              1);
+    EXPECT_EQ(s->m_footSolid, nullptr);
+    EXPECT_EQ(s->m_rockerSolid, nullptr);
+    EXPECT_EQ(s->m_pawlSolid, nullptr);  // no pawl for a grasshopper
+    EXPECT_EQ(tessarina::g_checkpoint, 902);
+}

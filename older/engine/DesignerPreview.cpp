@@ -1,5 +1,7 @@
 #include "older/engine/DesignerPreview.h"
 
+#include "older/engine/GeomRoutines.h"
+
 #include <GL/gl.h>
 
 #include <cmath>
@@ -185,43 +187,6 @@ void DrawGrasshopper(GearProfile& p)
 
 }  // namespace
 
-void IntersectCircleLine2D(double r, const GLPoint& centre, double x, double y, double dx,
-                           double dy, int& count, GLPoint& out)
-{
-    const double cx = centre.x, cy = centre.y;
-    const double k = dx * (cy - y) - dy * (cx - x);
-    const double dd = dx * dx + dy * dy;
-    const double q = dd * r * r - k * k;
-    const double t0 = dd != 0 ? (dx * (cx - x) + dy * (cy - y)) / dd : 0.0;
-    if (q < 0 || dd == 0) {
-        count = 0;
-        return;
-    }
-    if (q == 0) {
-        count = 1;
-        out.x = x + dx * t0;
-        out.y = y + dy * t0;
-        return;
-    }
-    count = 2;
-    const double sq = std::sqrt(q) / dd;
-    out.x = x + dx * (t0 - sq);
-    out.y = y + dy * (t0 - sq);
-    out.z = x + dx * (t0 + sq);
-    out.w = y + dy * (t0 + sq);
-}
-
-void LineFromTwoPoints2D(const GLPoint& a, const GLPoint& b, double& x, double& y, double& dx,
-                         double& dy)
-{
-    x = a.x;
-    y = a.y;
-    const double ex = b.x - a.x, ey = b.y - a.y;
-    const double len = std::sqrt(ex * ex + ey * ey);
-    dx = len > 0 ? ex / len : 0.0;
-    dy = len > 0 ? ey / len : 0.0;
-}
-
 double PawlContactRadius(const GearProfile& p)
 {
     const double pitchDeg = p.m_angularPitch * 180 / kPi;
@@ -233,12 +198,12 @@ double PawlContactRadius(const GearProfile& p)
     if (!lifted) return rp;
     const double faceAngle = p.m_ratchetOptionB ? std::fabs(a) - h : p.m_angularPitch - a;
     double x, y, dx, dy;
-    LineFromTwoPoints2D(GLPoint(), GLPoint(rp * std::cos(faceAngle), rp * std::sin(faceAngle)), x,
-                        y, dx, dy);
+    LineExplicitToParametric2D(GLPoint(), GLPoint(rp * std::cos(faceAngle), rp * std::sin(faceAngle)),
+                               &dx, &dy, &x, &y);
     int count = 0;
     GLPoint hit;
     const double r = p.m_escapeValues560[2];
-    IntersectCircleLine2D(r, p.m_escapePoint, x, y, dx, dy, count, hit);
+    IntersectCircleLine2D(r, p.m_escapePoint, x, y, dx, dy, &count, &hit);
     // A face the pawl's circle does not reach leaves the pawl on the pitch circle.
     if (count == 0) return rp;
     GLPoint on(hit.x, hit.y);

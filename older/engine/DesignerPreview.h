@@ -13,12 +13,3 @@ int DrawGearProfile(GearProfile& profile);
 // present turn: the pitch circle, or lifted on a tooth face.
 double PawlContactRadius(const GearProfile& profile);
 
-// The circle of radius r about centre against the line through (x, y) along
-// (dx, dy): count 0, 1 (the foot point in out.x, out.y) or 2 (the nearer end
-// along the direction in x, y, the farther in z, w).
-void IntersectCircleLine2D(double r, const GLPoint& centre, double x, double y, double dx,
-                           double dy, int& count, GLPoint& out);
-// The first point and the unit direction towards the second (0, 0 when they
-// coincide).
-void LineFromTwoPoints2D(const GLPoint& a, const GLPoint& b, double& x, double& y, double& dx,
-                         double& dy);

@@ -482,12 +482,6 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return WindowProc(message, wParam, lParam);
 }
 
-std::weak_ptr<CWnd*> CWnd::LifeToken() const
-{
-    std::lock_guard<std::mutex> lock(platform::g_aliveMutex);
-    return m_alive;
-}
-
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     std::weak_ptr<CWnd*> token;

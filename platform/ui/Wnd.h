@@ -83,9 +83,6 @@ public:
     bool CreateFromTemplate(const platform::DialogTemplate& t, CWnd* parent, UINT id = 0);
     const platform::DialogTemplate* Template() const { return m_template; }
     bool HasControl(int id) const;
-    // Expires when the window is destroyed or the object freed: for work a
-    // toolkit window queues that may run after its dialog object has gone.
-    std::weak_ptr<CWnd*> LifeToken() const;
     platform::ControlState& Control(int id);
     const platform::ControlState& Control(int id) const;
     std::vector<int> ControlIds() const;

@@ -212,6 +212,8 @@ WxDialogView::~WxDialogView()
     *m_alive = false;
     m_alive.reset();
     if (!m_window) return;
+    for (auto& [id, w] : m_widgets)
+        if (w) DetachOwnerDrawnWindow(w);
     if (m_dialog && m_modal) m_dialog->EndModal(wxID_CANCEL);
     m_window->Hide();
     if (wxTheApp)

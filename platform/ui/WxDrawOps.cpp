@@ -308,7 +308,6 @@ public:
         : wxPanel(parent, wxID_ANY, wxDefaultPosition, size,
                   border | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
           m_wnd(wnd),
-          m_life(wnd.LifeToken()),
           m_id(id),
           m_painter(std::move(painter))
     {
@@ -389,8 +388,10 @@ public:
 
 private:
     // The dialog object may be freed before the toolkit deletes its closed
-    // window, with a paint's follow-up still queued: ask the token first.
-    bool Alive() const { return !m_life.expired() && m_wnd.IsWindow() && m_wnd.HasControl(m_id); }
+    // window, with a paint's follow-up still queued: its view detaches the
+    // window first.
+    bool Alive() const { return !m_detached && m_wnd.IsWindow() && m_wnd.HasControl(m_id); }
+    void Detach() { m_detached = true; }
 
     void Send(UINT message, WPARAM wParam, LPARAM lParam)
     {
@@ -497,7 +498,7 @@ private:
     }
 
     CWnd& m_wnd;
-    std::weak_ptr<CWnd*> m_life;
+    bool m_detached = false;
     int m_id;
     AreaPainter m_painter;
     CString m_tip;
@@ -510,6 +511,11 @@ wxWindow* MakeOwnerDrawnWindow(wxWindow* parent, CWnd& wnd, int id, const wxSize
                                AreaPainter painter)
 {
     return new OwnerDrawnWindow(parent, wnd, id, size, border, std::move(painter));
+}
+
+void DetachOwnerDrawnWindow(wxWindow* w)
+{
+    if (auto* drawn = dynamic_cast<OwnerDrawnWindow*>(w)) drawn->Detach();
 }
 
 bool IsOwnerDrawnWindow(const wxWindow* w)

@@ -30,6 +30,9 @@ using AreaPainter = std::function<bool(wxDC&, const wxSize&)>;
 wxWindow* MakeOwnerDrawnWindow(wxWindow* parent, CWnd& wnd, int id, const wxSize& size, long border,
                                AreaPainter painter);
 bool IsOwnerDrawnWindow(const wxWindow* w);
+// From now on the window forwards nothing to its dialog object, which may be
+// freed before the toolkit deletes the window.
+void DetachOwnerDrawnWindow(wxWindow* w);
 // After the control's state changed: repaint, and take or give back the mouse.
 void SyncOwnerDrawnWindow(wxWindow* w, CWnd& wnd, int id);
 

@@ -12,6 +12,7 @@
 #include "companion/dialogs/TextTool.h"
 #include "companion/dialogs/Hypo.h"
 #include "companion/dialogs/RingPulley.h"
+#include "companion/dialogs/SeaShells.h"
 #include "companion/dialogs/SlotDlg.h"
 #include "companion/dialogs/SpiralDlg.h"
 #include "companion/document/PlumoDialogs.h"
@@ -203,12 +204,14 @@ void FillDialogSlots()
         v.attenuation = dlg.m_dAttenuation;
         return ok;
     };
-    // Slots 1 "Guiloche", 3 ring pulleys, 5 "Hole Pattern" and 7 hypocycloids; the other
+    // Slots 1 "Guiloche", 2 sea shells, 3 ring pulleys, 5 "Hole Pattern" and 7 hypocycloids; the other
     // generators have their own libraries.
     slots.Generator = [](int slot) -> CDialog* {
         switch (slot) {
             case 1:
                 return new CGuilocheDlg;
+            case 2:
+                return new CSeaShells;
             case 3:
                 return new CRingPulley;
             case 5:

@@ -192,7 +192,10 @@ void CRingPulley::OnGrooves(NMHDR*, LRESULT*)
     Changed();
 }
 
-void CRingPulley::OnSeparation(NMHDR*, LRESULT*) { Changed(); }
+void CRingPulley::OnSeparation(NMHDR*, LRESULT*)
+{
+    Changed();
+}
 
 void CRingPulley::OnPreview()
 {
@@ -233,7 +236,8 @@ void CRingPulley::BuildPulleyMesh(VCadGroup* group)
     for (size_t q = 0; q < quads; ++q) {
         const GLPoint* p = &m_Quads[4 * q];
         // (a, b, c) and (c, d, a), wound to face out of the solid.
-        group->solidVertices.insert(group->solidVertices.end(), {p[2], p[1], p[0], p[0], p[3], p[2]});
+        group->solidVertices.insert(group->solidVertices.end(),
+                                    {p[2], p[1], p[0], p[0], p[3], p[2]});
         if (progress && q % 1000 == 0) progress(static_cast<int>(q), static_cast<int>(quads));
     }
     if (progress) progress(0, 0);
@@ -252,7 +256,8 @@ void CRingPulley::OnOK()
     std::vector<std::vector<GLPoint>> rings(kRings, m_Profile);
     const GLPoint axis(1.0, 0.0, 0.0, 0.0);
     for (int k = 0; k < kRings; ++k)
-        for (GLPoint& q : rings[static_cast<size_t>(k)]) RotateAboutAxis(q, k * 360.0 / kRings, axis);
+        for (GLPoint& q : rings[static_cast<size_t>(k)])
+            RotateAboutAxis(q, k * 360.0 / kRings, axis);
 
     auto* circle = new VCadContour;
     auto* e = new VCadObject;

@@ -46,7 +46,7 @@ public:
     double m_dGrooves = 1.0;
     int m_bRoundBelt = 1;
     double m_dDepth = 0.1;
-    double m_dWallAngle = 0.0;  // radians
+    double m_dWallAngle = 0.0;     // radians
     std::vector<GLPoint> m_Quads;  // four points each, only inside Create
     SliderGdi::CSliderGdiCtrlT<double> m_Grooves, m_Depth, m_WallAngle, m_Separation;
     CNumericEdit m_DiameterEdit, m_ShaftEdit, m_BeltEdit;

@@ -109,7 +109,10 @@ void CSeaShells::ReadControls()
     p.shapeRoll = m_bShapeRoll != 0;
 }
 
-void CSeaShells::OnSlider(NMHDR*, LRESULT*) { ReadControls(); }
+void CSeaShells::OnSlider(NMHDR*, LRESULT*)
+{
+    ReadControls();
+}
 
 bool CSeaShells::TakeSection()
 {

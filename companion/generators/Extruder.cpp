@@ -110,7 +110,8 @@ bool CExtruder::Extrude(VCadGroup* group, double thickness, bool /*closedOnly*/)
         const int a = idx[t], b = idx[t + 1], cc = idx[t + 2];
         idx.insert(idx.end(), {cc + n, b + n, a + n});
     }
-    for (const Edge& e : edges) idx.insert(idx.end(), {e.v2, e.v1 + n, e.v2 + n, e.v2, e.v1, e.v1 + n});
+    for (const Edge& e : edges)
+        idx.insert(idx.end(), {e.v2, e.v1 + n, e.v2 + n, e.v2, e.v1, e.v1 + n});
 
     if (idx.size() > 3) group->hasOutline = true;
     if (!idx.empty()) {

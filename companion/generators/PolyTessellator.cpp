@@ -179,8 +179,8 @@ bool CPolyTessellator::Tessellate()
 {
     if (TessContourCount < 1) return false;
     TessTriangles.clear();
-    TessTriangles.reserve(static_cast<size_t>(
-        std::max(0, 2 * (TessVertexCapacity + 2 * TessContourCount - 4))));
+    TessTriangles.reserve(
+        static_cast<size_t>(std::max(0, 2 * (TessVertexCapacity + 2 * TessContourCount - 4))));
     TessPrimitive = 1280;
     TessPendingCount = 0;
     TessTriangleCount = 0;
@@ -240,7 +240,8 @@ void CPolyTessellator::RestoreOrder()
     for (int c = 0; c < TessContourCount; ++c) {
         const int size = TessContourSizes[static_cast<size_t>(c)];
         if (c < static_cast<int>(m_Reversed.size()) && m_Reversed[static_cast<size_t>(c)])
-            for (int k = 0; k < size; ++k) map[static_cast<size_t>(start + k)] = start + size - 1 - k;
+            for (int k = 0; k < size; ++k)
+                map[static_cast<size_t>(start + k)] = start + size - 1 - k;
         start += size;
     }
     for (auto& t : TessTriangles)
@@ -263,7 +264,19 @@ bool CPolyTessellator::IsContourReversed(int contour) const
            m_Reversed[static_cast<size_t>(contour)];
 }
 
-int CPolyTessellator::ContourCount() const { return TessContourCount; }
-int CPolyTessellator::VertexCount() const { return TessVertexCount; }
-int CPolyTessellator::TriangleCount() const { return TessTriangleCount; }
-std::string CPolyTessellator::LastError() { return TessError; }
+int CPolyTessellator::ContourCount() const
+{
+    return TessContourCount;
+}
+int CPolyTessellator::VertexCount() const
+{
+    return TessVertexCount;
+}
+int CPolyTessellator::TriangleCount() const
+{
+    return TessTriangleCount;
+}
+std::string CPolyTessellator::LastError()
+{
+    return TessError;
+}

@@ -40,15 +40,17 @@ std::vector<GLPoint> RingPulleyProfile(const RingPulleyParams& p)
     return out;
 }
 
-double MaxWallAngle(double beltWidth, double depth) { return std::atan((beltWidth / 2.0) / depth); }
+double MaxWallAngle(double beltWidth, double depth)
+{
+    return std::atan((beltWidth / 2.0) / depth);
+}
 
 std::vector<GLPoint> RevolveProfile(const std::vector<GLPoint>& profile, int rings)
 {
     std::vector<std::vector<GLPoint>> ring(static_cast<size_t>(rings), profile);
     const GLPoint axis(1.0, 0.0, 0.0, 0.0);
     for (int k = 0; k < rings; ++k)
-        for (GLPoint& q : ring[static_cast<size_t>(k)])
-            RotateAboutAxis(q, k * 360.0 / rings, axis);
+        for (GLPoint& q : ring[static_cast<size_t>(k)]) RotateAboutAxis(q, k * 360.0 / rings, axis);
     std::vector<GLPoint> tris;
     const size_t n = profile.size();
     tris.reserve(static_cast<size_t>(rings) * n * 6);

@@ -12,8 +12,8 @@ struct RingPulleyParams {
     double beltWidth = 3.0;       // W, the cord diameter of a round belt
     int grooves = 1;              // N
     bool roundBelt = true;
-    double depth = 1.5;           // d, flat-sided grooves only
-    double wallAngle = 0.0;       // radians, flat-sided grooves only
+    double depth = 1.5;      // d, flat-sided grooves only
+    double wallAngle = 0.0;  // radians, flat-sided grooves only
     double separationPercent = 25.0;
 };
 

@@ -16,7 +16,10 @@ struct GrowthRing {
     double maxHeight = 0, height = 0, end = 0, length = 0;
 } g_ring;
 
-double RandomInRange(double a, double b) { return (b - a) * (std::rand() / 32767.0) + a; }
+double RandomInRange(double a, double b)
+{
+    return (b - a) * (std::rand() / 32767.0) + a;
+}
 
 // Index of the first point whose direction from the origin is nearest to a
 // (plain difference, no wrap-around).
@@ -86,8 +89,7 @@ void CSeaShellSweep::SetSection(VCadContour* section, VCadContour* second)
     second->Rebuild(false);
     const GLPoint q = second->box.Center();
     std::vector<GLPoint> s = Sample(second, q);
-    const size_t first =
-        NearestDirection(s, std::atan2(sectionPoints[1].y, sectionPoints[1].x));
+    const size_t first = NearestDirection(s, std::atan2(sectionPoints[1].y, sectionPoints[1].x));
     secondPoints.assign(s.begin() + static_cast<long>(first), s.end());
     secondPoints.insert(secondPoints.end(), s.begin(), s.begin() + static_cast<long>(first));
     morph = true;

@@ -11,12 +11,12 @@
 class VCadContour;
 
 struct SeaShellParams {
-    double turns = 10.0;        // N, "Helical Turn ratio"
-    double hornShell = 10.0;    // h, percent
-    double probability = 2.0;   // chance in 10 that a growth ring starts
+    double turns = 10.0;       // N, "Helical Turn ratio"
+    double hornShell = 10.0;   // h, percent
+    double probability = 2.0;  // chance in 10 that a growth ring starts
     double maxDensity = 5.0;
     double rollRate = 0.0;
-    double morphs = 1.0;        // per half turn
+    double morphs = 1.0;  // per half turn
     bool growthRings = false;
     bool shapeRoll = false;
 };

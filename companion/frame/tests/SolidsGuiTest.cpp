@@ -76,8 +76,8 @@ int LitChanged(const wxImage& before, const wxImage& after)
     for (int y = 0; y < after.GetHeight() && y < before.GetHeight(); ++y)
         for (int x = 0; x < after.GetWidth() && x < before.GetWidth(); ++x) {
             const int r = after.GetRed(x, y), g = after.GetGreen(x, y), b = after.GetBlue(x, y);
-            const bool changed = r != before.GetRed(x, y) || g != before.GetGreen(x, y) ||
-                                 b != before.GetBlue(x, y);
+            const bool changed =
+                r != before.GetRed(x, y) || g != before.GetGreen(x, y) || b != before.GetBlue(x, y);
             n += changed && r + g + b > 60 && r + g + b < 740;
         }
     return n;

@@ -48,7 +48,8 @@ double Volume(const std::vector<GLPoint>& p)
     for (size_t t = 0; t + 2 < p.size(); t += 3) {
         const GLPoint &a = p[t], &b = p[t + 1], &c = p[t + 2];
         v += (a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) +
-              a.z * (b.x * c.y - b.y * c.x)) / 6.0;
+              a.z * (b.x * c.y - b.y * c.x)) /
+             6.0;
     }
     return v;
 }
@@ -62,16 +63,16 @@ protected:
         const std::string path = dir.path() + "/solid.stl";
         ASSERT_TRUE(CFileLoader().WriteBinaryStl(CString(path), g));
         std::string report;
-        ASSERT_EQ(platform::testing::RunCapture(
-                      {"admesh", "--exact", "--normal-directions", path}, report),
+        ASSERT_EQ(platform::testing::RunCapture({"admesh", "--exact", "--normal-directions", path},
+                                                report),
                   0)
             << report;
         EXPECT_EQ(platform::testing::AdmeshFinal(report, "Number of facets"),
                   static_cast<int>(g->solidVertices.size() / 3))
             << report;
-        for (const char* zero : {"Total disconnected facets", "Edges fixed", "Facets removed",
-                                 "Facets added", "Facets reversed", "Backwards edges",
-                                 "Degenerate facets"})
+        for (const char* zero :
+             {"Total disconnected facets", "Edges fixed", "Facets removed", "Facets added",
+              "Facets reversed", "Backwards edges", "Degenerate facets"})
             EXPECT_EQ(platform::testing::AdmeshFinal(report, zero), 0) << zero << "\n" << report;
         EXPECT_EQ(platform::testing::AdmeshFinal(report, "Number of parts"), 1) << report;
     }

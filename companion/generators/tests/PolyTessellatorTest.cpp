@@ -103,7 +103,8 @@ TEST(ZarnPolyTessellator, OverlapsMakeCombineVerticesNumberedAfterTheInput)
     // The odd rule leaves both squares less the overlap they share.
     EXPECT_NEAR(FacingUpArea(v, idx), 200.0 - 2 * 25.0, 1e-9);
     const GLPoint& crossing = v[8];
-    EXPECT_TRUE((crossing.x == 10.0 && crossing.y == 5.0) || (crossing.x == 5.0 && crossing.y == 10.0));
+    EXPECT_TRUE((crossing.x == 10.0 && crossing.y == 5.0) ||
+                (crossing.x == 5.0 && crossing.y == 10.0));
 }
 
 TEST(ZarnPolyTessellator, ShortContoursAndEmptyPolygonsAreRefused)
@@ -126,7 +127,8 @@ TEST(ZarnPolyTessellator, AnyNumberOfHolesFits)
     ASSERT_TRUE(tess.SetFirstContour(Square(0, 0, 400, false)));
     int holes = 0;
     for (int i = 0; i < 20; ++i)
-        for (int j = 0; j < 20; ++j, ++holes) ASSERT_TRUE(tess.AddContour(Square(5 + 20 * i, 5 + 20 * j, 10, false)));
+        for (int j = 0; j < 20; ++j, ++holes)
+            ASSERT_TRUE(tess.AddContour(Square(5 + 20 * i, 5 + 20 * j, 10, false)));
     ASSERT_TRUE(tess.Tessellate());
     const int n = 4 * (holes + 1);
     EXPECT_EQ(tess.TriangleCount(), n + 2 * holes - 2);

@@ -22,9 +22,9 @@ TEST(ZarnRingPulleyProfile, MetricDefaultsRoundGroove)
         size_t at;
         double x, y;
     };
-    for (const Expect e : {Expect{0, -2.25, 3.125}, Expect{1, -2.25, 25}, Expect{2, -1.5, 25},
-                           Expect{11, 0, 23.5}, Expect{20, 1.5, 25}, Expect{21, 2.25, 25},
-                           Expect{22, 2.25, 3.125}}) {
+    for (const Expect e :
+         {Expect{0, -2.25, 3.125}, Expect{1, -2.25, 25}, Expect{2, -1.5, 25}, Expect{11, 0, 23.5},
+          Expect{20, 1.5, 25}, Expect{21, 2.25, 25}, Expect{22, 2.25, 3.125}}) {
         EXPECT_NEAR(p[e.at].x, e.x, 1e-12) << e.at;
         EXPECT_NEAR(p[e.at].y, e.y, 1e-12) << e.at;
     }
@@ -69,8 +69,9 @@ TEST(ZarnRingPulleyMesh, RevolvedDefaultsAreClosed)
     const std::string path = dir.path() + "/pulley.stl";
     ASSERT_TRUE(CFileLoader().WriteBinaryStl(CString(path), &g));
     std::string report;
-    ASSERT_EQ(platform::testing::RunCapture({"admesh", "--exact", "--normal-directions", path}, report),
-              0)
+    ASSERT_EQ(
+        platform::testing::RunCapture({"admesh", "--exact", "--normal-directions", path}, report),
+        0)
         << report;
     EXPECT_EQ(platform::testing::AdmeshFinal(report, "Number of facets"), 4600) << report;
     for (const char* zero : {"Total disconnected facets", "Edges fixed", "Facets removed",

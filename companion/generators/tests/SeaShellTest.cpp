@@ -43,7 +43,8 @@ TEST_F(ZarnSeaShellSweep, RingCountsOfPreviewAndCreate)
         bool preview;
         int main, lip;
     };
-    for (const Case c : {Case{10, true, 1001, 61}, Case{10, false, 1502, 91}, Case{1, true, 102, 51}}) {
+    for (const Case c :
+         {Case{10, true, 1001, 61}, Case{10, false, 1502, 91}, Case{1, true, 102, 51}}) {
         CSeaShellSweep s;
         s.params.turns = c.turns;
         s.SetSection(Square(40, 0, 10), nullptr);
@@ -96,7 +97,8 @@ TEST_F(ZarnSeaShellSweep, MorphsIntoTheSecondShapeWithoutTwist)
             const size_t quarter = first + static_cast<size_t>(25 / morphs);
             const double s0 = Spread(rings[first]), sq = Spread(rings[quarter]);
             const double scale0 = s0 / (2 * std::sqrt(2.0));
-            EXPECT_NEAR(sq / (scale0 * std::exp(-(kPi / 2 / morphs) / 1.0)), 5 * std::sqrt(2.0), 0.6)
+            EXPECT_NEAR(sq / (scale0 * std::exp(-(kPi / 2 / morphs) / 1.0)), 5 * std::sqrt(2.0),
+                        0.6)
                 << morphs;
             // Neighbouring rings keep their points in step: a twist would send
             // a point across its ring.
@@ -125,7 +127,8 @@ TEST_F(ZarnSeaShellSweep, RollRateZeroDoesNotRoll)
     ASSERT_TRUE(still.Sweep(true));
     ASSERT_TRUE(rolled.Sweep(true));
     ASSERT_EQ(still.rings.size(), rolled.rings.size());
-    for (size_t i = 0; i < still.rings.size(); ++i) EXPECT_EQ(still.rings[i][7].x, rolled.rings[i][7].x);
+    for (size_t i = 0; i < still.rings.size(); ++i)
+        EXPECT_EQ(still.rings[i][7].x, rolled.rings[i][7].x);
 }
 
 TEST_F(ZarnSeaShellSweep, CappedMeshIsClosed)
@@ -144,8 +147,9 @@ TEST_F(ZarnSeaShellSweep, CappedMeshIsClosed)
     const std::string path = dir.path() + "/shell.stl";
     ASSERT_TRUE(CFileLoader().WriteBinaryStl(CString(path), &g));
     std::string report;
-    ASSERT_EQ(platform::testing::RunCapture({"admesh", "--exact", "--normal-directions", path}, report),
-              0)
+    ASSERT_EQ(
+        platform::testing::RunCapture({"admesh", "--exact", "--normal-directions", path}, report),
+        0)
         << report;
     for (const char* zero : {"Total disconnected facets", "Facets reversed", "Backwards edges"})
         EXPECT_EQ(platform::testing::AdmeshFinal(report, zero), 0) << zero << "\n" << report;

@@ -16,8 +16,9 @@
 
 namespace {
 constexpr double kDegreesPerRadian = 180.0 / 3.141592653589793;
-// The document's dialog slots of the sea-shell and ring-pulley generators.
-constexpr int kPreviewSlots[] = {2, 3};
+// The document's dialogs of the sea-shell and ring-pulley generators (their
+// generator slots 2 and 3, kept one below their number).
+constexpr int kPreviewSlots[] = {1, 2};
 
 GLPoint Turned(GLPoint p, double radians, const GLPoint& centre)
 {

@@ -13,10 +13,14 @@
 #include "companion/dialogs/HoleDlg.h"
 #include "companion/dialogs/TextTool.h"
 #include "companion/dialogs/Hypo.h"
+#include "companion/dialogs/RingPulley.h"
+#include "companion/dialogs/SeaShells.h"
 #include "companion/dialogs/SlotDlg.h"
 #include "companion/dialogs/SpiralDlg.h"
 #include "companion/dialogs/SegImageDlg.h"
 #include "companion/document/PlumoDialogs.h"
+#include "companion/document/PlumoServices.h"
+#include "companion/generators/Extruder.h"
 #include "companion/frame/AddLinkageDlg.h"
 #include "companion/frame/GearsDlg.h"
 #include "companion/frame/RenameDlg.h"
@@ -143,6 +147,11 @@ void FillEditDialogSlots(PlumoDialogs& slots)
 void FillDialogSlots()
 {
     PlumoDialogs& slots = GetPlumoDialogs();
+    // "Extrude on plane" and the solid rebuild; a failed extrusion leaves the
+    // group without a solid, which the callers do not report.
+    GetPlumoServices().Extrude = [](VCadGroup* group, double thickness, bool closedOnly) {
+        CExtruder().Extrude(group, thickness, closedOnly);
+    };
     slots.GearName = [](const std::vector<CString>& names, int& selected) {
         CGearsDlg dlg;
         dlg.m_Names = names;
@@ -203,12 +212,16 @@ void FillDialogSlots()
         v.attenuation = dlg.m_dAttenuation;
         return ok;
     };
-    // Slots 1 "Guiloche", 5 "Hole Pattern", 6 the club-foot escapement and 7
-    // hypocycloids; the other generators have their own libraries.
+    // Slots 1 "Guiloche", 2 sea shells, 3 ring pulleys, 5 "Hole Pattern", 6 the
+    // club-foot escapement and 7 hypocycloids.
     slots.Generator = [](int slot) -> CDialog* {
         switch (slot) {
             case 1:
                 return new CGuilocheDlg;
+            case 2:
+                return new CSeaShells;
+            case 3:
+                return new CRingPulley;
             case 5:
                 return new CHoleDlg;
             case 6:
@@ -243,6 +256,7 @@ void FillDialogSlots()
 void ClearDialogSlots()
 {
     PlumoDialogs& slots = GetPlumoDialogs();
+    GetPlumoServices().Extrude = nullptr;
     slots.GearName = nullptr;
     slots.NewName = nullptr;
     slots.UnGroup = nullptr;

@@ -69,8 +69,8 @@ TEST_F(RenderPass, AnEmptyDrawingShowsOnlyPreviewsReferencePointsAndTheSelection
 {
     auto* shells = new FakeGenerator;
     auto* pulleys = new FakeGenerator;
-    m_doc.m_pDialogs[2] = shells;
-    m_doc.m_pDialogs[3] = pulleys;
+    m_doc.m_pDialogs[1] = shells;  // generator slots 2 and 3
+    m_doc.m_pDialogs[2] = pulleys;
     CDrawing& d = Drawing();
     EXPECT_EQ(Inked(RenderFrame()), 0);
     EXPECT_EQ(shells->draws, 1);

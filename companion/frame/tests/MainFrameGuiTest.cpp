@@ -41,6 +41,8 @@
 #include "companion/dialogs/HoleDlg.h"
 #include "companion/dialogs/TextTool.h"
 #include "companion/dialogs/Hypo.h"
+#include "companion/dialogs/RingPulley.h"
+#include "companion/dialogs/SeaShells.h"
 #include "companion/dialogs/SlotDlg.h"
 #include "companion/dialogs/SpiralDlg.h"
 #include "companion/document/PlumoCommands.h"
@@ -318,7 +320,7 @@ TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
         &CPlaneExtrude::Template(), &CFastPath::Template(),   &CHoleDlg::Template(),
         &CTextTool::Template(),     &CGuilocheDlg::Template(),  &CHypo::Template(),       &CSlotDlg::Template(),
         &CSpiralDlg::Template(),    &CScaleStl::Template(),     &CSlicerDlg::Template(),
-        &CSegImageDlg::Template()};
+        &CSegImageDlg::Template(),  &CRingPulley::Template(),   &CSeaShells::Template()};
     int dialogs = 0;
     for (const platform::RegisteredTemplate& r : platform::RegisteredTemplates()) {
         if (r.use == platform::TemplateUse::Page) continue;  // shown in their panes

@@ -391,7 +391,11 @@ private:
     // window, with a paint's follow-up still queued: its view detaches the
     // window first.
     bool Alive() const { return !m_detached && m_wnd.IsWindow() && m_wnd.HasControl(m_id); }
+
+public:
     void Detach() { m_detached = true; }
+
+private:
 
     void Send(UINT message, WPARAM wParam, LPARAM lParam)
     {

@@ -136,8 +136,10 @@ void CCelticFill::AttachCanvas()
     sizer->Add(m_pCanvas, 1, wxEXPAND);
     area->SetSizer(sizer);
     area->SetMinSize(wxSize(380, 330));
-    view->Window()->GetSizer()->SetSizeHints(view->Window());
-    view->Window()->Layout();
+    // The page was shaped before the knot had its size: flowed again, the
+    // knot's box finds its place beside the settings and the whole dialog
+    // stays on the screen without scrolling.
+    view->FlowAgain();
 }
 
 BOOL CCelticFill::OnInitDialog()
@@ -228,13 +230,14 @@ void CCelticFill::OnPreview()
     // Cleared here, before the worker exists, so a stop pressed at once counts.
     m_bAbort = false;
     m_Pocket.abort = false;
+    m_Pocket.CopyGroup(m_pGroup);
     m_bBusy = true;
     m_Worker = std::thread([this] { RunPreview(); });
 }
 
 void CCelticFill::RunPreview()
 {
-    if (!m_bAbort.load() && m_pGroup) m_Pocket.Fill(m_pGroup, m_dSpacing, 1);
+    if (!m_bAbort.load() && m_pGroup) m_Pocket.FillCopy(m_dSpacing, 1);
     // The last step: from here on the dialog's thread owns the engine again.
     m_bBusy.store(false);
 }

@@ -6,11 +6,13 @@
 // Each stage reads what the previous one left in the members, so it can be
 // run on its own from hand-made input.
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "companion/document/ClipBridge.h"
 #include "companion/document/RefNodes.h"
 #include "companion/generators/Tile.h"
+#include "companion/kernel/GLBounds.h"
 #include "companion/kernel/GLPoint.h"
 
 class VCadContour;
@@ -100,7 +102,8 @@ struct CordSettings {
 
 class CPocket {
 public:
-    CPocket() = default;
+    CPocket();
+    ~CPocket();
     CPocket(const CPocket&) = delete;
     CPocket& operator=(const CPocket&) = delete;
 
@@ -112,6 +115,12 @@ public:
     // Rings with the spacing search, then (mode 1 only) the pipeline, once
     // per closed outer contour with its own islands.
     void Fill(VCadGroup* group, double spacing, int mode);
+    // The fill sorts and marks the contours it works on and sets curve
+    // tolerances on their elements. A fill on another thread works on a copy
+    // of the group taken here, on the drawing's thread, so nothing the views
+    // read changes under them; the result is the same as Fill's.
+    void CopyGroup(VCadGroup* group);
+    void FillCopy(double spacing, int mode);
     void PrepareTiles();
     // The mesh stages over the contours' region and the current rings.
     void RunPipeline(const std::vector<VCadContour*>& contours);
@@ -175,6 +184,13 @@ public:
     CClipBridge clipBridge;
 
 private:
+    void FillContours(std::vector<VCadContour*>& contours, double spacing, int mode);
+
     int m_ringPasses = 0;
     int m_searchTries = 0;
+    std::vector<std::unique_ptr<VCadContour>> m_copies;
+    std::vector<VCadContour*> m_copyOrder;
+    GLBounds m_copyBox;
+    bool m_hasCopy = false;
+    bool m_fillingCopy = false;
 };

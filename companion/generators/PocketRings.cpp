@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <list>
 #include <thread>
 
 #include "companion/document/CadContour.h"
 #include "companion/document/CadGroup.h"
+#include "companion/document/CadObject.h"
+#include "companion/document/ClipBridge.h"
 #include "companion/generators/Pocket.h"
 
 namespace {
@@ -10,18 +13,72 @@ namespace {
 constexpr int kMaxRingPasses = 20;
 constexpr int kMaxSearchTries = 15;
 
+// The nesting order the group's own sort makes, over any list of contours.
+void SortByNesting(std::vector<VCadContour*>& contours)
+{
+    if (contours.size() < 2) return;
+    CClipBridge bridge;
+    bridge.SelectionToPaths(std::list<VCadContour*>(contours.begin(), contours.end()));
+    std::sort(contours.begin(), contours.end(),
+              [](const VCadContour* a, const VCadContour* b) { return a->holeMark < b->holeMark; });
+}
+
 }  // namespace
 
 void CPocket::Fill(VCadGroup* fillGroup, double spacing, int mode)
 {
     rings.clear();
     if (!fillGroup) return;
-    fillGroup->SortContoursByKey();
     group = fillGroup;
+    FillContours(fillGroup->contours, spacing, mode);
+}
+
+CPocket::CPocket() = default;
+CPocket::~CPocket() = default;
+
+void CPocket::CopyGroup(VCadGroup* source)
+{
+    // The knot's frame and its output still belong to the group itself.
+    group = source;
+    m_copies.clear();
+    m_copyOrder.clear();
+    m_hasCopy = source != nullptr;
+    if (!source) return;
+    m_copyBox = source->box;
+    for (const VCadContour* c : source->contours) {
+        auto copy = std::make_unique<VCadContour>(*c);
+        // Detached: the copy is in no drawing, its tree or its groups.
+        copy->drawing = nullptr;
+        copy->groupIds.clear();
+        copy->box = c->box;
+        copy->holeMark = c->holeMark;
+        for (int k = 0; k < copy->GetCount(); ++k) {
+            VCadObject* e = copy->GetObject(k);
+            e->owner = copy.get();
+            e->box = c->GetObject(k)->box;
+            e->spline = c->GetObject(k)->spline;
+        }
+        m_copyOrder.push_back(copy.get());
+        m_copies.push_back(std::move(copy));
+    }
+}
+
+void CPocket::FillCopy(double spacing, int mode)
+{
+    rings.clear();
+    if (!m_hasCopy) return;
+    m_fillingCopy = true;
+    FillContours(m_copyOrder, spacing, mode);
+    m_fillingCopy = false;
+}
+
+void CPocket::FillContours(std::vector<VCadContour*>& contours, double spacing, int mode)
+{
+    SortByNesting(contours);
 
     // Each outer contour is filled on its own with only its islands, so a
     // group of separate regions gets a knot in every one of them.
-    const std::vector<VCadContour*> all = fillGroup->contours;
+    const std::vector<VCadContour*> all = contours;
     std::vector<KnotCell> allCells;
     std::vector<CordPiece> allCords;
     std::vector<std::vector<GLPoint>> allSurfaces;
@@ -48,7 +105,7 @@ void CPocket::Fill(VCadGroup* fillGroup, double spacing, int mode)
         allSurfaces.insert(allSurfaces.end(), cordSurfaces.begin(), cordSurfaces.end());
         ran = true;
         // The nesting of the whole group again for the next outer contour.
-        fillGroup->SortContoursByKey();
+        SortByNesting(contours);
     }
     if (ran) {
         cells = std::move(allCells);

@@ -176,7 +176,9 @@ void CPocket::SampleBoundary(const std::vector<VCadContour*>& contours)
     if (gridStep <= 0.0) return;
 
     GLBounds box;
-    if (group) {
+    if (m_fillingCopy) {
+        box = m_copyBox;
+    } else if (group) {
         box = group->box;
     } else {
         for (const VCadContour* c : contours) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include <wx/display.h>
 #include <wx/frame.h>
@@ -27,6 +28,7 @@
 #include "platform/gl/GLCanvasBase.h"
 #include "platform/testing/OwnScreen.h"
 #include "platform/testing/WxGuiTest.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxWindowPlacement.h"
@@ -203,6 +205,7 @@ TEST_F(CelticFillOnScreen, PaletteButtonPreviewAndOkPutTheKnotInTheDrawing)
     // The dialog runs its own loop: a timer inside it plays the user.
     enum { kOpen, kBusy, kKnot, kDone } step = kOpen;
     bool fits = false, pieSeen = false;
+    std::vector<int> hidden;
     Tones knot;
     int polls = 0, framesAtIdle = -1;
     CString seen;
@@ -225,6 +228,13 @@ TEST_F(CelticFillOnScreen, PaletteButtonPreviewAndOkPutTheKnotInTheDrawing)
         case kOpen:
             if (polls < 5 || view->FrameCount() < 1) return;
             fits = screen.Contains(dlg->GetScreenRect());
+            // Every control in full view as the dialog opens: none needs scrolling.
+            for (const platform::ControlSpec& c : CCelticFill::Template().controls) {
+                const wxWindow* w = FindNamed(dlg, wxString::Format("ctl%d", c.id));
+                const wxRect r = w ? w->GetScreenRect() : wxRect();
+                if (!w || !screen.Contains(r) || platform::testing::VisiblePart(w) != r)
+                    hidden.push_back(c.id);
+            }
             fill->UserClick(CCelticFill::IDC_PREVIEW);
             step = kBusy;
             break;
@@ -276,6 +286,7 @@ TEST_F(CelticFillOnScreen, PaletteButtonPreviewAndOkPutTheKnotInTheDrawing)
 
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(fits) << "the dialog on the 1366x768 screen";
+    EXPECT_EQ(hidden, std::vector<int>{}) << "controls cut or scrolled away";
     EXPECT_TRUE(pieSeen) << "the busy pie while the fill ran";
     EXPECT_GT(knot.lit, 5000) << "the knot is drawn";
     EXPECT_GT(knot.green, 500) << "cords in the cord material";

@@ -140,4 +140,47 @@ TEST_F(ZarnCelticRings, OtherModesStopAfterTheRingsOfEveryOuterContour)
     EXPECT_TRUE(m_pocket.cordRecords.empty());
 }
 
+// The dialog's worker fills a copy of the group taken beforehand: the knot is
+// the one a fill of the group itself makes, and the group, which the views
+// repaint meanwhile, keeps its order and nesting marks.
+TEST_F(ZarnCelticRings, FillOfACopyMatchesTheGroupsOwnAndLeavesItAlone)
+{
+    VCadContour* hole = Square(35, 35, 30, true);
+    VCadContour* outer = Square(0, 0, 100);
+    VCadGroup* g = Group({hole, outer});
+    const int marks[2] = {hole->holeMark, outer->holeMark};
+    auto setUp = [](CPocket& p) {
+        p.cordSettings.density = 6;
+        p.cordSettings.widths.assign(10, 0.3);
+        p.cordSettings.profiles.assign(10, 2);
+    };
+    CPocket copied;
+    setUp(copied);
+    copied.CopyGroup(g);
+    copied.FillCopy(12, 1);
+    EXPECT_EQ(g->contours, (std::vector<VCadContour*>{hole, outer}));
+    EXPECT_EQ(hole->holeMark, marks[0]);
+    EXPECT_EQ(outer->holeMark, marks[1]);
+    EXPECT_EQ(copied.group, g) << "the knot is still framed by the group";
+
+    setUp(m_pocket);
+    m_pocket.Fill(g, 12, 1);
+    ASSERT_FALSE(m_pocket.cordRecords.empty());
+    EXPECT_EQ(g->contours.front(), outer) << "the group's own fill sorts it";
+    ASSERT_EQ(copied.cells.size(), m_pocket.cells.size());
+    for (size_t i = 0; i < copied.cells.size(); ++i)
+        EXPECT_EQ(copied.cells[i].tileType, m_pocket.cells[i].tileType) << i;
+    ASSERT_EQ(copied.cordRecords.size(), m_pocket.cordRecords.size());
+    for (size_t k = 0; k < copied.cordRecords.size(); ++k) {
+        const CordPiece& a = copied.cordRecords[k];
+        const CordPiece& b = m_pocket.cordRecords[k];
+        EXPECT_TRUE(a.segments == b.segments) << k;
+        ASSERT_EQ(a.controlPoints.size(), b.controlPoints.size()) << k;
+        for (size_t i = 0; i < a.controlPoints.size(); ++i)
+            EXPECT_TRUE(a.controlPoints[i].position == b.controlPoints[i].position) << k;
+    }
+    EXPECT_TRUE(copied.cordSurfaces == m_pocket.cordSurfaces);
+    EXPECT_TRUE(copied.rings == m_pocket.rings);
+}
+
 }  // namespace

@@ -100,6 +100,33 @@ void CentreInWorkArea(wxTopLevelWindow* w)
     w->SetSize(Inside(r, area));
 }
 
+void PlaceBesideOwner(wxTopLevelWindow* w)
+{
+    wxWindow* parent = w->GetParent();
+    const bool owned = parent && parent->IsShownOnScreen();
+    const wxRect area = WorkAreaOf(owned ? parent : w);
+    const wxRect owner = owned ? parent->GetScreenRect().Intersect(area) : area;
+    wxRect r = w->GetRect();
+    r.y = owner.y + (owner.height - r.height) / 2;
+    wxRect right = r, left = r;
+    right.x = area.GetRight() + 1 - r.width;
+    left.x = area.x;
+    right = Inside(right, area);
+    left = Inside(left, area);
+    const wxPoint middle(owner.x + owner.width / 2, owner.y + owner.height / 2);
+    auto hidden = [&](const wxRect& d) {
+        const wxRect over = d.Intersect(owner);
+        return over.IsEmpty() ? 0LL : static_cast<long long>(over.width) * over.height;
+    };
+    // Clear of the middle first, then the less covered; the right on a tie.
+    const bool rightClear = !right.Contains(middle), leftClear = !left.Contains(middle);
+    bool useLeft = leftClear && !rightClear;
+    if (leftClear == rightClear) useLeft = hidden(left) < hidden(right);
+    const wxRect to = useLeft ? left : right;
+    w->SetSize(to);
+    if (!w->IsShown()) KeepPlaceOnceShown(w, to.GetPosition());
+}
+
 void PlaceProgramWindow(wxTopLevelWindow* w, const wxSize& preferred, const char* section)
 {
     const wxRect area = WorkAreaOf(nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include <gdk/gdkx.h>
 #include <wx/display.h>
@@ -43,6 +44,12 @@ std::map<const wxWindow*, wxPoint>& AskedPlaces()
 {
     static std::map<const wxWindow*, wxPoint> places;
     return places;
+}
+
+std::set<const wxWindow*>& KeptInside()
+{
+    static std::set<const wxWindow*> windows;
+    return windows;
 }
 
 // Without one nothing moves a shown window but the program itself.
@@ -125,6 +132,19 @@ void PlaceBesideOwner(wxTopLevelWindow* w)
     const wxRect to = useLeft ? left : right;
     w->SetSize(to);
     if (!w->IsShown()) KeepPlaceOnceShown(w, to.GetPosition());
+    // Against the edge, a dialog that grows later (a field widened by its
+    // text) would reach off the screen: it moves back inside.
+    if (!KeptInside().insert(w).second) return;
+    w->Bind(wxEVT_SIZE, [w](wxSizeEvent& e) {
+        e.Skip();
+        const wxRect r = w->GetRect();
+        const wxRect in = Inside(r, WorkAreaOf(w));
+        if (in.GetPosition() != r.GetPosition()) w->Move(in.GetPosition());
+    });
+    w->Bind(wxEVT_DESTROY, [w](wxWindowDestroyEvent& e) {
+        e.Skip();
+        if (e.GetEventObject() == w) KeptInside().erase(w);
+    });
 }
 
 void PlaceProgramWindow(wxTopLevelWindow* w, const wxSize& preferred, const char* section)

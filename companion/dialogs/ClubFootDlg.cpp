@@ -6,6 +6,7 @@
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoServices.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogPlace.h"
 
 using platform::Ctl;
 
@@ -53,6 +54,8 @@ END_MESSAGE_MAP()
 CClubFootDlg::CClubFootDlg(CDrawing* drawing)
     : CDialogEx(Template()), m_pDrawing(drawing ? drawing : DocumentDrawing())
 {
+    // Live: the canvas it draws in stays in view.
+    platform::SetDialogPlace(IDD, platform::DialogPlace::BesideOwner);
 }
 
 void CClubFootDlg::DoDataExchange(CDataExchange* pDX)

@@ -7,6 +7,7 @@
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoServices.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogPlace.h"
 
 using platform::Ctl;
 
@@ -107,7 +108,11 @@ ON_NOTIFY_RANGE(8, CGuilocheDlg::IDC_ENV1_FREQ, CGuilocheDlg::IDC_ENV2_PHASE,
                 &CGuilocheDlg::OnModifierEnded)
 END_MESSAGE_MAP()
 
-CGuilocheDlg::CGuilocheDlg() : CDialogEx(Template()), m_dMaxRadius(g_bPlumoMetric ? 50.0 : 4.0) {}
+CGuilocheDlg::CGuilocheDlg() : CDialogEx(Template()), m_dMaxRadius(g_bPlumoMetric ? 50.0 : 4.0)
+{
+    // Live: the canvas it draws in stays in view.
+    platform::SetDialogPlace(IDD, platform::DialogPlace::BesideOwner);
+}
 
 void CGuilocheDlg::DoDataExchange(CDataExchange* pDX)
 {

@@ -7,6 +7,7 @@
 #include "companion/document/PlumoServices.h"
 #include "companion/document/ScriptBuilder.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogPlace.h"
 
 using platform::Ctl;
 
@@ -55,7 +56,11 @@ ON_NOTIFY(5, CHypo::IDC_ECCENTRICITY2, &CHypo::OnSliderPreview)
 ON_NOTIFY(5, CHypo::IDC_SPEED, &CHypo::OnSpeed)
 END_MESSAGE_MAP()
 
-CHypo::CHypo() : CDialogEx(Template()) {}
+CHypo::CHypo() : CDialogEx(Template())
+{
+    // Live: the canvas it draws in stays in view.
+    platform::SetDialogPlace(IDD, platform::DialogPlace::BesideOwner);
+}
 
 void CHypo::DoDataExchange(CDataExchange* pDX)
 {

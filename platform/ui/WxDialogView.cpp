@@ -32,6 +32,7 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/DialogPlace.h"
 #include "platform/ui/DockablePane.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UserInput.h"
@@ -417,7 +418,17 @@ void WxDialogView::Build()
     // Named by control id, so a layout report can say which control sits where.
     for (auto& [id, w] : m_widgets) w->SetName(wxString::Format("ctl%d", id));
     m_layout->Finish();
-    if (m_dialog) CentreInWorkArea(m_dialog);
+    PlaceDialog();
+}
+
+void WxDialogView::PlaceDialog()
+{
+    if (!m_dialog) return;
+    const DialogTemplate* t = m_wnd.Template();
+    if (t && DialogPlaceOf(t->id) == DialogPlace::BesideOwner)
+        PlaceBesideOwner(m_dialog);
+    else
+        CentreInWorkArea(m_dialog);
 }
 
 void WxDialogView::BindEvents(int id, wxWindow* w)
@@ -1050,7 +1061,7 @@ int WxDialogView::RunModal()
 {
     if (!m_dialog) return IDCANCEL;
     m_modal = true;
-    CentreInWorkArea(m_dialog);
+    PlaceDialog();
     int r = m_dialog->ShowModal();
     m_modal = false;
     return r;

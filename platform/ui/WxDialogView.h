@@ -59,6 +59,7 @@ public:
 private:
     struct Item;
     void Build();
+    void PlaceDialog();
     wxWindow* MakeWidget(const ControlState& s, wxWindow* parent);
     void Push(int id);
     void LayOutIfNeeded();

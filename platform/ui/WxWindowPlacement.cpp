@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include <gdk/gdkx.h>
 #include <wx/display.h>
@@ -43,6 +44,12 @@ std::map<const wxWindow*, wxPoint>& AskedPlaces()
 {
     static std::map<const wxWindow*, wxPoint> places;
     return places;
+}
+
+std::set<const wxWindow*>& KeptInside()
+{
+    static std::set<const wxWindow*> windows;
+    return windows;
 }
 
 // Without one nothing moves a shown window but the program itself.
@@ -98,6 +105,46 @@ void CentreInWorkArea(wxTopLevelWindow* w)
     r.x = around.x + (around.width - r.width) / 2;
     r.y = around.y + (around.height - r.height) / 2;
     w->SetSize(Inside(r, area));
+}
+
+void PlaceBesideOwner(wxTopLevelWindow* w)
+{
+    wxWindow* parent = w->GetParent();
+    const bool owned = parent && parent->IsShownOnScreen();
+    const wxRect area = WorkAreaOf(owned ? parent : w);
+    const wxRect owner = owned ? parent->GetScreenRect().Intersect(area) : area;
+    wxRect r = w->GetRect();
+    r.y = owner.y + (owner.height - r.height) / 2;
+    wxRect right = r, left = r;
+    right.x = area.GetRight() + 1 - r.width;
+    left.x = area.x;
+    right = Inside(right, area);
+    left = Inside(left, area);
+    const wxPoint middle(owner.x + owner.width / 2, owner.y + owner.height / 2);
+    auto hidden = [&](const wxRect& d) {
+        const wxRect over = d.Intersect(owner);
+        return over.IsEmpty() ? 0LL : static_cast<long long>(over.width) * over.height;
+    };
+    // Clear of the middle first, then the less covered; the right on a tie.
+    const bool rightClear = !right.Contains(middle), leftClear = !left.Contains(middle);
+    bool useLeft = leftClear && !rightClear;
+    if (leftClear == rightClear) useLeft = hidden(left) < hidden(right);
+    const wxRect to = useLeft ? left : right;
+    w->SetSize(to);
+    if (!w->IsShown()) KeepPlaceOnceShown(w, to.GetPosition());
+    // Against the edge, a dialog that grows later (a field widened by its
+    // text) would reach off the screen: it moves back inside.
+    if (!KeptInside().insert(w).second) return;
+    w->Bind(wxEVT_SIZE, [w](wxSizeEvent& e) {
+        e.Skip();
+        const wxRect r = w->GetRect();
+        const wxRect in = Inside(r, WorkAreaOf(w));
+        if (in.GetPosition() != r.GetPosition()) w->Move(in.GetPosition());
+    });
+    w->Bind(wxEVT_DESTROY, [w](wxWindowDestroyEvent& e) {
+        e.Skip();
+        if (e.GetEventObject() == w) KeptInside().erase(w);
+    });
 }
 
 void PlaceProgramWindow(wxTopLevelWindow* w, const wxSize& preferred, const char* section)

@@ -66,13 +66,15 @@ wxWindow* FindNamed(wxWindow* root, const wxString& name)
     return nullptr;
 }
 
-// The preview's black lines: well darker than the paper and the grid.
-int DarkPixels(const wxImage& img)
+// The preview's black lines: well darker than the paper and the grid; what
+// stands over the canvas (the dialog) left out.
+int DarkPixels(const wxImage& img, const wxRect& leftOut = wxRect())
 {
     int n = 0;
     for (int y = 0; y < img.GetHeight(); ++y)
         for (int x = 0; x < img.GetWidth(); ++x)
-            n += img.GetRed(x, y) + img.GetGreen(x, y) + img.GetBlue(x, y) < 150;
+            n += !leftOut.Contains(x, y) &&
+                 img.GetRed(x, y) + img.GetGreen(x, y) + img.GetBlue(x, y) < 150;
     return n;
 }
 
@@ -149,7 +151,7 @@ protected:
 TEST_F(ClubFootOnScreen, PaletteButtonOpensTheLiveEscapementAndOkWritesIt)
 {
     CPlumoDoc* doc = app.GetDocument();
-    const int empty = DarkPixels(Canvas());
+    const wxImage empty = Canvas();
 
     wxWindow* button = PaletteControl(384);
     ASSERT_NE(button, nullptr) << "the palette's club-foot button";
@@ -173,10 +175,21 @@ TEST_F(ClubFootOnScreen, PaletteButtonOpensTheLiveEscapementAndOkWritesIt)
         << top->GetScreenRect().x << "," << top->GetScreenRect().y << " "
         << top->GetScreenRect().width << "x" << top->GetScreenRect().height;
 
-    // The default escapement in the canvas's preview.
+    // Beside the canvas, not over its middle.
+    const wxRect drawn = canvas->GetScreenRect();
+    const wxRect over = top->GetScreenRect();
+    EXPECT_FALSE(over.Contains(drawn.GetPosition() + wxPoint(drawn.width / 2, drawn.height / 2)))
+        << "the dialog at " << over.x << "," << over.y << " " << over.width << "x" << over.height
+        << " covers the middle of the canvas at " << drawn.x << "," << drawn.y << " "
+        << drawn.width << "x" << drawn.height;
+    wxRect covered = over.Intersect(drawn);
+    if (!covered.IsEmpty()) covered.Offset(-drawn.x, -drawn.y);
+
+    // The default escapement in the canvas's preview, where the canvas shows.
     ASSERT_EQ(doc->m_Drawing.m_PreviewLines.size(), 4u);
     const wxImage shown = Canvas();
-    EXPECT_GT(DarkPixels(shown), empty + 500) << "the wheel and pallet drawn";
+    EXPECT_GT(DarkPixels(shown, covered), DarkPixels(empty, covered) + 500)
+        << "the wheel and pallet drawn";
     SaveShot(platform::testing::ServerPixels(screen), "zarn-clubfoot.png");
 
     // A changed value redraws the preview.

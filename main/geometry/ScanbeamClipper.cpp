@@ -320,17 +320,11 @@ void AddScanbeamY(WorkHeap& /*heap*/, ScanbeamTree& tree, double y)
     tree.heights.Push(y);
 }
 
-LocalMinNode* FindLocalMinimum(WorkHeap& heap, LocalMinNode** lmt, double y)
-{
-    LocalMinNode** at = lmt;
-    while (*at && (*at)->y < y) at = &(*at)->next;
-    if (*at && (*at)->y == y) return *at;
-    LocalMinNode* n = heap.New<LocalMinNode>();
-    n->y = y;
-    n->next = *at;
-    *at = n;
-    return n;
-}
+// A bound waiting for its local minimum node, in the order the bounds were met.
+struct PendingBound {
+    double y;
+    ClipEdge* bound;
+};
 
 void AddBoundToMinimum(LocalMinNode* node, ClipEdge* e)
 {
@@ -344,8 +338,8 @@ void AddBoundToMinimum(LocalMinNode* node, ClipEdge* e)
     *at = e;
 }
 
-ClipEdge* BuildEdgeTable(WorkHeap& heap, LocalMinNode** lmt, ScanbeamTree& sbtree, ClipPolygon* p,
-                         int type, int op)
+ClipEdge* BuildEdgeTable(WorkHeap& heap, WorkArray<PendingBound>& minima, ScanbeamTree& sbtree,
+                         ClipPolygon* p, int type, int op)
 {
     int total = 0;
     for (int c = 0; c < p->contourCount; ++c) total += CountKeptVertices(p->contours[c]);
@@ -390,7 +384,7 @@ ClipEdge* BuildEdgeTable(WorkHeap& heap, LocalMinNode** lmt, ScanbeamTree& sbtre
                 e[i].bside[CLIP] = (op == ClipDifference) ? 1 : 0;
                 e[i].bside[SUBJ] = 0;
             }
-            AddBoundToMinimum(FindLocalMinimum(heap, lmt, table[min].vertex.y), e);
+            minima.Push({table[min].vertex.y, e});
         };
 
         auto y = [&](int i) { return table[(i % n + n) % n].vertex.y; };
@@ -418,6 +412,31 @@ ClipEdge* BuildEdgeTable(WorkHeap& heap, LocalMinNode** lmt, ScanbeamTree& sbtre
         }
     }
     return table;
+}
+
+// The local minima ascending by height, one node per distinct height (of 0
+// and -0 the first met stands for both), each node's bounds added in the
+// order they were met: the list an insertion walk per bound would give,
+// without walking the list for every bound.
+LocalMinNode* BuildLocalMinimaTable(WorkHeap& heap, WorkArray<PendingBound>& minima)
+{
+    PendingBound* b = minima.data;
+    const int n = minima.size;
+    std::stable_sort(b, b + n,
+                     [](const PendingBound& p, const PendingBound& q) { return p.y < q.y; });
+    LocalMinNode* head = nullptr;
+    LocalMinNode** tail = &head;
+    LocalMinNode* node = nullptr;
+    for (int i = 0; i < n; ++i) {
+        if (!node || node->y != b[i].y) {
+            node = heap.New<LocalMinNode>();
+            node->y = b[i].y;
+            *tail = node;
+            tail = &node->next;
+        }
+        AddBoundToMinimum(node, b[i].bound);
+    }
+    return head;
 }
 
 // The distinct heights, ascending. Of equal heights (0 and -0) the first one
@@ -1347,8 +1366,10 @@ bool Prepare(WorkHeap& heap, int op, ClipPolygon* subj, ClipPolygon* clip, Prepa
         clip->contourCount > 0)
         MarkDisjointContours(heap, subj, clip, op);
     ScanbeamTree tree{{heap}};
-    if (subj->contourCount > 0) BuildEdgeTable(heap, &pr.lmt, tree, subj, SUBJ, op);
-    if (clip->contourCount > 0) BuildEdgeTable(heap, &pr.lmt, tree, clip, CLIP, op);
+    WorkArray<PendingBound> minima{heap};
+    if (subj->contourCount > 0) BuildEdgeTable(heap, minima, tree, subj, SUBJ, op);
+    if (clip->contourCount > 0) BuildEdgeTable(heap, minima, tree, clip, CLIP, op);
+    pr.lmt = BuildLocalMinimaTable(heap, minima);
     if (!pr.lmt) return false;
     pr.sbt = BuildScanbeamTable(heap, tree);
     pr.entries = tree.entries;

@@ -512,6 +512,17 @@ const Group kGroups[] = {
          }
      },
      0xc786150fe1504b3full, 0x6391aaf732e33954ull},
+    {"many scattered squares, many minima at one height", 3,
+     [](int r, std::mt19937& g, Poly& a, Poly& b) {
+         std::uniform_real_distribution<double> at(0.0, 960.0);
+         for (int k = 0; k < 300 + 200 * r; ++k) {
+             // Every third square on a coarse grid, so bounds of both
+             // operands start at the same heights.
+             const double x = k % 3 ? at(g) : 40.0 * (k % 24), y = k % 3 ? at(g) : 40.0 * (k % 5);
+             (k % 2 ? a : b).Add(Square(x, y, x + 40, y + 40));
+         }
+     },
+     0x70cc499d1a88f848ull, 0x95abd459869e65fdull},
 };
 
 ClipperLib::Paths Scaled(const ClipPolygon& p, double scale)

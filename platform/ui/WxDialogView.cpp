@@ -1,5 +1,6 @@
 #include "platform/ui/WxDialogView.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -213,8 +214,12 @@ WxDialogView::~WxDialogView()
     *m_alive = false;
     m_alive.reset();
     if (!m_window) return;
-    for (auto& [id, w] : m_widgets)
-        if (w) DetachOwnerDrawnWindow(w);
+    // The live windows only: a dialog may have destroyed some children itself.
+    std::function<void(wxWindow*)> detach = [&detach](wxWindow* w) {
+        DetachOwnerDrawnWindow(w);
+        for (wxWindow* child : w->GetChildren()) detach(child);
+    };
+    detach(m_window);
     if (m_dialog && m_modal) m_dialog->EndModal(wxID_CANCEL);
     m_window->Hide();
     if (wxTheApp)

@@ -236,6 +236,7 @@ TEST_F(PartDraw, EachKindDrawsItsBodies)
     struct Spot {
         double x, y;
         bool drawn;
+        bool dark = false;  // every channel low: a black texel, not the lit colour
     };
     struct Case {
         const char* what;
@@ -290,6 +291,57 @@ TEST_F(PartDraw, EachKindDrawsItsBodies)
              s.m_position = GLPoint(6, 0, 0);
          },
          {{1, 12, true}, {0, 12, false}, {6, 12, false}, {10, 0, true}}},  // and its pivot hole
+        {"master with its texture, black on the left half",
+         [&](GearSolid& s) {
+             s.m_isMaster = true;
+             services.textures = true;
+             GLuint texture = 0;
+             glGenTextures(1, &texture);
+             glBindTexture(GL_TEXTURE_2D, texture);
+             const unsigned char texels[2][3] = {{0, 0, 0}, {255, 255, 255}};
+             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+         },
+         {{-5, 0, true, true}, {5, 0, true, false}}},
+        {"grasshopper: rocker, foot and claw about their pivots",
+         [&](GearSolid& s) {
+             s.m_kind = 9;
+             s.m_profile.m_escapementKind = 2;
+             s.m_profile.m_escapeGeometry[9] = 1;
+             s.m_profile.m_escapeGeometry[10] = 2;
+             for (const GLPoint& p : {GLPoint(0, 0), GLPoint(-12, 18), GLPoint(0, 18),
+                                      GLPoint(12, 18), GLPoint(0, 26)})
+                 s.m_pivots.Add(p);
+             auto box = [](double x0, double x1, double y0, double y1) {
+                 CArray<GLPoint> c;
+                 for (const GLPoint& p :
+                      {GLPoint(x0, y0), GLPoint(x1, y0), GLPoint(x1, y1), GLPoint(x0, y1)})
+                     c.Add(p);
+                 return c;
+             };
+             s.m_rockerOutline = box(-14, 14, -1.5, 1.5);  // round pivot 2, over 1 and 3
+             s.m_footOutline = box(-1, 1, -8, 1);          // hanging from pivot 1
+             s.m_clawOutline = box(-1, 1, -8, 1);          // and from pivot 3
+         },
+         {{6, 18, true}, {-12, 12, true}, {12, 12, true}, {0, 12, false}, {5, 0, true}}},
+        {"crank link from the rocker pin towards the crank pin",
+         [&](GearSolid& s) {
+             s.m_profile.m_teeth = 20;
+             s.m_hasLink = true;
+             s.m_linkLength = 15;
+             s.m_linkTarget = -1;
+             s.m_rockerRadius = 5;
+             s.m_crankPin = GLPoint(5, 30);
+         },
+         {{5, 12, true}, {-5, 12, false}, {12, 5, false}}},
+        {"pendulum: rod and bob",
+         [&](GearSolid& s) {
+             s.m_kind = 10;
+             s.m_profile.m_escapeGeometry[9] = 2;
+         },
+         {{0, 5, true}, {3, 5, false}, {0, -15, true}, {5, -10, true}, {10, -10, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -298,9 +350,24 @@ TEST_F(PartDraw, EachKindDrawsItsBodies)
         c.setUp(*s);
         ASSERT_TRUE(s->Build());
         const platform::Image img = Frame({s.get()});
-        EXPECT_TRUE(s->m_kind == 3 || s->m_pawlSolid) << "the pawl body";
-        for (const Spot& p : c.spots)
-            EXPECT_EQ(!White(At(img, p.x, p.y)), p.drawn) << p.x << " " << p.y;
+        services.textures = false;
+        const bool pawl = s->m_kind == 6 || s->m_profile.m_escapementKind == 1 || s->m_hasLink;
+        EXPECT_EQ(s->m_pawlSolid != nullptr, pawl) << "the pawl or link body";
+        if (s->m_profile.m_escapementKind == 2) {
+            EXPECT_TRUE(s->m_rockerSolid && s->m_rockerSolid2 && s->m_footSolid && s->m_clawSolid);
+        }
+        if (s->m_kind == 10) {
+            EXPECT_NE(s->m_lists[0], 0u) << "the pendulum's list";
+        }
+        for (const Spot& p : c.spots) {
+            const unsigned char* px = At(img, p.x, p.y);
+            EXPECT_EQ(!White(px), p.drawn) << p.x << " " << p.y;
+            if (p.drawn) {
+                EXPECT_EQ(px[0] < 60 && px[1] < 60 && px[2] < 60, p.dark)
+                    << p.x << " " << p.y << ": " << int(px[0]) << " " << int(px[1]) << " "
+                    << int(px[2]);
+            }
+        }
     }
 }
 

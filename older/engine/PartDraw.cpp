@@ -286,9 +286,15 @@ bool DrawOwnList(GearSolid& part, void (GearSolid::*build)())
 
 }  // namespace
 
-bool GearSolid::DrawHandle() { return DrawOwnList(*this, &GearSolid::BuildHandleList); }
+bool GearSolid::DrawHandle()
+{
+    return DrawOwnList(*this, &GearSolid::BuildHandleList);
+}
 
-bool GearSolid::DrawPendulum() { return DrawOwnList(*this, &GearSolid::BuildPendulumList); }
+bool GearSolid::DrawPendulum()
+{
+    return DrawOwnList(*this, &GearSolid::BuildPendulumList);
+}
 
 bool GearSolid::DrawHelicalOrBevel()
 {

@@ -484,10 +484,10 @@ void GearSolid::BuildPendulumList()
         const double nx = pole ? 0.0 : std::sin(rho) * std::cos(theta);
         const double ny = pole ? 0.0 : std::sin(rho) * std::sin(theta);
         const double nz = stack == kStacks ? -1.0 : std::cos(rho);
-        m_listVertices.insert(m_listVertices.end(),
-                              {radius * nx, radius * ny - length, radius * nz, nx, ny, nz,
-                               static_cast<double>(slice) / kSlices,
-                               1.0 - static_cast<double>(stack) / kStacks});
+        m_listVertices.insert(
+            m_listVertices.end(),
+            {radius * nx, radius * ny - length, radius * nz, nx, ny, nz,
+             static_cast<double>(slice) / kSlices, 1.0 - static_cast<double>(stack) / kStacks});
     };
     for (int i = 0; i < kStacks; ++i)
         for (int j = 0; j < kSlices; ++j) {

@@ -392,3 +392,114 @@ TEST_F(PartDraw, GrasshopperShortOfPivotPointsDrawsItsWheelAndSaysSoOnce)
     EXPECT_EQ(s->m_pawlSolid, nullptr);  // no pawl for a grasshopper
     EXPECT_EQ(tessarina::g_checkpoint, 902);
 }
+
+TEST_F(PartDraw, BodyListsKeepWhatTheyCompiledSaveThePawlsAndEdgesFollowTheFeatureFlags)
+{
+    // A master compiled while textures were off keeps its plain list: with
+    // the split texture on, both halves still look alike.
+    auto master = Disc(0, 20);
+    master->m_isMaster = true;
+    ASSERT_TRUE(master->Build());
+    Frame({master.get()});
+    const unsigned plain = master->m_lists[0];
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const unsigned char texels[2][3] = {{0, 0, 0}, {255, 255, 255}};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    services.textures = true;
+    platform::Image img = Frame({master.get()});
+    services.textures = false;
+    EXPECT_EQ(master->m_lists[0], plain);
+    const unsigned char* left = At(img, -12, 0);
+    const unsigned char* right = At(img, 12, 0);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(left[c], right[c], 8) << c;
+    glDeleteTextures(1, &texture);
+
+    // The wheel's list is made once, the pawls' at every draw: new bodies
+    // show only for the pawls.
+    auto ratchet = Disc(6, 8);
+    ratchet->m_profile.m_pitchDiameter = 20;
+    ratchet->m_profile.m_teeth = 12;
+    ratchet->m_profile.m_angularPitch = M_PI / 6;
+    ratchet->m_profile.m_ratchetFace = 1.0;
+    ratchet->m_profile.m_escapeGeometry[10] = 2;
+    ratchet->m_pawlOutline = CircleOutline(1.5, 40);
+    ASSERT_TRUE(ratchet->Build());
+    img = Frame({ratchet.get()});
+    EXPECT_FALSE(White(At(img, 5, 0)));
+    EXPECT_TRUE(White(At(img, 10, 3)));
+    sgCObject::DeleteObject(ratchet->m_solid);
+    ratchet->m_solid = RoundBody(2);
+    sgCObject::DeleteObject(ratchet->m_pawlSolid);
+    ratchet->m_pawlSolid = RoundBody(4);
+    img = Frame({ratchet.get()});
+    EXPECT_FALSE(White(At(img, 5, 0))) << "the wheel's first list";
+    EXPECT_FALSE(White(At(img, 10, 3))) << "the larger pawl";
+    EXPECT_FALSE(White(At(img, -10, 3))) << "both of them";
+
+    // Edges: only those the body flags as features. A square of two
+    // triangles with its left side flagged draws that side alone.
+    sgC3DObject::Mesh mesh;
+    const SG_POINT a{-10, -10, 0}, b{10, -10, 0}, c{10, 10, 0}, d{-10, 10, 0};
+    mesh.vertices = {a, b, c, a, c, d};
+    mesh.normals.assign(6, SG_POINT{0, 0, 1});
+    mesh.features = {{d, a}};
+    sgC3DObject* square = sgC3DObject::FromMesh(mesh);
+    square->Triangulate(1);
+    square->SetUp(4, true);
+    auto flat = Disc(0, 20);
+    flat->m_solid = square;
+    services.solid = false;
+    img = Frame({flat.get()});
+    int leftDark = 0, rightDark = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const unsigned char* p = img.Pixel(x, y);
+            if (p[0] < 60 && p[1] < 60) ++(x < kSide / 2 - 4 ? leftDark : rightDark);
+        }
+    EXPECT_GT(leftDark, 20) << "the flagged side";
+    EXPECT_EQ(rightDark, 0) << "the diagonal and the other sides";
+}
+
+TEST_F(PartDraw, PlatesInTheirThreeColourPairs)
+{
+    // Front and back glow red, left and right green, top and bottom blue
+    // and green, all seen through the plates' transparency.
+    std::vector<std::unique_ptr<GearSolid>> plates;
+    for (int i = 0; i < 6; ++i) {
+        auto plate = Disc(11, 5);
+        plate->m_shaftDiameter = 0;
+        plate->m_position = GLPoint(-20 + 20 * (i / 2), i % 2 == 0 ? 10 : -10, 0);
+        ASSERT_TRUE(plate->Build());
+        g_Mechanism.m_plates.Add(plate.get());
+        plates.push_back(std::move(plate));
+    }
+    services.plateBox[0] = services.plateBox[1] = services.plateBox[2] = 40;
+    const platform::Image img = Frame({}, true);
+    g_Mechanism.m_plates.RemoveAll();
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const unsigned char* p = At(img, -20 + 20 * (i / 2), i % 2 == 0 ? 10 : -10);
+        ASSERT_FALSE(White(p));
+        const int r = p[0], g = p[1], b = p[2];
+        switch (i / 2) {
+            case 0:
+                EXPECT_GT(r, g + 10);
+                EXPECT_GT(r, b + 10);
+                break;
+            case 1:
+                EXPECT_GT(g, r + 10);
+                EXPECT_GT(g, b + 10);
+                break;
+            default:
+                EXPECT_GT(g, r + 10);
+                EXPECT_GT(b, r + 10);
+                break;
+        }
+        EXPECT_FLOAT_EQ(plates[static_cast<std::size_t>(i)]->m_material.m_transparency, 0.85f);
+    }
+}

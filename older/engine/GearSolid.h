@@ -72,6 +72,9 @@ public:
     // The handle's arm and knob (no export mesh), compiled at its draw.
     void BuildHandleList();
     bool DrawHandle();
+    // The pendulum's rod and bob (no export mesh), compiled at its draw.
+    void BuildPendulumList();
+    bool DrawPendulum();
     // Compiles m_listVertices into the first list, in the current mode.
     void CompileList(bool solid);
 

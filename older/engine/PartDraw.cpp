@@ -255,14 +255,17 @@ void GearSolid::CompileList(bool solid)
     m_listMissing = false;
 }
 
-bool GearSolid::DrawHandle()
+namespace {
+
+// The handle's and the pendulum's list, built at its first draw.
+bool DrawOwnList(GearSolid& part, void (GearSolid::*build)())
 {
     const bool solid = tessarina::GetServices().IsSolidMode();
-    if (m_lists[0] == 0) {
-        BuildHandleList();
-        CompileList(solid);
+    if (part.m_lists[0] == 0) {
+        (part.*build)();
+        part.CompileList(solid);
     }
-    const GearMaterial& mat = m_material;
+    const GearMaterial& mat = part.m_material;
     const GLenum face = static_cast<GLenum>(mat.m_face);
     const float alpha = 1.0f - mat.m_transparency;
     SetMaterial(face, GL_DIFFUSE, mat.m_colour[0], mat.m_colour[1], mat.m_colour[2], alpha);
@@ -276,9 +279,21 @@ bool GearSolid::DrawHandle()
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
         glColor3d(0, 0, 0);
     }
-    if (m_lists[0] != 0) glCallList(m_lists[0]);
+    if (part.m_lists[0] != 0) glCallList(part.m_lists[0]);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     return true;
+}
+
+}  // namespace
+
+bool GearSolid::DrawHandle()
+{
+    return DrawOwnList(*this, &GearSolid::BuildHandleList);
+}
+
+bool GearSolid::DrawPendulum()
+{
+    return DrawOwnList(*this, &GearSolid::BuildPendulumList);
 }
 
 bool GearSolid::DrawHelicalOrBevel()
@@ -382,12 +397,13 @@ void MechanismEngine::DrawPart(GearSolid& part)
             glPushMatrix();
             part.ApplyPlacement();
             m_drawMaterial = part.m_material;
-            // The pendulum's own list is not drawn yet.
-            if (part.m_kind == 8)
+            if (part.m_kind == 10)
+                part.DrawPendulum();
+            else if (part.m_kind == 8)
                 part.DrawHandle();
             else if (part.m_helical || b.m_bevel == 1)
                 part.DrawHelicalOrBevel();
-            else if (part.m_kind != 10)
+            else
                 part.DrawSlot(0);
             glPopMatrix();
             if (part.m_hasLink) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "older/engine/GearSolid.h"
+#include "older/engine/MechanismEngine.h"
 #include "older/engine/Services.h"
 
 namespace {
@@ -447,15 +448,62 @@ void GearSolid::BuildHandleList()
     ListWriter w(*this, false);
     w.Box(-S, r, -0.625 * S, 0.625 * S, 0.0, S / 2.0);
     const double kx = r - S / 2.0;
-    const GLPoint top(kx, 0.0, 4.0 * S);
+    const GLPoint top(kx, 0.0, 4.0 * S), bottom(kx, 0.0, 0.0);
     for (double a = 0.0; a <= kTwoPi; a += 0.1) {
-        const double b = std::min(a + 0.1, kTwoPi);
+        // The last quad ends on the first one's edge, so the knob is closed.
+        const double b = a + 0.1 >= kTwoPi ? 0.0 : a + 0.1;
         const GLPoint u(kx + S * std::cos(a), S * std::sin(a), 4.0 * S);
         const GLPoint v(kx + S * std::cos(b), S * std::sin(b), 4.0 * S);
         const GLPoint l(kx + S * std::cos(a), S * std::sin(a), 0.0);
         const GLPoint m(kx + S * std::cos(b), S * std::sin(b), 0.0);
         w.Quad(u, v, l, m, false);
         w.Triangle(top, u, v, false);
+        // The knob stands out of the arm: its foot is closed as well.
+        w.Triangle(bottom, m, l, false);
     }
+    m_listMissing = true;
+}
+
+void GearSolid::BuildPendulumList()
+{
+    m_listVertices.clear();
+    const double hole = m_profile.m_escapeGeometry[9];
+    const double a = 1.25 * hole;
+    const double length = m_profile.m_outsideRadius + hole;
+    ListWriter w(*this, false);
+    w.Box(-a / 2.0, a / 2.0, -length, 1.25 * m_shaftDiameter, 0.0, m_profile.m_thickness);
+    // The bob, as a quadric sphere is cut: slices round z, stacks from the top
+    // pole down, smooth normals and the sphere's own texture coordinates.
+    constexpr int kSlices = 25, kStacks = 25;
+    const double radius = 3.0 * a;
+    auto vertex = [&](int stack, int slice) {
+        const double rho = M_PI * stack / kStacks;
+        const double theta = 2.0 * M_PI * (slice % kSlices) / kSlices;
+        // The poles exactly on the axis (no -0 either), so that their fans close.
+        const bool pole = stack == 0 || stack == kStacks;
+        const double nx = pole ? 0.0 : std::sin(rho) * std::cos(theta);
+        const double ny = pole ? 0.0 : std::sin(rho) * std::sin(theta);
+        const double nz = stack == kStacks ? -1.0 : std::cos(rho);
+        m_listVertices.insert(
+            m_listVertices.end(),
+            {radius * nx, radius * ny - length, radius * nz, nx, ny, nz,
+             static_cast<double>(slice) / kSlices, 1.0 - static_cast<double>(stack) / kStacks});
+    };
+    for (int i = 0; i < kStacks; ++i)
+        for (int j = 0; j < kSlices; ++j) {
+            // Quad (i, j) (i + 1, j) (i + 1, j + 1) (i, j + 1) faces out; at
+            // the poles one of its triangles has no area and is left out.
+            if (i != kStacks - 1) {
+                vertex(i, j);
+                vertex(i + 1, j);
+                vertex(i + 1, j + 1);
+            }
+            if (i != 0) {
+                vertex(i, j);
+                vertex(i + 1, j + 1);
+                vertex(i, j + 1);
+            }
+        }
+    g_Mechanism.m_hasPendulum = true;
     m_listMissing = true;
 }

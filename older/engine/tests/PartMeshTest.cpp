@@ -5,11 +5,18 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "older/engine/GearSolid.h"
+#include "older/engine/MechanismEngine.h"
+#include "platform/testing/OutsideCheck.h"
+#include "platform/testing/TempDir.h"
 
 namespace {
 
@@ -33,29 +40,25 @@ std::unique_ptr<GearSolid> WavyPart(double pitchDiameter, int points, double thi
     return part;
 }
 
-// Every directed edge of the welded mesh is met once, and its reverse once:
-// the surface is closed and all its triangles face the same way.
-void ExpectClosedAndOriented(const GearSolid& part)
+using Triangle = std::array<GLPoint, 3>;
+
+// Every directed edge of the welded triangles is met once, and its reverse
+// once: the surface is closed and all its triangles face the same way.
+void ExpectClosedSurface(const std::vector<Triangle>& triangles)
 {
-    ASSERT_GT(part.m_meshTriangleCount, 0);
+    ASSERT_FALSE(triangles.empty());
     std::map<std::array<double, 3>, int> ids;
-    auto id = [&](std::int32_t v) {
-        const double* p = part.m_meshVertices + static_cast<std::size_t>(v) * 3;
-        return ids.emplace(std::array<double, 3>{p[0], p[1], p[2]}, static_cast<int>(ids.size()))
+    auto id = [&](const GLPoint& p) {
+        return ids.emplace(std::array<double, 3>{p.x, p.y, p.z}, static_cast<int>(ids.size()))
             .first->second;
     };
     std::map<std::pair<int, int>, int> edges;
     std::set<std::array<int, 3>> seen;
     int degenerate = 0;
     double volume = 0.0;  // positive when the triangles face outwards
-    for (int t = 0; t < part.m_meshTriangleCount; ++t) {
-        const std::int32_t* tri = part.m_meshTriangles + static_cast<std::size_t>(t) * 3;
-        EXPECT_EQ(tri[0], 3 * t);  // vertices are never shared
-        EXPECT_EQ(tri[1], 3 * t + 1);
-        EXPECT_EQ(tri[2], 3 * t + 2);
-        const int a = id(tri[0]), b = id(tri[1]), c = id(tri[2]);
-        const double* p = part.m_meshVertices + static_cast<std::size_t>(tri[0]) * 3;
-        const GLPoint pa(p[0], p[1], p[2]), pb(p[3], p[4], p[5]), pc(p[6], p[7], p[8]);
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+        const GLPoint &pa = triangles[t][0], &pb = triangles[t][1], &pc = triangles[t][2];
+        const int a = id(pa), b = id(pb), c = id(pc);
         volume += Dot(pa, Cross(pb, pc)) / 6.0;
         if (a == b || b == c || a == c) {
             ++degenerate;
@@ -78,6 +81,44 @@ void ExpectClosedAndOriented(const GearSolid& part)
     }
     EXPECT_EQ(open, 0);
     EXPECT_EQ(doubled, 0);
+}
+
+std::vector<Triangle> MeshTriangles(const GearSolid& part)
+{
+    std::vector<Triangle> out;
+    for (int t = 0; t < part.m_meshTriangleCount; ++t) {
+        const std::int32_t* tri = part.m_meshTriangles + static_cast<std::size_t>(t) * 3;
+        Triangle k;
+        for (int i = 0; i < 3; ++i) {
+            const double* p = part.m_meshVertices + static_cast<std::size_t>(tri[i]) * 3;
+            k[static_cast<std::size_t>(i)] = GLPoint(p[0], p[1], p[2]);
+        }
+        out.push_back(k);
+    }
+    return out;
+}
+
+// The triangles of a part's display list, as the next draw compiles them.
+std::vector<Triangle> ListTriangles(const GearSolid& part)
+{
+    std::vector<Triangle> out;
+    const std::vector<double>& v = part.m_listVertices;
+    for (std::size_t i = 0; i + 24 <= v.size(); i += 24)
+        out.push_back({GLPoint(v[i], v[i + 1], v[i + 2]), GLPoint(v[i + 8], v[i + 9], v[i + 10]),
+                       GLPoint(v[i + 16], v[i + 17], v[i + 18])});
+    return out;
+}
+
+void ExpectClosedAndOriented(const GearSolid& part)
+{
+    ASSERT_GT(part.m_meshTriangleCount, 0);
+    for (int t = 0; t < part.m_meshTriangleCount; ++t) {
+        const std::int32_t* tri = part.m_meshTriangles + static_cast<std::size_t>(t) * 3;
+        EXPECT_EQ(tri[0], 3 * t);  // vertices are never shared
+        EXPECT_EQ(tri[1], 3 * t + 1);
+        EXPECT_EQ(tri[2], 3 * t + 2);
+    }
+    ExpectClosedSurface(MeshTriangles(part));
     EXPECT_EQ(static_cast<int>(part.m_listVertices.size()), part.m_meshTriangleCount * 3 * 8);
 }
 
@@ -276,4 +317,159 @@ TEST(HandleList, ArmAndKnobMeasures)
     EXPECT_DOUBLE_EQ(armTop, 1.0);
     EXPECT_DOUBLE_EQ(maxZ, 8.0);
     EXPECT_DOUBLE_EQ(minX, -2.0);
+    ExpectClosedSurface(ListTriangles(handle));  // the knob closed at both ends
+}
+
+TEST(PendulumList, RodAndBobMeasuresAndAClosedSurface)
+{
+    GearSolid pendulum;
+    pendulum.m_kind = 10;
+    pendulum.m_shaftDiameter = 4;
+    pendulum.m_profile.m_outsideRadius = 20;
+    pendulum.m_profile.m_thickness = 3;
+    pendulum.m_profile.m_escapeGeometry[9] = 2;  // the pivot hole
+    g_Mechanism.m_hasPendulum = false;
+    pendulum.BuildPendulumList();
+    EXPECT_TRUE(g_Mechanism.m_hasPendulum);
+    EXPECT_TRUE(pendulum.m_listMissing);
+    EXPECT_EQ(pendulum.m_meshTriangleCount, 0);  // no export mesh for pendulums
+    ExpectClosedSurface(ListTriangles(pendulum));
+    // The rod 1.25 holes wide, from the bob's centre at -(r + hole) up past
+    // the shaft; the bob three rod widths round, its normals pointing out.
+    const double a = 2.5, length = 22.0, bob = 7.5;
+    double rodMinX = 1e9, rodMaxX = -1e9, rodMaxY = -1e9, rodMaxZ = -1e9, bobMinZ = 1e9;
+    int bobVertices = 0;
+    for (std::size_t v = 0; v < pendulum.m_listVertices.size(); v += 8) {
+        const double* p = &pendulum.m_listVertices[v];
+        const GLPoint fromCentre(p[0], p[1] + length, p[2]);
+        if (std::fabs(fromCentre.Length() - bob) < 1e-9) {
+            ++bobVertices;
+            bobMinZ = std::min(bobMinZ, p[2]);
+            EXPECT_NEAR(Dot(fromCentre, GLPoint(p[3], p[4], p[5])), bob, 1e-9);
+            EXPECT_GE(p[6], 0.0);
+            EXPECT_LE(p[7], 1.0);
+            continue;
+        }
+        rodMinX = std::min(rodMinX, p[0]);
+        rodMaxX = std::max(rodMaxX, p[0]);
+        rodMaxY = std::max(rodMaxY, p[1]);
+        rodMaxZ = std::max(rodMaxZ, p[2]);
+    }
+    EXPECT_EQ(bobVertices, (2 * 25 * 25 - 2 * 25) * 3);
+    EXPECT_DOUBLE_EQ(bobMinZ, -bob);  // centred on the rod's back face
+    EXPECT_DOUBLE_EQ(rodMinX, -a / 2);
+    EXPECT_DOUBLE_EQ(rodMaxX, a / 2);
+    EXPECT_DOUBLE_EQ(rodMaxY, 1.25 * 4);
+    EXPECT_DOUBLE_EQ(rodMaxZ, 3.0);
+}
+
+namespace {
+
+// The triangles as a binary STL file: 80 header bytes, the count, then per
+// triangle its normal and corners in floats and two attribute bytes.
+void WriteBinaryStl(const std::vector<Triangle>& triangles, const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    const char header[80] = "Tessarina part";
+    out.write(header, sizeof header);
+    const std::uint32_t count = static_cast<std::uint32_t>(triangles.size());
+    out.write(reinterpret_cast<const char*>(&count), 4);
+    for (const Triangle& t : triangles) {
+        GLPoint n = Cross(t[1] - t[0], t[2] - t[0]);
+        n.Normalize();
+        float values[12] = {static_cast<float>(n.x), static_cast<float>(n.y),
+                            static_cast<float>(n.z)};
+        for (int k = 0; k < 3; ++k) {
+            values[3 + 3 * k] = static_cast<float>(t[static_cast<std::size_t>(k)].x);
+            values[4 + 3 * k] = static_cast<float>(t[static_cast<std::size_t>(k)].y);
+            values[5 + 3 * k] = static_cast<float>(t[static_cast<std::size_t>(k)].z);
+        }
+        out.write(reinterpret_cast<const char*>(values), sizeof values);
+        const std::uint16_t attribute = 0;
+        out.write(reinterpret_cast<const char*>(&attribute), 2);
+    }
+}
+
+}  // namespace
+
+// admesh reads what the outputs get: the export mesh of helical and bevel
+// gears, and the lists of the handle and the pendulum, which have none.
+TEST(PartMeshStl, AdmeshFindsClosedOrientedSolids)
+{
+    struct Case {
+        const char* name;
+        std::function<void(GearSolid&)> build;
+        bool exportMesh;
+        int parts;  // closed shells: the knob and the bob stand in their own
+    };
+    auto bevel = [](int spiral) {
+        return [spiral](GearSolid& g) {
+            GearProfileBlock& b = g.m_profile;
+            b.m_bevel = 1;
+            b.m_teethCopy = 20;
+            b.m_mateTeeth = 40;
+            b.m_shaftAngle = 90;
+            b.m_addendum = 2.0;
+            b.m_dedendum = 2.5;
+            b.m_spiral = spiral;
+            ASSERT_TRUE(g.Build());
+        };
+    };
+    const Case cases[] = {
+        {"helical",
+         [](GearSolid& g) {
+             g.m_helical = true;
+             g.m_helixAngle = 25.0;
+             ASSERT_TRUE(g.Build());
+         },
+         true, 1},
+        {"knuckle helical",
+         [](GearSolid& g) {
+             g.m_helical = true;
+             g.m_helixAngle = 30.0;
+             g.m_profile.m_knuckle = 1;
+             ASSERT_TRUE(g.Build());
+         },
+         true, 1},
+        {"straight bevel", bevel(0), true, 1},
+        {"spiral bevel", bevel(1), true, 1},
+        {"handle",
+         [](GearSolid& g) {
+             g.m_kind = 8;
+             g.m_shaftDiameter = 2;
+             g.BuildHandleList();
+         },
+         false, 2},
+        {"pendulum",
+         [](GearSolid& g) {
+             g.m_kind = 10;
+             g.m_shaftDiameter = 4;
+             g.m_profile.m_escapeGeometry[9] = 2;
+             g.BuildPendulumList();
+         },
+         false, 2},
+    };
+    platform::testing::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto part = WavyPart(40.0, 360, 8.0);
+        c.build(*part);
+        const std::vector<Triangle> triangles =
+            c.exportMesh ? MeshTriangles(*part) : ListTriangles(*part);
+        ExpectClosedSurface(triangles);
+        const std::string path = dir.path() + "/" + c.name + ".stl";
+        WriteBinaryStl(triangles, path);
+        std::string report;
+        ASSERT_EQ(platform::testing::RunCapture({"admesh", "--exact", "--normal-directions", path},
+                                                report),
+                  0)
+            << report;
+        EXPECT_EQ(platform::testing::AdmeshFinal(report, "Number of facets"),
+                  static_cast<int>(triangles.size()))
+            << report;
+        EXPECT_EQ(platform::testing::AdmeshFinal(report, "Number of parts"), c.parts) << report;
+        for (const char* zero : {"Edges fixed", "Facets reversed", "Backwards edges",
+                                 "Total disconnected facets", "Facets removed", "Facets added"})
+            EXPECT_EQ(platform::testing::AdmeshFinal(report, zero), 0) << zero << "\n" << report;
+    }
 }

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/bmpbuttn.h>
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -14,11 +16,14 @@
 
 #include "older/app/StatusLine.h"
 #include "older/app/TessarinaDoc.h"
+#include "older/engine/GearBuild.h"
+#include "older/engine/GearProfile.h"
 #include "older/engine/MechanismEngine.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/TessarinaWindow.h"
 #include "older/view/TessarinaView.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/testing/OwnScreen.h"
 #include "platform/testing/TempDir.h"
@@ -252,54 +257,157 @@ TEST_F(OlderViewGui, ProjectShowsGradientGizmoAndMeasureLineAndDesignersTheirGri
 
 }  // namespace
 
+namespace {
+
+// A part of the project saved for the window to open, in a colour of its own.
+GearSolid* Part(int kind, const GLPoint& at, double r, double g, double b)
+{
+    auto* s = new GearSolid;
+    s->m_kind = kind;
+    s->m_position = at;
+    s->m_useCustomColour = true;
+    s->m_customColour[0] = r;
+    s->m_customColour[1] = g;
+    s->m_customColour[2] = b;
+    s->m_profile.m_thickness = 4;
+    s->m_profile.m_shaftDiameter = 4;
+    s->m_shaftDiameter = 4;
+    return s;
+}
+
+// An involute gear of module 2 as the designer makes it.
+GearSolid* Involute(double teeth, const GLPoint& at, double r, double g, double b)
+{
+    GearProfile p;
+    p.m_thicknessFactor = 0.5;
+    BuildGearProfile(true, &p, false, 2.0, teeth, 20.0);
+    GearSolid* s = Part(0, at, r, g, b);
+    s->m_profile = p;
+    s->m_outline = p.m_outline;
+    s->m_profile.m_thickness = 4;
+    s->m_profile.m_shaftDiameter = 4;
+    return s;
+}
+
+// Finds a window below root (root too) that answers the test.
+wxWindow* FindWindow(wxWindow* root, const std::function<bool(wxWindow*)>& test)
+{
+    if (test(root)) return root;
+    for (wxWindow* child : root->GetChildren())
+        if (wxWindow* w = FindWindow(child, test)) return w;
+    return nullptr;
+}
+
+}  // namespace
+
 TEST_F(OlderViewGui, ProjectPartsAreDrawnInTheView)
 {
-    // An extruded gear on the left, a helical gear on the right, both lists
-    // made before the window draws them.
-    auto disc = [](double x, double r) {
-        auto* s = new GearSolid;
-        for (int i = 0; i < 200; ++i) {
-            const double a = 2 * M_PI * i / 200;
-            s->m_outline.Add(GLPoint(r * std::cos(a), r * std::sin(a), 0, 0));
-        }
-        s->m_profile.m_thickness = 4;
-        s->m_profile.m_pitchDiameter = 2 * r;
-        s->m_profile.m_outsideRadius = r;
-        s->m_profile.m_shaftDiameter = 4;
-        s->m_shaftDiameter = 4;
-        s->m_position = GLPoint(x, 0, 0);
-        return s;
-    };
-    GearSolid* gear = disc(-15, 10);
-    ASSERT_TRUE(gear->Build());
-    GearSolid* helical = disc(15, 10);
+    // The project: an involute pair, a pin wheel, a helical gear and a bevel
+    // pair (one facing the view, its mate turned onto the x axis), saved by
+    // the program and opened through the quick-access Open button.
+    GearSolid* helical = Involute(15, GLPoint(55, 25, 0), 0.1, 0.9, 0.1);
     helical->m_helical = true;
     helical->m_helixAngle = 20;
-    helical->m_useCustomColour = true;
-    helical->m_customColour[0] = 0.1;
-    helical->m_customColour[1] = 0.9;
-    helical->m_customColour[2] = 0.1;
-    ASSERT_TRUE(helical->Build());
-    g_Mechanism.m_parts.Add(gear);
-    g_Mechanism.m_parts.Add(helical);
-    doc->m_minX = -30, doc->m_maxX = 30, doc->m_minY = -15, doc->m_maxY = 15;
+    GearSolid* pinWheel = Part(3, GLPoint(15, 25, 0), 0.0, 0.0, 0.0);
+    GearProfileBlock& pins = pinWheel->m_profile;
+    pins.m_pinDiameter = 3;
+    pins.m_pitchDiameter = 30;
+    pins.m_teeth = 10;
+    pins.m_angularPitch = 2 * M_PI / 10;
+    pins.m_baseDiameter = 10;  // the disc's radius, inside the pins
+    GearSolid* bevels[2];
+    for (int i = 0; i < 2; ++i) {
+        bevels[i] = Involute(20, GLPoint(-35 + 50 * i, -25, 0), 0.9, 0.1, i == 0 ? 0.9 : 0.1);
+        GearProfileBlock& b = bevels[i]->m_profile;
+        b.m_bevel = 1;
+        b.m_teethCopy = 20;
+        b.m_mateTeeth = 20;
+        b.m_shaftAngle = 90;
+        b.m_addendum = 2.0;
+        b.m_dedendum = 2.5;
+    }
+    bevels[1]->m_customColour[2] = 0.9;  // blue, turned edge-on to the view
+    bevels[1]->m_customColour[0] = 0.1;
+    bevels[1]->m_axis = GLPoint(1, 0, 0, 0);
+    for (GearSolid* part : {Involute(20, GLPoint(-55, 25, 0), 0.9, 0.1, 0.1),
+                            Involute(10, GLPoint(-25, 25, 0), 0.9, 0.9, 0.1), pinWheel, helical,
+                            bevels[0], bevels[1]})
+        g_Mechanism.m_parts.Add(part);
+    const CString path = home.File("mechanism.tprj");
+    ASSERT_TRUE(doc->OnSaveDocument(path.GetString()));
+    g_Mechanism.Clear();
+    doc->SetModifiedFlag(FALSE);
+
+    platform::ScriptedPrompts prompts;
+    prompts.ChooseFilePath(path);
+    wxWindow* open = FindWindow(win.view->Frame(), [](wxWindow* w) {
+        return dynamic_cast<wxBitmapButton*>(w) && w->GetToolTipText() == "Open...";
+    });
+    ASSERT_NE(open, nullptr) << "the quick-access Open button";
+    const wxRect at = open->GetScreenRect();
+    XTestFakeMotionEvent(dpy, -1, at.x + at.width / 2, at.y + at.height / 2, CurrentTime);
+    XSync(dpy, False);
+    platform::testing::PumpWx(30);
+    Button(1, true);
+    Button(1, false);
+    ASSERT_TRUE(WaitFor([] { return g_Mechanism.m_parts.GetSize() == 6; }))
+        << "the project opened: " << g_Mechanism.m_parts.GetSize() << " parts";
+    ASSERT_EQ(prompts.FileRequests().size(), 1u);
+    EXPECT_TRUE(prompts.FileRequests()[0].open);
+    // The fit to the project's extents belongs to the placement code; the
+    // view is fitted by hand until it does.
+    doc->m_minX = -75, doc->m_maxX = 75, doc->m_minY = -45, doc->m_maxY = 45;
     view->FitViewToProject();
 
     const wxRect r = CanvasRect();
     const wxRect all(0, 0, r.width, r.height);
-    const auto orange = [](int red, int g, int b) {
-        return red > 120 && red > b + 60 && g < red - 30;
+    const wxRect gizmo(0, r.height - r.height / 5, r.width / 5, r.height / 5);
+    // The lit colours of the parts' own: one dominant channel (or two), never
+    // the light blue of the background.
+    const auto hue = [](int rr, int gg, int bb) {
+        return [=](int red, int g, int b) {
+            auto high = [](int v, int want) { return want ? v > 90 : v < 80; };
+            return high(red, rr) && high(g, gg) && high(b, bb) &&
+                   std::max({red, g, b}) - std::min({red, g, b}) > 35;
+        };
     };
-    const auto green = [](int red, int g, int b) { return g > 90 && g > red + 40 && g > b + 30; };
+    struct Look {
+        const char* part;
+        std::function<bool(int, int, int)> match;
+    };
+    const Look looks[] = {
+        {"involute gear (red)", hue(1, 0, 0)},
+        {"involute pinion (yellow)", hue(1, 1, 0)},
+        {"pin wheel (dark)",
+         [](int red, int g, int b) {
+             return std::max({red, g, b}) < 90 &&
+                    std::max({red, g, b}) - std::min({red, g, b}) < 25;
+         }},
+        {"helical gear (green)", hue(0, 1, 0)},
+        {"bevel facing the view (magenta)", hue(1, 0, 1)},
+        {"bevel turned onto x (blue)", hue(0, 0, 1)},
+    };
+    auto counts = [&](const wxImage& shot) {
+        std::vector<int> n;
+        for (const Look& l : looks)
+            n.push_back(Count(shot, all, l.match) - Count(shot, gizmo, l.match));
+        return n;
+    };
     wxImage shot;
     const bool drawn = WaitFor([&] {
         canvas->Refresh();
         shot = platform::testing::ServerPixels(r);
-        return Count(shot, all, orange) > 500 && Count(shot, all, green) > 500;
+        const std::vector<int> n = counts(shot);
+        return std::all_of(n.begin(), n.end(), [](int k) { return k > 150; });
     });
     Save(shot, "older-view-parts.png");
-    EXPECT_TRUE(drawn) << "orange " << Count(shot, all, orange) << " green "
-                       << Count(shot, all, green);
-    EXPECT_NE(helical->m_lists[0], 0u) << "the helical list compiled at its first draw";
+    const std::vector<int> n = counts(shot);
+    for (std::size_t i = 0; i < n.size(); ++i) EXPECT_GT(n[i], 150) << looks[i].part;
+    EXPECT_TRUE(drawn);
+    for (GearSolid* part : g_Mechanism.m_parts)
+        if (part->m_helical || part->m_profile.m_bevel == 1) {
+            EXPECT_NE(part->m_lists[0], 0u) << "a list compiled at its first draw";
+            EXPECT_GT(part->m_meshTriangleCount, 0) << "and its export mesh";
+        }
     g_Mechanism.Clear();
 }

@@ -19,6 +19,15 @@ public:
     PreviewCircles GetPreviewCircles() override;
     void ReportProgress(int done, int total) override;
     bool IsCancelRequested() override;
+    // Placement and the plates.
+    void SetAwaitingPick(bool awaiting) override;
+    void LookAlongAxis(const GLPoint& axis, bool fromSide) override;
+    void ResetViewOrientation() override;
+    void SetMechanismExtents(const GLPoint& min, const GLPoint& max, bool refit) override;
+    bool IsDraggingPlates() override;
+    // The creation dialog through the dialog seam, and the involute designer's choices.
+    bool RunCreateDialog(CreateRequest& request) override;
+    InvoluteChoices GetInvoluteChoices() override;
 };
 
 }  // namespace tessarina

@@ -59,6 +59,11 @@ void ViewServices::ReportProgress(int done, int total)
     ::ReportProgress(done, total);
 }
 
+void ViewServices::SetStatusText(const CString& text, bool alert)
+{
+    ::SetStatusText(text, alert);
+}
+
 bool ViewServices::IsCancelRequested()
 {
     return g_cancelRequested;

@@ -18,6 +18,7 @@ public:
     void DrawScreenText(int line, int column, const CString& text) override;
     PreviewCircles GetPreviewCircles() override;
     void ReportProgress(int done, int total) override;
+    void SetStatusText(const CString& text, bool alert) override;
     bool IsCancelRequested() override;
     // Placement and the plates.
     void SetAwaitingPick(bool awaiting) override;

@@ -263,7 +263,10 @@ void RebuildPlates(MechanismEngine& engine)
         plate->m_visible = false;
     }
     const double w = s.width, h = s.height, d = s.depth, t = s.materialThickness;
-    if (w != 0.0 && h != 0.0 && d != 0.0) {
+    // A box no number can size (a damaged project) builds no plates.
+    const bool sized = w != 0.0 && h != 0.0 && d != 0.0 && std::isfinite(w) && std::isfinite(h) &&
+                       std::isfinite(d) && std::isfinite(t);
+    if (sized) {
         struct Side {
             int on;
             GLPoint position;
@@ -380,15 +383,16 @@ void RestorePlateSettings(MechanismEngine& engine)
         if (side < 0) continue;
         if (!plate->m_outline.IsEmpty()) *boxes[side] = 1;
         const tessarina::PlateValues v = tessarina::GetPlateValues(*plate);
-        s.materialThickness = plate->m_profile.m_thickness;
+        const auto size = [](double value) { return std::isfinite(value) ? value : 0.0; };
+        s.materialThickness = size(plate->m_profile.m_thickness);
         s.tabbed = v.tabbed;
         s.clockFaced = v.topCut;
-        s.tabWidth = v.tabWidth;
+        s.tabWidth = size(v.tabWidth);
         s.plateFlag = v.plateFlag;
         s.plateValue = v.plateValue;
-        s.width = v.boxWidth;
-        s.height = v.boxHeight;
-        s.depth = v.boxDepth;
+        s.width = size(v.boxWidth);
+        s.height = size(v.boxHeight);
+        s.depth = size(v.boxDepth);
         const double hole = plate->m_profile.m_baseDiameter;
         if (!(hole > 0.0 && hole <= 1000.0)) plate->m_profile.m_baseDiameter = plate->m_shaftDiameter;
     }

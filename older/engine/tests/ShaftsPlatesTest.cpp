@@ -266,4 +266,16 @@ TEST_F(ShaftsPlates, LoadedPlatesBringTheirSettingsBack)
     EXPECT_TRUE(s.Said("plate controls"));
     EXPECT_TRUE(e.m_plates[0]->m_visible);
     EXPECT_FALSE(e.m_plates[4]->m_visible);
+
+    // A damaged file's sizes build nothing and leave no unusable number behind.
+    tessarina::PlateValues bad = tessarina::GetPlateValues(*e.m_plates[0]);
+    bad.boxWidth = std::nan("");
+    for (GearSolid* plate : e.m_plates) tessarina::SetPlateValues(*plate, bad);
+    RestorePlateSettings(e);
+    EXPECT_EQ(p.width, 0);
+    for (GearSolid* plate : e.m_plates) EXPECT_FALSE(plate->m_visible);
+    p.width = std::nan("");
+    p.front = 1;
+    RebuildPlates(e);
+    EXPECT_FALSE(e.m_plates[0]->m_visible);
 }

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <type_traits>
 
 #include "companion/document/CadContour.h"
 #include "companion/document/CadObject.h"
@@ -50,7 +52,14 @@ bool PlausibleIndexBlock(const std::vector<char>& block, int rows)
     if (block.size() < sizeof head) return false;
     std::memcpy(&head, block.data(), sizeof head);
     if (std::strncmp(head.signature, "FLANN_INDEX_v", 13) != 0) return false;
-    if (head.data_type != flann::FLANN_FLOAT64 || head.index_type != flann::FLANN_INDEX_KDTREE ||
+    // The two kinds are compared as the stored numbers: a damaged block may
+    // hold a value no enumerator has, which must not be loaded as the enum.
+    std::underlying_type_t<flann::flann_datatype_t> dataType;
+    std::underlying_type_t<flann::flann_algorithm_t> indexType;
+    static_assert(sizeof dataType == sizeof head.data_type && sizeof indexType == sizeof head.index_type);
+    std::memcpy(&dataType, block.data() + offsetof(flann::IndexHeaderStruct, data_type), sizeof dataType);
+    std::memcpy(&indexType, block.data() + offsetof(flann::IndexHeaderStruct, index_type), sizeof indexType);
+    if (dataType != flann::FLANN_FLOAT64 || indexType != flann::FLANN_INDEX_KDTREE ||
         head.rows != static_cast<size_t>(rows) || head.cols != 2 || head.compression != 1)
         return false;
     size_t at = sizeof head;

@@ -2,6 +2,8 @@
 
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstring>
 
@@ -45,13 +47,20 @@ bool LoadImage(const CString& path, Image& out, int channels, CString& message)
                        file.GetString(), w, h, kMaxImageSide, kMaxImagePixels / (1024 * 1024));
         return false;
     }
-    unsigned char* data = stbi_load(file, &w, &h, &n, channels);
-    if (!data || !WithinLimits(w, h)) {
-        stbi_image_free(data);
+    // Decoded from its bytes, as DecodeImage does: stb's file reading takes
+    // pixel data past the end of a cut-off file as black where the same bytes
+    // in memory are refused. Bytes past what the largest image of this size
+    // could take are not read: the file is not an image of it.
+    const long long most = static_cast<long long>(w) * h * 9 + 16LL * 1024 * 1024;
+    std::string bytes;
+    struct stat st {};
+    if (stat(file, &st) != 0 || st.st_size <= 0 || st.st_size > most || st.st_size > INT_MAX ||
+        !ReadWholeFile(file, bytes) || !DecodeImage(reinterpret_cast<const BYTE*>(bytes.data()),
+                                                    bytes.size(), out, channels)) {
         message.Format("%s is damaged and could not be read as an image.", file.GetString());
         return false;
     }
-    return Take(data, w, h, n, channels, out);
+    return true;
 }
 
 bool LoadImage(const CString& path, Image& out, int channels)

@@ -83,6 +83,8 @@ public:
     bool m_unplacedPending = false;
     std::int32_t m_unplacedPart = -1;
     double m_placementAngle = 0.0;
+    // Parts placed since the master.
+    std::int32_t m_placementCount = 0;
     std::int32_t m_textureId = -1;
     GearSolid* m_drawnPart = nullptr;
 

@@ -3,10 +3,11 @@
 // project tree and the plates tab, through one seam: the window code installs
 // its services, and until then every entry does nothing and every question
 // answers false.
+#include "older/engine/GLPoint.h"
+#include "older/engine/PlateSettings.h"
 #include "platform/core/String.h"
 
 class GearSolid;
-class GLPoint;
 
 namespace tessarina {
 
@@ -57,9 +58,58 @@ public:
     // The view's drawing mode: solid (true) or edges.
     virtual bool IsSolidMode() { return true; }
     // The plates tab's box: width, height, depth (zero while there is none).
-    virtual void GetPlateBox(double& w, double& h, double& d) { w = h = d = 0.0; }
+    virtual void GetPlateBox(double& w, double& h, double& d)
+    {
+        w = Plates().width;
+        h = Plates().height;
+        d = Plates().depth;
+    }
     // Part textures are switched on.
     virtual bool TexturesOn() { return false; }
+
+    // Placement. The view waits for a target pick, drops its extra pick,
+    // looks along an axis (fromSide: across it), goes back to its start
+    // orientation, and gives its eye point.
+    virtual void SetAwaitingPick(bool /*awaiting*/) {}
+    virtual void ClearExtraPick() {}
+    virtual void LookAlongAxis(const GLPoint& /*axis*/, bool /*fromSide*/) {}
+    virtual void ResetViewOrientation() {}
+    virtual bool GetEyePoint(GLPoint& /*eye*/) { return false; }
+    // The box around the mechanism; refit: the view may fit itself to it.
+    virtual void SetMechanismExtents(const GLPoint& /*min*/, const GLPoint& /*max*/, bool /*refit*/) {}
+    // The project tree takes a part; false when it refuses it.
+    virtual bool AddTreePart(GearSolid& /*part*/) { return true; }
+    // One step of the gear train by that angle (radians).
+    virtual void StepMechanism(double /*angle*/) {}
+    // The part creation dialog: the request in, its answers out; false on Cancel.
+    struct CreateRequest {
+        int code = 0;
+        int mode = 0;
+        double size = 0.0;
+        bool chain = false;
+        CString name;
+        double faceWidth = 0.0;
+        double palletThickness = 0.0;
+        double secondSize = 0.0;
+        double clearance = 0.0;
+    };
+    virtual bool RunCreateDialog(CreateRequest& /*request*/) { return false; }
+    // What the involute designer was last set to (gear type 2 helical,
+    // 3 bevel, 4 linked), read when its gear is created.
+    struct InvoluteChoices {
+        int gearType = 0;
+        int spiral = 0;
+        int spiralHand = 0;
+        double shaftAngle = 0.0;
+        double helixAngle = 0.0;
+        int helixHand = 0;
+        bool keepProfile = false;
+    };
+    virtual InvoluteChoices GetInvoluteChoices() { return {}; }
+
+    // Plates: the view is dragging them; the plates tab shows its record again.
+    virtual bool IsDraggingPlates() { return false; }
+    virtual void RefreshPlateControls() {}
 };
 
 // The installed services (never null: the do-nothing ones by default).

@@ -61,10 +61,14 @@ void CColorCtrl::DoDataExchange(CDataExchange* pDX)
 float* CColorCtrl::SelectedColour() const
 {
     switch (m_component) {
-        case 0: return g_lightDiffuse;
-        case 1: return g_lightAmbient;
-        case 2: return g_lightSpecular;
-        default: return nullptr;
+        case 0:
+            return g_lightDiffuse;
+        case 1:
+            return g_lightAmbient;
+        case 2:
+            return g_lightSpecular;
+        default:
+            return nullptr;
     }
 }
 

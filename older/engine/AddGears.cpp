@@ -403,7 +403,8 @@ bool AddNonCircGearToProject(NonCircPair& pair, int gear)
     }
     Append(part->m_boreOutline, g.bore);
     Svc().ReportProgress(2, 3);
-    for (int k = 0; k < std::min(count, GearSolid::kLoopCount); ++k) Append(part->m_loops[k], g.loops[k]);
+    for (int k = 0; k < std::min(count, GearSolid::kLoopCount); ++k)
+        Append(part->m_loops[k], g.loops[k]);
     Svc().ReportProgress(3, 3);
     part->m_kind = 2;
     return BuildAndPlace(part);

@@ -43,8 +43,8 @@ struct EllipticalPairRecord {
     int mode = 0;  // 0 to 3, 3 a rack
     bool internal = false;
     bool option = false;
-    double linkValue = 0.0;       // read only with the option
-    double values[3] = {};        // eccentricity, cone-distance and tip slots
+    double linkValue = 0.0;  // read only with the option
+    double values[3] = {};   // eccentricity, cone-distance and tip slots
     double toothValue = 0.0;
 };
 

@@ -33,7 +33,10 @@ protected:
         tessarina::g_normalTransparency = transparency;
         tessarina::g_shininess = shininess;
     }
-    int Pos(CColorCtrl& d, int id) { return dynamic_cast<CSliderCtrl*>(d.GetDlgItem(id))->GetPos(); }
+    int Pos(CColorCtrl& d, int id)
+    {
+        return dynamic_cast<CSliderCtrl*>(d.GetDlgItem(id))->GetPos();
+    }
     float diffuse[4], ambient[4], specular[4];
     double transparency;
     int shininess;
@@ -86,7 +89,8 @@ TEST_F(ColorCtrlTest, OnlyAThumbDragChangesTheColour)
     g_lightDiffuse[0] = 0.2f;
     CColorCtrl dlg;
     ASSERT_TRUE(dlg.Create(CColorCtrl::Template()));
-    for (UINT code : {SB_LINEDOWN, SB_LINEUP, SB_PAGEDOWN, SB_PAGEUP, SB_THUMBPOSITION, SB_BOTTOM}) {
+    for (UINT code :
+         {SB_LINEDOWN, SB_LINEUP, SB_PAGEDOWN, SB_PAGEUP, SB_THUMBPOSITION, SB_BOTTOM}) {
         SCOPED_TRACE(code);
         dlg.UserSlide(CColorCtrl::IDC_RED, 90, code);
         EXPECT_FLOAT_EQ(g_lightDiffuse[0], 0.2f);

@@ -56,12 +56,9 @@ TEST_F(ShapesTabTest, TopAndClockFacedAreNeverBothSet)
         int wantTop, wantClock;
     };
     const Step steps[] = {
-        {ShapesTab::IDC_TOP, 1, 0},
-        {ShapesTab::IDC_CLOCK_FACED, 0, 1},
-        {ShapesTab::IDC_TOP, 1, 0},
-        {ShapesTab::IDC_TOP, 0, 0},
-        {ShapesTab::IDC_CLOCK_FACED, 0, 1},
-        {ShapesTab::IDC_CLOCK_FACED, 0, 0},
+        {ShapesTab::IDC_TOP, 1, 0},         {ShapesTab::IDC_CLOCK_FACED, 0, 1},
+        {ShapesTab::IDC_TOP, 1, 0},         {ShapesTab::IDC_TOP, 0, 0},
+        {ShapesTab::IDC_CLOCK_FACED, 0, 1}, {ShapesTab::IDC_CLOCK_FACED, 0, 0},
     };
     for (const Step& st : steps) {
         services.calls.clear();

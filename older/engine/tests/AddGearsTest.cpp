@@ -342,10 +342,10 @@ TEST_F(AddGears, EllipticalModesChooseTheBore)
         bool wantInternal;
     };
     const Case cases[] = {
-        {0, 0, true, 0, false},   // mode 0: the standard bore, the flag cleared
-        {1, 0, true, -1, true},   // the ring gear
-        {1, 1, true, 50, false},  // its mate takes the bore circle
-        {3, 0, false, 50, false}, // a rack
+        {0, 0, true, 0, false},    // mode 0: the standard bore, the flag cleared
+        {1, 0, true, -1, true},    // the ring gear
+        {1, 1, true, 50, false},   // its mate takes the bore circle
+        {3, 0, false, 50, false},  // a rack
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.gear);

@@ -267,6 +267,38 @@ TEST_F(AddGears, EscapementNeedsAnEmptyProjectButARatchetDoesNot)
     EXPECT_EQ(part->m_pawlOutline.GetSize(), 1);
 }
 
+// The Graham wheel starts with a tooth at its pallet: its designer's
+// profile is turned before the copy.
+TEST_F(AddGears, GrahamWheelStartsAtItsPallet)
+{
+    GearProfile graham;
+    MakeGear(graham, 30, 1.0);
+    graham.m_escapementKind = 1;
+    graham.m_pawlRotation = 2.5 * 2 * kPi;
+    graham.m_angularPitch = 12.0;
+    graham.m_escapeGeometry[1] = 0.1;
+    ASSERT_TRUE(AddEscapeWheelToProject(graham, 2.0));
+    EXPECT_EQ(services.codes, std::vector<int>{9});
+    EXPECT_EQ(graham.m_escapeValues560[1], kPi);
+    const double want = 2 * 12.0 * 180.0 / kPi + 0.1 * 180.0 / kPi;
+    EXPECT_DOUBLE_EQ(graham.m_rotation, want);
+    ASSERT_NE(First(), nullptr);
+    EXPECT_EQ(First()->m_kind, 9);
+    EXPECT_DOUBLE_EQ(First()->m_profile.m_rotation, want);
+}
+
+// A designer count beyond its windows takes the windows there are.
+TEST_F(AddGears, DecorationCountIsCutAtTheDesignersWindows)
+{
+    GearProfile gear;
+    MakeGear(gear, 20, 1.0);
+    gear.m_decorationCount = 300;
+    for (int k = 0; k < 200; ++k) gear.m_decorate.m_outlines[k] = CircleOutline(0.2, 8, true);
+    ASSERT_TRUE(AddInvoluteGearToProject(gear));
+    EXPECT_EQ(First()->m_loops[199].GetSize(), 8);
+    EXPECT_TRUE(First()->m_loops[200].IsEmpty());
+}
+
 TEST_F(AddGears, NonCircularShaftLimitAndOutline)
 {
     struct Case {

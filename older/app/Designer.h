@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "older/engine/GLPoint.h"
+#include "older/engine/Services.h"
 
 class CWnd;
 
@@ -46,6 +47,9 @@ public:
     // (32840), the escapement settings (611), the variable-pitch pinion
     // (32795) and the general designer's centrode import (625).
     virtual void RibbonCommand(unsigned /*id*/) {}
+    // The involute designer's gear type, bevel, helix and keep-profile
+    // values, which the creation step reads when its gear is added.
+    virtual Services::InvoluteChoices CreationChoices() { return {}; }
 };
 
 // What the dispatch asks of the frame, the view, the simulation and the

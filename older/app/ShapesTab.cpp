@@ -67,7 +67,6 @@ ShapesTab::~ShapesTab()
     g_pShapesTab = nullptr;
     tessarina::DocHooks().regeneratePlates = nullptr;
     tessarina::DocHooks().platesFromProject = nullptr;
-    tessarina::Hooks().rebuildPlates = nullptr;
 }
 
 BOOL ShapesTab::Create(CWnd* parent)
@@ -78,7 +77,6 @@ BOOL ShapesTab::Create(CWnd* parent)
     tessarina::DocHooks().platesFromProject = [this](double w, double h, double d) {
         OnGetFromProject(w, h, d);
     };
-    tessarina::Hooks().rebuildPlates = Rebuild;
     return OnInitDialog();
 }
 

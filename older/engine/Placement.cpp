@@ -258,6 +258,12 @@ bool CheckMeshRules(MechanismEngine& e)
         return false;
     }
     GearSolid& part = *e.m_parts[index];
+    if (target == &part) {
+        // The pick found the waiting part itself: nothing to mesh with.
+        Alert("No Gear Selected to mesh with.");
+        e.m_mode = 0;
+        return false;
+    }
     if (e.m_mode != 1) services.LookAlongAxis(target->m_axis, false);
 
     bool ok = true;

@@ -263,7 +263,10 @@ void RebuildPlates(MechanismEngine& engine)
         plate->m_visible = false;
     }
     const double w = s.width, h = s.height, d = s.depth, t = s.materialThickness;
-    if (w != 0.0 && h != 0.0 && d != 0.0) {
+    // A box no number can size (a damaged project) builds no plates.
+    const bool sized = w != 0.0 && h != 0.0 && d != 0.0 && std::isfinite(w) && std::isfinite(h) &&
+                       std::isfinite(d) && std::isfinite(t);
+    if (sized) {
         struct Side {
             int on;
             GLPoint position;
@@ -278,16 +281,21 @@ void RebuildPlates(MechanismEngine& engine)
             {s.bottom, {0, -h / 2 - t / 2, 0}, -w / 2, w / 2, d / 2, -d / 2},
         };
         for (int i = 0; i < 6; ++i) {
-            if (!sides[i].on) continue;
             GearSolid& plate = *engine.m_plates[i];
+            // Every plate carries the case, so a loaded project finds it on any.
+            tessarina::SetPlateValues(plate, {w, h, d, s.tabWidth, s.tabbed, s.clockFaced, s.plateFlag, s.plateValue});
+            plate.m_profile.m_thickness = t;
+            if (!sides[i].on) {
+                // An unchosen side keeps no shape: a shape marks a chosen side in a saved project.
+                plate.m_outline.RemoveAll();
+                continue;
+            }
             plate.m_kind = 11;
             plate.m_visible = true;
             plate.m_name = kSides[i];
             plate.m_position = sides[i].position;
             SetRectangle(plate, sides[i].x1, sides[i].x2, sides[i].y1, sides[i].y2);
-            plate.m_profile.m_thickness = t;
             plate.m_profile.m_metric = services.IsMetric();
-            tessarina::SetPlateValues(plate, {w, h, d, s.tabWidth, s.tabbed, s.clockFaced, s.plateFlag, s.plateValue});
             if (i < 2) DrillPlate(i, engine, plate);
             plate.Build();
         }
@@ -373,17 +381,18 @@ void RestorePlateSettings(MechanismEngine& engine)
         for (int i = 0; i < 6; ++i)
             if (plate->m_name == kSides[i]) side = i;
         if (side < 0) continue;
-        *boxes[side] = 1;
+        if (!plate->m_outline.IsEmpty()) *boxes[side] = 1;
         const tessarina::PlateValues v = tessarina::GetPlateValues(*plate);
-        s.materialThickness = plate->m_profile.m_thickness;
+        const auto size = [](double value) { return std::isfinite(value) ? value : 0.0; };
+        s.materialThickness = size(plate->m_profile.m_thickness);
         s.tabbed = v.tabbed;
         s.clockFaced = v.topCut;
-        s.tabWidth = v.tabWidth;
+        s.tabWidth = size(v.tabWidth);
         s.plateFlag = v.plateFlag;
         s.plateValue = v.plateValue;
-        s.width = v.boxWidth;
-        s.height = v.boxHeight;
-        s.depth = v.boxDepth;
+        s.width = size(v.boxWidth);
+        s.height = size(v.boxHeight);
+        s.depth = size(v.boxDepth);
         const double hole = plate->m_profile.m_baseDiameter;
         if (!(hole > 0.0 && hole <= 1000.0)) plate->m_profile.m_baseDiameter = plate->m_shaftDiameter;
     }

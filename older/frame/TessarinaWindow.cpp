@@ -21,6 +21,7 @@
 #include "older/app/RibbonImages.h"
 #include "older/app/TessarinaDoc.h"
 #include "older/engine/MechanismEngine.h"
+#include "older/engine/Placement.h"
 #include "older/engine/PlateSettings.h"
 #include "older/engine/Services.h"
 #include "older/frame/AboutDlg.h"
@@ -231,6 +232,9 @@ namespace {
 void DrawEveryPart()
 {
     MechanismEngine& m = g_Mechanism;
+    // A part being placed follows the mouse before it is drawn.
+    if ((m.m_mode == 1 || m.m_mode == 2 || m.m_mode == 4) && !tessarina::GetServices().IsAwaitingPick())
+        TrackPlacement(m, m.m_activePart);
     SetupMechanismLights();
     for (GearSolid* shaft : m.m_shafts) m.DrawPart(*shaft);
     for (GearSolid* part : m.m_parts) m.DrawPart(*part);
@@ -241,7 +245,14 @@ void DrawEveryPart()
 
 MainWindow BuildMainWindow(CMainFrame& frame)
 {
-    if (!tessarina::Hooks().drawMechanism) tessarina::Hooks().drawMechanism = DrawEveryPart;
+    tessarina::ProtocolHooks& hooks = tessarina::Hooks();
+    if (!hooks.drawMechanism) hooks.drawMechanism = DrawEveryPart;
+    // Placement's clicks and the plates the view drags.
+    if (!hooks.checkMeshRules) hooks.checkMeshRules = [] { return CheckMeshRules(g_Mechanism); };
+    if (!hooks.completePlacement) hooks.completePlacement = [] { CompletePlacement(g_Mechanism); };
+    if (!hooks.updateMechanismExtents) hooks.updateMechanismExtents = [] { UpdateMechanismExtents(g_Mechanism); };
+    if (!hooks.rebuildPlates) hooks.rebuildPlates = [] { RebuildPlates(g_Mechanism); };
+    if (!tessarina::ViewHooksOf().movePlates) tessarina::ViewHooksOf().movePlates = MovePlates;
     platform::SetRibbonImageSource(&RibbonButtonImage);
     platform::WxFrameView* v = platform::WxFrameView::Build(frame);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -275,22 +286,6 @@ struct DocumentServices : ViewServices {
     void UpdateAllViews() override
     {
         if (Hooks().redrawAllViews) Hooks().redrawAllViews();
-    }
-    void SetStatusText(const CString& text, bool alert) override { ::SetStatusText(text, alert); }
-    bool RunCreateDialog(CreateRequest& r) override
-    {
-        CreateOptions o;
-        o.code = r.code;
-        o.mode = r.mode;
-        o.size = r.size;
-        o.chain = r.chain;
-        if (AskCreateOptions(o) != IDOK) return false;
-        r.name = o.name;
-        r.faceWidth = o.faceWidth;
-        r.palletThickness = o.palletThickness;
-        r.secondSize = o.secondSize;
-        r.clearance = o.clearance;
-        return true;
     }
     void RefreshPlateControls() override
     {

@@ -1,5 +1,7 @@
 #include "older/view/ViewServices.h"
 
+#include "older/app/Designer.h"
+#include "older/app/DialogSeam.h"
 #include "older/app/StatusLine.h"
 #include "older/app/TessarinaDoc.h"
 #include "older/view/ScreenText.h"
@@ -57,9 +59,78 @@ void ViewServices::ReportProgress(int done, int total)
     ::ReportProgress(done, total);
 }
 
+void ViewServices::SetStatusText(const CString& text, bool alert)
+{
+    ::SetStatusText(text, alert);
+}
+
 bool ViewServices::IsCancelRequested()
 {
     return g_cancelRequested;
+}
+
+void ViewServices::SetAwaitingPick(bool awaiting)
+{
+    if (g_pTessarinaView) g_pTessarinaView->m_awaitingPick = awaiting;
+}
+
+void ViewServices::LookAlongAxis(const GLPoint& axis, bool fromSide)
+{
+    CTessarinaView* view = g_pTessarinaView;
+    if (!view) return;
+    if (fromSide) {
+        view->AlignViewToDirectionY(axis.x, axis.y, axis.z);
+    } else {
+        view->AlignViewToDirectionZ(axis.x, axis.y, axis.z);
+    }
+    if (view->Host()) view->Host()->Invalidate();
+}
+
+void ViewServices::ResetViewOrientation()
+{
+    if (!g_pTessarinaView) return;
+    g_pTessarinaView->ResetMainView();
+    if (g_pTessarinaView->Host()) g_pTessarinaView->Host()->Invalidate();
+}
+
+void ViewServices::SetMechanismExtents(const GLPoint& min, const GLPoint& max, bool refit)
+{
+    if (CTessarinaDoc* doc = CTessarinaDoc::Current()) {
+        doc->m_minX = min.x, doc->m_minY = min.y, doc->m_minZ = min.z;
+        doc->m_maxX = max.x, doc->m_maxY = max.y, doc->m_maxZ = max.z;
+    }
+    CTessarinaView* view = g_pTessarinaView;
+    if (!view) return;
+    // A view the user zoomed keeps its own framing.
+    if (refit && !view->m_userZoomed) view->FitViewToProject();
+    if (view->Host()) view->Host()->Invalidate();
+}
+
+bool ViewServices::IsDraggingPlates()
+{
+    return g_pTessarinaView && g_pTessarinaView->m_draggingPlates;
+}
+
+bool ViewServices::RunCreateDialog(CreateRequest& request)
+{
+    CreateOptions o;
+    o.code = request.code;
+    o.mode = request.mode;
+    o.size = request.size;
+    o.chain = request.chain;
+    if (AskCreateOptions(o) != IDOK) return false;
+    request.name = o.name;
+    request.faceWidth = o.faceWidth;
+    request.palletThickness = o.palletThickness;
+    request.secondSize = o.secondSize;
+    request.clearance = o.clearance;
+    return true;
+}
+
+Services::InvoluteChoices ViewServices::GetInvoluteChoices()
+{
+    Designer* involute = DesignerOf(1);
+    return involute ? involute->CreationChoices() : InvoluteChoices();
 }
 
 }  // namespace tessarina

@@ -18,7 +18,17 @@ public:
     void DrawScreenText(int line, int column, const CString& text) override;
     PreviewCircles GetPreviewCircles() override;
     void ReportProgress(int done, int total) override;
+    void SetStatusText(const CString& text, bool alert) override;
     bool IsCancelRequested() override;
+    // Placement and the plates.
+    void SetAwaitingPick(bool awaiting) override;
+    void LookAlongAxis(const GLPoint& axis, bool fromSide) override;
+    void ResetViewOrientation() override;
+    void SetMechanismExtents(const GLPoint& min, const GLPoint& max, bool refit) override;
+    bool IsDraggingPlates() override;
+    // The creation dialog through the dialog seam, and the involute designer's choices.
+    bool RunCreateDialog(CreateRequest& request) override;
+    InvoluteChoices GetInvoluteChoices() override;
 };
 
 }  // namespace tessarina

@@ -1,0 +1,260 @@
+// Placing a second gear in the older program's 3D view with the mouse, as a
+// user does: hover and click the master, the gear follows the pointer round
+// it at the meshing distance, and a second click fixes it on its own shaft.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+#include "older/app/DialogSeam.h"
+#include "older/app/StatusLine.h"
+#include "older/app/TessarinaDoc.h"
+#include "older/engine/MechanismEngine.h"
+#include "older/engine/Placement.h"
+#include "older/frame/MainFrame.h"
+#include "older/frame/TessarinaWindow.h"
+#include "older/view/TessarinaView.h"
+#include "older/view/ViewServices.h"
+#include "platform/core/Paths.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/testing/OwnScreen.h"
+#include "platform/testing/TempDir.h"
+#include "platform/testing/WxGuiTest.h"
+#include "platform/ui/WxFrameView.h"
+#include "platform/ui/WxWindowPlacement.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include "platform/testing/ServerPixels.h"
+#undef None
+#undef Bool
+#undef Status
+
+namespace {
+
+platform::testing::OwnScreen& Screen()
+{
+    static platform::testing::OwnScreen screen(1366, 768);
+    return screen;
+}
+
+bool WaitFor(const std::function<bool()>& done, int seconds = 20)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done() && std::chrono::steady_clock::now() < until) platform::testing::PumpWx(20);
+    return done();
+}
+
+// A round gear of that pitch radius, its body built.
+GearSolid* Disc(double r)
+{
+    auto* s = new GearSolid;
+    for (int i = 0; i < 200; ++i) {
+        const double a = 2 * M_PI * i / 200;
+        s->m_outline.Add(GLPoint(r * std::cos(a), r * std::sin(a), 0, 0));
+    }
+    s->m_profile.m_thickness = 4;
+    s->m_profile.m_module = 1;
+    s->m_profile.m_pitchDiameter = 2 * r;
+    s->m_profile.m_outsideRadius = r + 1;
+    s->m_shaftDiameter = 3;
+    s->Build();
+    return s;
+}
+
+class OlderPlacementGui : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
+        ASSERT_TRUE(platform::testing::StartWxOnce());
+        platform::SettingsStore::SetCurrentKey("TessarinMotion");
+        g_Mechanism.Clear();
+        g_nextShaftNumber = 1;
+        tessarina::SetServices(&services);
+        doc = std::make_unique<CTessarinaDoc>();
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->LoadFrame(doc.get()));
+        win = tessarina::BuildMainWindow(*frame);
+        platform::PlaceProgramWindow(win.view->Frame(), wxSize(1280, 900), "Workspace");
+        wxTheApp->SetTopWindow(win.view->Frame());
+        frame->ShowWindow(SW_SHOW);
+        win.view->Show(true);
+        ASSERT_TRUE(WaitFor([this] {
+            platform::GLCanvasBase* c = tessarina::ViewCanvasOf(win);
+            return c && c->IsShownOnScreen() && c->FrameCount() > 0;
+        })) << "the view's first frame";
+        canvas = tessarina::ViewCanvasOf(win);
+        view = tessarina::ViewOf(win);
+        ASSERT_NE(view, nullptr);
+        dpy = XOpenDisplay(nullptr);
+        ASSERT_NE(dpy, nullptr);
+        // The creation dialog, scripted through its seam.
+        tessarina::Dialogs().createSolid = [this](tessarina::CreateOptions& o) {
+            o.name.Format("Gear %d", ++created);
+            o.faceWidth = 4;
+            return IDOK;
+        };
+        platform::testing::PumpWx(200);
+    }
+    void TearDown() override
+    {
+        tessarina::Dialogs().createSolid = nullptr;
+        if (dpy) XCloseDisplay(dpy);
+        if (frame && frame->IsWindow()) frame->DestroyWindow();
+        platform::testing::PumpWx(100);
+        frame.reset();
+        doc.reset();
+        g_Mechanism.Clear();
+        g_Mechanism.EndPlacement();
+        tessarina::SetServices(nullptr);
+        tessarina::ResetStatusLine();
+    }
+    // Where a world point shows in the canvas, as the last frame drew it.
+    wxPoint OnScreen(double x, double y, double z)
+    {
+        double wx = 0, wy = 0, wz = 0;
+        gluProject(x, y, z, view->m_modelview, view->m_projection, view->m_viewport, &wx, &wy, &wz);
+        return wxPoint(static_cast<int>(std::lround(wx)), static_cast<int>(std::lround(view->m_viewport[3] - wy)));
+    }
+    void MoveTo(const wxPoint& p)
+    {
+        const wxRect r = canvas->GetScreenRect();
+        XTestFakeMotionEvent(dpy, -1, r.x + p.x, r.y + p.y, CurrentTime);
+        XSync(dpy, False);
+        platform::testing::PumpWx(30);
+    }
+    void Click()
+    {
+        for (bool down : {true, false}) {
+            XTestFakeButtonEvent(dpy, 1, down ? True : False, CurrentTime);
+            XSync(dpy, False);
+            platform::testing::PumpWx(30);
+        }
+    }
+    // Frames drawn since now, for waiting on the view.
+    bool NextFrames(int n = 2)
+    {
+        const long start = canvas->FrameCount();
+        return WaitFor([&] {
+            canvas->Refresh();
+            return canvas->FrameCount() >= start + n;
+        });
+    }
+    GearSolid* Added(double r)
+    {
+        GearSolid* g = Disc(r);
+        EXPECT_TRUE(AskCreateOptions(*g, 0));
+        g->m_name = g_Mechanism.m_newName;
+        StartPartPlacement(g);
+        return g;
+    }
+
+    platform::testing::SandboxHome home;
+    tessarina::ViewServices services;
+    std::unique_ptr<CTessarinaDoc> doc;
+    std::unique_ptr<CMainFrame> frame;
+    tessarina::MainWindow win{};
+    platform::GLCanvasBase* canvas = nullptr;
+    CTessarinaView* view = nullptr;
+    Display* dpy = nullptr;
+    int created = 0;
+};
+
+}  // namespace
+
+TEST_F(OlderPlacementGui, ASecondGearIsPickedFollowsTheMouseAndIsFixedOnItsShaft)
+{
+    GearSolid* master = Added(20);
+    ASSERT_EQ(g_Mechanism.m_parts.GetSize(), 1);
+    EXPECT_EQ(frame->m_wndCaptionBar.GetText(), "Master Gear Placed at 0,0,0");
+    EXPECT_EQ(master->m_name, "Gear 1");
+    ASSERT_NE(FindShaftByNumber(g_Mechanism, 1), nullptr);
+
+    GearSolid* second = Added(10);
+    ASSERT_EQ(g_Mechanism.m_parts.GetSize(), 2);
+    EXPECT_TRUE(view->m_awaitingPick);
+    ASSERT_TRUE(NextFrames());
+
+    // Hovering over the master's face (off its shaft) picks the master.
+    const wxPoint face = OnScreen(8, 6, 0);
+    MoveTo(face);
+    ASSERT_TRUE(WaitFor([&] { return g_Mechanism.m_selectedPart == 0; })) << "the hover pick";
+    EXPECT_EQ(master->m_selectState, 2);
+    Click();
+    ASSERT_TRUE(WaitFor([&] { return g_Mechanism.m_mode == 1 && !view->m_awaitingPick; }))
+        << frame->m_wndCaptionBar.GetText().GetString();
+    EXPECT_EQ(g_Mechanism.m_partnerPart, 0);
+    EXPECT_EQ(g_Mechanism.m_activePart, 1);
+    ASSERT_TRUE(NextFrames());
+
+    // 2 degrees above the master's x axis, well outside it: the gear snaps
+    // onto the axis at the two pitch radii.
+    MoveTo(OnScreen(45 * std::cos(0.035), 45 * std::sin(0.035), 0));
+    ASSERT_TRUE(WaitFor([&] {
+        canvas->Refresh();
+        return std::fabs(second->m_position.x - 30) < 1e-6 && std::fabs(second->m_position.y) < 1e-6;
+    })) << second->m_position.x << ", " << second->m_position.y;
+    // Round to 45.x degrees below: whole degrees, 45.
+    MoveTo(OnScreen(-40 * std::cos(0.7976), 40 * std::sin(0.7976), 0));
+    ASSERT_TRUE(WaitFor([&] {
+        canvas->Refresh();
+        return second->m_position.x < -1 && second->m_position.y > 1;
+    }));
+    const double angle = std::atan2(second->m_position.y, second->m_position.x);
+    EXPECT_NEAR(std::remainder(angle * 180 / M_PI, 1.0), 0.0, 1e-6) << "whole degrees";
+    EXPECT_NEAR(std::hypot(second->m_position.x, second->m_position.y), 30, 1e-6);
+
+    Click();
+    ASSERT_TRUE(WaitFor([&] { return g_Mechanism.m_mode == 0; }));
+    EXPECT_FALSE(second->m_placing);
+    EXPECT_EQ(second->m_onMasterShaft, 0);
+    EXPECT_EQ(second->m_masterName, "Gear 1");
+    GearSolid* shaft = FindShaftByNumber(g_Mechanism, second->m_profile.m_shaftNumber);
+    ASSERT_NE(shaft, nullptr);
+    EXPECT_EQ(second->m_profile.m_shaftNumber, 2);
+    EXPECT_NEAR(shaft->m_position.x, second->m_position.x, 1e-6);
+    EXPECT_NEAR(shaft->m_position.y, second->m_position.y, 1e-6);
+
+    const wxRect r = canvas->GetScreenRect();
+    wxImage shot;
+    ASSERT_TRUE(WaitFor([&] {
+        canvas->Refresh();
+        shot = platform::testing::ServerPixels(r);
+        return shot.IsOk();
+    }));
+    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
+        shot.SaveFile(wxString::FromUTF8(platform::JoinPath(bin, CString("../older-placement.png")).GetString()),
+                      wxBITMAP_TYPE_PNG);
+    // The placed gear is drawn where it stands.
+    const wxPoint at = OnScreen(second->m_position.x, second->m_position.y, 0);
+    ASSERT_TRUE(wxRect(0, 0, r.width, r.height).Contains(at));
+    const wxPoint off = OnScreen(0, -45, 0);
+    const auto rgb = [&](const wxPoint& p) {
+        return std::tuple<int, int, int>(shot.GetRed(p.x, p.y), shot.GetGreen(p.x, p.y), shot.GetBlue(p.x, p.y));
+    };
+    EXPECT_NE(rgb(at), rgb(off)) << "the gear's pixels differ from the background";
+}
+
+TEST_F(OlderPlacementGui, ARefusedTargetShowsItsRuleAndTheGearWaits)
+{
+    GearSolid* master = Added(20);
+    master->m_profile.m_internal = true;
+    GearSolid* second = Added(10);
+    second->m_profile.m_internal = true;
+    ASSERT_TRUE(NextFrames());
+    MoveTo(OnScreen(8, 6, 0));
+    ASSERT_TRUE(WaitFor([&] { return g_Mechanism.m_selectedPart == 0; }));
+    Click();
+    ASSERT_TRUE(WaitFor([&] { return frame->m_wndCaptionBar.GetText() == "Two internals cannot mesh."; }))
+        << frame->m_wndCaptionBar.GetText().GetString();
+    EXPECT_EQ(frame->m_wndCaptionBar.GetTextColor(), RGB(255, 0, 0));
+    EXPECT_TRUE(view->m_awaitingPick);
+    EXPECT_TRUE(second->m_placing);
+    EXPECT_EQ(g_Mechanism.m_mode, 0);
+}

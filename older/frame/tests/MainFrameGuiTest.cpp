@@ -462,12 +462,25 @@ TEST_F(PlatesGui, PlatesTabBuildsDrillsAndDrawsThePlates)
     }
     const tessarina::PlateSettings& s = tessarina::Plates();
     EXPECT_TRUE(s.front && s.back && s.bottom);
-    const wxPoint fromProject = RibbonButton(618);
-    ASSERT_NE(fromProject.x, -1) << "\"Get From Project\" on the screen";
+    wxPoint fromProject;
+    ASSERT_TRUE(PumpUntil([&] {
+        const wxPoint p = RibbonButton(618);
+        const bool still = p == fromProject;
+        fromProject = p;
+        platform::testing::PumpWx(100);
+        return still && p.x != -1;
+    })) << "\"Get From Project\" on the screen";
+    // The case takes the box round the mechanism: here the master gear.
+    const double w = doc.m_maxX - doc.m_minX, h = doc.m_maxY - doc.m_minY;
+    ASSERT_GT(w, 6.0);
     ClickAt(fromProject);
-    ASSERT_TRUE(PumpUntil([&] { return s.width == 10.0; }));
-    EXPECT_EQ(s.height, 10.0);
-    EXPECT_EQ(s.depth, 1.0);
+    ASSERT_TRUE(PumpUntil([&] { return s.width == w; }));
+    EXPECT_EQ(s.height, h);
+    EXPECT_DOUBLE_EQ(s.depth, 1.0);
+    // Thin plates, taken with Enter, so their edges show round the gear.
+    g_pShapesTab->UserSetText(ShapesTab::IDC_THICKNESS, "0.5");
+    g_pShapesTab->UserKey(ShapesTab::IDC_THICKNESS, 13);
+    EXPECT_EQ(s.materialThickness, 0.5);
     ASSERT_EQ(g_Mechanism.m_plates.GetSize(), 6);
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
@@ -476,7 +489,7 @@ TEST_F(PlatesGui, PlatesTabBuildsDrillsAndDrawsThePlates)
         if (plate.m_visible) EXPECT_NE(plate.m_solid, nullptr);
         if (i < 2) {
             EXPECT_EQ(plate.m_holeCount, 1) << "drilled for the master's shaft";
-            EXPECT_NEAR(plate.m_position.z, (i == 0 ? 1 : -1) * (0.5 + 2.5), 1e-12);
+            EXPECT_NEAR(plate.m_position.z, (i == 0 ? 1 : -1) * (0.5 + 0.25), 1e-12);
         }
     }
 

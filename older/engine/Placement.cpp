@@ -58,7 +58,8 @@ GLPoint TurnAbout(const GLPoint& v, const GLPoint& k, double angle)
     const double c = std::cos(angle), s = std::sin(angle);
     const GLPoint kxv = Cross(k, v);
     const double kv = Dot(k, v);
-    return GLPoint(v.x * c + kxv.x * s + k.x * kv * (1 - c), v.y * c + kxv.y * s + k.y * kv * (1 - c),
+    return GLPoint(v.x * c + kxv.x * s + k.x * kv * (1 - c),
+                   v.y * c + kxv.y * s + k.y * kv * (1 - c),
                    v.z * c + kxv.z * s + k.z * kv * (1 - c), 0);
 }
 
@@ -75,7 +76,8 @@ GLPoint FrameTurn(const GLPoint& v, const GLPoint& normal, bool inverse)
     }
     const double angle = std::acos(std::max(-1.0, std::min(1.0, Dot(down, n))));
     const unitquaternion q(static_cast<float>(inverse ? -angle : angle),
-                           vector3(static_cast<float>(axis.x), static_cast<float>(axis.y), static_cast<float>(axis.z)));
+                           vector3(static_cast<float>(axis.x), static_cast<float>(axis.y),
+                                   static_cast<float>(axis.z)));
     const matrix4 m = q.GetRotMatrix();
     return GLPoint(m.At(0, 0) * v.x + m.At(0, 1) * v.y + m.At(0, 2) * v.z,
                    m.At(1, 0) * v.x + m.At(1, 1) * v.y + m.At(1, 2) * v.z,
@@ -175,7 +177,8 @@ void StartPartPlacement(GearSolid* part)
     const bool master = e.m_parts.IsEmpty();
     if (master) {
         const char* refusal = nullptr;
-        if (part->m_kind == 3 && part->m_profile.m_subStyle != 0) refusal = "Geneva Driven Gears cannot be Masters.";
+        if (part->m_kind == 3 && part->m_profile.m_subStyle != 0)
+            refusal = "Geneva Driven Gears cannot be Masters.";
         if (part->m_kind == 7) refusal = "Indicators cannot be Masters.";
         if (part->m_kind == 8) refusal = "Handles cannot be Masters.";
         if (refusal) {
@@ -189,7 +192,8 @@ void StartPartPlacement(GearSolid* part)
         part->m_axis = GLPoint(0, 0, -1, 0);
         e.m_placementCount = 0;
         const int k = part->m_kind;
-        if (k == 0 || k == 1 || k == 3 || k == 5 || k == 6) part->m_phase = part->m_profile.m_startAngle;
+        if (k == 0 || k == 1 || k == 3 || k == 5 || k == 6)
+            part->m_phase = part->m_profile.m_startAngle;
         if (IsEscapeWheel(*part, 1)) {
             e.m_mode = 1;
             e.m_activePart = 0;
@@ -283,7 +287,8 @@ bool CheckMeshRules(MechanismEngine& e)
             e.m_shaftHit = true;
         }
     } else {
-        if (part.m_kind == 1 && n.m_subStyle != 0) refuse("Geneva Driver Wheel must be Master or on shaft!");
+        if (part.m_kind == 1 && n.m_subStyle != 0)
+            refuse("Geneva Driver Wheel must be Master or on shaft!");
         if (part.m_kind == 3 && n.m_subStyle != 0 && !(target->m_kind == 1 && t.m_subStyle != 0))
             refuse("Geneva Driven Wheel must be placed on Geneva Driver!");
         if (part.m_kind == 9) refuse("Escape must be the first gear placed!");
@@ -300,16 +305,21 @@ bool CheckMeshRules(MechanismEngine& e)
                 break;
             case 0: {
                 const bool helical = part.m_helical || target->m_helical;
-                if (helical && n.m_knuckle != t.m_knuckle) refuse("A Knuckle Must be meshed with another Knuckle.");
-                if (helical && n.m_knuckle == 1 && t.m_knuckle == 1 && part.m_helixHand == target->m_helixHand)
+                if (helical && n.m_knuckle != t.m_knuckle)
+                    refuse("A Knuckle Must be meshed with another Knuckle.");
+                if (helical && n.m_knuckle == 1 && t.m_knuckle == 1 &&
+                    part.m_helixHand == target->m_helixHand)
                     refuse("A Knuckle must opposite handed to mesh with another Knuckle.");
-                if (part.m_helical != target->m_helical) refuse("A Helical cannot mesh with a non-helical.");
+                if (part.m_helical != target->m_helical)
+                    refuse("A Helical cannot mesh with a non-helical.");
                 if (n.m_bevel != t.m_bevel) refuse("Must be meshed to a bevel gear.");
                 if (n.m_bevel && t.m_bevel && t.m_spiral && n.m_spiralHand == t.m_spiralHand)
                     refuse("Gears are wrong handed!");
                 if (bothInternal) refuse("Two internals cannot mesh.");
-                if (std::fabs(n.m_module - t.m_module) > 0.25) refuse("Differing Module on this gear.");
-                if (!(n.m_cycloidal || t.m_cycloidal || part.m_kind == 0)) refuse("Wrong Gear Type");
+                if (std::fabs(n.m_module - t.m_module) > 0.25)
+                    refuse("Differing Module on this gear.");
+                if (!(n.m_cycloidal || t.m_cycloidal || part.m_kind == 0))
+                    refuse("Wrong Gear Type");
                 break;
             }
             case 1:
@@ -323,7 +333,8 @@ bool CheckMeshRules(MechanismEngine& e)
                 if (n.m_eccentricity != t.m_eccentricity) refuse("Differing Eccentricities");
                 break;
             case 3:
-                if (!(part.m_kind == 0 || part.m_kind == 1 || n.m_cycloidal)) refuse("Wrong Gear Type;.");
+                if (!(part.m_kind == 0 || part.m_kind == 1 || n.m_cycloidal))
+                    refuse("Wrong Gear Type;.");
                 if (bothInternal) refuse("Two internals cannot mesh.");
                 if (n.m_module != t.m_module) refuse("Wrong Module on gear.");
                 break;
@@ -355,7 +366,8 @@ bool TakeTargetPick(MechanismEngine& e)
     return true;
 }
 
-GLPoint IntersectRayPlane(const GLPoint& p1, const GLPoint& p2, const GLPoint& normal, const GLPoint& planePoint)
+GLPoint IntersectRayPlane(const GLPoint& p1, const GLPoint& p2, const GLPoint& normal,
+                          const GLPoint& planePoint)
 {
     const GLPoint d = p2 - p1;
     const double den = Dot(d, normal);
@@ -395,7 +407,8 @@ bool BeltToothCount(double d1, double d2, double c, double pitch, double& teeth)
     if (!(cosine >= -1.0 && cosine <= 1.0)) return false;
     const double alpha = 2 * std::acos(cosine);
     const double count =
-        (2 * c * std::sin(alpha / 2) + alpha * dMax / 2 + (kTwoPi - alpha) * dMin / 2) / (2 * pitch);
+        (2 * c * std::sin(alpha / 2) + alpha * dMax / 2 + (kTwoPi - alpha) * dMin / 2) /
+        (2 * pitch);
     if (!std::isfinite(count)) return false;
     teeth = count;
     return true;
@@ -406,14 +419,14 @@ void TrackPlacement(MechanismEngine& e, int partIndex)
     tessarina::g_checkpoint = 903;
     GearSolid* part = PartAt(e, partIndex);
     if (!part) return;
-    if (e.m_shaftHit || part->m_kind == 7 || part->m_kind == 8 || part->m_kind == 10 || e.m_mode == 4) {
+    if (e.m_shaftHit || part->m_kind == 7 || part->m_kind == 8 || part->m_kind == 10 ||
+        e.m_mode == 4) {
         TrackShaftPlacement(partIndex, e);
         tessarina::g_checkpoint = 904;
         return;
     }
     GearSolid* target = PartAt(e, e.m_partnerPart);
-    const bool selfPlacing =
-        partIndex == 0 && (IsEscapeWheel(*part, 1) || IsEscapeWheel(*part, 2));
+    const bool selfPlacing = partIndex == 0 && (IsEscapeWheel(*part, 1) || IsEscapeWheel(*part, 2));
     if (selfPlacing) target = part;
     if (!target) {
         AfxMessageBox("DataBase Error!.");
@@ -441,7 +454,8 @@ void TrackPlacement(MechanismEngine& e, int partIndex)
         if (t.m_pitchDiameter == n.m_pitchDiameter) part->m_crankRadius *= 0.95;
         part->m_rockerRadius = 0.85 * n.m_rootDiameter / 2;
         part->m_crankDistance = mouse.Distance(target->m_position);
-        part->m_linkLength = (part->m_crankDistance + part->m_crankRadius - part->m_rockerRadius) * 1.001;
+        part->m_linkLength =
+            (part->m_crankDistance + part->m_crankRadius - part->m_rockerRadius) * 1.001;
         e.m_linkPart = partIndex;
         e.m_linkCrankPart = e.m_partnerPart;
         e.m_linkPending = true;
@@ -462,7 +476,8 @@ void TrackPlacement(MechanismEngine& e, int partIndex)
             sgCObject::DeleteObject(part->m_pawlSolid);
             part->m_pawlSolid = nullptr;
         }
-        part->m_crankPhase = std::atan2(flat.y, flat.x) - target->m_angle - target->m_phase - target->m_angleOffset;
+        part->m_crankPhase =
+            std::atan2(flat.y, flat.x) - target->m_angle - target->m_phase - target->m_angleOffset;
         return;
     } else if (tk == 0 || tk == 1 || tk == 3 || tk == 5 || tk == 6 || tk == 9) {
         double distance = rt + rn + n.m_clearance;
@@ -474,9 +489,15 @@ void TrackPlacement(MechanismEngine& e, int partIndex)
         part->m_rangeMin = target->m_rangeMin;
         part->m_rangeMax = part->m_rangeSum = kTwoPi;
         offset = Scaled(dir, distance);
+    } else if (tk == 2) {
+        // The pair's swing and lobes; its distance waits for the radius
+        // function of the simulation and takes the unit direction meanwhile.
+        part->m_rangeMax = kTwoPi;
+        part->m_rangeMin = target->m_rangeMin;
+        part->m_rangeSum = target->m_rangeMax - target->m_rangeMin;
+        part->m_lobes = target->m_lobes;
     }
-    // Other targets (non-circular and elliptical pairs among them, whose
-    // radius functions live with the simulation) take the unit direction.
+    // Other targets (elliptical pairs among them) take the unit direction.
 
     if (selfPlacing && IsEscapeWheel(*part, 1) && e.m_mode == 1) {
         part->m_profile.m_escapeValues560[1] = e.m_placementAngle;
@@ -510,10 +531,12 @@ void TrackShaftPlacement(int partIndex, MechanismEngine& e)
         e.m_mode = 0;
         return;
     }
-    GearSolid* shaft = FindShaftByNumber(e, part->m_kind == 10 ? 1 : target->m_profile.m_shaftNumber);
+    GearSolid* shaft =
+        FindShaftByNumber(e, part->m_kind == 10 ? 1 : target->m_profile.m_shaftNumber);
     if (!shaft) return;
     if (part->m_kind == 10 && IsEscapeWheel(*target, 1)) {
-        const double p = target->m_profile.m_escapeValues560[1], r = target->m_profile.m_escapementCentre;
+        const double p = target->m_profile.m_escapeValues560[1],
+                     r = target->m_profile.m_escapementCentre;
         shaft->m_position = GLPoint(std::cos(p) * r, std::sin(p) * r, 0, 0);
         shaft->m_profile.m_escapementKind = 1;
     } else if (part->m_kind == 10 && IsEscapeWheel(*target, 2) && target->m_pivots.GetSize() > 2) {
@@ -527,7 +550,8 @@ void TrackShaftPlacement(int partIndex, MechanismEngine& e)
         const GLPoint eye = RayPointNearLine(a, b, shaft->m_position, axis);
         const GLPoint onAxis = AxisPointNearRay(eye, shaft->m_position, axis);
         s = shaft->m_position.Distance(onAxis);
-        const GLPoint behind = shaft->m_position - Scaled(axis, 999), ahead = shaft->m_position + Scaled(axis, 999);
+        const GLPoint behind = shaft->m_position - Scaled(axis, 999),
+                      ahead = shaft->m_position + Scaled(axis, 999);
         if (behind.Distance(eye) < ahead.Distance(eye)) s = -s;
     }
     part->m_position = shaft->m_position + Scaled(axis, s);
@@ -586,20 +610,24 @@ bool CompletePlacement(MechanismEngine& e)
     part->m_selectState = 0;
     if (target && !e.m_shaftHit && part->m_profile.m_bevel == 1) {
         const GLPoint nAxis = Unit(target->m_axis);
-        const double rt = target->m_profile.m_pitchDiameter / 2, rn = part->m_profile.m_pitchDiameter / 2;
+        const double rt = target->m_profile.m_pitchDiameter / 2,
+                     rn = part->m_profile.m_pitchDiameter / 2;
         const double sigma = part->m_profile.m_shaftAngle * kDegree;
         const GLPoint u = Unit(part->m_position - target->m_position);
-        part->m_position = target->m_position + Scaled(u, rt + rn * std::cos(sigma)) + Scaled(nAxis, rn * std::sin(sigma));
+        part->m_position = target->m_position + Scaled(u, rt + rn * std::cos(sigma)) +
+                           Scaled(nAxis, rn * std::sin(sigma));
         part->m_position.w = 0;
         const double cone = target->m_profile.m_coneDistance;
-        const GLPoint apex = target->m_position + Scaled(nAxis, std::sqrt(std::max(0.0, cone * cone - rt * rt)));
+        const GLPoint apex =
+            target->m_position + Scaled(nAxis, std::sqrt(std::max(0.0, cone * cone - rt * rt)));
         part->m_axis = Unit(apex - part->m_position);
     }
     if (target && part->m_helical) {
         const double sn = part->m_helixHand == 0 ? 1 : -1, st = target->m_helixHand == 0 ? 1 : -1;
         const double beta = sn * part->m_helixAngle + st * target->m_helixAngle;
         const GLPoint line = Unit(target->m_position - part->m_position);
-        if (beta != 0.0 && line.Length() > 0.0) part->m_axis = TurnAbout(part->m_axis, line, -beta * kDegree);
+        if (beta != 0.0 && line.Length() > 0.0)
+            part->m_axis = TurnAbout(part->m_axis, line, -beta * kDegree);
     }
     const bool refused = !services.AddTreePart(*part);
     if (refused || !FindShaftByNumber(e, part->m_profile.m_shaftNumber)) {

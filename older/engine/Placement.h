@@ -55,7 +55,8 @@ int CreateShaftFor(MechanismEngine& engine, GearSolid& part);
 GearSolid* FindShaftByNumber(MechanismEngine& engine, int number);
 void AttachToShaft(GearSolid& part, MechanismEngine& engine);
 // The point on the shaft's axis that the view's eye looks along.
-GLPoint AxisPointNearRay(const GLPoint& eye, const GLPoint& shaftPosition, const GLPoint& shaftAxis);
+GLPoint AxisPointNearRay(const GLPoint& eye, const GLPoint& shaftPosition,
+                         const GLPoint& shaftAxis);
 
 // Plates (up to six, at list positions 0 Front, 1 Back, 2 Left, 3 Right,
 // 4 Top, 5 Bottom), from the plates tab's record.

@@ -19,7 +19,7 @@ PlateSettings& Plates()
 PlateValues GetPlateValues(const GearSolid& plate)
 {
     const GearProfileBlock& b = plate.m_profile;
-    return {b.m_reserved976[0], b.m_reserved976[1], b.m_reserved976[2], b.m_reserved976[3],
+    return {b.m_reserved976[0],  b.m_reserved976[1],  b.m_reserved976[2],  b.m_reserved976[3],
             b.m_reserved1028[0], b.m_reserved1028[1], b.m_reserved1028[2], b.m_reserved1028[3]};
 }
 
@@ -88,7 +88,9 @@ void ResetPlate(GearSolid& plate, int position)
     plate.m_name = kSides[position];
     plate.m_outline.RemoveAll();
     plate.m_pivots.RemoveAll();
-    plate.m_axis = position < 2 ? GLPoint(0, 0, -1, 0) : position < 4 ? GLPoint(1, 0, 0, 0) : GLPoint(0, 1, 0, 0);
+    plate.m_axis = position < 2   ? GLPoint(0, 0, -1, 0)
+                   : position < 4 ? GLPoint(1, 0, 0, 0)
+                                  : GLPoint(0, 1, 0, 0);
 }
 
 void SetRectangle(GearSolid& plate, double x1, double x2, double y1, double y2)
@@ -118,8 +120,9 @@ int CreateShaftFor(MechanismEngine& engine, GearSolid& part)
         pawl.m_profile = part.m_profile;
         pawl.m_position = ArborPoint(part);
         pawl.m_axis = part.m_axis;
-        pawl.m_shaftDiameter = part.m_profile.m_escapeGeometry[9] > 0.0 ? part.m_profile.m_escapeGeometry[9]
-                                                                        : part.m_shaftDiameter;
+        pawl.m_shaftDiameter = part.m_profile.m_escapeGeometry[9] > 0.0
+                                   ? part.m_profile.m_escapeGeometry[9]
+                                   : part.m_shaftDiameter;
         const int number = CreateShaftFor(engine, pawl);
         if (GearSolid* arbor = FindShaftByNumber(engine, number))
             arbor->m_profile.m_escapementKind = part.m_profile.m_escapementKind;
@@ -200,7 +203,8 @@ void AttachToShaft(GearSolid& part, MechanismEngine& engine)
             arbor->m_position.x = a.x;
             arbor->m_position.y = a.y;
         }
-        if (p->m_profile.m_shaftNumber == part.m_profile.m_shaftNumber) consider(p, p->m_position);
+        if (p->m_profile.m_shaftNumber == part.m_profile.m_shaftNumber)
+            consider(p, p->m_position);
         else if ((graham || grasshopper) && arborShaft && engine.m_parts[0])
             consider(engine.m_parts[0], ArborPoint(*p));
     }
@@ -212,13 +216,16 @@ void AttachToShaft(GearSolid& part, MechanismEngine& engine)
     shaft->m_position = nearPoint;
     shaft->m_position.w = 0;
     if (nearest->m_profile.m_bevel == 1) {
-        shaft->m_position = shaft->m_position - axis * static_cast<float>(nearest->m_profile.m_bevelShaftStart);
+        shaft->m_position =
+            shaft->m_position - axis * static_cast<float>(nearest->m_profile.m_bevelShaftStart);
     } else {
-        shaft->m_position = shaft->m_position - axis * static_cast<float>(nearest->m_profile.m_thickness / 2);
+        shaft->m_position =
+            shaft->m_position - axis * static_cast<float>(nearest->m_profile.m_thickness / 2);
     }
     if (nearest->m_kind == 3)
         shaft->m_position =
-            shaft->m_position + axis * static_cast<float>(nearest->m_profile.m_thickness + nearest->m_pinShaftExtension);
+            shaft->m_position + axis * static_cast<float>(nearest->m_profile.m_thickness +
+                                                          nearest->m_pinShaftExtension);
     double length = shaft->m_position.Distance(farPoint);
     if (farthest->m_profile.m_bevel == 1) {
         length -= farthest->m_profile.m_bevelShaftEnd;
@@ -283,7 +290,8 @@ void RebuildPlates(MechanismEngine& engine)
         for (int i = 0; i < 6; ++i) {
             GearSolid& plate = *engine.m_plates[i];
             // Every plate carries the case, so a loaded project finds it on any.
-            tessarina::SetPlateValues(plate, {w, h, d, s.tabWidth, s.tabbed, s.clockFaced, s.plateFlag, s.plateValue});
+            tessarina::SetPlateValues(
+                plate, {w, h, d, s.tabWidth, s.tabbed, s.clockFaced, s.plateFlag, s.plateValue});
             plate.m_profile.m_thickness = t;
             if (!sides[i].on) {
                 // An unchosen side keeps no shape: a shape marks a chosen side in a saved project.
@@ -350,7 +358,8 @@ void BuildPlateHoles(GearSolid& plate)
         loop.RemoveAll();
         plate.m_work.RemoveAll();
         for (double a = 0; a < kTwoPi; a += 0.08) {
-            const GLPoint p(hole.x - cx + hole.z * std::cos(a), hole.y - cy + hole.z * std::sin(a), z, 0);
+            const GLPoint p(hole.x - cx + hole.z * std::cos(a), hole.y - cy + hole.z * std::sin(a),
+                            z, 0);
             plate.m_work.Add(p);
             loop.Add(p);
         }
@@ -394,7 +403,8 @@ void RestorePlateSettings(MechanismEngine& engine)
         s.height = size(v.boxHeight);
         s.depth = size(v.boxDepth);
         const double hole = plate->m_profile.m_baseDiameter;
-        if (!(hole > 0.0 && hole <= 1000.0)) plate->m_profile.m_baseDiameter = plate->m_shaftDiameter;
+        if (!(hole > 0.0 && hole <= 1000.0))
+            plate->m_profile.m_baseDiameter = plate->m_shaftDiameter;
     }
     if (s.clockFaced) s.top = 0;
     tessarina::GetServices().RefreshPlateControls();

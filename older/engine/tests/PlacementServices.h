@@ -17,7 +17,10 @@ struct PlacementServices : RecordingServices {
     }
     bool IsAwaitingPick() override { return awaiting; }
     void SetAwaitingPick(bool a) override { awaiting = a; }
-    void LookAlongAxis(const GLPoint&, bool fromSide) override { calls.push_back(fromSide ? "look side" : "look along"); }
+    void LookAlongAxis(const GLPoint&, bool fromSide) override
+    {
+        calls.push_back(fromSide ? "look side" : "look along");
+    }
     void ResetViewOrientation() override { calls.push_back("reset view"); }
     void SetMechanismExtents(const GLPoint& lo, const GLPoint& hi, bool refit) override
     {
@@ -72,7 +75,8 @@ struct PlacementServices : RecordingServices {
 };
 
 // A toothed part of a kind with its module and pitch diameter.
-inline GearSolid* NewGear(int kind, double module = 1.0, double pitchDiameter = 20.0, double thickness = 4.0)
+inline GearSolid* NewGear(int kind, double module = 1.0, double pitchDiameter = 20.0,
+                          double thickness = 4.0)
 {
     auto* g = new GearSolid;
     g->m_kind = kind;

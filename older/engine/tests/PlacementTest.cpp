@@ -75,7 +75,8 @@ TEST_F(Placement, MastersTakeTheOriginWithTheirShaftOrAreRefused)
         {6, 0, 0, "Master Gear Placed at 0,0,0", true, 0, 0.5},
         {2, 0, 0, "Master Gear Placed at 0,0,0", true, 0, 0.0},
         {12, 0, 0, "Master Gear Placed at 0,0,0", true, 0, 0.0},
-        {9, 0, 1, "Master Gear Placed at 0,0,0", true, 1, 0.0},  // Graham: its pallet angle by mouse
+        {9, 0, 1, "Master Gear Placed at 0,0,0", true, 1,
+         0.0},  // Graham: its pallet angle by mouse
         {9, 0, 2, "Master Gear Placed at 0,0,0", true, 0, 0.0},
         {3, 1, 0, "Geneva Driven Gears cannot be Masters.", false, 0, 0},
         {7, 0, 0, "Indicators cannot be Masters.", false, 0, 0},
@@ -146,7 +147,8 @@ TEST_F(Placement, RacksStayAlone)
     Master(rack);
     StartPartPlacement(NewGear(0));
     ASSERT_EQ(prompts.Messages().size(), 1u);
-    EXPECT_EQ(prompts.LastText(), "Racks mat be placed only 1 at a time alone on the screen for output only.");
+    EXPECT_EQ(prompts.LastText(),
+              "Racks mat be placed only 1 at a time alone on the screen for output only.");
     EXPECT_EQ(e.m_parts.GetSize(), 1);
     EXPECT_FALSE(e.m_unplacedPending);
 }
@@ -183,7 +185,7 @@ TEST_F(Placement, MeshRulesRefuseWrongPairingsWithTheirMessage)
 {
     // New part, target and the message of the last failed rule ("" accepts,
     // null refuses without a message of its own).
-    using Setup = std::function<void(GearSolid& n, GearSolid& t)>;
+    using Setup = std::function<void(GearSolid & n, GearSolid & t)>;
     struct Case {
         const char* name;
         int newKind, targetKind;
@@ -192,7 +194,8 @@ TEST_F(Placement, MeshRulesRefuseWrongPairingsWithTheirMessage)
     };
     const Case cases[] = {
         {"plain pair", 0, 0, [](GearSolid&, GearSolid&) {}, ""},
-        {"module 0.25 apart", 0, 0, [](GearSolid& n, GearSolid&) { n.m_profile.m_module = 1.25; }, ""},
+        {"module 0.25 apart", 0, 0, [](GearSolid& n, GearSolid&) { n.m_profile.m_module = 1.25; },
+         ""},
         {"module 0.26 apart", 0, 0, [](GearSolid& n, GearSolid&) { n.m_profile.m_module = 1.26; },
          "Differing Module on this gear."},
         {"knuckle and plain helical", 0, 0,
@@ -235,32 +238,40 @@ TEST_F(Placement, MeshRulesRefuseWrongPairingsWithTheirMessage)
          },
          "Differing Module on this gear."},
         {"variable pitch on involute", 5, 0, [](GearSolid&, GearSolid&) {}, "Wrong Gear Type"},
-        {"cycloidal on involute", 5, 0, [](GearSolid& n, GearSolid&) { n.m_profile.m_cycloidal = true; }, ""},
+        {"cycloidal on involute", 5, 0,
+         [](GearSolid& n, GearSolid&) { n.m_profile.m_cycloidal = true; }, ""},
         {"lantern: pin wheel", 3, 1, [](GearSolid&, GearSolid&) {}, ""},
         {"lantern: involute", 0, 1, [](GearSolid&, GearSolid&) {}, "Wrong Gear Type"},
-        {"lantern: other module", 3, 1, [](GearSolid& n, GearSolid&) { n.m_profile.m_module = 1.1; },
-         "Different Modules"},
+        {"lantern: other module", 3, 1,
+         [](GearSolid& n, GearSolid&) { n.m_profile.m_module = 1.1; }, "Different Modules"},
         {"non-circular pair", 2, 2, [](GearSolid&, GearSolid&) {}, ""},
-        {"non-circular: other module", 2, 2, [](GearSolid& n, GearSolid&) { n.m_profile.m_module = 2; }, nullptr},
+        {"non-circular: other module", 2, 2,
+         [](GearSolid& n, GearSolid&) { n.m_profile.m_module = 2; }, nullptr},
         {"non-circular: involute", 0, 2, [](GearSolid&, GearSolid&) {}, "Wrong Type of Gear."},
-        {"non-circular: eccentricity", 2, 2, [](GearSolid& n, GearSolid&) { n.m_profile.m_eccentricity = 0.1; },
+        {"non-circular: eccentricity", 2, 2,
+         [](GearSolid& n, GearSolid&) { n.m_profile.m_eccentricity = 0.1; },
          "Differing Eccentricities"},
         {"pin wheel: lantern", 1, 3, [](GearSolid&, GearSolid&) {}, ""},
         {"pin wheel: non-circular", 2, 3, [](GearSolid&, GearSolid&) {}, "Wrong Gear Type;."},
         {"pin wheel: module", 0, 3, [](GearSolid& n, GearSolid&) { n.m_profile.m_module = 3; },
          "Wrong Module on gear."},
-        {"escape wheel", 0, 9, [](GearSolid&, GearSolid&) {}, " Cannot Mesh with any gear type. Use Shaft"},
+        {"escape wheel", 0, 9, [](GearSolid&, GearSolid&) {},
+         " Cannot Mesh with any gear type. Use Shaft"},
         {"Geneva driver", 1, 4, [](GearSolid& n, GearSolid&) { n.m_profile.m_subStyle = 1; },
          "Geneva Driver Wheel must be Master or on shaft!"},
-        {"Geneva driven off its driver", 3, 4, [](GearSolid& n, GearSolid&) { n.m_profile.m_subStyle = 1; },
+        {"Geneva driven off its driver", 3, 4,
+         [](GearSolid& n, GearSolid&) { n.m_profile.m_subStyle = 1; },
          "Geneva Driven Wheel must be placed on Geneva Driver!"},
-        {"Geneva driver on an involute", 1, 0, [](GearSolid& n, GearSolid&) { n.m_profile.m_subStyle = 1; },
-         "Wrong Gear Type"},
+        {"Geneva driver on an involute", 1, 0,
+         [](GearSolid& n, GearSolid&) { n.m_profile.m_subStyle = 1; }, "Wrong Gear Type"},
         {"Geneva driven on its driver", 3, 1,
-         [](GearSolid& n, GearSolid& t) { n.m_profile.m_subStyle = t.m_profile.m_subStyle = 1; }, ""},
-        {"escape wheel later", 9, 4, [](GearSolid&, GearSolid&) {}, "Escape must be the first gear placed!"},
+         [](GearSolid& n, GearSolid& t) { n.m_profile.m_subStyle = t.m_profile.m_subStyle = 1; },
+         ""},
+        {"escape wheel later", 9, 4, [](GearSolid&, GearSolid&) {},
+         "Escape must be the first gear placed!"},
         {"handle", 8, 4, [](GearSolid&, GearSolid&) {}, "Handles may only be placed on shaft!"},
-        {"indicator", 7, 4, [](GearSolid&, GearSolid&) {}, "Indicators may only be placed on shaft!"},
+        {"indicator", 7, 4, [](GearSolid&, GearSolid&) {},
+         "Indicators may only be placed on shaft!"},
         {"ratchet", 6, 4, [](GearSolid&, GearSolid&) {}, "Ratchet may only be placed on shaft!"},
         {"on a plate", 0, 11, [](GearSolid&, GearSolid&) {}, ""},
     };
@@ -338,8 +349,10 @@ TEST_F(Placement, AnglesSnapToWholeDegreesAndTheAxes)
 {
     const struct {
         double in, out;
-    } cases[] = {{2.5, 0}, {88.4, 90}, {-179, 180}, {45.7, 45}, {-45.7, -45}, {-88, -90}, {30, 30}, {3.5, 3}};
-    for (const auto& c : cases) EXPECT_NEAR(SnapPlacementAngle(c.in * kDeg), c.out * kDeg, 1e-9) << c.in;
+    } cases[] = {{2.5, 0},     {88.4, 90}, {-179, 180}, {45.7, 45},
+                 {-45.7, -45}, {-88, -90}, {30, 30},    {3.5, 3}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(SnapPlacementAngle(c.in * kDeg), c.out * kDeg, 1e-9) << c.in;
 }
 
 TEST_F(Placement, PlaneHelpers)
@@ -615,7 +628,8 @@ TEST_F(Placement, ATreeRefusingThePartGetsItAShaft)
     EXPECT_EQ(n->m_profile.m_shaftNumber, 2);
     EXPECT_EQ(e.m_shafts.GetSize(), 2);
     int entries = 0;
-    for (const std::string& c : s.calls) entries += c == std::string("tree ") + n->m_name.GetString();
+    for (const std::string& c : s.calls)
+        entries += c == std::string("tree ") + n->m_name.GetString();
     EXPECT_EQ(entries, 2);
 }
 
@@ -629,9 +643,9 @@ TEST_F(Placement, CreationOptionsFromTheDialogAndTheDesigner)
         double size;
     };
     const Case cases[] = {
-        {0, 0, 0, false, 0, 0, 0.5},  {0, 2, 0, false, 0, 1, 4.0},  {0, 1, 0, false, 0, 2, 0.5},
-        {3, 0, 0, true, 0, 3, 1.5},   {0, 0, 0, false, 0.2, 4, 0.5}, {0, 0, 3, false, 0, 5, 0.5},
-        {1, 0, 3, false, 0, 0, 0.5},  {0, 0, 4, false, 0, 6, 0.5},
+        {0, 0, 0, false, 0, 0, 0.5}, {0, 2, 0, false, 0, 1, 4.0},   {0, 1, 0, false, 0, 2, 0.5},
+        {3, 0, 0, true, 0, 3, 1.5},  {0, 0, 0, false, 0.2, 4, 0.5}, {0, 0, 3, false, 0, 5, 0.5},
+        {1, 0, 3, false, 0, 0, 0.5}, {0, 0, 4, false, 0, 6, 0.5},
     };
     for (const Case& c : cases) {
         GearSolid part;
@@ -694,4 +708,23 @@ TEST_F(Placement, CreationOptionsFromTheDialogAndTheDesigner)
     EXPECT_FALSE(AskCreateOptions(cancelled, 0));
     EXPECT_EQ(cancelled.m_profile.m_clearance, 0.7);
     EXPECT_EQ(e.m_newName, "kept");
+}
+
+TEST_F(Placement, NonCircularPartsTakeTheirTargetsLobesAndSwing)
+{
+    GearSolid* t = NewGear(2);
+    t->m_lobes = 3;
+    t->m_rangeMin = 0.5;
+    t->m_rangeMax = 2.5;
+    Master(t);
+    GearSolid* n = NewGear(2);
+    StartPartPlacement(n);
+    ASSERT_TRUE(Pick(0));
+    s.Aim(0, 30);
+    TrackPlacement(e, 1);
+    EXPECT_EQ(n->m_lobes, 3);
+    EXPECT_EQ(n->m_rangeMin, 0.5);
+    EXPECT_DOUBLE_EQ(n->m_rangeSum, 2.0);
+    EXPECT_DOUBLE_EQ(n->m_rangeMax, 6.2831853076);
+    ExpectPoint(n->m_position, 0, 1, 0);
 }

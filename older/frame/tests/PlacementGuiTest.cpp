@@ -120,7 +120,8 @@ protected:
     {
         double wx = 0, wy = 0, wz = 0;
         gluProject(x, y, z, view->m_modelview, view->m_projection, view->m_viewport, &wx, &wy, &wz);
-        return wxPoint(static_cast<int>(std::lround(wx)), static_cast<int>(std::lround(view->m_viewport[3] - wy)));
+        return wxPoint(static_cast<int>(std::lround(wx)),
+                       static_cast<int>(std::lround(view->m_viewport[3] - wy)));
     }
     void MoveTo(const wxPoint& p)
     {
@@ -198,8 +199,10 @@ TEST_F(OlderPlacementGui, ASecondGearIsPickedFollowsTheMouseAndIsFixedOnItsShaft
     MoveTo(OnScreen(45 * std::cos(0.035), 45 * std::sin(0.035), 0));
     ASSERT_TRUE(WaitFor([&] {
         canvas->Refresh();
-        return std::fabs(second->m_position.x - 30) < 1e-6 && std::fabs(second->m_position.y) < 1e-6;
-    })) << second->m_position.x << ", " << second->m_position.y;
+        return std::fabs(second->m_position.x - 30) < 1e-6 &&
+               std::fabs(second->m_position.y) < 1e-6;
+    })) << second->m_position.x
+        << ", " << second->m_position.y;
     // Round to 45.x degrees below: whole degrees, 45.
     MoveTo(OnScreen(-40 * std::cos(0.7976), 40 * std::sin(0.7976), 0));
     ASSERT_TRUE(WaitFor([&] {
@@ -229,14 +232,16 @@ TEST_F(OlderPlacementGui, ASecondGearIsPickedFollowsTheMouseAndIsFixedOnItsShaft
         return shot.IsOk();
     }));
     if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
-        shot.SaveFile(wxString::FromUTF8(platform::JoinPath(bin, CString("../older-placement.png")).GetString()),
+        shot.SaveFile(wxString::FromUTF8(
+                          platform::JoinPath(bin, CString("../older-placement.png")).GetString()),
                       wxBITMAP_TYPE_PNG);
     // The placed gear is drawn where it stands.
     const wxPoint at = OnScreen(second->m_position.x, second->m_position.y, 0);
     ASSERT_TRUE(wxRect(0, 0, r.width, r.height).Contains(at));
     const wxPoint off = OnScreen(0, -45, 0);
     const auto rgb = [&](const wxPoint& p) {
-        return std::tuple<int, int, int>(shot.GetRed(p.x, p.y), shot.GetGreen(p.x, p.y), shot.GetBlue(p.x, p.y));
+        return std::tuple<int, int, int>(shot.GetRed(p.x, p.y), shot.GetGreen(p.x, p.y),
+                                         shot.GetBlue(p.x, p.y));
     };
     EXPECT_NE(rgb(at), rgb(off)) << "the gear's pixels differ from the background";
 }
@@ -251,8 +256,9 @@ TEST_F(OlderPlacementGui, ARefusedTargetShowsItsRuleAndTheGearWaits)
     MoveTo(OnScreen(8, 6, 0));
     ASSERT_TRUE(WaitFor([&] { return g_Mechanism.m_selectedPart == 0; }));
     Click();
-    ASSERT_TRUE(WaitFor([&] { return frame->m_wndCaptionBar.GetText() == "Two internals cannot mesh."; }))
-        << frame->m_wndCaptionBar.GetText().GetString();
+    ASSERT_TRUE(WaitFor([&] {
+        return frame->m_wndCaptionBar.GetText() == "Two internals cannot mesh.";
+    })) << frame->m_wndCaptionBar.GetText().GetString();
     EXPECT_EQ(frame->m_wndCaptionBar.GetTextColor(), RGB(255, 0, 0));
     EXPECT_TRUE(view->m_awaitingPick);
     EXPECT_TRUE(second->m_placing);

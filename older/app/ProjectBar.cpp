@@ -260,13 +260,15 @@ void CProjectBar::BuildGtaCategory()
 
 void CProjectBar::BuildPlatesCategory()
 {
-    static const std::array<Control, 6> rows{{
+    static const std::array<Control, 7> rows{{
         {"Plate Control", Row::Large, 618, "Get From Project"},
         {nullptr, Row::Large, 620, "Regenerate"},
         {"ViewPoints", Row::Small, 32794, "Front"},
         {nullptr, Row::Small, 32798, "Left"},
         {nullptr, Row::Small, 32868, "Top"},
         {nullptr, Row::Small, 32847, "Solid/Wire"},
+        // The light and material dialog, otherwise only on the project tree.
+        {"Lighting", Row::Small, ID_LIGHT_CONTROLS, "Lights"},
     }};
     Fill(6, rows);
 }

@@ -19,6 +19,7 @@ constexpr UINT ID_HELP_FILE = 32890;
 constexpr UINT ID_ROTATE = 32845;
 constexpr UINT ID_SHAFT_DIAMETER = 32836;
 constexpr UINT ID_SPOKES_ON = 32851;
+constexpr UINT ID_LIGHT_CONTROLS = 370;
 constexpr UINT ID_SPOKE_TYPE = 32852;
 
 class CProjectBar : public CMFCRibbonBar {

@@ -20,6 +20,7 @@ public:
     virtual void SetModified() {}
     // The document's shaft-diameter setting; false when there is none.
     virtual bool GetShaftDiameter(double& /*diameter*/) { return false; }
+    virtual void SetShaftDiameter(double /*diameter*/) {}
 
     // The main frame.
     virtual void SetStatusText(const CString& /*text*/, bool /*alert*/) {}

@@ -26,7 +26,10 @@ const std::array<platform::DialogTemplate, 8>& Pages()
 struct Registration {
     Registration()
     {
-        for (const auto& t : Pages()) platform::RegisterTemplate(t, platform::TemplateUse::Page);
+        // The plates tab (designer 6) registers its own page.
+        for (size_t i = 0; i < Pages().size(); ++i)
+            if (CMainFrame::kTabs[i].designer != 6)
+                platform::RegisterTemplate(Pages()[i], platform::TemplateUse::Page);
     }
 } const kRegistration;
 }  // namespace

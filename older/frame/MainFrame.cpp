@@ -1,6 +1,8 @@
 #include "older/frame/MainFrame.h"
 
+#include "older/app/ColorCtrl.h"
 #include "older/app/DialogSeam.h"
+#include "older/app/ShapesTab.h"
 #include "older/app/StatusLine.h"
 #include "older/app/TessarinaDoc.h"
 #include "older/frame/AboutDlg.h"
@@ -65,6 +67,7 @@ ON_COMMAND(ID_PROGRAM_SETTINGS, &CMainFrame::OnProgramSettings)
 ON_COMMAND(ID_FILE_PRINT_SETUP, &CMainFrame::OnFilePrintSetup)
 ON_COMMAND(ID_SPEED_SLIDER, &CMainFrame::OnSpeedSlider)
 ON_COMMAND(ID_ANGLE_SLIDER, &CMainFrame::OnAngleSlider)
+ON_COMMAND(ID_LIGHT_CONTROLS, &CMainFrame::OnLightControls)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
@@ -174,7 +177,9 @@ bool CMainFrame::CreateOutlookBar()
     m_wndOutlookBar.SetTabs(&m_wndTabs);
     for (const TabInfo& tab : kTabs) {
         CWnd* window = nullptr;
-        if (auto make = tessarina::GetDesignerFactory(tab.designer)) {
+        auto make = tessarina::GetDesignerFactory(tab.designer);
+        if (!make && tab.designer == 6) make = tessarina::MakeShapesTab;
+        if (make) {
             if (auto d = make(&m_wndTabs)) {
                 window = d->Panel();
                 m_designers[tab.designer] = std::move(d);
@@ -393,4 +398,10 @@ void CMainFrame::OnSpeedSlider()
 void CMainFrame::OnAngleSlider()
 {
     ReadOut(m_wndRibbonBar.m_pAngleSlider, m_wndRibbonBar.m_pPeriodicAngle);
+}
+
+void CMainFrame::OnLightControls()
+{
+    CColorCtrl dlg(this);
+    dlg.DoModal();
 }

@@ -72,6 +72,8 @@ public:
     // The sliders' values read out in their edits.
     void OnSpeedSlider();
     void OnAngleSlider();
+    // The light and material dialog; its changes are in effect at once.
+    void OnLightControls();
 
     CProjectBar m_wndRibbonBar;
     CDockablePane m_wndOutlookBar;

@@ -15,10 +15,14 @@
 #include <memory>
 
 #include "older/app/Designer.h"
+#include "older/app/DialogSeam.h"
+#include "older/app/ShapesTab.h"
+#include "older/app/StatusLine.h"
 #include "older/app/RibbonImages.h"
 #include "older/app/TessarinaDoc.h"
 #include "older/engine/MechanismEngine.h"
 #include "older/engine/Placement.h"
+#include "older/engine/PlateSettings.h"
 #include "older/engine/Services.h"
 #include "older/frame/AboutDlg.h"
 #include "older/frame/MainFrame.h"
@@ -274,6 +278,31 @@ struct DocumentServices : ViewServices {
         CTessarinaDoc* doc = CTessarinaDoc::Current();
         if (doc) diameter = doc->m_shaftDiameter;
         return doc != nullptr;
+    }
+    void SetShaftDiameter(double diameter) override
+    {
+        if (CTessarinaDoc* doc = CTessarinaDoc::Current()) doc->m_shaftDiameter = diameter;
+    }
+    void UpdateAllViews() override
+    {
+        if (Hooks().redrawAllViews) Hooks().redrawAllViews();
+    }
+    void RefreshPlateControls() override
+    {
+        if (g_pShapesTab) g_pShapesTab->UpdateData(FALSE);
+    }
+    // A plate shown or hidden from the project tree ticks its side's box.
+    void SetPlateSide(const CString& side, bool visible) override
+    {
+        PlateSettings& s = Plates();
+        const struct {
+            const char* name;
+            int* box;
+        } sides[] = {{"Front", &s.front}, {"Back", &s.back},   {"Left", &s.left},
+                     {"Right", &s.right}, {"Top", &s.top},     {"Bottom", &s.bottom}};
+        for (const auto& e : sides)
+            if (side == e.name) *e.box = visible ? 1 : 0;
+        RefreshPlateControls();
     }
 };
 

@@ -192,6 +192,7 @@ TEST_F(RibbonTest, EveryCategoryPanelAndControl)
         "  ViewPoints | small 32798 Left\n"
         "  ViewPoints | small 32868 Top\n"
         "  ViewPoints | small 32847 Solid/Wire\n"
+        "  Lighting | small 370 Lights\n"
         "Spoke Panel / Diags\n"
         "  Diagnostic Aids | check 32783 Root Circle Display\n"
         "  Diagnostic Aids | check 32781 Base Circle\n"

@@ -10,8 +10,21 @@
 #include <wx/notebook.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/stattext.h>
+#include <wx/dialog.h>
+#include <wx/timer.h>
 
+#include "older/app/ColorCtrl.h"
 #include "older/app/RibbonImages.h"
+#include "older/app/ShapesTab.h"
+#include "older/app/TessarinaDoc.h"
+#include "older/engine/AddGears.h"
+#include "older/engine/GearBuild.h"
+#include "older/engine/MechanismEngine.h"
+#include "older/engine/PlateSettings.h"
+#include "older/view/ViewServices.h"
+#include "platform/core/Paths.h"
+#include "platform/gl/GLCanvasBase.h"
+#include "platform/media/ImageIO.h"
 #include "older/app/StatusLine.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/TessarinaWindow.h"
@@ -310,6 +323,220 @@ TEST_F(OlderFrameGui, EveryRegisteredTemplateFitsTheScreen)
     }
     EXPECT_EQ(pages, 8);
     EXPECT_NE(platform::FindTemplate(120), nullptr) << "the about box";
+}
+
+}  // namespace
+
+namespace {
+
+// The engine's window side as the program has it, with the creation dialog
+// answered OK.
+struct PlateServices : tessarina::ViewServices {
+    void UpdateAllViews() override
+    {
+        if (tessarina::Hooks().redrawAllViews) tessarina::Hooks().redrawAllViews();
+    }
+    bool GetShaftDiameter(double& d) override
+    {
+        d = 5.0;
+        return true;
+    }
+    bool RunCreateDialog(CreateRequest& r) override
+    {
+        r.name = "Involute-001";
+        r.faceWidth = 1.0;
+        return true;
+    }
+};
+
+// A press and release of the first button at a point of the screen.
+void ClickAt(wxPoint p)
+{
+    Display* dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(dpy, nullptr);
+    XTestFakeMotionEvent(dpy, -1, p.x, p.y, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XSync(dpy, False);
+    XCloseDisplay(dpy);
+}
+
+template <typename F>
+bool PumpUntil(F done, int seconds = 20)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done() && std::chrono::steady_clock::now() < until) platform::testing::PumpWx(20);
+    return done();
+}
+
+class PlatesGui : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
+        ASSERT_TRUE(platform::testing::StartWxOnce());
+        platform::SettingsStore::SetCurrentKey("TessarinMotion");
+        tessarina::SetServices(&services);
+        g_Mechanism.Clear();
+        tessarina::Plates() = {};
+        ASSERT_TRUE(doc.OnNewDocument());
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->LoadFrame(&doc));
+        win = tessarina::BuildMainWindow(*frame);
+        platform::PlaceProgramWindow(win.view->Frame(), wxSize(1280, 900), "Workspace");
+        wxTheApp->SetTopWindow(win.view->Frame());
+        frame->ShowWindow(SW_SHOW);
+        win.view->Show(true);
+        ASSERT_TRUE(PumpUntil([this] {
+            auto* c = tessarina::ViewCanvasOf(win);
+            return c && c->IsShownOnScreen() && c->FrameCount() > 0;
+        }));
+    }
+    void TearDown() override
+    {
+        if (frame && frame->IsWindow()) frame->DestroyWindow();
+        platform::testing::PumpWx(100);
+        frame.reset();
+        g_Mechanism.Clear();
+        tessarina::SetServices(nullptr);
+        tessarina::ResetStatusLine();
+    }
+    // A few fresh frames of the view.
+    platform::Image Frames()
+    {
+        platform::GLCanvasBase* canvas = tessarina::ViewCanvasOf(win);
+        const int before = canvas->FrameCount();
+        PumpUntil([&] {
+            canvas->Refresh(false);
+            return canvas->FrameCount() >= before + 3;
+        });
+        return canvas->ReadBack(3);
+    }
+    wxPoint CentreOf(wxWindow* w) const
+    {
+        const wxRect r = w->GetScreenRect();
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+    wxPoint RibbonButton(UINT id) const
+    {
+        for (const CMFCRibbonBaseElement* e : frame->m_wndRibbonBar.GetElementsByID(id)) {
+            wxRibbonButtonBar* bar = win.view->ButtonBarOf(e);
+            if (!bar || !bar->IsShownOnScreen()) continue;
+            const wxRect item = bar->GetItemRect(win.view->ButtonIdOf(e));
+            return bar->ClientToScreen(item.GetTopLeft()) + wxPoint(item.width / 2, item.height / 2);
+        }
+        return {-1, -1};
+    }
+    platform::testing::SandboxHome home;
+    PlateServices services;
+    CTessarinaDoc doc;
+    std::unique_ptr<CMainFrame> frame;
+    tessarina::MainWindow win{};
+};
+
+// A master gear with its shaft, then the plates tab's boxes and the ribbon's
+// "Get From Project" clicked on the screen: front and back plates are built
+// round the project's box, drilled for the shaft and drawn in the view.
+TEST_F(PlatesGui, PlatesTabBuildsDrillsAndDrawsThePlates)
+{
+    GearProfile gear;
+    gear.m_thicknessFactor = 0.5;
+    gear.m_metric = true;
+    gear.m_module = 0.5;
+    ASSERT_EQ(BuildGearProfile(true, &gear, false, 0.5, 12, 20.0), 0);
+    ASSERT_TRUE(AddInvoluteGearToProject(gear));
+    ASSERT_EQ(g_Mechanism.m_shafts.GetSize(), 1);
+    const platform::Image before = Frames();
+
+    frame->SelectDesignerTab(6);
+    ASSERT_NE(g_pShapesTab, nullptr);
+    auto* page = dynamic_cast<platform::WxDialogView*>(g_pShapesTab->View());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return page->Window()->IsShownOnScreen(); }));
+    for (int id : {ShapesTab::IDC_FRONT, ShapesTab::IDC_BACK, ShapesTab::IDC_BOTTOM}) {
+        wxWindow* box = page->Widget(id);
+        ASSERT_NE(box, nullptr) << id;
+        ASSERT_TRUE(PumpUntil([&] { return box->IsShownOnScreen(); })) << id;
+        ClickAt(CentreOf(box));
+        ASSERT_TRUE(PumpUntil([&] { return g_pShapesTab->IsDlgButtonChecked(id) != 0; })) << id;
+    }
+    const tessarina::PlateSettings& s = tessarina::Plates();
+    EXPECT_TRUE(s.front && s.back && s.bottom);
+    wxPoint fromProject;
+    ASSERT_TRUE(PumpUntil([&] {
+        const wxPoint p = RibbonButton(618);
+        const bool still = p == fromProject;
+        fromProject = p;
+        platform::testing::PumpWx(100);
+        return still && p.x != -1;
+    })) << "\"Get From Project\" on the screen";
+    // The case takes the box round the mechanism: here the master gear.
+    const double w = doc.m_maxX - doc.m_minX, h = doc.m_maxY - doc.m_minY;
+    ASSERT_GT(w, 6.0);
+    ClickAt(fromProject);
+    ASSERT_TRUE(PumpUntil([&] { return s.width == w; }));
+    EXPECT_EQ(s.height, h);
+    EXPECT_DOUBLE_EQ(s.depth, 1.0);
+    // Thin plates, taken with Enter, so their edges show round the gear.
+    g_pShapesTab->UserSetText(ShapesTab::IDC_THICKNESS, "0.5");
+    g_pShapesTab->UserKey(ShapesTab::IDC_THICKNESS, 13);
+    EXPECT_EQ(s.materialThickness, 0.5);
+    ASSERT_EQ(g_Mechanism.m_plates.GetSize(), 6);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const GearSolid& plate = *g_Mechanism.m_plates[i];
+        EXPECT_EQ(plate.m_visible, i < 2 || i == 5);
+        if (plate.m_visible) EXPECT_NE(plate.m_solid, nullptr);
+        if (i < 2) {
+            EXPECT_EQ(plate.m_holeCount, 1) << "drilled for the master's shaft";
+            EXPECT_NEAR(plate.m_position.z, (i == 0 ? 1 : -1) * (0.5 + 0.25), 1e-12);
+        }
+    }
+
+    const platform::Image after = Frames();
+    ASSERT_EQ(after.pixels.size(), before.pixels.size());
+    size_t changed = 0;
+    for (size_t i = 0; i + 2 < after.pixels.size(); i += 3)
+        changed += std::abs(after.pixels[i] - before.pixels[i]) +
+                       std::abs(after.pixels[i + 1] - before.pixels[i + 1]) +
+                       std::abs(after.pixels[i + 2] - before.pixels[i + 2]) >
+                   30;
+    EXPECT_GT(changed, after.pixels.size() / 3 / 50) << "the plates are drawn";
+    // The whole window: the plates tab beside the view.
+    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
+        platform::testing::ServerPixels(win.view->Frame()->GetScreenRect())
+            .SaveFile(platform::JoinPath(bin, "../tessarina-plates.png").GetString(),
+                      wxBITMAP_TYPE_PNG);
+}
+
+// The ribbon's "Lights" opens the light and material dialog, on the screen.
+TEST_F(PlatesGui, LightsButtonOpensTheLightDialog)
+{
+    frame->SelectDesignerTab(6);
+    // Once the category's panels have their places.
+    wxPoint lights;
+    ASSERT_TRUE(PumpUntil([&] {
+        const wxPoint p = RibbonButton(ID_LIGHT_CONTROLS);
+        const bool still = p == lights;
+        lights = p;
+        platform::testing::PumpWx(100);
+        return still && p.x != -1;
+    }));
+    ASSERT_NE(lights.x, -1) << "\"Lights\" on the screen";
+    wxRect seen;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->GetTitle() == "Color Ctrl" && d->IsShownOnScreen() && d->IsModal()) {
+                seen = d->GetScreenRect();
+                d->EndModal(wxID_OK);
+            }
+    });
+    watch.Start(50);
+    ClickAt(lights);
+    EXPECT_TRUE(PumpUntil([&] { return !seen.IsEmpty(); }));
+    watch.Stop();
+    EXPECT_TRUE(Inside(seen, wxDisplay(0u).GetGeometry()));
 }
 
 }  // namespace

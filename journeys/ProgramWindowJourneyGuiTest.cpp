@@ -184,15 +184,33 @@ TEST_P(MenuBarJourney, AClickOnTheFirstTitleOpensTheMenuWhoseExitEndsTheProgram)
     const auto client = journey.Screen().Window(GetParam().title);
     ASSERT_TRUE(client);
     // The titles run along the top of the client area, File first; its menu
-    // drops over what is under the bar.
-    const ScreenBox under{client->x, client->y + 40, 240, 240};
-    const platform::Image before = journey.Screen().Grab(under);
+    // drops over the toolbar's first buttons, which stay as they are once
+    // drawn (the palette below them reflows while the pane settles).
+    const ScreenBox strip{client->x, client->y + 30, 200, 40};
+    auto drawn = [](const platform::Image& img) {
+        size_t light = 0;
+        for (size_t i = 0; i + 2 < img.pixels.size(); i += img.channels)
+            light += img.pixels[i] + img.pixels[i + 1] + img.pixels[i + 2] > 400;
+        return light * 2 * img.channels > img.pixels.size();
+    };
+    platform::Image before;
+    int same = 0;
+    ASSERT_TRUE(platform::testing::WaitUntil(
+        [&] {
+            platform::Image now = journey.Screen().Grab(strip);
+            same = drawn(now) && platform::testing::ChangedPixels(before, now) == 0 ? same + 1 : 0;
+            before = std::move(now);
+            return same >= 10;
+        },
+        seconds(20)))
+        << "the toolbar is not drawn\n"
+        << journey.State();
     // A click on the title bar gives the window the keys.
     journey.Screen().Click(client->CenterX(), (framed.y + client->y) / 2);
     journey.Screen().Click(client->x + 16, client->y + 12);
     ASSERT_TRUE(platform::testing::WaitUntil(
         [&] {
-            return platform::testing::ChangedPixels(before, journey.Screen().Grab(under)) > 4000;
+            return platform::testing::ChangedPixels(before, journey.Screen().Grab(strip)) > 500;
         },
         seconds(10)))
         << "the File menu does not open\n"

@@ -175,12 +175,53 @@ TEST_P(CleanStartJourney, StartsAndClosesWithoutToolkitWarnings)
     StartAndCloseCleanly();
 }
 
-// Off for zarn while GTK allocates its menu bar from the pixel-wide size the
-// window has for a moment while the window manager frames it.
-class CleanStartJourneyMenuBar : public CleanStartJourney {};
-TEST_P(CleanStartJourneyMenuBar, DISABLED_StartsAndClosesWithoutToolkitWarnings)
+// zarn's menu bar under a window manager: a click on its first title opens
+// the menu, and an entry of it runs (Exit ends the program).
+class MenuBarJourney : public ProgramWindowJourney {};
+TEST_P(MenuBarJourney, AClickOnTheFirstTitleOpensTheMenuWhoseExitEndsTheProgram)
 {
-    StartAndCloseCleanly();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const auto client = journey.Screen().Window(GetParam().title);
+    ASSERT_TRUE(client);
+    // The titles run along the top of the client area, File first; its menu
+    // drops over the toolbar's first buttons, which stay as they are once
+    // drawn (the palette below them reflows while the pane settles).
+    const ScreenBox strip{client->x, client->y + 30, 200, 40};
+    auto drawn = [](const platform::Image& img) {
+        size_t light = 0;
+        for (size_t i = 0; i + 2 < img.pixels.size(); i += img.channels)
+            light += img.pixels[i] + img.pixels[i + 1] + img.pixels[i + 2] > 400;
+        return light * 2 * img.channels > img.pixels.size();
+    };
+    platform::Image before;
+    int same = 0;
+    ASSERT_TRUE(platform::testing::WaitUntil(
+        [&] {
+            platform::Image now = journey.Screen().Grab(strip);
+            same = drawn(now) && platform::testing::ChangedPixels(before, now) == 0 ? same + 1 : 0;
+            before = std::move(now);
+            return same >= 10;
+        },
+        seconds(20)))
+        << "the toolbar is not drawn\n"
+        << journey.State();
+    // A click on the title bar gives the window the keys.
+    journey.Screen().Click(client->CenterX(), (framed.y + client->y) / 2);
+    journey.Screen().Click(client->x + 16, client->y + 12);
+    ASSERT_TRUE(platform::testing::WaitUntil(
+        [&] {
+            return platform::testing::ChangedPixels(before, journey.Screen().Grab(strip)) > 500;
+        },
+        seconds(10)))
+        << "the File menu does not open\n"
+        << journey.State();
+    journey.Shot("menu");
+    // Up from no entry goes round to the last, Exit.
+    journey.Screen().Key("Up");
+    journey.Screen().Key("Return");
+    const auto code = journey.WaitExit(seconds(30));
+    ASSERT_TRUE(code) << "Exit does not end the program\n" << journey.State();
+    EXPECT_EQ(*code, 0) << journey.State();
 }
 
 std::string ScreenName(const ::testing::TestParamInfo<Program>& i)
@@ -202,11 +243,13 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Screens, CleanStartJourney,
     ::testing::Values(Program{"Tessarin2", "Tessarin2", "Tessarin-Mentri", 1366, 768},
+                      Program{"zarn", "Zarn", "Radez", 1366, 768},
                       Program{"Tessarina", "Tessarina", "TessarinMotion", 1366, 768},
                       Program{"Tessarin2", "Tessarin2", "Tessarin-Mentri", 1920, 1080},
+                      Program{"zarn", "Zarn", "Radez", 1920, 1080},
                       Program{"Tessarina", "Tessarina", "TessarinMotion", 1920, 1080}),
     ScreenName);
-INSTANTIATE_TEST_SUITE_P(Screens, CleanStartJourneyMenuBar,
+INSTANTIATE_TEST_SUITE_P(Screens, MenuBarJourney,
                          ::testing::Values(Program{"zarn", "Zarn", "Radez", 1366, 768},
                                            Program{"zarn", "Zarn", "Radez", 1920, 1080}),
                          ScreenName);

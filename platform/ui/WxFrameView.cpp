@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <wx/aui/framemanager.h>
@@ -181,8 +182,32 @@ void WxFrameView::RefreshAll()
         if (auto* pv = dynamic_cast<WxPaneView*>(p->View())) pv->Show(p->IsWindowVisible());
 }
 
+namespace {
+// A window manager that tells a window its frame before mapping it: wx then
+// realizes a new frame at once but shows it only on the manager's answer.
+bool ShownOnManagersAnswer(GtkWidget* top)
+{
+    GdkScreen* screen = gtk_widget_get_screen(top);
+    return screen && GDK_IS_X11_SCREEN(screen) &&
+           gdk_x11_screen_supports_net_wm_hint(
+               screen, gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS"));
+}
+}  // namespace
+
 void WxFrameView::Show(bool show)
 {
+    // In that late show GTK lays the frame out at the size it has been given
+    // so far, which wx leaves at a pixel or two: the menu bar cannot fit its
+    // titles in it and GTK complains. Given its own size first, the frame's
+    // first layout is at its real width.
+    GtkWidget* top = m_frame->GetHandle();
+    if (show && !m_frame->IsShown() && !gtk_widget_get_realized(top) &&
+        ShownOnManagersAnswer(top)) {
+        int width = 0, height = 0;
+        gtk_window_get_size(GTK_WINDOW(top), &width, &height);
+        GtkAllocation own{0, 0, width, height};
+        gtk_widget_set_allocation(top, &own);
+    }
     m_frame->Show(show);
     if (show) m_frame->Layout();
 }

@@ -493,7 +493,7 @@ void WxFrameView::BuildRibbon()
     std::weak_ptr<bool> alive = m_alive;
     for (int c = 0; c < bar->GetCategoryCount(); ++c) {
         CMFCRibbonCategory* cat = bar->GetCategory(c);
-        auto* page = new wxRibbonPage(m_ribbon, wxID_ANY, Wx(cat->GetName()));
+        auto* page = new WxRibbonPage(m_ribbon, Wx(cat->GetName()), cat->CollapseOrder());
         m_panelViews.emplace_back();
         for (int p = 0; p < cat->GetPanelCount(); ++p) {
             CMFCRibbonPanel* panel = cat->GetPanel(p);

@@ -565,7 +565,9 @@ TEST_F(Tessarin2Journey, WheelProfiledOnTheThreeAxisBenchAndPosted)
 {
     ASSERT_NO_FATAL_FAILURE(AddSelectedWheel());
     ASSERT_NO_FATAL_FAILURE(ClickControl(1322));  // "Send to 3-axis"
-    ASSERT_TRUE(journey.WaitFor("tab", "3-Axis CNC")) << journey.Report().Text();
+    // The bench takes the item first: under a sanitizer on a busy machine that
+    // takes a while.
+    ASSERT_TRUE(journey.WaitFor("tab", "3-Axis CNC", seconds(60))) << journey.Report().Text();
     // The cut's depth typed into the job settings, as a user sets it.
     ASSERT_NO_FATAL_FAILURE(TypeIntoRibbon("Job Settings", "Depth :", "0.125"));
     const double safeZ = std::atof(RibbonValue("Job Settings", "Safe - Z:").c_str());
@@ -600,7 +602,9 @@ TEST_F(Tessarin2Journey, WheelCutOnTheFourthAxisAndPosted)
 {
     ASSERT_NO_FATAL_FAILURE(AddSelectedWheel());
     ASSERT_NO_FATAL_FAILURE(ClickControl(1324));  // "Send to 4th axis"
-    ASSERT_TRUE(journey.WaitFor("tab", "4th-axis")) << journey.Report().Text();
+    // The bench takes the item first: under a sanitizer on a busy machine that
+    // takes a while.
+    ASSERT_TRUE(journey.WaitFor("tab", "4th-axis", seconds(60))) << journey.Report().Text();
     // The category offers the tooth passes and the post.
     for (const char* b : {"Tangental", "Rooting", "Root Wall", "Shaped Tool", "Post GCode"})
         ASSERT_NO_FATAL_FAILURE(OpenPanelFor("Output Options", "button", b));

@@ -529,13 +529,17 @@ void WxFrameView::BuildRibbon()
                 column->Add(w, 0, wxALIGN_RIGHT | wxTOP | wxBOTTOM, 1);
                 ++rows;
             }
-            // A folded panel opens our drop-down, not the toolkit's.
-            rp->Bind(wxEVT_LEFT_DOWN, [this, alive, rp](wxMouseEvent& ev) {
+            // A folded panel opens our drop-down, not the toolkit's. A click
+            // soon after the one before on the same spot comes as a double
+            // click only: it opens the panel all the same.
+            auto fold = [this, alive, rp](wxMouseEvent& ev) {
                 if (!alive.lock() || !rp->IsMinimised()) return ev.Skip();
                 const bool wasOpen = m_dropDown && m_dropDown->Panel() == rp;
                 CloseDropDown();
                 if (!wasOpen) OpenDropDown(rp);
-            });
+            };
+            rp->Bind(wxEVT_LEFT_DOWN, fold);
+            rp->Bind(wxEVT_LEFT_DCLICK, fold);
         }
     }
     m_frame->GetSizer()->Add(m_ribbon, 0, wxEXPAND);

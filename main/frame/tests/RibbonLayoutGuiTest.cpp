@@ -427,6 +427,30 @@ TEST_F(RibbonLayoutGui, AFoldedPanelOpensAgainAfterItsCommandMadeALongPath)
     bench.Clear();
 }
 
+// Opened, shut with Escape and clicked again at once: the second click on the
+// same spot is a double click to the toolkit, and it opens the panel again.
+TEST_F(RibbonLayoutGui, AQuickClickAfterEscapeOpensThePanelAgain)
+{
+    frame->Enter3AxisMode();
+    Settle();
+    const int out = PanelNamed("Output Options");
+    ASSERT_GE(out, 0);
+    platform::WxRibbonPanel* panel = wx->PanelView(ActiveCategory(), out);
+    ASSERT_TRUE(FoldPanel(panel));
+    const wxPoint at = panel->GetScreenRect().GetPosition() + panel->GetSize() / 2;
+    wxUIActionSimulator sim;
+    sim.MouseMove(at);
+    wxTheApp->Yield(true);
+    sim.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return DropDownShows(panel); }));
+    sim.Char(WXK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return wx->DropDown() == nullptr; }));
+    sim.MouseClick();
+    EXPECT_TRUE(WaitFor([&] { return DropDownShows(panel); })) << "the second click opens it";
+    sim.Char(WXK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return wx->DropDown() == nullptr; }));
+}
+
 // With one folded panel open, a click on another folded panel opens that one:
 // the first one's close, asked for by the same click, leaves the new one be.
 TEST_F(RibbonLayoutGui, AClickOnAnotherFoldedPanelOpensIt)

@@ -267,10 +267,15 @@ protected:
             << " stays greyed\n"
             << journey.Report().Text();
         ClickOn("button", button);
-        // A command closes the drop-down it came from.
+        // A command closes the drop-down it came from; the program reports
+        // it gone once the command is done (a long path takes a while), and
+        // only then does the report say what the ribbon shows.
         if (dropped) {
             ASSERT_TRUE(journey.WaitWindowGone(panel)) << button << " leaves " << panel << " open\n"
                                                        << journey.State();
+            ASSERT_TRUE(journey.WaitForReport(
+                [&](const LayoutReport& r) { return !r.Find("top", panel); }, seconds(90)))
+                << journey.State();
         }
     }
     // The entry of a ribbon field: the text window inside the field's box.

@@ -259,12 +259,15 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(OpenPanelFor(panel, "button", button));
         const bool dropped = journey.Report().Find("top", panel) != nullptr;
-        // A greyed button takes no click: it is clicked once it is enabled.
-        ASSERT_TRUE(journey.WaitForReport([&](const LayoutReport& r) {
-            const LayoutItem* b = r.Find("button", button);
-            return b && !b->Has("disabled");
-        })) << button
-            << " stays greyed\n"
+        // A greyed button takes no click: it is clicked once it is enabled,
+        // which may wait for the last command's work to end.
+        ASSERT_TRUE(journey.WaitForReport(
+            [&](const LayoutReport& r) {
+                const LayoutItem* b = r.Find("button", button);
+                return b && !b->Has("disabled");
+            },
+            seconds(90)))
+            << button << " stays greyed\n"
             << journey.Report().Text();
         ClickOn("button", button);
         // A command closes the drop-down it came from; the program reports

@@ -228,16 +228,22 @@ protected:
     void OpenPanelFor(const std::string& panel, const std::string& kind, const std::string& label)
     {
         if (journey.Report().Find(kind, label)) return;
-        // Right after a drop-down went, the first click may only bring the
-        // frame its focus back: a second one opens the panel.
-        for (int i = 0; i < 3 && !journey.Report().Find(kind, label); ++i) {
-            ClickOn("panel", panel);
-            journey.WaitFor(kind, label, seconds(4));
-        }
+        ClickOn("panel", panel);
         ASSERT_TRUE(journey.WaitFor(kind, label)) << panel << " does not show " << label << "\n"
                                                   << journey.Report().Text();
-        // The drop-down is on the screen before a click goes to it.
+        // The drop-down is on the screen before a click goes to it, and the
+        // program has heard where the window manager put it: until then the
+        // report may give its buttons where they were asked to be, not where
+        // they show.
         ASSERT_TRUE(journey.WaitForWindow(panel)) << journey.State();
+        ASSERT_TRUE(journey.WaitForReport([&](const LayoutReport& r) {
+            const LayoutItem* top = r.Find("top", panel);
+            const auto shown = journey.Screen().Window(panel);
+            return top && shown && top->box.x == shown->x && top->box.y == shown->y &&
+                   top->box.width == shown->width && top->box.height == shown->height;
+        })) << "the report does not place "
+            << panel << " where it shows\n"
+            << journey.State();
     }
     // Escape closes an open drop-down; waits until it went.
     void CloseDropDown(const std::string& panel)
@@ -253,11 +259,27 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(OpenPanelFor(panel, "button", button));
         const bool dropped = journey.Report().Find("top", panel) != nullptr;
+        // A greyed button takes no click: it is clicked once it is enabled,
+        // which may wait for the last command's work to end.
+        ASSERT_TRUE(journey.WaitForReport(
+            [&](const LayoutReport& r) {
+                const LayoutItem* b = r.Find("button", button);
+                return b && !b->Has("disabled");
+            },
+            seconds(90)))
+            << button << " stays greyed\n"
+            << journey.Report().Text();
         ClickOn("button", button);
-        // A command closes the drop-down it came from; a click the freshly
-        // shown drop-down did not take yet is made again.
-        for (int i = 0; dropped && i < 2 && !journey.WaitWindowGone(panel, seconds(4)); ++i)
-            ClickOn("button", button);
+        // A command closes the drop-down it came from; the program reports
+        // it gone once the command is done (a long path takes a while), and
+        // only then does the report say what the ribbon shows.
+        if (dropped) {
+            ASSERT_TRUE(journey.WaitWindowGone(panel)) << button << " leaves " << panel << " open\n"
+                                                       << journey.State();
+            ASSERT_TRUE(journey.WaitForReport(
+                [&](const LayoutReport& r) { return !r.Find("top", panel); }, seconds(90)))
+                << journey.State();
+        }
     }
     // The entry of a ribbon field: the text window inside the field's box.
     std::optional<LayoutItem> RibbonEntry(const LayoutReport& r, const std::string& field)
@@ -493,8 +515,7 @@ TEST_F(Tessarin2Journey, WheelAndPinionSimulatedSavedAndOpenedAgain)
     ASSERT_TRUE(platform::testing::WaitUntil(
         [&] {
             for (const std::string& f : FilesOf(journey.DataFolder(), ".tth"))
-                if (std::filesystem::path(f).filename() == "Journey.tth" &&
-                    Journey::WaitForFile(f))
+                if (std::filesystem::path(f).filename() == "Journey.tth" && Journey::WaitForFile(f))
                     project = f;
             return !project.empty();
         },
@@ -552,7 +573,9 @@ TEST_F(Tessarin2Journey, WheelProfiledOnTheThreeAxisBenchAndPosted)
 {
     ASSERT_NO_FATAL_FAILURE(AddSelectedWheel());
     ASSERT_NO_FATAL_FAILURE(ClickControl(1322));  // "Send to 3-axis"
-    ASSERT_TRUE(journey.WaitFor("tab", "3-Axis CNC")) << journey.Report().Text();
+    // The bench takes the item first: under a sanitizer on a busy machine that
+    // takes a while.
+    ASSERT_TRUE(journey.WaitFor("tab", "3-Axis CNC", seconds(60))) << journey.Report().Text();
     // The cut's depth typed into the job settings, as a user sets it.
     ASSERT_NO_FATAL_FAILURE(TypeIntoRibbon("Job Settings", "Depth :", "0.125"));
     const double safeZ = std::atof(RibbonValue("Job Settings", "Safe - Z:").c_str());
@@ -587,16 +610,15 @@ TEST_F(Tessarin2Journey, WheelCutOnTheFourthAxisAndPosted)
 {
     ASSERT_NO_FATAL_FAILURE(AddSelectedWheel());
     ASSERT_NO_FATAL_FAILURE(ClickControl(1324));  // "Send to 4th axis"
-    ASSERT_TRUE(journey.WaitFor("tab", "4th-axis")) << journey.Report().Text();
+    // The bench takes the item first: under a sanitizer on a busy machine that
+    // takes a while.
+    ASSERT_TRUE(journey.WaitFor("tab", "4th-axis", seconds(60))) << journey.Report().Text();
     // The category offers the tooth passes and the post.
     for (const char* b : {"Tangental", "Rooting", "Root Wall", "Shaped Tool", "Post GCode"})
         ASSERT_NO_FATAL_FAILURE(OpenPanelFor("Output Options", "button", b));
     ASSERT_NO_FATAL_FAILURE(CloseDropDown("Output Options"));
     ASSERT_NO_FATAL_FAILURE(ClickRibbon("Output Options", "Rooting"));
-    for (int i = 0; i < 3 && !journey.Screen().Window("Post 4th Axis code"); ++i) {
-        ASSERT_NO_FATAL_FAILURE(ClickRibbon("Output Options", "Post GCode"));
-        journey.WaitForWindow("Post 4th Axis code", seconds(5));
-    }
+    ASSERT_NO_FATAL_FAILURE(ClickRibbon("Output Options", "Post GCode"));
     ASSERT_TRUE(journey.WaitForWindow("Post 4th Axis code")) << journey.State();
     const std::string gcode = PostFromDialog("Post 4th Axis code", "Wheel4.tap");
     ASSERT_FALSE(gcode.empty());

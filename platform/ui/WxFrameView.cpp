@@ -518,7 +518,7 @@ void WxFrameView::BuildRibbon()
     std::weak_ptr<bool> alive = m_alive;
     for (int c = 0; c < bar->GetCategoryCount(); ++c) {
         CMFCRibbonCategory* cat = bar->GetCategory(c);
-        auto* page = new wxRibbonPage(m_ribbon, wxID_ANY, Wx(cat->GetName()));
+        auto* page = new WxRibbonPage(m_ribbon, Wx(cat->GetName()), cat->CollapseOrder());
         m_panelViews.emplace_back();
         for (int p = 0; p < cat->GetPanelCount(); ++p) {
             CMFCRibbonPanel* panel = cat->GetPanel(p);
@@ -554,13 +554,17 @@ void WxFrameView::BuildRibbon()
                 column->Add(w, 0, wxALIGN_RIGHT | wxTOP | wxBOTTOM, 1);
                 ++rows;
             }
-            // A folded panel opens our drop-down, not the toolkit's.
-            rp->Bind(wxEVT_LEFT_DOWN, [this, alive, rp](wxMouseEvent& ev) {
+            // A folded panel opens our drop-down, not the toolkit's. A click
+            // soon after the one before on the same spot comes as a double
+            // click only: it opens the panel all the same.
+            auto fold = [this, alive, rp](wxMouseEvent& ev) {
                 if (!alive.lock() || !rp->IsMinimised()) return ev.Skip();
                 const bool wasOpen = m_dropDown && m_dropDown->Panel() == rp;
                 CloseDropDown();
                 if (!wasOpen) OpenDropDown(rp);
-            });
+            };
+            rp->Bind(wxEVT_LEFT_DOWN, fold);
+            rp->Bind(wxEVT_LEFT_DCLICK, fold);
         }
     }
     m_frame->GetSizer()->Add(m_ribbon, 0, wxEXPAND);

@@ -23,9 +23,97 @@ bool WxRibbonPanel::Realize()
                 hidden.push_back(child);
             }
     const bool ok = wxRibbonPanel::Realize();
+    // Without its sizer (its controls are in the drop-down) the panel cannot
+    // measure them: the last sizes stand.
+    if (GetSizer()) {
+        m_whole = GetMinNotMinimisedSize();
+        m_folded = GetMinSize();
+    }
     if (IsMinimised())
         for (wxWindow* child : hidden) child->Hide();
     return ok;
+}
+
+WxRibbonPage::WxRibbonPage(wxRibbonBar* bar, const wxString& label, std::vector<int> foldOrder)
+    : wxRibbonPage(bar, wxID_ANY, label), m_foldOrder(std::move(foldOrder))
+{
+}
+
+bool WxRibbonPage::Realize()
+{
+    const bool ok = wxRibbonPage::Realize();
+    return Layout() && ok;
+}
+
+bool WxRibbonPage::Layout()
+{
+    // The toolkit's own layout then finds the row fitting: it hides its
+    // scroll buttons and leaves the sizes given here as they are.
+    FoldToFit();
+    return wxRibbonPage::Layout();
+}
+
+bool WxRibbonPage::FoldToFit()
+{
+    wxRibbonArtProvider* art = GetArtProvider();
+    if (!art || GetMajorAxis() != wxHORIZONTAL || GetSize().x <= 0) return false;
+    std::vector<WxRibbonPanel*> panels;
+    for (wxWindow* child : GetChildren()) {
+        auto* p = dynamic_cast<WxRibbonPanel*>(child);
+        if (!p) return false;  // not a page of ours: the toolkit lays it out
+        panels.push_back(p);
+    }
+    if (panels.empty()) return false;
+    const int n = static_cast<int>(panels.size());
+    const int height = GetSize().y - art->GetMetric(wxRIBBON_ART_PAGE_BORDER_TOP_SIZE) -
+                       art->GetMetric(wxRIBBON_ART_PAGE_BORDER_BOTTOM_SIZE);
+    const int room = GetSize().x - art->GetMetric(wxRIBBON_ART_PAGE_BORDER_LEFT_SIZE) -
+                     art->GetMetric(wxRIBBON_ART_PAGE_BORDER_RIGHT_SIZE) -
+                     art->GetMetric(wxRIBBON_ART_PANEL_X_SEPARATION_SIZE) * (n - 1);
+    // A panel open in its drop-down, or one lower page than its controls,
+    // stays folded; one that cannot fold stays whole.
+    std::vector<int> whole(n), folded(n);
+    std::vector<bool> canUnfold(n), fold(n, false);
+    for (int i = 0; i < n; ++i) {
+        WxRibbonPanel* p = panels[static_cast<size_t>(i)];
+        const wxSize w = p->WholeSize(), f = p->FoldedSize();
+        const bool measured = p->GetSizer() && w.x > 0 && f.x > 0;
+        whole[i] = measured ? w.x : p->GetSize().x;
+        folded[i] = measured ? std::min(f.x, w.x) : whole[i];
+        canUnfold[i] = measured && !p->IsMinimised(wxSize(w.x, height));
+        if (!canUnfold[i]) fold[i] = true;
+    }
+    auto width = [&](int i) { return fold[i] ? folded[i] : whole[i]; };
+    int used = 0;
+    for (int i = 0; i < n; ++i) used += width(i);
+    // The fold order: the category's first, then right to left.
+    std::vector<int> order;
+    for (int i : m_foldOrder)
+        if (i >= 0 && i < n && std::find(order.begin(), order.end(), i) == order.end())
+            order.push_back(i);
+    for (int i = n - 1; i >= 0; --i)
+        if (std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
+    std::vector<int> foldedNow;
+    for (int i : order) {
+        if (used <= room) break;
+        if (fold[i]) continue;
+        fold[i] = true;
+        used -= whole[i] - folded[i];
+        foldedNow.push_back(i);
+    }
+    if (used > room) return false;
+    // What the room left holds unfolds again, the last folded first.
+    for (auto it = foldedNow.rbegin(); it != foldedNow.rend(); ++it)
+        if (used + whole[*it] - folded[*it] <= room) {
+            used += whole[*it] - folded[*it];
+            fold[*it] = false;
+        }
+    for (int i = 0; i < n; ++i) {
+        WxRibbonPanel* p = panels[static_cast<size_t>(i)];
+        const wxSize now = p->GetSize();
+        if (now.x != width(i)) p->SetSize(width(i), height);
+    }
+    return true;
 }
 
 WxRibbonDropDown::WxRibbonDropDown(wxWindow* owner, WxRibbonPanel* panel,

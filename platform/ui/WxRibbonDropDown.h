@@ -1,6 +1,7 @@
 #pragma once
-// A ribbon panel that has folded to its button, and the drop-down that shows
-// the whole panel when the button is clicked. The toolkit's own drop-down
+// A ribbon page that folds its panels in the category's order only as far as
+// the bar needs; a ribbon panel that has folded to its button, and the
+// drop-down that shows the whole panel when the button is clicked. The toolkit's own drop-down
 // measures a folded panel without its hidden controls (an empty strip from
 // the second time on) and closes as soon as a field inside it takes the
 // focus; this one keeps the controls' size, lets its edits take typed text
@@ -10,6 +11,7 @@
 
 #include <wx/event.h>
 #include <wx/eventfilter.h>
+#include <wx/ribbon/page.h>
 #include <wx/ribbon/panel.h>
 
 class wxFrame;
@@ -25,6 +27,34 @@ public:
     // Measures with the controls a fold has hidden, so the panel never comes
     // back narrower than its controls.
     bool Realize() override;
+    // Its size with every control shown, and folded to its button, as the
+    // last measuring found them.
+    wxSize WholeSize() const { return m_whole; }
+    wxSize FoldedSize() const { return m_folded; }
+
+private:
+    wxSize m_whole, m_folded;
+};
+
+// The toolkit grows folded panels narrowest first and stops at the first one
+// whose whole form does not fit, so one wide panel early in that order keeps
+// every later one folded however much room the bar has left. This page
+// starts from every panel whole and folds them one by one in its fold order
+// until the row fits, then unfolds again whatever the room left holds.
+class WxRibbonPage : public wxRibbonPage {
+public:
+    // foldOrder: panel indices, the first to fold first; panels it does not
+    // name fold after them, right to left.
+    WxRibbonPage(wxRibbonBar* bar, const wxString& label, std::vector<int> foldOrder);
+    bool Realize() override;
+    bool Layout() override;
+
+private:
+    // Sizes the panels for the page's width; false when even every panel
+    // folded does not fit (the toolkit's scrolling takes over).
+    bool FoldToFit();
+
+    std::vector<int> m_foldOrder;
 };
 
 class WxRibbonDropDown : public wxEventFilter {

@@ -1,6 +1,7 @@
 // The ribbon on a 1366 x 768 screen, the window as wide as the screen and as
 // narrow as 1024 pixels: whichever order the categories come in, every panel
-// has at least the room its controls need or has folded to its button, and a
+// has at least the room its controls need or has folded to its button, none
+// folds while the row has room for it whole, and a
 // folded panel's drop-down shows the whole panel every time, takes typed text
 // and closes on Escape, a click outside, a command or a change of category;
 // it opens again after its command ran, and a click on another folded panel
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/ribbon/art.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
@@ -114,6 +116,23 @@ protected:
         ASSERT_GE(c, 0);
         const wxRect ribbon = wx->RibbonBar()->GetScreenRect();
         CMFCRibbonCategory* cat = frame->m_wndRibbonBar.GetCategory(c);
+        // A panel folds only when the room the row leaves cannot hold it whole.
+        wxRibbonPage* page = wx->RibbonBar()->GetPage(wx->RibbonBar()->GetActivePage());
+        ASSERT_NE(page, nullptr);
+        wxRibbonArtProvider* art = page->GetArtProvider();
+        int room =
+            page->GetSize().x - art->GetMetric(wxRIBBON_ART_PAGE_BORDER_LEFT_SIZE) -
+            art->GetMetric(wxRIBBON_ART_PAGE_BORDER_RIGHT_SIZE) -
+            art->GetMetric(wxRIBBON_ART_PANEL_X_SEPARATION_SIZE) * (cat->GetPanelCount() - 1);
+        for (int p = 0; p < cat->GetPanelCount(); ++p) room -= wx->PanelView(c, p)->GetSize().x;
+        for (int p = 0; p < cat->GetPanelCount(); ++p) {
+            platform::WxRibbonPanel* panel = wx->PanelView(c, p);
+            if (!panel->IsMinimised()) continue;
+            const wxSize now = panel->GetSize();
+            EXPECT_GT(panel->GetNextLargerSize(wxHORIZONTAL, now).x - now.x, room)
+                << cat->GetPanel(p)->GetName().GetString() << " folded with " << room
+                << " px left in the row";
+        }
         for (int p = 0; p < cat->GetPanelCount(); ++p) {
             SCOPED_TRACE(cat->GetPanel(p)->GetName().GetString());
             platform::WxRibbonPanel* panel = wx->PanelView(c, p);
@@ -204,6 +223,12 @@ protected:
 
 TEST_F(RibbonLayoutGui, PanelsStayWholeInEveryOrderOfCategoriesAtBothWidths)
 {
+    // On a screen-wide window the benches keep their job settings whole:
+    // they fold last, and the cut's depth and heights are typed there.
+    auto jobWhole = [&] {
+        const int job = PanelNamed("Job Settings");
+        return job >= 0 && !wx->PanelView(ActiveCategory(), job)->IsMinimised();
+    };
     for (int width : {1366, 1024}) {
         SCOPED_TRACE(width);
         SetWidth(width);
@@ -212,9 +237,15 @@ TEST_F(RibbonLayoutGui, PanelsStayWholeInEveryOrderOfCategoriesAtBothWidths)
         frame->Enter3AxisMode();  // the bench
         Settle();
         ExpectPanelsWhole(w + "3-axis");
+        if (width == 1366) {
+            EXPECT_TRUE(jobWhole()) << "3-axis";
+        }
         frame->Enter4thAxisMode();  // the palette's "4th axis" from the bench
         Settle();
         ExpectPanelsWhole(w + "4th axis after 3-axis");
+        if (width == 1366) {
+            EXPECT_TRUE(jobWhole()) << "4th axis";
+        }
         frame->Enter3AxisMode();  // the palette's "2.5D CNC"
         Settle();
         ExpectPanelsWhole(w + "3-axis after 4th axis");
@@ -394,6 +425,30 @@ TEST_F(RibbonLayoutGui, AFoldedPanelOpensAgainAfterItsCommandMadeALongPath)
     frame->ReturnToDesign();
     Settle();
     bench.Clear();
+}
+
+// Opened, shut with Escape and clicked again at once: the second click on the
+// same spot is a double click to the toolkit, and it opens the panel again.
+TEST_F(RibbonLayoutGui, AQuickClickAfterEscapeOpensThePanelAgain)
+{
+    frame->Enter3AxisMode();
+    Settle();
+    const int out = PanelNamed("Output Options");
+    ASSERT_GE(out, 0);
+    platform::WxRibbonPanel* panel = wx->PanelView(ActiveCategory(), out);
+    ASSERT_TRUE(FoldPanel(panel));
+    const wxPoint at = panel->GetScreenRect().GetPosition() + panel->GetSize() / 2;
+    wxUIActionSimulator sim;
+    sim.MouseMove(at);
+    wxTheApp->Yield(true);
+    sim.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return DropDownShows(panel); }));
+    sim.Char(WXK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return wx->DropDown() == nullptr; }));
+    sim.MouseClick();
+    EXPECT_TRUE(WaitFor([&] { return DropDownShows(panel); })) << "the second click opens it";
+    sim.Char(WXK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return wx->DropDown() == nullptr; }));
 }
 
 // With one folded panel open, a click on another folded panel opens that one:

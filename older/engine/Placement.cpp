@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "older/engine/ClockParts.h"
 #include "older/engine/Services.h"
 #include "older/engine/Simplify.h"
 #include "older/engine/VectorMath.h"
@@ -521,6 +522,14 @@ void TrackShaftPlacement(int partIndex, MechanismEngine& e)
         const GLPoint local = ToPlaneFrame(mouse - part->m_position, part->m_axis);
         const double length = std::hypot(local.x, local.y);
         part->m_profile.m_outsideRadius = std::max(length, 3 * part->m_shaftDiameter);
+        part->m_profile.m_shaftDiameter = part->m_shaftDiameter;
+        if (part->m_kind == 7) {
+            RebuildPointerOutline(*part, true);
+        } else if (part->m_lists[0] != 0) {
+            // A handle's list follows the new arm at the next draw.
+            Svc().DeleteDisplayList(part->m_lists[0]);
+            part->m_lists[0] = 0;
+        }
         part->m_angle = 0;
         part->m_phase = std::atan2(local.y, local.x);
         return;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "older/engine/ClockParts.h"
 #include "older/engine/MechanismEngine.h"
 #include "older/engine/Services.h"
 #include "older/engine/Simplify.h"
@@ -280,9 +281,12 @@ bool RebuildLoadedPart(GearSolid& part)
             ok = part.Build();
             break;
         }
+        case 7:
+            ok = RebuildPointerOutline(part, false);
+            break;
         default:
-            // Indicators, handles and pendulums get their bodies from their
-            // own builders; plates have none.
+            // Handles and pendulums get their lists at their first draw;
+            // plates have no body.
             break;
     }
     part.m_position = position;

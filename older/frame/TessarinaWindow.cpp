@@ -25,6 +25,7 @@
 #include "older/engine/PlateSettings.h"
 #include "older/engine/Services.h"
 #include "older/frame/AboutDlg.h"
+#include "older/frame/ClockPartCommands.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/ViewCanvas.h"
 #include "older/view/CrashFilter.h"
@@ -253,6 +254,7 @@ MainWindow BuildMainWindow(CMainFrame& frame)
     if (!hooks.updateMechanismExtents) hooks.updateMechanismExtents = [] { UpdateMechanismExtents(g_Mechanism); };
     if (!hooks.rebuildPlates) hooks.rebuildPlates = [] { RebuildPlates(g_Mechanism); };
     if (!tessarina::ViewHooksOf().movePlates) tessarina::ViewHooksOf().movePlates = MovePlates;
+    InstallClockPartCommands();
     platform::SetRibbonImageSource(&RibbonButtonImage);
     platform::WxFrameView* v = platform::WxFrameView::Build(frame);
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -5,6 +5,7 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/ribbon/buttonbar.h>
 
 #include <chrono>
 #include <cmath>
@@ -263,4 +264,109 @@ TEST_F(OlderPlacementGui, ARefusedTargetShowsItsRuleAndTheGearWaits)
     EXPECT_TRUE(view->m_awaitingPick);
     EXPECT_TRUE(second->m_placing);
     EXPECT_EQ(g_Mechanism.m_mode, 0);
+}
+
+TEST_F(OlderPlacementGui, TheRibbonsClockHandGoesOnTheMastersShaftAndIsDrawn)
+{
+    GearSolid* master = Added(20);
+    ASSERT_EQ(g_Mechanism.m_parts.GetSize(), 1);
+    // The clock parts sit on the escapement designer's category.
+    CProjectBar& ribbon = frame->m_wndRibbonBar;
+    ribbon.UserSelectCategory(ribbon.DesignerCategory(5));
+    ASSERT_TRUE(WaitFor([&] { return frame->m_designerMode == 1; }));
+    const CMFCRibbonBaseElement* add = nullptr;
+    const CMFCRibbonCategory* cat = ribbon.DesignerCategory(5);
+    for (int p = 0; p < cat->GetPanelCount(); ++p)
+        for (int i = 0; i < cat->GetPanel(p)->GetCount(); ++i)
+            if (cat->GetPanel(p)->GetElement(i)->GetText() == "Add Clock Hand")
+                add = cat->GetPanel(p)->GetElement(i);
+    ASSERT_NE(add, nullptr);
+    wxRibbonButtonBar* buttons = nullptr;
+    wxRect item;
+    ASSERT_TRUE(WaitFor([&] {
+        buttons = win.view->ButtonBarOf(add);
+        if (buttons) item = buttons->GetItemRect(win.view->ButtonIdOf(add));
+        return buttons && buttons->IsShownOnScreen() && !item.IsEmpty();
+    })) << "the button on the screen";
+    const wxPoint centre =
+        buttons->ClientToScreen(item.GetTopLeft()) + wxPoint(item.width / 2, item.height / 2);
+    XTestFakeMotionEvent(dpy, -1, centre.x, centre.y, CurrentTime);
+    XSync(dpy, False);
+    platform::testing::PumpWx(30);
+    Click();
+    ASSERT_TRUE(WaitFor([] { return g_Mechanism.m_parts.GetSize() == 2; })) << "the hand added";
+    GearSolid* hand = g_Mechanism.m_parts[1];
+    EXPECT_EQ(hand->m_kind, 7);
+    EXPECT_EQ(hand->m_name, "Indicator -1");
+    EXPECT_EQ(frame->m_wndCaptionBar.GetText(), "Select Shaft to place new indicator.");
+    // The project is in front again for placing it.
+    EXPECT_EQ(ribbon.GetActiveCategory(), ribbon.DesignerCategory(0));
+    EXPECT_EQ(frame->m_wndTabs.GetActiveTab(), frame->TabOfDesigner(0));
+    EXPECT_EQ(frame->m_designerMode, 0);
+    EXPECT_TRUE(view->m_awaitingPick);
+    ASSERT_TRUE(NextFrames());
+
+    // The master's shaft, then a click: the hand goes on it.
+    MoveTo(OnScreen(0, 0, 0));
+    ASSERT_TRUE(WaitFor([&] { return g_Mechanism.m_selectedPart == 0 && g_Mechanism.m_shaftHit; }))
+        << "the shaft under the mouse";
+    EXPECT_EQ(master->m_selectState, 1);
+    Click();
+    ASSERT_TRUE(WaitFor([&] { return g_Mechanism.m_mode == 1 && !view->m_awaitingPick; }))
+        << frame->m_wndCaptionBar.GetText().GetString();
+    ASSERT_TRUE(NextFrames());
+    // Along the shaft, where the view now shows it from the side: the hand
+    // slides with the mouse.
+    MoveTo(OnScreen(0, 0, 8));
+    ASSERT_TRUE(WaitFor([&] {
+        canvas->Refresh();
+        return std::fabs(hand->m_position.z) > 2;
+    })) << hand->m_position.z;
+    Click();
+    ASSERT_TRUE(WaitFor([&] { return g_Mechanism.m_mode == 0; }))
+        << frame->m_wndCaptionBar.GetText().GetString() << " mode " << g_Mechanism.m_mode << " at "
+        << hand->m_position.x << ", " << hand->m_position.y << ", " << hand->m_position.z;
+    EXPECT_FALSE(hand->m_placing);
+    EXPECT_EQ(hand->m_onMasterShaft, 1);
+    EXPECT_EQ(hand->m_profile.m_shaftNumber, master->m_profile.m_shaftNumber);
+    EXPECT_EQ(hand->m_masterName, "Gear 1");
+    EXPECT_NEAR(hand->m_position.x, 0, 1e-9);
+    EXPECT_NEAR(hand->m_position.y, 0, 1e-9);
+
+    // It is drawn: its pointer shows against the same view without it, seen
+    // from the corner.
+    view->OnViewIso();
+    const wxRect r = canvas->GetScreenRect();
+    const auto shoot = [&] {
+        wxImage shot;
+        EXPECT_TRUE(NextFrames());
+        EXPECT_TRUE(WaitFor([&] {
+            shot = platform::testing::ServerPixels(r);
+            return shot.IsOk();
+        }));
+        return shot;
+    };
+    const wxImage with = shoot();
+    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
+        with.SaveFile(wxString::FromUTF8(
+                          platform::JoinPath(bin, CString("../older-clock-hand.png")).GetString()),
+                      wxBITMAP_TYPE_PNG);
+    hand->m_visible = false;
+    const wxImage without = shoot();
+    hand->m_visible = true;
+    ASSERT_TRUE(with.IsOk() && without.IsOk());
+    const auto differ = [&](int x, int y) {
+        return with.GetRed(x, y) != without.GetRed(x, y) ||
+               with.GetGreen(x, y) != without.GetGreen(x, y) ||
+               with.GetBlue(x, y) != without.GetBlue(x, y);
+    };
+    int changed = 0;
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) changed += differ(x, y);
+    EXPECT_GT(changed, 300) << "the pointer's pixels";
+    // Half way along the arm, beyond the master's rim.
+    const double z = hand->m_position.z;
+    const wxPoint arm = OnScreen(26, 0, z);
+    ASSERT_TRUE(wxRect(0, 0, r.width, r.height).Contains(arm));
+    EXPECT_TRUE(differ(arm.x, arm.y)) << "the arm itself";
 }

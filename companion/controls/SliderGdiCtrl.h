@@ -74,6 +74,9 @@ private:
     CString WidestValueText() const;
     bool TextFits(const CString& text, const platform::RectF& r) const;
     platform::FontSpec Font() const;
+    // State 0 and a layout at the next paint. The pointer may leave or pass
+    // by before that paint and change the state: the layout stays due.
+    void RequestLayout();
     void Layout(const CRect& client);
     void LayoutBoxes();
     void Redraw();
@@ -96,6 +99,7 @@ private:
     float m_fMaxFontPx = 0, m_fMinFontPx = 0;
     int m_nValueType;
     int m_nState = kLayoutPending;
+    bool m_bLayoutDue = true;
     CString m_strCaption;
     CString m_strValue;
     double m_dScale = 0;

@@ -160,6 +160,29 @@ TEST_F(SliderTest, ClicksBesideTheTrackOnTheThumbAndInTheGroove)
     EXPECT_EQ(m_input.warps.front().x, 100 + thumb);
 }
 
+// A dialog lays its controls out under the pointer: a leave or a move away
+// may reach a slider between a new range and its first paint.
+TEST_F(SliderTest, APointerPassingBeforeTheFirstPaintStillGetsALayout)
+{
+    CSliderGdiCtrl& s = m_dlg.m_Slider;
+    struct Pass {
+        const char* what;
+        UINT message;
+        int x;
+    };
+    for (const Pass& p : {Pass{"leave", WM_MOUSELEAVE, 0}, Pass{"move away", WM_MOUSEMOVE, 400},
+                          Pass{"button up away", WM_LBUTTONUP, 400}}) {
+        SCOPED_TRACE(p.what);
+        ASSERT_TRUE(s.SetRange(1, 10, 0, 10));
+        Send(p.message, p.x, 15);
+        ASSERT_EQ(s.State(), CSliderGdiCtrl::kNormal);
+        Paint(200);
+        EXPECT_EQ(s.BoundsRect().Width, 199.0f) << "laid out for the new size";
+        EXPECT_FLOAT_EQ(s.ThumbRect().X + s.ThumbRect().Width / 2, s.TrackRect().GetRight())
+            << "the thumb of the new range's maximum at the track's end";
+    }
+}
+
 TEST_F(SliderTest, PageUpStepsTenDownAndArrowsUpDownAreNotTheSliders)
 {
     CSliderGdiCtrl& s = m_dlg.m_Slider;

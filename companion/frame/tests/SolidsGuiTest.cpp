@@ -69,6 +69,15 @@ int PreviewPixels(const wxImage& img)
     return n;
 }
 
+// The sliders' gradient body: blue well above red, which the grey face never is.
+int BodyPixels(const wxImage& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x) n += img.GetBlue(x, y) > img.GetRed(x, y) + 40;
+    return n;
+}
+
 // Pixels that changed to a colour that is neither dark nor white: the shaded solid.
 int LitChanged(const wxImage& before, const wxImage& after)
 {
@@ -168,6 +177,15 @@ TEST_F(SolidsOnScreen, RingPulleyPreviewsItsSectionBesideTheDialog)
     auto* dlg = dynamic_cast<CRingPulley*>(doc->m_pDialogs[2]);
     ASSERT_NE(dlg, nullptr);
     ExpectOnScreenAside(dlg, "Non-timing Pulleys");
+    // Every slider painted: the blue rim of its body, not the dialog's grey face.
+    auto* view = dynamic_cast<platform::WxDialogView*>(dlg->View());
+    for (int id : {CRingPulley::IDC_GROOVES, CRingPulley::IDC_DEPTH, CRingPulley::IDC_WALL_ANGLE,
+                   CRingPulley::IDC_SEPARATION}) {
+        wxWindow* w = view->Widget(id);
+        ASSERT_NE(w, nullptr) << id;
+        const wxRect r = w->GetScreenRect();
+        EXPECT_GT(BodyPixels(platform::testing::ServerPixels(r)), r.width * r.height / 10) << id;
+    }
     const wxImage shot = CanvasShot();
     SaveShot(platform::testing::ServerPixels(wxDisplay(0u).GetGeometry()), "zarn-ring-pulley.png");
     EXPECT_GT(PreviewPixels(shot), before + 200) << "the section in the preview colour";

@@ -476,13 +476,17 @@ LRESULT CSliderGdiCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam
             if (tracking) Notify(kChanged);
             return 0;
         }
-        case WM_LBUTTONUP:
+        case WM_LBUTTONUP: {
             if (NavigationKeyDown()) return 0;
+            const bool dragged =
+                m_nState == kActive && Attached() && platform::HasCapture(m_pOwner, m_nID);
             if (m_nState == kActive) Notify(kEndTrack);
             ReleaseMouse();
             m_nState = m_rcGroove.Contains(at.X, at.Y) ? kHot : kNormal;
             Redraw();
+            if (dragged) Notify(kReleasedCapture);
             return 0;
+        }
         case WM_MOUSELEAVE:
             // Moves while the mouse is held come to the slider that holds it.
             if (Attached() && platform::HasCapture(m_pOwner, m_nID)) return 0;

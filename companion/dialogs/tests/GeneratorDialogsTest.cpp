@@ -120,6 +120,26 @@ TEST_F(GeneratorDialogs, GuillocheOpensWithItsEnvelopesAndPreviewsOnTheSliderCod
     EXPECT_TRUE(d.m_PreviewLines[1].empty());
 }
 
+TEST_F(GeneratorDialogs, GuillocheOuterBandLettingTheMouseGoRedrawsTheEnvelopesAlone)
+{
+    auto dlg = Make<CGuilocheDlg>();
+    dlg->UserClick(CGuilocheDlg::IDC_PREVIEW);
+    ASSERT_EQ(Runs(), 12u);
+    const std::vector<std::vector<GLPoint>> before = d.m_PreviewLines;
+    dlg->m_OutBand.SetPos(80.0);
+    // Only the outer band's slider answers the release.
+    dlg->UserNotify(CGuilocheDlg::IDC_IN_BAND, SliderGdi::CSliderGdiCtrl::kReleasedCapture);
+    EXPECT_EQ(d.m_PreviewLines, before);
+    dlg->UserNotify(CGuilocheDlg::IDC_OUT_BAND, SliderGdi::CSliderGdiCtrl::kReleasedCapture);
+    ASSERT_EQ(Runs(), 12u);
+    ASSERT_EQ(d.m_PreviewLines[0].size(), 3000u) << "the envelopes' own sampling";
+    EXPECT_NEAR(std::hypot(d.m_PreviewLines[0][0].x, d.m_PreviewLines[0][0].y),
+                CGuillocheGeometry::ConicRadius(kTwoPi, 40.0, 0.75, 2), 1e-9)
+        << "80 % of the maximum radius";
+    EXPECT_EQ(d.m_PreviewLines[1].size(), 3000u);
+    for (size_t i = 2; i < Runs(); ++i) EXPECT_EQ(d.m_PreviewLines[i], before[i]) << "fill " << i;
+}
+
 TEST_F(GeneratorDialogs, GuillocheLevelSpinShowsEachLevelsModifiers)
 {
     auto dlg = Make<CGuilocheDlg>();

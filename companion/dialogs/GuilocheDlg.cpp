@@ -193,6 +193,7 @@ BOOL CGuilocheDlg::OnInitDialog()
     }
     UpdateData(FALSE);
     GeneratePattern();
+    FitViewToPreview();
     platform::MoveFocus(this, IDC_NEXT);
     return FALSE;
 }

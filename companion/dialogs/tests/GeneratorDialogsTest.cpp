@@ -212,6 +212,32 @@ TEST_F(GeneratorDialogs, GuillocheCancelKeepsEverySliderForTheNextShow)
     EXPECT_EQ(dlg->Control(CGuilocheDlg::IDC_MAX_RADIUS).text, "42");
 }
 
+// The previews reach past a small project: the view is fitted to each first one.
+TEST_F(GeneratorDialogs, EachGeneratorFitsTheViewToItsFirstPreview)
+{
+    static std::vector<GLBounds> fitted;
+    fitted.clear();
+    GetPlumoServices().FitView = [](const GLBounds& box) { fitted.push_back(box); };
+    auto expectFitted = [&](const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(fitted.size(), 1u);
+        const GLBounds want = d.GetPreviewBox();
+        EXPECT_EQ(fitted[0].min, want.min);
+        EXPECT_EQ(fitted[0].max, want.max);
+        fitted.clear();
+    };
+    auto wizard = Make<CGuilocheDlg>();
+    expectFitted("guilloche");
+    EXPECT_GT(d.GetPreviewBox().Width(), 50.0) << "the outer envelope";
+    wizard->UserClick(IDCANCEL);
+    auto reducer = Make<CHypo>();
+    expectFitted("reducer");
+    reducer->UserClick(IDCANCEL);
+    reducer->ShowWindow(SW_SHOW);
+    reducer->OnShown();
+    expectFitted("reducer shown again");
+}
+
 TEST_F(GeneratorDialogs, ReducerDefaultsPreviewAndStatusByLayout)
 {
     auto dlg = Make<CHypo>();

@@ -5,7 +5,9 @@
 // the drawing; screenshots beside the test programs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -29,6 +31,8 @@
 #include "platform/ui/WxDialogView.h"
 #include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxWindowPlacement.h"
+
+#include <GL/glu.h>
 
 #include <X11/extensions/XTest.h>
 #include "platform/testing/ServerPixels.h"
@@ -133,6 +137,24 @@ protected:
             page = page->GetParent();
         return FindNamed(page, wxString::Format("ctl%d", id));
     }
+    // Where a box of the drawing shows, in the canvas's client pixels.
+    wxRect DrawnRect(const GLBounds& box)
+    {
+        const CPlumoView& v = canvas->View();
+        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        for (const GLPoint& p : {box.min, box.max, GLPoint(box.min.x, box.max.y, 0, 0),
+                                 GLPoint(box.max.x, box.min.y, 0, 0)}) {
+            double x = 0, y = 0, z = 0;
+            gluProject(p.x, p.y, 0.0, v.modelview, v.projection, v.viewport, &x, &y, &z);
+            y = v.viewport[3] - y;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+        return wxRect(wxPoint(static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0))),
+                      wxPoint(static_cast<int>(std::ceil(x1)), static_cast<int>(std::ceil(y1))));
+    }
     wxImage Canvas()
     {
         const int n = canvas->FrameCount();
@@ -188,6 +210,16 @@ TEST_F(ClubFootOnScreen, PaletteButtonOpensTheLiveEscapementAndOkWritesIt)
     // The default escapement in the canvas's preview, where the canvas shows.
     ASSERT_EQ(doc->m_Drawing.m_PreviewLines.size(), 4u);
     const wxImage shown = Canvas();
+    // All of it, fitted into the canvas beside the dialog (it reaches well
+    // past the project box).
+    const wxRect whole = DrawnRect(doc->m_Drawing.GetPreviewBox());
+    const wxRect client(wxPoint(0, 0), canvas->GetClientSize());
+    EXPECT_TRUE(client.Contains(whole))
+        << whole.x << "," << whole.y << " " << whole.width << "x" << whole.height;
+    EXPECT_FALSE(whole.Intersects(covered)) << "under the dialog";
+    const int freeWidth = client.width - covered.width;
+    EXPECT_TRUE(whole.width * 2 > freeWidth || whole.height * 2 > client.height)
+        << "fitted, not lost small in the middle";
     EXPECT_GT(DarkPixels(shown, covered), DarkPixels(empty, covered) + 500)
         << "the wheel and pallet drawn";
     SaveShot(platform::testing::ServerPixels(screen), "zarn-clubfoot.png");

@@ -131,7 +131,7 @@ BOOL CSliderGdiCtrl::SetRange(double minimum, double maximum, int decimals, doub
     m_dMax = hi;
     m_dPos = v;
     m_strValue = FormatValue(v, false);
-    m_nState = kLayoutPending;
+    RequestLayout();
     if (redraw) Redraw();
     return TRUE;
 }
@@ -167,7 +167,7 @@ void CSliderGdiCtrl::SetCaption(const CString& caption, BOOL redraw)
 void CSliderGdiCtrl::StoreCaption(const CString& caption, BOOL redraw)
 {
     m_strCaption = caption;
-    m_nState = kLayoutPending;
+    RequestLayout();
     if (redraw) Redraw();
 }
 
@@ -222,8 +222,15 @@ bool CSliderGdiCtrl::NavigationKeyDown() const
     return false;
 }
 
+void CSliderGdiCtrl::RequestLayout()
+{
+    m_nState = kLayoutPending;
+    m_bLayoutDue = true;
+}
+
 void CSliderGdiCtrl::Layout(const CRect& client)
 {
+    m_bLayoutDue = false;
     m_rcBounds = {static_cast<float>(client.left), static_cast<float>(client.top),
                   static_cast<float>(client.Width() - 1), static_cast<float>(client.Height() - 1)};
     m_fMinFontPx = 8 * m_fDpiY / 72;
@@ -273,7 +280,7 @@ void CSliderGdiCtrl::LayoutBoxes()
 void CSliderGdiCtrl::Draw(platform::Graphics& g, const CRect& client)
 {
     m_fDpiY = g.GetDpiY();
-    if (m_nState == kLayoutPending) Layout(client);
+    if (m_nState == kLayoutPending || m_bLayoutDue) Layout(client);
     DrawBackground(g);
     DrawValueBox(g);
     DrawBar(g);
@@ -469,13 +476,17 @@ LRESULT CSliderGdiCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam
             if (tracking) Notify(kChanged);
             return 0;
         }
-        case WM_LBUTTONUP:
+        case WM_LBUTTONUP: {
             if (NavigationKeyDown()) return 0;
+            const bool dragged =
+                m_nState == kActive && Attached() && platform::HasCapture(m_pOwner, m_nID);
             if (m_nState == kActive) Notify(kEndTrack);
             ReleaseMouse();
             m_nState = m_rcGroove.Contains(at.X, at.Y) ? kHot : kNormal;
             Redraw();
+            if (dragged) Notify(kReleasedCapture);
             return 0;
+        }
         case WM_MOUSELEAVE:
             // Moves while the mouse is held come to the slider that holds it.
             if (Attached() && platform::HasCapture(m_pOwner, m_nID)) return 0;
@@ -552,7 +563,7 @@ LRESULT CSliderGdiCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam
             return 0;
         case WM_SIZE:
         case WM_MOVE:
-            m_nState = kLayoutPending;
+            RequestLayout();
             Redraw();
             return 0;
         default:

@@ -2,7 +2,8 @@
 // The companion's anti-aliased value slider that takes over a trackbar of a
 // dialog: a gradient background, a groove with its caption, a thumb, the value
 // (in the groove or a box of its own), dragging, clicks and six keys; changes
-// reach the parent as WM_NOTIFY code 5, the end of a gesture as code 8. A
+// reach the parent as WM_NOTIFY code 5, the end of a gesture as code 8 and the
+// mouse let go after a drag as the capture-released code. A
 // right click shows a balloon with the value above (or below) the thumb.
 #include <memory>
 
@@ -17,6 +18,9 @@ class CSliderGdiCtrl : public CSliderCtrl, public platform::OwnerDrawn {
 public:
     enum { kInt = 3, kFloat = 7, kDouble = 8 };
     enum { kChanged = 5, kEndTrack = 8 };
+    // The common controls' "capture released" code (NM_RELEASEDCAPTURE): sent
+    // after code 8 when the button comes up on a gesture that held the mouse.
+    static constexpr UINT kReleasedCapture = static_cast<UINT>(-16);
     enum State { kLayoutPending = 0, kNormal = 1, kActive = 2, kHot = 3 };
     static constexpr platform::ARGB kBodyColour = 0xFF5B7ACA;
 
@@ -74,6 +78,9 @@ private:
     CString WidestValueText() const;
     bool TextFits(const CString& text, const platform::RectF& r) const;
     platform::FontSpec Font() const;
+    // State 0 and a layout at the next paint. The pointer may leave or pass
+    // by before that paint and change the state: the layout stays due.
+    void RequestLayout();
     void Layout(const CRect& client);
     void LayoutBoxes();
     void Redraw();
@@ -96,6 +103,7 @@ private:
     float m_fMaxFontPx = 0, m_fMinFontPx = 0;
     int m_nValueType;
     int m_nState = kLayoutPending;
+    bool m_bLayoutDue = true;
     CString m_strCaption;
     CString m_strValue;
     double m_dScale = 0;

@@ -99,6 +99,8 @@ BOOL CClubFootDlg::OnInitDialog()
     SetDefaults(g_bPlumoMetric);
     UpdateData(FALSE);
     OnRegen();
+    // The escapement reaches well past a small project: shown whole beside the dialog.
+    FitViewToPreview();
     return TRUE;
 }
 

@@ -102,6 +102,8 @@ ON_NOTIFY_RANGE(5, CGuilocheDlg::IDC_OUT_BAND, CGuilocheDlg::IDC_INNER_PHASE,
                 &CGuilocheDlg::OnEnvelopeChanging)
 ON_NOTIFY_RANGE(8, CGuilocheDlg::IDC_OUT_BAND, CGuilocheDlg::IDC_INNER_PHASE,
                 &CGuilocheDlg::OnEnvelopeEnded)
+ON_NOTIFY(SliderGdi::CSliderGdiCtrl::kReleasedCapture, CGuilocheDlg::IDC_OUT_BAND,
+          &CGuilocheDlg::OnOutBandReleased)
 ON_NOTIFY_RANGE(5, CGuilocheDlg::IDC_ENV1_FREQ, CGuilocheDlg::IDC_ENV2_PHASE,
                 &CGuilocheDlg::OnModifierChanging)
 ON_NOTIFY_RANGE(8, CGuilocheDlg::IDC_ENV1_FREQ, CGuilocheDlg::IDC_ENV2_PHASE,
@@ -191,6 +193,7 @@ BOOL CGuilocheDlg::OnInitDialog()
     }
     UpdateData(FALSE);
     GeneratePattern();
+    FitViewToPreview();
     platform::MoveFocus(this, IDC_NEXT);
     return FALSE;
 }
@@ -403,6 +406,11 @@ void CGuilocheDlg::OnEnvelopeChanging(NMHDR*, LRESULT*)
 void CGuilocheDlg::OnEnvelopeEnded(NMHDR*, LRESULT*)
 {
     OnPreview();
+}
+
+void CGuilocheDlg::OnOutBandReleased(NMHDR*, LRESULT*)
+{
+    GeneratePattern();
 }
 
 void CGuilocheDlg::OnModifierChanging(NMHDR* hdr, LRESULT*)

@@ -93,6 +93,8 @@ protected:
     void OnFillChanged(NMHDR* hdr, LRESULT* result);
     void OnEnvelopeChanging(NMHDR* hdr, LRESULT* result);
     void OnEnvelopeEnded(NMHDR* hdr, LRESULT* result);
+    // The outer band's slider let the mouse go: the envelopes follow it again.
+    void OnOutBandReleased(NMHDR* hdr, LRESULT* result);
     void OnModifierChanging(NMHDR* hdr, LRESULT* result);
     void OnModifierEnded(NMHDR* hdr, LRESULT* result);
     void OnSelectionChanged() { OnPreview(); }

@@ -116,6 +116,7 @@ void CHypo::OnShown()
     KillTimer(kTimer);
     UpdateData(FALSE);
     OnPreview();
+    FitViewToPreview();
 }
 
 void CHypo::UpdateParameters()

@@ -100,6 +100,9 @@ public:
     void SetProjectBox(const GLBounds& box) { m_ProjectBox = box; }
     GLBounds GetProjectBox() const { return m_ProjectBox; }
     GLBounds GetContoursBox() const;
+    // Where the preview lines are drawn, their styles' turns and offsets
+    // applied; the empty box (min above max) without any point.
+    GLBounds GetPreviewBox() const;
 
     // Selection. Clearing keeps the contour given and the other contours of
     // its outermost group.

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "companion/document/CadContour.h"
 #include "companion/document/CadGroup.h"
@@ -25,7 +26,33 @@ GLPoint Turned(GLPoint p, double radians, const GLPoint& centre)
     if (radians != 0.0) p.Rotate(radians * kDegreesPerRadian, centre);
     return p;
 }
+
+GLPoint Styled(const GLPoint& p, const PreviewStyle* style)
+{
+    if (!style) return p;
+    if (style->rotateFirst) return Turned(p, style->angle, style->centre) + style->offset;
+    return Turned(p + style->offset, style->angle, style->centre);
+}
 }  // namespace
+
+GLBounds CDrawing::GetPreviewBox() const
+{
+    constexpr double kFar = std::numeric_limits<double>::infinity();
+    GLBounds box;
+    box.min = GLPoint(kFar, kFar, 0.0, 0.0);
+    box.max = GLPoint(-kFar, -kFar, 0.0, 0.0);
+    for (size_t i = 0; i < m_PreviewLines.size(); ++i) {
+        const PreviewStyle* style = i < m_PreviewStyles.size() ? &m_PreviewStyles[i] : nullptr;
+        for (const GLPoint& p : m_PreviewLines[i]) {
+            const GLPoint q = Styled(p, style);
+            box.min.x = std::min(box.min.x, q.x);
+            box.min.y = std::min(box.min.y, q.y);
+            box.max.x = std::max(box.max.x, q.x);
+            box.max.y = std::max(box.max.y, q.y);
+        }
+    }
+    return box;
+}
 
 void CDrawing::Render()
 {
@@ -64,11 +91,8 @@ void CDrawing::Render()
             else
                 glColor3d(0.0, 0.0, 0.0);
             glBegin(GL_LINE_STRIP);
-            for (GLPoint p : run) {
-                if (style && style->rotateFirst)
-                    p = Turned(p, style->angle, style->centre) + style->offset;
-                else if (style)
-                    p = Turned(p + style->offset, style->angle, style->centre);
+            for (const GLPoint& q : run) {
+                const GLPoint p = Styled(q, style);
                 glVertex3d(p.x, p.y, 0.0);
             }
             glEnd();

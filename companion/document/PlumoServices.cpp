@@ -1,5 +1,7 @@
 #include "companion/document/PlumoServices.h"
 
+#include <cmath>
+
 #include "companion/document/CadGroup.h"
 #include "companion/document/PhotoImage.h"
 #include "companion/document/PlumoDoc.h"
@@ -329,6 +331,19 @@ CWnd* ViewWindow()
 {
     auto f = GetPlumoServices().EditingView;
     return f ? f() : nullptr;
+}
+
+void FitViewTo(const GLBounds& box)
+{
+    const bool bounded = std::isfinite(box.Width()) && std::isfinite(box.Height()) &&
+                         box.Width() >= 0.0 && box.Height() >= 0.0;
+    if (!bounded) return;
+    if (auto f = GetPlumoServices().FitView) f(box);
+}
+
+void FitViewToPreview()
+{
+    if (CDrawing* d = DocumentDrawing()) FitViewTo(d->GetPreviewBox());
 }
 
 CString ChooseSavePath(const CString& title)

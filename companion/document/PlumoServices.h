@@ -8,6 +8,7 @@
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 
+class GLBounds;
 class VCadContour;
 class VCadGroup;
 class CPlumoDoc;
@@ -107,6 +108,9 @@ struct PlumoServices {
     void (*SetToolStep)() = nullptr;
     // CPlumoView as a window: the parent of the generator dialogs.
     CWnd* (*EditingView)() = nullptr;
+    // CPlumoView zoomed and panned so the box shows whole in the part of the
+    // canvas that no window of the program covers (a live dialog beside it).
+    void (*FitView)(const GLBounds& box) = nullptr;
 };
 
 PlumoServices& GetPlumoServices();
@@ -162,6 +166,10 @@ void RemoveMenuItem(UINT id);
 void AddToRecentFiles(const CString& path);
 void SetViewToolStep();
 CWnd* ViewWindow();
+// The view fitted to the box; an empty or unbounded box leaves it as it is.
+void FitViewTo(const GLBounds& box);
+// The view fitted to the drawing's preview lines, after a generator's first preview.
+void FitViewToPreview();
 // A path for File > Save As, empty when the user cancelled.
 CString ChooseSavePath(const CString& title);
 // At program start, before the document: "Zarn" in the suite's data folder

@@ -189,6 +189,9 @@ void CPlumoView::InstallServices()
             photo->pixels.data(), photo->width, photo->height, bytesPerPixel, photo->textureName, 0,
             GL_TEXTURE_2D, GL_TEXTURE_2D, GL_MAX_TEXTURE_SIZE);
     };
+    s.FitView = [](const GLBounds& box) {
+        if (g_pPlumoView) g_pPlumoView->FitView(box);
+    };
     s.ReleaseTexture = [](unsigned int name) {
         CPlumoView* v = g_pPlumoView;
         if (!v || name == 0 || !(v->Host() && v->Host()->MakeCurrent())) return;
@@ -229,6 +232,7 @@ void CPlumoView::RemoveServices()
     s.SetProgressFraction = nullptr;
     s.UpdateTexture = nullptr;
     s.ReleaseTexture = nullptr;
+    s.FitView = nullptr;
 }
 
 void CPlumoView::OnCreate()
@@ -286,6 +290,46 @@ void CPlumoView::OnSize(int /*type*/, int /*cx*/, int /*cy*/)
     }
     CaptureMatrices();
     if (m_pHost && m_pHost->MakeCurrent()) SetUpProjection();
+}
+
+void CPlumoView::FitView(const GLBounds& box)
+{
+    fitBox = box;
+    fitPending = true;
+    ApplyFit();
+    InvalidateOnce(true);
+}
+
+void CPlumoView::ApplyFit()
+{
+    if (viewportWidth <= 0 || viewportHeight <= 0) return;
+    CRect area = m_pHost ? m_pHost->UncoveredClientRect() : CRect();
+    area = CRect(std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, viewportWidth),
+                 std::min(area.bottom, viewportHeight));
+    if (area.IsRectEmpty()) area = CRect(0, 0, viewportWidth, viewportHeight);
+    // Drawing units per pixel at zoom 1, from the projection fitted to the project.
+    const double ux = (orthoRight - orthoLeft) / viewportWidth;
+    const double uy = (orthoTop - orthoBottom) / viewportHeight;
+    if (!(ux > 0.0) || !(uy > 0.0)) return;
+    // A tenth of the box as margin on each side; a point or a line gets some room.
+    const double span = std::max({fitBox.Width(), fitBox.Height(), 1e-6});
+    const double w = std::max(fitBox.Width(), span * 0.01) * 1.2;
+    const double h = std::max(fitBox.Height(), span * 0.01) * 1.2;
+    zoom = std::clamp(std::min(area.Width() * ux / w, area.Height() * uy / h), 0.05, 1000.0);
+    // The box's centre drawn at the area's centre: a point p is drawn at
+    // target + zoom * (p - target - pan).
+    const double cx = orthoLeft + (area.left + area.right) / 2.0 * ux;
+    const double cy = orthoTop - (area.top + area.bottom) / 2.0 * uy;
+    const GLPoint m = fitBox.Center();
+    pan.x = m.x - viewTarget.x - (cx - viewTarget.x) / zoom;
+    pan.y = m.y - viewTarget.y - (cy - viewTarget.y) / zoom;
+    unitsPerPixelX = std::fabs((orthoRight - orthoLeft) / zoom) / viewportWidth;
+    unitsPerPixelY = std::fabs((orthoTop - orthoBottom) / zoom) / viewportHeight;
+    if (unitsPerPixelX != lastUnitsPerPixel) {
+        scaleChanged = true;
+        lastUnitsPerPixel = unitsPerPixelX;
+    }
+    CaptureMatrices();
 }
 
 void CPlumoView::CaptureMatrices()
@@ -399,6 +443,11 @@ void CPlumoView::DocDraw()
 {
     inPaint = true;
     OnSize(-1, 0, 0);
+    if (fitPending) {
+        fitPending = false;
+        ApplyFit();
+        if (m_pHost && m_pHost->MakeCurrent()) SetUpProjection();
+    }
     g_PlumoTraceCode = 7;
     g_PlumoTraceText = "DocDraw";
     DrawProjectArea();

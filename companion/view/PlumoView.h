@@ -17,6 +17,7 @@
 #include "companion/document/Trimmer.h"
 #include "companion/document/ViewDrawState.h"
 #include "companion/kernel/BallController.h"
+#include "companion/kernel/GLBounds.h"
 #include "companion/kernel/GLPoint.h"
 #include "companion/view/DimensionTips.h"
 #include "companion/view/GLOverlay.h"
@@ -76,6 +77,10 @@ public:
     void ScreenToDrawing(GLPoint& result, int x, int y, bool storeRay);
     void ShowStatusMessage(const CString& text, COLORREF colour = 0);
 
+    // Zoom and pan showing the box whole, with a margin, in the part of the
+    // canvas left uncovered; once now and again at the next paint, when a
+    // dialog opened meanwhile stands where it will stay. The turn is kept.
+    void FitView(const GLBounds& box);
     // Commands 310, 311, 312, 314 and 317.
     void OnStandardView(UINT id);
     static unitquaternion StandardRotation(UINT id, int* viewId = nullptr);
@@ -245,6 +250,8 @@ public:
     GLPoint viewTarget;
     GLPoint pan;
     double zoom = 1.0;
+    GLBounds fitBox;
+    bool fitPending = false;
     double depthRange = 5000.0;
     double orthoLeft = 0.0, orthoRight = 0.0, orthoBottom = 0.0, orthoTop = 0.0;
     double unitsPerPixelX = 1.0, unitsPerPixelY = 1.0;
@@ -361,6 +368,7 @@ private:
     void RemoveServices();
     // Applies the projection and the view transform to the current context.
     void SetUpProjection();
+    void ApplyFit();
     void CaptureMatrices();
     void ReportGlError();
     void Autosave();

@@ -5,8 +5,10 @@
 #include <wx/dcmemory.h>
 #include <wx/popupwin.h>
 #include <wx/settings.h>
+#include <wx/toplevel.h>
 
 #include <chrono>
+#include <cmath>
 
 #include "platform/core/Paths.h"
 #include "platform/media/ImageIO.h"
@@ -161,6 +163,36 @@ void PlumoViewCanvas::ClientSize(int& width, int& height) const
     const wxSize sz = GetClientSize() * GetContentScaleFactor();
     width = sz.x;
     height = sz.y;
+}
+
+CRect PlumoViewCanvas::UncoveredClientRect() const
+{
+    const wxRect canvas = GetScreenRect();
+    wxRect free = canvas;
+    const wxWindow* own = wxGetTopLevelParent(const_cast<PlumoViewCanvas*>(this));
+    for (const wxWindow* w : wxTopLevelWindows) {
+        if (w == own || !w->IsShown()) continue;
+        const wxRect over = w->GetScreenRect().Intersect(free);
+        if (over.IsEmpty()) continue;
+        // What is left beside the window on each of its four sides; the largest stays.
+        const wxRect sides[] = {
+            wxRect(free.x, free.y, over.x - free.x, free.height),
+            wxRect(over.GetRight() + 1, free.y, free.GetRight() - over.GetRight(), free.height),
+            wxRect(free.x, free.y, free.width, over.y - free.y),
+            wxRect(free.x, over.GetBottom() + 1, free.width, free.GetBottom() - over.GetBottom()),
+        };
+        const wxRect* best = nullptr;
+        for (const wxRect& r : sides)
+            if (!r.IsEmpty() && (!best || r.width * r.height > best->width * best->height))
+                best = &r;
+        // A window over nearly all of the canvas leaves no useful part: fit to it whole.
+        if (!best || best->width < canvas.width / 4 || best->height < canvas.height / 4) continue;
+        free = *best;
+    }
+    const double k = GetContentScaleFactor();
+    const auto px = [k](int v) { return static_cast<int>(std::lround(v * k)); };
+    return CRect(px(free.x - canvas.x), px(free.y - canvas.y), px(free.GetRight() + 1 - canvas.x),
+                 px(free.GetBottom() + 1 - canvas.y));
 }
 
 void PlumoViewCanvas::CaptureMouse()

@@ -43,6 +43,7 @@ public:
                  COLORREF background) override;
     void HideTip(int index) override;
     bool HasFocus() const override;
+    CRect UncoveredClientRect() const override;
     void SetCursorShape(int shape) override;
     CPoint ClientToScreenPoint(CPoint client) const override
     {

@@ -61,6 +61,14 @@ public:
     virtual void SetCursorShape(int /*shape*/) {}
     // The property pane shows the group a press picked (null for none).
     virtual void ShowGroupProperties(VCadGroup* /*group*/) {}
+    // The largest part of the client area that no other window of the
+    // program stands over (client pixels): where a fitted view goes.
+    virtual CRect UncoveredClientRect() const
+    {
+        int w = 0, h = 0;
+        ClientSize(w, h);
+        return CRect(0, 0, w, h);
+    }
     // A client point in screen pixels, for popup menus.
     virtual CPoint ClientToScreenPoint(CPoint client) const { return client; }
     // The radial context menu at a client point, and whether one is open.

@@ -42,7 +42,10 @@ protected:
 BEGIN_MESSAGE_MAP(SliderDlg, CDialog)
 ON_NOTIFY(5, 1611, &SliderDlg::OnCode)
 ON_NOTIFY(8, 1611, &SliderDlg::OnCode)
+ON_NOTIFY(CSliderGdiCtrl::kReleasedCapture, 1611, &SliderDlg::OnCode)
 END_MESSAGE_MAP()
+
+constexpr UINT kReleased = CSliderGdiCtrl::kReleasedCapture;
 
 TEST(SliderValues, RefusedRangesRoundingClampingAndValueTexts)
 {
@@ -140,11 +143,12 @@ TEST_F(SliderTest, ClicksBesideTheTrackOnTheThumbAndInTheGroove)
         std::vector<UINT> codes;
     };
     const int thumb = static_cast<int>(s.ThumbRect().X + s.ThumbRect().Width / 2);
+    // A press in the groove holds the mouse; the release lets it go.
     const Click clicks[] = {
-        {"right of the track", static_cast<int>(track.GetRight()) + 2, 99, {5, 8}},
-        {"left of the track", static_cast<int>(s.GrooveRect().X) + 1, 0, {5, 8}},
-        {"on the thumb", thumb, 50, {8}},
-        {"in the groove", static_cast<int>(track.X + track.Width / 4), 24.8, {5, 8}},
+        {"right of the track", static_cast<int>(track.GetRight()) + 2, 99, {5, 8, kReleased}},
+        {"left of the track", static_cast<int>(s.GrooveRect().X) + 1, 0, {5, 8, kReleased}},
+        {"on the thumb", thumb, 50, {8, kReleased}},
+        {"in the groove", static_cast<int>(track.X + track.Width / 4), 24.8, {5, 8, kReleased}},
     };
     for (const Click& c : clicks) {
         SCOPED_TRACE(c.what);
@@ -158,6 +162,51 @@ TEST_F(SliderTest, ClicksBesideTheTrackOnTheThumbAndInTheGroove)
     }
     // The thumb press brought the pointer to the thumb's centre.
     EXPECT_EQ(m_input.warps.front().x, 100 + thumb);
+}
+
+// A dialog lays its controls out under the pointer: a leave or a move away
+// may reach a slider between a new range and its first paint.
+TEST_F(SliderTest, APointerPassingBeforeTheFirstPaintStillGetsALayout)
+{
+    CSliderGdiCtrl& s = m_dlg.m_Slider;
+    struct Pass {
+        const char* what;
+        UINT message;
+        int x;
+    };
+    for (const Pass& p : {Pass{"leave", WM_MOUSELEAVE, 0}, Pass{"move away", WM_MOUSEMOVE, 400},
+                          Pass{"button up away", WM_LBUTTONUP, 400}}) {
+        SCOPED_TRACE(p.what);
+        ASSERT_TRUE(s.SetRange(1, 10, 0, 10));
+        Send(p.message, p.x, 15);
+        ASSERT_EQ(s.State(), CSliderGdiCtrl::kNormal);
+        Paint(200);
+        EXPECT_EQ(s.BoundsRect().Width, 199.0f) << "laid out for the new size";
+        EXPECT_FLOAT_EQ(s.ThumbRect().X + s.ThumbRect().Width / 2, s.TrackRect().GetRight())
+            << "the thumb of the new range's maximum at the track's end";
+    }
+}
+
+TEST_F(SliderTest, ADragEndsWithTheReleaseButALostFocusSendsNeither)
+{
+    CSliderGdiCtrl& s = m_dlg.m_Slider;
+    const int y = 15, from = static_cast<int>(s.ThumbRect().X + s.ThumbRect().Width / 2);
+    Hover();
+    Send(WM_LBUTTONDOWN, from, y);
+    Send(WM_MOUSEMOVE, from + 30, y);
+    Send(WM_MOUSEMOVE, from + 60, y);
+    Send(WM_LBUTTONUP, from + 60, y);
+    EXPECT_EQ(m_dlg.m_Codes, (std::vector<UINT>{5, 5, 8, kReleased}));
+    EXPECT_GT(s.GetPos(), 50.0);
+
+    // The focus going elsewhere mid-drag takes the mouse without either code.
+    Paint();
+    const int at = static_cast<int>(s.ThumbRect().X + s.ThumbRect().Width / 2);
+    Hover();
+    Send(WM_LBUTTONDOWN, at, y);
+    s.SendMessage(WM_KILLFOCUS, 0, 0);
+    Send(WM_LBUTTONUP, at, y);
+    EXPECT_TRUE(m_dlg.m_Codes.empty());
 }
 
 TEST_F(SliderTest, PageUpStepsTenDownAndArrowsUpDownAreNotTheSliders)

@@ -5,70 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <functional>
 #include <vector>
 
-#include <wx/display.h>
-#include <wx/frame.h>
-#include <wx/panel.h>
-#include <wx/scrolwin.h>
-#include <wx/sizer.h>
 #include <wx/timer.h>
 
 #include "companion/dialogs/CelticFill.h"
-#include "companion/document/PlumoDoc.h"
-#include "companion/frame/MainFrame.h"
-#include "companion/frame/PlumoApp.h"
-#include "companion/frame/tests/FrameFixture.h"
-#include "companion/view/PlumoViewCanvas.h"
-#include "platform/core/Paths.h"
 #include "platform/core/ProfileSettings.h"
 #include "platform/gl/GLCanvasBase.h"
-#include "platform/testing/OwnScreen.h"
-#include "platform/testing/WxGuiTest.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Wnd.h"
-#include "platform/ui/WxFrameView.h"
-#include "platform/ui/WxWindowPlacement.h"
 
-#include "platform/testing/ServerPixels.h"
-// Xlib's names the test does not use.
-#undef None
-#undef Bool
-#undef Status
-
+#include "companion/frame/tests/ShownFrame.h"
 
 namespace {
 
-platform::testing::OwnScreen& Screen()
-{
-    static platform::testing::OwnScreen screen(1366, 768);
-    return screen;
-}
-
-bool WaitFor(const std::function<bool()>& done, int seconds = 10)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done() && std::chrono::steady_clock::now() < until) platform::testing::PumpWx(20);
-    return done();
-}
-
-void SaveShot(const wxImage& img, const char* name)
-{
-    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"); bin && img.IsOk())
-        img.SaveFile(wxString::FromUTF8(platform::JoinPath(bin, CString("../") + name).GetString()),
-                     wxBITMAP_TYPE_PNG);
-}
-
-wxWindow* FindNamed(wxWindow* root, const wxString& name)
-{
-    if (root->GetName() == name) return root;
-    for (wxWindow* c : root->GetChildren())
-        if (wxWindow* w = FindNamed(c, name)) return w;
-    return nullptr;
-}
+using frametest::FindNamed;
+using frametest::SaveShot;
+using frametest::WaitFor;
 
 platform::GLCanvasBase* FindCanvas(wxWindow* root)
 {
@@ -115,58 +68,7 @@ Tones Count(const wxImage& img)
     return t;
 }
 
-class CelticFillOnScreen : public frametest::PlumoFixture {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
-        ASSERT_TRUE(platform::testing::StartWxOnce());
-        PlumoFixture::SetUp();
-        app.SetCommandLine({});
-        ASSERT_TRUE(app.InitInstance());
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->LoadFrame(app.GetDocument()));
-        wx = platform::WxFrameView::Build(*frame);
-        canvas = new zarn::PlumoViewCanvas(wx->Client());
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(canvas, 1, wxEXPAND);
-        wx->Client()->SetSizer(sizer);
-        platform::PlaceProgramWindow(wx->Frame(), wxSize(1280, 900), "Workspace");
-        frame->ShowWindow(SW_SHOW);
-        wx->Show(true);
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                canvas->Refresh(false);
-                return canvas->FrameCount() >= 2;
-            },
-            30));
-        platform::testing::PumpWx(200);
-    }
-    void TearDown() override
-    {
-        if (frame && frame->IsWindow()) frame->DestroyWindow();
-        platform::testing::PumpWx(100);
-        frame.reset();
-        app.ExitInstance();
-        PlumoFixture::TearDown();
-    }
-    // A control of the palette, found beside its transparency slider (the
-    // property page names its own controls too).
-    wxWindow* PaletteControl(int id)
-    {
-        wxWindow* slider = FindNamed(wx->Frame(), "ctl1611");
-        if (!slider) return nullptr;
-        wxWindow* page = slider;
-        while (page->GetParent() && !dynamic_cast<wxScrolledWindow*>(page))
-            page = page->GetParent();
-        return FindNamed(page, wxString::Format("ctl%d", id));
-    }
-
-    CPlumoApp app;
-    std::unique_ptr<CMainFrame> frame;
-    platform::WxFrameView* wx = nullptr;
-    zarn::PlumoViewCanvas* canvas = nullptr;
-};
+class CelticFillOnScreen : public frametest::ShownFrame {};
 
 TEST_F(CelticFillOnScreen, PaletteButtonPreviewAndOkPutTheKnotInTheDrawing)
 {

@@ -120,6 +120,26 @@ TEST_F(GeneratorDialogs, GuillocheOpensWithItsEnvelopesAndPreviewsOnTheSliderCod
     EXPECT_TRUE(d.m_PreviewLines[1].empty());
 }
 
+TEST_F(GeneratorDialogs, GuillocheOuterBandLettingTheMouseGoRedrawsTheEnvelopesAlone)
+{
+    auto dlg = Make<CGuilocheDlg>();
+    dlg->UserClick(CGuilocheDlg::IDC_PREVIEW);
+    ASSERT_EQ(Runs(), 12u);
+    const std::vector<std::vector<GLPoint>> before = d.m_PreviewLines;
+    dlg->m_OutBand.SetPos(80.0);
+    // Only the outer band's slider answers the release.
+    dlg->UserNotify(CGuilocheDlg::IDC_IN_BAND, SliderGdi::CSliderGdiCtrl::kReleasedCapture);
+    EXPECT_EQ(d.m_PreviewLines, before);
+    dlg->UserNotify(CGuilocheDlg::IDC_OUT_BAND, SliderGdi::CSliderGdiCtrl::kReleasedCapture);
+    ASSERT_EQ(Runs(), 12u);
+    ASSERT_EQ(d.m_PreviewLines[0].size(), 3000u) << "the envelopes' own sampling";
+    EXPECT_NEAR(std::hypot(d.m_PreviewLines[0][0].x, d.m_PreviewLines[0][0].y),
+                CGuillocheGeometry::ConicRadius(kTwoPi, 40.0, 0.75, 2), 1e-9)
+        << "80 % of the maximum radius";
+    EXPECT_EQ(d.m_PreviewLines[1].size(), 3000u);
+    for (size_t i = 2; i < Runs(); ++i) EXPECT_EQ(d.m_PreviewLines[i], before[i]) << "fill " << i;
+}
+
 TEST_F(GeneratorDialogs, GuillocheLevelSpinShowsEachLevelsModifiers)
 {
     auto dlg = Make<CGuilocheDlg>();
@@ -190,6 +210,32 @@ TEST_F(GeneratorDialogs, GuillocheCancelKeepsEverySliderForTheNextShow)
     EXPECT_TRUE(dlg->IsWindowVisible());
     EXPECT_EQ(dlg->m_OuterCoeff.GetPos(), 0.5);
     EXPECT_EQ(dlg->Control(CGuilocheDlg::IDC_MAX_RADIUS).text, "42");
+}
+
+// The previews reach past a small project: the view is fitted to each first one.
+TEST_F(GeneratorDialogs, EachGeneratorFitsTheViewToItsFirstPreview)
+{
+    static std::vector<GLBounds> fitted;
+    fitted.clear();
+    GetPlumoServices().FitView = [](const GLBounds& box) { fitted.push_back(box); };
+    auto expectFitted = [&](const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(fitted.size(), 1u);
+        const GLBounds want = d.GetPreviewBox();
+        EXPECT_EQ(fitted[0].min, want.min);
+        EXPECT_EQ(fitted[0].max, want.max);
+        fitted.clear();
+    };
+    auto wizard = Make<CGuilocheDlg>();
+    expectFitted("guilloche");
+    EXPECT_GT(d.GetPreviewBox().Width(), 50.0) << "the outer envelope";
+    wizard->UserClick(IDCANCEL);
+    auto reducer = Make<CHypo>();
+    expectFitted("reducer");
+    reducer->UserClick(IDCANCEL);
+    reducer->ShowWindow(SW_SHOW);
+    reducer->OnShown();
+    expectFitted("reducer shown again");
 }
 
 TEST_F(GeneratorDialogs, ReducerDefaultsPreviewAndStatusByLayout)

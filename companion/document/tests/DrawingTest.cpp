@@ -374,4 +374,26 @@ TEST_F(ZarnDrawing, SelectedGroupsAndTheSelectionBox)
     d.DeleteAll();
 }
 
+TEST_F(ZarnDrawing, ThePreviewBoxIsWhereTheStyledPreviewIsDrawn)
+{
+    const GLBounds none = d.GetPreviewBox();
+    EXPECT_GT(none.min.x, none.max.x) << "empty without preview lines";
+    const std::vector<GLPoint> run{GLPoint(1, 0.025), GLPoint(2, 0.025)};
+    d.m_PreviewLines = {run, run, run, {}};
+    PreviewStyle turnFirst;
+    turnFirst.angle = 3.141592653589793 / 2;
+    turnFirst.offset = GLPoint(3, 0);
+    turnFirst.rotateFirst = true;
+    PreviewStyle moveFirst = turnFirst;
+    moveFirst.rotateFirst = false;
+    d.m_PreviewStyles = {turnFirst, moveFirst};
+    // Turned then moved: x 2.975, y 1 to 2; moved then turned: x -0.025, y 4
+    // to 5; the third as it is.
+    const GLBounds box = d.GetPreviewBox();
+    EXPECT_NEAR(box.min.x, -0.025, 1e-12);
+    EXPECT_NEAR(box.max.x, 2.975, 1e-12);
+    EXPECT_NEAR(box.min.y, 0.025, 1e-12);
+    EXPECT_NEAR(box.max.y, 5.0, 1e-12);
+}
+
 }  // namespace

@@ -5,66 +5,23 @@
 // the drawing; screenshots beside the test programs.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <functional>
+#include <algorithm>
+#include <cmath>
 
 #include <wx/dialog.h>
-#include <wx/display.h>
-#include <wx/frame.h>
-#include <wx/scrolwin.h>
-#include <wx/sizer.h>
-#include <wx/uiaction.h>
 
 #include "companion/dialogs/ClubFootDlg.h"
-#include "companion/document/PlumoDoc.h"
 #include "companion/frame/DialogSlots.h"
-#include "companion/frame/MainFrame.h"
-#include "companion/frame/PlumoApp.h"
-#include "companion/frame/tests/FrameFixture.h"
-#include "companion/view/PlumoViewCanvas.h"
-#include "platform/core/Paths.h"
-#include "platform/testing/OwnScreen.h"
-#include "platform/testing/WxGuiTest.h"
 #include "platform/ui/WxDialogView.h"
-#include "platform/ui/WxFrameView.h"
-#include "platform/ui/WxWindowPlacement.h"
 
-#include <X11/extensions/XTest.h>
-#include "platform/testing/ServerPixels.h"
-#undef None
-#undef Bool
-#undef Status
+#include "companion/frame/tests/ShownFrame.h"
+
+#include <GL/glu.h>
 
 namespace {
 
-platform::testing::OwnScreen& Screen()
-{
-    static platform::testing::OwnScreen screen(1366, 768);
-    return screen;
-}
-
-bool WaitFor(const std::function<bool()>& done, int seconds = 10)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done() && std::chrono::steady_clock::now() < until) platform::testing::PumpWx(20);
-    return done();
-}
-
-void SaveShot(const wxImage& img, const char* name)
-{
-    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"); bin && img.IsOk())
-        img.SaveFile(wxString::FromUTF8(platform::JoinPath(bin, CString("../") + name).GetString()),
-                     wxBITMAP_TYPE_PNG);
-}
-
-wxWindow* FindNamed(wxWindow* root, const wxString& name)
-{
-    if (root->GetName() == name) return root;
-    for (wxWindow* c : root->GetChildren())
-        if (wxWindow* w = FindNamed(c, name)) return w;
-    return nullptr;
-}
+using frametest::SaveShot;
+using frametest::WaitFor;
 
 // The preview's black lines: well darker than the paper and the grid; what
 // stands over the canvas (the dialog) left out.
@@ -87,81 +44,43 @@ int DifferentPixels(const wxImage& a, const wxImage& b)
     return n;
 }
 
-class ClubFootOnScreen : public frametest::PlumoFixture {
+class ClubFootOnScreen : public frametest::ShownFrame {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
-        ASSERT_TRUE(platform::testing::StartWxOnce());
-        PlumoFixture::SetUp();
-        app.SetCommandLine({});
-        ASSERT_TRUE(app.InitInstance());
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->LoadFrame(app.GetDocument()));
-        wx = platform::WxFrameView::Build(*frame);
-        canvas = new zarn::PlumoViewCanvas(wx->Client());
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(canvas, 1, wxEXPAND);
-        wx->Client()->SetSizer(sizer);
-        platform::PlaceProgramWindow(wx->Frame(), wxSize(1280, 900), "Workspace");
-        frame->ShowWindow(SW_SHOW);
-        wx->Show(true);
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                canvas->Refresh(false);
-                return canvas->FrameCount() >= 2;
-            },
-            30))
-            << "the canvas draws";
-        platform::testing::PumpWx(300);
-    }
     void TearDown() override
     {
         zarn::ClearDialogSlots();
-        if (frame && frame->IsWindow()) frame->DestroyWindow();
-        platform::testing::PumpWx(100);
-        frame.reset();
-        app.ExitInstance();
-        PlumoFixture::TearDown();
+        ShownFrame::TearDown();
     }
-    wxWindow* PaletteControl(int id)
+    // Where a box of the drawing shows, in the canvas's client pixels.
+    wxRect DrawnRect(const GLBounds& box)
     {
-        wxWindow* slider = FindNamed(wx->Frame(), "ctl1611");
-        if (!slider) return nullptr;
-        wxWindow* page = slider;
-        while (page->GetParent() && !dynamic_cast<wxScrolledWindow*>(page))
-            page = page->GetParent();
-        return FindNamed(page, wxString::Format("ctl%d", id));
+        const CPlumoView& v = canvas->View();
+        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        for (const GLPoint& p : {box.min, box.max, GLPoint(box.min.x, box.max.y, 0, 0),
+                                 GLPoint(box.max.x, box.min.y, 0, 0)}) {
+            double x = 0, y = 0, z = 0;
+            gluProject(p.x, p.y, 0.0, v.modelview, v.projection, v.viewport, &x, &y, &z);
+            y = v.viewport[3] - y;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+        return wxRect(wxPoint(static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0))),
+                      wxPoint(static_cast<int>(std::ceil(x1)), static_cast<int>(std::ceil(y1))));
     }
-    wxImage Canvas()
-    {
-        const int n = canvas->FrameCount();
-        canvas->Refresh(false);
-        WaitFor([&] { return canvas->FrameCount() > n; });
-        platform::testing::PumpWx(50);
-        return platform::testing::ServerPixels(canvas->GetScreenRect());
-    }
-
-    CPlumoApp app;
-    std::unique_ptr<CMainFrame> frame;
-    platform::WxFrameView* wx = nullptr;
-    zarn::PlumoViewCanvas* canvas = nullptr;
 };
 
 TEST_F(ClubFootOnScreen, PaletteButtonOpensTheLiveEscapementAndOkWritesIt)
 {
     CPlumoDoc* doc = app.GetDocument();
-    const wxImage empty = Canvas();
+    const wxImage empty = CanvasShot();
 
     wxWindow* button = PaletteControl(384);
     ASSERT_NE(button, nullptr) << "the palette's club-foot button";
     const wxRect screen = wxDisplay(0u).GetGeometry();
     ASSERT_TRUE(screen.Contains(button->GetScreenRect()));
-    wxUIActionSimulator sim;
-    const wxRect b = button->GetScreenRect();
-    sim.MouseMove(b.GetPosition() + wxPoint(b.width / 2, b.height / 2));
-    platform::testing::PumpWx(50);
-    sim.MouseClick();
+    ClickPalette(button);
     ASSERT_TRUE(WaitFor([&] { return doc->m_pDialogs[5] != nullptr; }));
     auto* dlg = dynamic_cast<CClubFootDlg*>(doc->m_pDialogs[5]);
     ASSERT_NE(dlg, nullptr);
@@ -187,7 +106,17 @@ TEST_F(ClubFootOnScreen, PaletteButtonOpensTheLiveEscapementAndOkWritesIt)
 
     // The default escapement in the canvas's preview, where the canvas shows.
     ASSERT_EQ(doc->m_Drawing.m_PreviewLines.size(), 4u);
-    const wxImage shown = Canvas();
+    const wxImage shown = CanvasShot();
+    // All of it, fitted into the canvas beside the dialog (it reaches well
+    // past the project box).
+    const wxRect whole = DrawnRect(doc->m_Drawing.GetPreviewBox());
+    const wxRect client(wxPoint(0, 0), canvas->GetClientSize());
+    EXPECT_TRUE(client.Contains(whole))
+        << whole.x << "," << whole.y << " " << whole.width << "x" << whole.height;
+    EXPECT_FALSE(whole.Intersects(covered)) << "under the dialog";
+    const int freeWidth = client.width - covered.width;
+    EXPECT_TRUE(whole.width * 2 > freeWidth || whole.height * 2 > client.height)
+        << "fitted, not lost small in the middle";
     EXPECT_GT(DarkPixels(shown, covered), DarkPixels(empty, covered) + 500)
         << "the wheel and pallet drawn";
     SaveShot(platform::testing::ServerPixels(screen), "zarn-clubfoot.png");
@@ -196,14 +125,14 @@ TEST_F(ClubFootOnScreen, PaletteButtonOpensTheLiveEscapementAndOkWritesIt)
     dlg->UserSetText(CClubFootDlg::IDC_TEETH, "30");
     dlg->UserClick(CClubFootDlg::IDC_REGEN);
     EXPECT_EQ(doc->m_Drawing.m_PreviewLines[0].size() % 30, 0u);
-    EXPECT_GT(DifferentPixels(shown, Canvas()), 500) << "the thirty-tooth wheel drawn";
+    EXPECT_GT(DifferentPixels(shown, CanvasShot()), 500) << "the thirty-tooth wheel drawn";
 
     // Simulate swings the pallet on the timer; one frame mid-swing.
     dlg->UserClick(CClubFootDlg::IDC_ADD_FORK);
-    const wxImage still = Canvas();
+    const wxImage still = CanvasShot();
     dlg->UserClick(CClubFootDlg::IDC_SIMULATE);
     ASSERT_TRUE(WaitFor([&] { return dlg->m_dSimTime > 0.1; }));
-    EXPECT_GT(DifferentPixels(still, Canvas()), 200) << "the pallet and lever moved";
+    EXPECT_GT(DifferentPixels(still, CanvasShot()), 200) << "the pallet and lever moved";
     SaveShot(platform::testing::ServerPixels(screen), "zarn-clubfoot-simulation.png");
 
     // OK with the fork puts ten contours into the drawing and closes.

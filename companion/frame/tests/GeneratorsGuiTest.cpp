@@ -5,64 +5,19 @@
 // the test programs.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <functional>
-
-#include <wx/display.h>
-#include <wx/frame.h>
-#include <wx/scrolwin.h>
-#include <wx/sizer.h>
-#include <wx/timer.h>
 #include <wx/toplevel.h>
-#include <wx/uiaction.h>
 
 #include "companion/dialogs/GuilocheDlg.h"
 #include "companion/dialogs/Hypo.h"
-#include "companion/document/PlumoDoc.h"
-#include "companion/frame/MainFrame.h"
-#include "companion/frame/PlumoApp.h"
-#include "companion/frame/tests/FrameFixture.h"
 #include "companion/tools/RadialMenuWindow.h"
-#include "companion/view/PlumoViewCanvas.h"
-#include "platform/core/Paths.h"
-#include "platform/testing/OwnScreen.h"
-#include "platform/testing/WxGuiTest.h"
 #include "platform/ui/WxDialogView.h"
-#include "platform/ui/WxFrameView.h"
-#include "platform/ui/WxWindowPlacement.h"
 
-#include "platform/testing/ServerPixels.h"
+#include "companion/frame/tests/ShownFrame.h"
 
 namespace {
 
-platform::testing::OwnScreen& Screen()
-{
-    static platform::testing::OwnScreen screen(1366, 768);
-    return screen;
-}
-
-bool WaitFor(const std::function<bool()>& done, int seconds = 10)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done() && std::chrono::steady_clock::now() < until) platform::testing::PumpWx(20);
-    return done();
-}
-
-void SaveShot(const wxImage& img, const char* name)
-{
-    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"); bin && img.IsOk())
-        img.SaveFile(wxString::FromUTF8(platform::JoinPath(bin, CString("../") + name).GetString()),
-                     wxBITMAP_TYPE_PNG);
-}
-
-wxWindow* FindNamed(wxWindow* root, const wxString& name)
-{
-    if (root->GetName() == name) return root;
-    for (wxWindow* c : root->GetChildren())
-        if (wxWindow* w = FindNamed(c, name)) return w;
-    return nullptr;
-}
+using frametest::SaveShot;
+using frametest::WaitFor;
 
 // Pixels of a colour family on the canvas: near black (the preview runs
 // without a style), or the reducer's rotor red.
@@ -87,69 +42,13 @@ bool Green(int r, int g, int b)
     return g > 90 && g > r + 40 && g > b + 20;
 }
 
-class GeneratorsOnScreen : public frametest::PlumoFixture {
+class GeneratorsOnScreen : public frametest::ShownFrame {
 protected:
-    void SetUp() override
+    void InstallSeams() override
     {
-        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
-        ASSERT_TRUE(platform::testing::StartWxOnce());
-        PlumoFixture::SetUp();
-        app.SetCommandLine({});
-        ASSERT_TRUE(app.InitInstance());
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->LoadFrame(app.GetDocument()));
-        wx = platform::WxFrameView::Build(*frame);
-        canvas = new zarn::PlumoViewCanvas(wx->Client());
         frame->m_wndToolsPane.m_wndToolsMain.InstallTransparencySeam();
         zarn::InstallRadialMenu();
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(canvas, 1, wxEXPAND);
-        wx->Client()->SetSizer(sizer);
-        platform::PlaceProgramWindow(wx->Frame(), wxSize(1280, 900), "Workspace");
-        frame->ShowWindow(SW_SHOW);
-        wx->Show(true);
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                canvas->Refresh(false);
-                return canvas->FrameCount() >= 2;
-            },
-            30))
-            << "the canvas draws";
-        platform::testing::PumpWx(300);
-        palette = &frame->m_wndToolsPane.m_wndToolsMain;
     }
-    void TearDown() override
-    {
-        if (frame && frame->IsWindow()) frame->DestroyWindow();
-        platform::testing::PumpWx(100);
-        frame.reset();
-        app.ExitInstance();
-        PlumoFixture::TearDown();
-    }
-    // The palette's window of a control, beside the slider (the property
-    // page names its own controls too).
-    wxWindow* Control(int id)
-    {
-        wxWindow* slider = FindNamed(wx->Frame(), "ctl1611");
-        if (!slider) return nullptr;
-        wxWindow* page = slider;
-        while (page->GetParent() && !dynamic_cast<wxScrolledWindow*>(page))
-            page = page->GetParent();
-        return FindNamed(page, wxString::Format("ctl%d", id));
-    }
-    void NextFrame()
-    {
-        const int n = canvas->FrameCount();
-        canvas->Refresh(false);
-        WaitFor([&] { return canvas->FrameCount() > n; });
-        platform::testing::PumpWx(50);
-    }
-
-    CPlumoApp app;
-    std::unique_ptr<CMainFrame> frame;
-    platform::WxFrameView* wx = nullptr;
-    zarn::PlumoViewCanvas* canvas = nullptr;
-    CToolsMain* palette = nullptr;
 
     // The dialog's window, whole on the screen.
     void ExpectOnScreen(CDialog* dlg, const char* name)
@@ -177,11 +76,6 @@ protected:
         if (!view) return;
         wxGetTopLevelParent(view->Window())->Move(0, 90);
         platform::testing::PumpWx(200);
-    }
-    wxImage CanvasShot()
-    {
-        NextFrame();
-        return platform::testing::ServerPixels(canvas->GetScreenRect());
     }
 };
 

@@ -4,15 +4,8 @@
 // solid; screenshots beside the test programs.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <functional>
+#include <cmath>
 
-#include <wx/display.h>
-#include <wx/frame.h>
-#include <wx/panel.h>
-#include <wx/scrolwin.h>
-#include <wx/sizer.h>
 #include <wx/toplevel.h>
 
 #include "companion/dialogs/ProjectDlgs.h"
@@ -20,42 +13,16 @@
 #include "companion/dialogs/SeaShells.h"
 #include "companion/document/CadContour.h"
 #include "companion/document/CadGroup.h"
-#include "companion/document/PlumoDoc.h"
 #include "companion/document/tests/DocumentFixture.h"
-#include "companion/frame/MainFrame.h"
-#include "companion/frame/PlumoApp.h"
-#include "companion/frame/tests/FrameFixture.h"
-#include "companion/view/PlumoViewCanvas.h"
-#include "platform/core/Paths.h"
-#include "platform/testing/OwnScreen.h"
-#include "platform/testing/ServerPixels.h"
-#include "platform/testing/WxGuiTest.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/WxDialogView.h"
-#include "platform/ui/WxFrameView.h"
-#include "platform/ui/WxWindowPlacement.h"
+
+#include "companion/frame/tests/ShownFrame.h"
 
 namespace {
 
-platform::testing::OwnScreen& Screen()
-{
-    static platform::testing::OwnScreen screen(1366, 768);
-    return screen;
-}
-
-bool WaitFor(const std::function<bool()>& done, int seconds = 10)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done() && std::chrono::steady_clock::now() < until) platform::testing::PumpWx(20);
-    return done();
-}
-
-void SaveShot(const wxImage& img, const char* name)
-{
-    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"); bin && img.IsOk())
-        img.SaveFile(wxString::FromUTF8(platform::JoinPath(bin, CString("../") + name).GetString()),
-                     wxBITMAP_TYPE_PNG);
-}
+using frametest::SaveShot;
+using frametest::WaitFor;
 
 // The previews' colour (0.05, 0, 0.05), give or take the line's smoothing.
 int PreviewPixels(const wxImage& img)
@@ -66,6 +33,15 @@ int PreviewPixels(const wxImage& img)
             const int r = img.GetRed(x, y), g = img.GetGreen(x, y), b = img.GetBlue(x, y);
             n += r < 40 && g < 15 && b < 40 && std::abs(r - b) < 8;
         }
+    return n;
+}
+
+// The sliders' gradient body: blue well above red, which the grey face never is.
+int BodyPixels(const wxImage& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x) n += img.GetBlue(x, y) > img.GetRed(x, y) + 40;
     return n;
 }
 
@@ -83,50 +59,8 @@ int LitChanged(const wxImage& before, const wxImage& after)
     return n;
 }
 
-class SolidsOnScreen : public frametest::PlumoFixture {
+class SolidsOnScreen : public frametest::ShownFrame {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
-        ASSERT_TRUE(platform::testing::StartWxOnce());
-        PlumoFixture::SetUp();
-        app.SetCommandLine({});
-        ASSERT_TRUE(app.InitInstance());
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->LoadFrame(app.GetDocument()));
-        wx = platform::WxFrameView::Build(*frame);
-        canvas = new zarn::PlumoViewCanvas(wx->Client());
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(canvas, 1, wxEXPAND);
-        wx->Client()->SetSizer(sizer);
-        platform::PlaceProgramWindow(wx->Frame(), wxSize(1280, 900), "Workspace");
-        frame->ShowWindow(SW_SHOW);
-        wx->Show(true);
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                canvas->Refresh(false);
-                return canvas->FrameCount() >= 2;
-            },
-            30))
-            << "the canvas draws";
-        platform::testing::PumpWx(300);
-        palette = &frame->m_wndToolsPane.m_wndToolsMain;
-    }
-    void TearDown() override
-    {
-        if (frame && frame->IsWindow()) frame->DestroyWindow();
-        platform::testing::PumpWx(100);
-        frame.reset();
-        app.ExitInstance();
-        PlumoFixture::TearDown();
-    }
-    void NextFrame()
-    {
-        const int n = canvas->FrameCount();
-        canvas->Refresh(false);
-        WaitFor([&] { return canvas->FrameCount() > n; });
-        platform::testing::PumpWx(50);
-    }
     void Fit(double x0, double y0, double x1, double y1)
     {
         GLBounds box;
@@ -146,17 +80,6 @@ protected:
         top->Move(0, 90);
         platform::testing::PumpWx(200);
     }
-    wxImage CanvasShot()
-    {
-        NextFrame();
-        return platform::testing::ServerPixels(canvas->GetScreenRect());
-    }
-
-    CPlumoApp app;
-    std::unique_ptr<CMainFrame> frame;
-    platform::WxFrameView* wx = nullptr;
-    zarn::PlumoViewCanvas* canvas = nullptr;
-    CToolsMain* palette = nullptr;
 };
 
 TEST_F(SolidsOnScreen, RingPulleyPreviewsItsSectionBesideTheDialog)
@@ -168,6 +91,15 @@ TEST_F(SolidsOnScreen, RingPulleyPreviewsItsSectionBesideTheDialog)
     auto* dlg = dynamic_cast<CRingPulley*>(doc->m_pDialogs[2]);
     ASSERT_NE(dlg, nullptr);
     ExpectOnScreenAside(dlg, "Non-timing Pulleys");
+    // Every slider painted: the blue rim of its body, not the dialog's grey face.
+    auto* view = dynamic_cast<platform::WxDialogView*>(dlg->View());
+    for (int id : {CRingPulley::IDC_GROOVES, CRingPulley::IDC_DEPTH, CRingPulley::IDC_WALL_ANGLE,
+                   CRingPulley::IDC_SEPARATION}) {
+        wxWindow* w = view->Widget(id);
+        ASSERT_NE(w, nullptr) << id;
+        const wxRect r = w->GetScreenRect();
+        EXPECT_GT(BodyPixels(platform::testing::ServerPixels(r)), r.width * r.height / 10) << id;
+    }
     const wxImage shot = CanvasShot();
     SaveShot(platform::testing::ServerPixels(wxDisplay(0u).GetGeometry()), "zarn-ring-pulley.png");
     EXPECT_GT(PreviewPixels(shot), before + 200) << "the section in the preview colour";

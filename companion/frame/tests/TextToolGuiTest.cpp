@@ -4,68 +4,20 @@
 // the test programs.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <functional>
-
-#include <wx/display.h>
-#include <wx/frame.h>
-#include <wx/scrolwin.h>
-#include <wx/sizer.h>
-#include <wx/uiaction.h>
 
 #include "companion/dialogs/TextTool.h"
-#include "companion/document/PlumoDoc.h"
-#include "companion/frame/MainFrame.h"
-#include "companion/frame/PlumoApp.h"
-#include "companion/frame/tests/FrameFixture.h"
-#include "companion/view/PlumoViewCanvas.h"
-#include "platform/core/Paths.h"
 #include "platform/core/ProfileSettings.h"
-#include "platform/testing/OwnScreen.h"
-#include "platform/testing/WxGuiTest.h"
 #include "platform/ui/WxDialogView.h"
-#include "platform/ui/WxFrameView.h"
-#include "platform/ui/WxWindowPlacement.h"
 
-#include <X11/extensions/XTest.h>
-#include "platform/testing/ServerPixels.h"
-#undef None
-#undef Bool
-#undef Status
+#include "companion/frame/tests/ShownFrame.h"
 
 namespace {
 
+using frametest::SaveShot;
+using frametest::WaitFor;
+
 constexpr double kPi = 3.14159265358979323846;
-
-platform::testing::OwnScreen& Screen()
-{
-    static platform::testing::OwnScreen screen(1366, 768);
-    return screen;
-}
-
-bool WaitFor(const std::function<bool()>& done, int seconds = 10)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done() && std::chrono::steady_clock::now() < until) platform::testing::PumpWx(20);
-    return done();
-}
-
-void SaveShot(const wxImage& img, const char* name)
-{
-    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"); bin && img.IsOk())
-        img.SaveFile(wxString::FromUTF8(platform::JoinPath(bin, CString("../") + name).GetString()),
-                     wxBITMAP_TYPE_PNG);
-}
-
-wxWindow* FindNamed(wxWindow* root, const wxString& name)
-{
-    if (root->GetName() == name) return root;
-    for (wxWindow* c : root->GetChildren())
-        if (wxWindow* w = FindNamed(c, name)) return w;
-    return nullptr;
-}
 
 // Pixels darker than the paper and the dialog's face.
 int DarkPixels(const wxImage& img)
@@ -87,66 +39,7 @@ int LinePixels(const wxImage& img)
     return n;
 }
 
-class TextToolOnScreen : public frametest::PlumoFixture {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
-        ASSERT_TRUE(platform::testing::StartWxOnce());
-        PlumoFixture::SetUp();
-        app.SetCommandLine({});
-        ASSERT_TRUE(app.InitInstance());
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->LoadFrame(app.GetDocument()));
-        wx = platform::WxFrameView::Build(*frame);
-        canvas = new zarn::PlumoViewCanvas(wx->Client());
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(canvas, 1, wxEXPAND);
-        wx->Client()->SetSizer(sizer);
-        platform::PlaceProgramWindow(wx->Frame(), wxSize(1280, 900), "Workspace");
-        frame->ShowWindow(SW_SHOW);
-        wx->Show(true);
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                canvas->Refresh(false);
-                return canvas->FrameCount() >= 2;
-            },
-            30))
-            << "the canvas draws";
-        platform::testing::PumpWx(300);
-    }
-    void TearDown() override
-    {
-        if (frame && frame->IsWindow()) frame->DestroyWindow();
-        platform::testing::PumpWx(100);
-        frame.reset();
-        app.ExitInstance();
-        PlumoFixture::TearDown();
-    }
-    // The palette's window of a control, beside its slider.
-    wxWindow* PaletteControl(int id)
-    {
-        wxWindow* slider = FindNamed(wx->Frame(), "ctl1611");
-        if (!slider) return nullptr;
-        wxWindow* page = slider;
-        while (page->GetParent() && !dynamic_cast<wxScrolledWindow*>(page))
-            page = page->GetParent();
-        return FindNamed(page, wxString::Format("ctl%d", id));
-    }
-    wxImage Canvas()
-    {
-        const int n = canvas->FrameCount();
-        canvas->Refresh(false);
-        WaitFor([&] { return canvas->FrameCount() > n; });
-        platform::testing::PumpWx(50);
-        return platform::testing::ServerPixels(canvas->GetScreenRect());
-    }
-
-    CPlumoApp app;
-    std::unique_ptr<CMainFrame> frame;
-    platform::WxFrameView* wx = nullptr;
-    zarn::PlumoViewCanvas* canvas = nullptr;
-};
+class TextToolOnScreen : public frametest::ShownFrame {};
 
 TEST_F(TextToolOnScreen, PaletteButtonWritesTheTextAlongTheSelectedArc)
 {
@@ -160,7 +53,7 @@ TEST_F(TextToolOnScreen, PaletteButtonWritesTheTextAlongTheSelectedArc)
     curve->AddObject(arc, false, false);
     curve->selection = 1;
     doc->m_Drawing.AddContour(curve, false);
-    const int before = LinePixels(Canvas());
+    const int before = LinePixels(CanvasShot());
 
     int shown = 0;
     platform::ScriptModal(CTextTool::IDD, [&](CDialog& dlg) {
@@ -176,14 +69,10 @@ TEST_F(TextToolOnScreen, PaletteButtonWritesTheTextAlongTheSelectedArc)
     wxWindow* button = PaletteControl(1006);
     ASSERT_NE(button, nullptr) << "the palette's text button";
     ASSERT_TRUE(wxDisplay(0u).GetGeometry().Contains(button->GetScreenRect()));
-    wxUIActionSimulator sim;
-    const wxRect b = button->GetScreenRect();
-    sim.MouseMove(b.GetPosition() + wxPoint(b.width / 2, b.height / 2));
-    platform::testing::PumpWx(50);
-    sim.MouseClick();
+    ClickPalette(button);
     ASSERT_TRUE(WaitFor([&] { return shown == 1; }));
     ASSERT_TRUE(WaitFor([&] { return doc->m_Drawing.GetContourCount() > 12; }));
-    const wxImage shot = Canvas();
+    const wxImage shot = CanvasShot();
     SaveShot(shot, "zarn-text-along-arc.png");
     EXPECT_GT(LinePixels(shot), before + 300) << "the glyphs drawn over the arc";
     // Every glyph lies over the arc, none below its chord.

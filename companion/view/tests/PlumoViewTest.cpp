@@ -102,6 +102,49 @@ TEST_F(ViewFixture, ScreenToDrawingInvertsTheDrawingOfAPoint)
     }
 }
 
+TEST_F(ViewFixture, FittingShowsABoxWholeWhereNoWindowCoversTheCanvas)
+{
+    SetProjectBox(0, 0, 100, 100);
+    host.Resize(1000, 650);
+    view->OnSize(-1, 0, 0);
+    const double top[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    struct {
+        const char* what;
+        CRect free;
+        double x0, y0, x1, y1;
+    } cases[] = {
+        {"past the project, whole canvas", CRect(), -140, -150, 140, 60},
+        {"a dialog over the right", CRect(0, 0, 620, 650), -140, -150, 140, 60},
+        {"a dialog over the left, a small box", CRect(380, 0, 1000, 650), 70, 80, 72, 81},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.uncovered = c.free;
+        GLBounds box;
+        box.min = GLPoint(c.x0, c.y0, 0, 0);
+        box.max = GLPoint(c.x1, c.y1, 0, 0);
+        FitViewTo(box);
+        view->OnSize(-1, 0, 0);
+        const CRect area = host.UncoveredClientRect();
+        double l = 0, t = 0, r = 0, b = 0;
+        ClientOf(*view, c.x0, c.y1, top, l, t);
+        ClientOf(*view, c.x1, c.y0, top, r, b);
+        EXPECT_GE(l, area.left);
+        EXPECT_LE(r, area.right);
+        EXPECT_GE(t, area.top);
+        EXPECT_LE(b, area.bottom);
+        // Centred, and filling the area but for the margin in one direction.
+        EXPECT_NEAR((l + r) / 2, (area.left + area.right) / 2.0, 1.0);
+        EXPECT_NEAR((t + b) / 2, (area.top + area.bottom) / 2.0, 1.0);
+        EXPECT_GT(std::max((r - l) / area.Width(), (b - t) / area.Height()), 0.8);
+    }
+    // No preview, nothing to fit: the view stays.
+    const double zoom = view->zoom, panX = view->pan.x;
+    FitViewTo(doc->m_Drawing.GetPreviewBox());
+    EXPECT_EQ(view->zoom, zoom);
+    EXPECT_EQ(view->pan.x, panX);
+}
+
 TEST_F(ViewFixture, WheelZoomsAboutTheCursorWithinItsLimits)
 {
     SetProjectBox(0, 0, 300, 200);

@@ -37,6 +37,10 @@ public:
     void StopTimers() override { timers.clear(); }
     unsigned long TickCount() const override { return now; }
     void PostAfterPaint(std::function<void()> fn) override { posted.push_back(std::move(fn)); }
+    CRect UncoveredClientRect() const override
+    {
+        return uncovered.IsRectEmpty() ? CRect(0, 0, width, height) : uncovered;
+    }
     void RunPosted()
     {
         auto run = std::move(posted);
@@ -53,6 +57,8 @@ public:
 
     platform::OffscreenContext* gl = nullptr;
     int width = 800, height = 600;
+    // What other windows leave of the client; empty: all of it.
+    CRect uncovered;
     int invalidations = 0;
     std::map<int, int> timers;
     unsigned long now = 1000;

@@ -182,6 +182,9 @@ void VCadObject::SyncSpline()
 void VCadObject::SetLine(GLPoint a, GLPoint b)
 {
     kind = line;
+    // Room for both ends at once: results of thousands of lines were paying
+    // a second allocation and copy per line.
+    points.reserve(points.size() + 2);
     AddPoint(a);
     AddPoint(b);
 }

@@ -38,6 +38,7 @@ BOOL CConvertCurves::LoadContour(VCadContour* contour)
 {
     m_pDrawing = DocumentDrawing();
     m_Points.clear();
+    m_First = 0;
     m_bClosed = contour->GetStartPoint().IsNear(contour->GetEndPoint(), 0.01) ? 1 : 0;
     for (int i = 0; i < contour->GetCount(); ++i) {
         VCadObject& e = *contour->GetObject(i);
@@ -116,6 +117,7 @@ void CConvertCurves::LoadPolyline(const VCadObject& e)
 BOOL CConvertCurves::SetPoints(const std::vector<GLPoint>& points)
 {
     m_Points = points;
+    m_First = 0;
     return TRUE;
 }
 
@@ -127,22 +129,25 @@ void CConvertCurves::Convert(CDrawing* drawing)
         run.clear();
         return;
     }
+    // Repeated points go in one pass: erasing them one by one moved the
+    // whole tail each time.
+    m_First = 0;
     double longest = 0.0;
     size_t longestAt = 0;
-    for (size_t i = 0; i + 1 < run.size();) {
-        if (run[i] == run[i + 1]) {
-            run.erase(run.begin() + static_cast<long>(i));
-            continue;
-        }
+    size_t kept = 0;
+    for (size_t i = 0; i + 1 < run.size(); ++i) {
+        if (run[i] == run[i + 1]) continue;
         if (m_bClosed) {
             const double len = (run[i] - run[i + 1]).Length();
             if (len > longest) {
                 longest = len;
-                longestAt = i;
+                longestAt = kept;
             }
         }
-        ++i;
+        run[kept++] = run[i];
     }
+    run[kept++] = run.back();
+    run.resize(kept);
     if (run.size() < 2) {
         run.clear();
         return;
@@ -189,38 +194,35 @@ void CConvertCurves::Convert(CDrawing* drawing)
 
     const int n = static_cast<int>(run.size());
     SetFrameProgress(0, n);
-    std::vector<GLPoint> pending;
+    // The run is consumed from m_First on. Points that start no arc wait
+    // just before it, from pendingAt, until an arc or the end takes them
+    // as lines or Beziers.
+    size_t pendingAt = 0;
     auto flushPending = [&](int count) {
-        if (pending.size() >= 20 && settings.allowBeziers)
+        const size_t waiting = m_First - pendingAt;
+        m_First = pendingAt;
+        if (waiting >= 20 && settings.allowBeziers)
             MakeBeziers(count);
         else
             MakeLines(count);
     };
-    while (run.size() >= 2) {
+    while (Remaining() >= 2) {
         int kind = noRun;
-        int m = std::min(FindArcRun(kind), static_cast<int>(run.size()));
+        int m = std::min(FindArcRun(kind), static_cast<int>(Remaining()));
         if (m < 6) kind = noRun;
-        if (kind == noRun) {
-            pending.insert(pending.end(), run.begin(), run.begin() + m);
-        } else {
-            if (!pending.empty()) {
-                run.insert(run.begin(), pending.begin(), pending.end());
-                const int p = static_cast<int>(pending.size());
-                flushPending(p);
-                run.erase(run.begin(), run.begin() + p);
-                pending.clear();
-            }
+        if (kind != noRun) {
+            const size_t arcAt = m_First;
+            if (pendingAt < arcAt) flushPending(static_cast<int>(arcAt - pendingAt));
+            m_First = arcAt;
             MakeArc(m);
+            pendingAt = arcAt + static_cast<size_t>(m);
         }
-        run.erase(run.begin(), run.begin() + m);
-        SetFrameProgress(n - static_cast<int>(run.size()), 0);
+        m_First += static_cast<size_t>(m);
+        SetFrameProgress(n - static_cast<int>(Remaining()), 0);
     }
-    if (!pending.empty()) {
-        run.insert(run.begin(), pending.begin(), pending.end());
-        flushPending(static_cast<int>(run.size()) - 1);
-    }
+    if (pendingAt < m_First) flushPending(static_cast<int>(run.size() - pendingAt) - 1);
     run.clear();
-    pending.clear();
+    m_First = 0;
     SetFrameProgress(0, 0);
 
     m_pContour->drawing = docDrawing;
@@ -247,8 +249,8 @@ void CConvertCurves::Convert(CDrawing* drawing)
 
 int CConvertCurves::FindArcRun(int& kind)
 {
-    const std::vector<GLPoint>& p = m_Points;
-    const int size = static_cast<int>(p.size());
+    const GLPoint* p = m_Points.data() + m_First;
+    const int size = static_cast<int>(Remaining());
     if (size < 4) return size;
     const CurveSettings settings = ViewCurveSettings();
     if (!settings.allowArcs && !settings.allowBeziers) return 1;
@@ -273,7 +275,7 @@ int CConvertCurves::FindArcRun(int& kind)
 
 int CConvertCurves::CheckArcRun(int k)
 {
-    const std::vector<GLPoint>& p = m_Points;
+    const GLPoint* p = m_Points.data() + m_First;
     const GLPoint& A = p[0];
     const GLPoint& B = p[static_cast<size_t>(k)];
     const GLPoint& C = p[static_cast<size_t>(k / 2)];
@@ -291,9 +293,9 @@ int CConvertCurves::CheckArcRun(int k)
 
 void CConvertCurves::MakeArc(int k)
 {
-    const std::vector<GLPoint>& p = m_Points;
+    const GLPoint* p = m_Points.data() + m_First;
     auto* e = new VCadObject;
-    if (k == static_cast<int>(p.size()) - 1 && p[0].IsNear(p[static_cast<size_t>(k)], 0.01)) {
+    if (k == static_cast<int>(Remaining()) - 1 && p[0].IsNear(p[static_cast<size_t>(k)], 0.01)) {
         e->Reset(VCadObject::circle3Point);
         e->AddPoint(p[0]);
         e->AddPoint(p[static_cast<size_t>(k / 2)]);
@@ -311,7 +313,7 @@ void CConvertCurves::MakeArc(int k)
 void CConvertCurves::MakeBeziers(int k)
 {
     CArray<GLPoint> pts;
-    for (int i = 0; i <= k; ++i) pts.Add(m_Points[static_cast<size_t>(i)]);
+    for (int i = 0; i <= k; ++i) pts.Add(m_Points[m_First + static_cast<size_t>(i)]);
     CBezierFitter fitter;
     fitter.Fit(pts, g_bPlumoMetric ? 0.005 : 0.00001);
     for (int i = 0; i < fitter.m_Results.GetSize(); ++i) {
@@ -329,7 +331,8 @@ void CConvertCurves::MakeLines(int k)
 {
     for (int i = 0; i < k; ++i) {
         auto* e = new VCadObject;
-        e->SetLine(m_Points[static_cast<size_t>(i)], m_Points[static_cast<size_t>(i + 1)]);
+        e->SetLine(m_Points[m_First + static_cast<size_t>(i)],
+                   m_Points[m_First + static_cast<size_t>(i) + 1]);
         e->owner = m_pContour;
         m_pContour->AppendObject(e);
     }

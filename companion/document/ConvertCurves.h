@@ -34,9 +34,13 @@ public:
     void MakeArc(int k);
     void MakeBeziers(int k);
     void MakeLines(int k);
+    size_t Remaining() const { return m_Points.size() - m_First; }
 
     VCadGroup* m_pGroup = nullptr;
     std::vector<GLPoint> m_Points;
+    // Where the run still to convert starts in m_Points; the finders and
+    // makers count from here.
+    size_t m_First = 0;
     BYTE m_bClosed = 0;
     CDrawing* m_pDrawing = nullptr;
     VCadContour* m_pContour = nullptr;

@@ -1,5 +1,6 @@
 #include "companion/kernel/BezierFitter.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -33,7 +34,10 @@ GLPoint WithLength(GLPoint v, double length)
     return v;
 }
 
-GLPoint Casteljau(std::vector<GLPoint> q, double u)
+// Fixed-size control polygons: the fit evaluates the curve at every point
+// of every trial, and a heap copy per evaluation cost more than the sums.
+template <size_t N>
+GLPoint Casteljau(std::array<GLPoint, N> q, double u)
 {
     for (size_t n = q.size(); n > 1; --n)
         for (size_t i = 0; i + 1 < n; ++i) {
@@ -53,9 +57,10 @@ double Deviation(const GLPoint& p, const GLPoint& a, const GLPoint& b)
     return p.Distance2D(GLPoint(a.x + t * ab.x, a.y + t * ab.y));
 }
 
-double NewtonStep(const std::vector<GLPoint>& q, const GLPoint& p, double u)
+double NewtonStep(const std::array<GLPoint, 4>& q, const GLPoint& p, double u)
 {
-    std::vector<GLPoint> d1(3), d2(2);
+    std::array<GLPoint, 3> d1;
+    std::array<GLPoint, 2> d2;
     for (int i = 0; i < 3; ++i)
         d1[i] = GLPoint(3.0 * (q[i + 1].x - q[i].x), 3.0 * (q[i + 1].y - q[i].y));
     for (int i = 0; i < 2; ++i)
@@ -130,7 +135,7 @@ void CBezierFitter::Solve(const CArray<GLPoint>& points, int first, int last,
 double CBezierFitter::Error(const CArray<GLPoint>& points, int first, int last,
                             const std::vector<double>& u, int& split) const
 {
-    const std::vector<GLPoint> q{m_Controls[0], m_Controls[1], m_Controls[2], m_Controls[3]};
+    const std::array<GLPoint, 4> q{m_Controls[0], m_Controls[1], m_Controls[2], m_Controls[3]};
     double worst = 0.0;
     split = first + 1;
     for (int k = 1; k < last - first; ++k) {
@@ -209,8 +214,8 @@ bool CBezierFitter::FitOne(const CArray<GLPoint>& points, int first, int last, c
     }
     if (err < e * e) {
         for (int iter = 0; iter < 4; ++iter) {
-            const std::vector<GLPoint> q{m_Controls[0], m_Controls[1], m_Controls[2],
-                                         m_Controls[3]};
+            const std::array<GLPoint, 4> q{m_Controls[0], m_Controls[1], m_Controls[2],
+                                           m_Controls[3]};
             for (int k = 0; k < m; ++k) u[k] = NewtonStep(q, points[first + k], u[k]);
             Solve(points, first, last, u, t1, t2);
             err = Error(points, first, last, u, split);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "companion/document/CadContour.h"
 #include "companion/document/PlumoDoc.h"
@@ -277,6 +278,67 @@ TEST_F(ZarnConvertCurves, LongTracedStretchesAreKeptWhole)
     for (int i = 1; i < m_last->GetCount(); ++i)
         EXPECT_EQ(m_last->GetObject(i - 1)->GetLastPoint(), m_last->GetObject(i)->GetFirstPoint())
             << "element " << i;
+}
+
+TEST_F(ZarnConvertCurves, MixedRunsGiveTheSameElements)
+{
+    // Arcs between noisy stretches, repeated points and both closings, hashed
+    // element by element (kinds and point bits) against what the conversion
+    // gave before it stopped moving the run's tail.
+    auto noisy = [](std::vector<GLPoint>& run, int count, double x0, unsigned seed) {
+        for (int i = 0; i < count; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            run.emplace_back(x0 + 0.4 * i, 0.15 * static_cast<double>((seed >> 16) % 7));
+        }
+    };
+    auto append = [](std::vector<GLPoint>& run, const std::vector<GLPoint>& more) {
+        run.insert(run.end(), more.begin(), more.end());
+    };
+    std::vector<std::vector<GLPoint>> runs(4);
+    noisy(runs[0], 40, -20, 1);
+    append(runs[0], ArcPoints(10, 10, 10, -90, 60, 3));
+    runs[0].push_back(runs[0].back());
+    noisy(runs[0], 7, 30, 2);
+    append(runs[0], ArcPoints(40, 0, 5, 90, 200, 4));
+    noisy(runs[0], 25, 50, 3);
+    noisy(runs[1], 20, 0, 4);  // exactly twenty, nothing after
+    append(runs[2], ArcPoints(0, 0, 20, 0, 180, 2));
+    noisy(runs[2], 30, -20, 5);
+    runs[2].push_back(runs[2].front());
+    for (int k = 0; k < 6; ++k) {
+        noisy(runs[3], 3 + 9 * k, 100.0 * k, 6u + static_cast<unsigned>(k));
+        append(runs[3], ArcPoints(100.0 * k + 40, 5, 4 + k, 0, 120, 5));
+    }
+    const std::uint64_t expected[4][2] = {
+        {12408893203456977094ull, 12528340288064073987ull},
+        {11706717080970589312ull, 7795166620223606741ull},
+        {9008458430077285328ull, 9008458430077285328ull},
+        {4610156373883537982ull, 2317789343546518188ull},
+    };
+    std::vector<int> seen;
+    for (size_t r = 0; r < runs.size(); ++r)
+        for (int closed = 0; closed < 2; ++closed) {
+            const std::vector<int> kinds = Convert(runs[r], closed == 1);
+            ASSERT_FALSE(kinds.empty()) << r;
+            seen.insert(seen.end(), kinds.begin(), kinds.end());
+            std::uint64_t h = 1469598103934665603ull;
+            auto mix = [&h](const void* p, size_t n) {
+                for (size_t i = 0; i < n; ++i)
+                    h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+            };
+            for (int i = 0; i < m_last->GetCount(); ++i) {
+                const VCadObject* e = m_last->GetObject(i);
+                mix(&e->kind, sizeof e->kind);
+                for (int k = 0; k < e->GetPointCount(); ++k) {
+                    const GLPoint p = e->GetPoint(k);
+                    mix(&p.x, sizeof p.x);
+                    mix(&p.y, sizeof p.y);
+                }
+            }
+            EXPECT_EQ(h, expected[r][closed]) << "run " << r << (closed ? " closed" : " open");
+        }
+    for (int kind : {VCadObject::line, VCadObject::arcKind, VCadObject::bezier})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), kind), seen.end()) << "kind " << kind;
 }
 
 }  // namespace

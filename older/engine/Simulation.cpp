@@ -293,9 +293,9 @@ void GrasshopperEscapementStep(GearSolid& wheel, double d, MechanismEngine& e)
     b.m_palletAngles[1] = f * kDegree;
     const double previous = g_state.grasshopperSeen ? g_state.grasshopperPrevious : f;
     g_state.grasshopperSeen = true;
+    g_state.grasshopperPrevious = f;
     if (f == previous) return;
     const bool falling = f < previous;
-    g_state.grasshopperPrevious = f;
 
     const CArray<GLPoint>& pv = wheel.m_pivots;
     // A damaged or older record short of pivot points: the wheel keeps its

@@ -726,5 +726,8 @@ TEST_F(Placement, NonCircularPartsTakeTheirTargetsLobesAndSwing)
     EXPECT_EQ(n->m_rangeMin, 0.5);
     EXPECT_DOUBLE_EQ(n->m_rangeSum, 2.0);
     EXPECT_DOUBLE_EQ(n->m_rangeMax, 6.2831853076);
-    ExpectPoint(n->m_position, 0, 1, 0);
+    // Round pitch curves (no eccentricity) of three lobes at module 1: the
+    // lobe radii 3 and 3 meet.
+    ExpectPoint(n->m_position, 0, 6, 0);
+    EXPECT_NEAR(n->m_profile.m_escapementCentre, 6, 1e-9);
 }

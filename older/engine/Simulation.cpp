@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "older/engine/Placement.h"
@@ -156,20 +157,30 @@ void PropagateFrom(MechanismEngine& e, int driver)
 {
     const int n = e.m_parts.GetSize();
     if (driver < 0 || driver >= n || !e.m_parts[driver]) return;
-    // Names need not be unique, so each follower takes the nearest reached
-    // part before it of its master's name: every part is set once a step.
-    std::vector<char> reached(static_cast<size_t>(n), 0);
-    reached[static_cast<size_t>(driver)] = 1;
+    // Names need not be unique, so each follower takes the nearest part
+    // before it of its master's name that this step reached: every part is
+    // set once a step, in list order. The reached parts by name, in an open
+    // table that a frame fills without allocating per part.
+    size_t size = 16;
+    while (size < 2 * static_cast<size_t>(n - driver + 1)) size *= 2;
+    thread_local std::vector<GearSolid*> table;
+    table.assign(size, nullptr);
+    const auto slot = [&](const CString& name) {
+        const std::string_view key(name.GetString(), static_cast<size_t>(name.GetLength()));
+        size_t i = std::hash<std::string_view>()(key) & (size - 1);
+        while (table[i] && std::string_view(table[i]->m_name.GetString(),
+                                            static_cast<size_t>(table[i]->m_name.GetLength())) != key)
+            i = (i + 1) & (size - 1);
+        return i;
+    };
+    table[slot(e.m_parts[driver]->m_name)] = e.m_parts[driver];
     for (int i = driver + 1; i < n; ++i) {
         GearSolid* s = e.m_parts[i];
         if (!s || IsRack(*s)) continue;
-        for (int j = i - 1; j >= driver; --j) {
-            GearSolid* d = e.m_parts[j];
-            if (!reached[static_cast<size_t>(j)] || !d || d->m_name != s->m_masterName) continue;
-            Follow(*d, *s);
-            reached[static_cast<size_t>(i)] = 1;
-            break;
-        }
+        GearSolid* master = table[slot(s->m_masterName)];
+        if (!master) continue;
+        Follow(*master, *s);
+        table[slot(s->m_name)] = s;
     }
 }
 

@@ -19,7 +19,8 @@ void FillChain(int count, bool sameName)
     for (int i = 0; i < count; ++i) {
         auto* part = new GearSolid;
         part->m_name = sameName ? "Wheel" : ("Gear-" + std::to_string(i)).c_str();
-        part->m_masterName = i == 0 ? "None" : (sameName ? "Wheel" : ("Gear-" + std::to_string(i - 1)).c_str());
+        part->m_masterName =
+            i == 0 ? "None" : (sameName ? "Wheel" : ("Gear-" + std::to_string(i - 1)).c_str());
         part->m_onMasterShaft = 0;
         part->m_profile.m_teeth = i % 2 ? 40 : 20;
         g_Mechanism.m_parts.Add(part);

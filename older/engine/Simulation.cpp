@@ -130,7 +130,8 @@ void Follow(GearSolid& d, GearSolid& s)
             s.m_angle = db.m_pawlRotation + d.m_angleOffset;
         } else {
             s.m_speed = c * q;
-            const bool same = db.m_internal || sb.m_family == 1 || sb.m_family == 2 || sb.m_internal;
+            const bool same =
+                db.m_internal || sb.m_family == 1 || sb.m_family == 2 || sb.m_internal;
             s.m_angle = (same ? c : -c) * (d.m_angleOffset + d.m_angle);
         }
     }
@@ -168,8 +169,9 @@ void PropagateFrom(MechanismEngine& e, int driver)
     const auto slot = [&](const CString& name) {
         const std::string_view key(name.GetString(), static_cast<size_t>(name.GetLength()));
         size_t i = std::hash<std::string_view>()(key) & (size - 1);
-        while (table[i] && std::string_view(table[i]->m_name.GetString(),
-                                            static_cast<size_t>(table[i]->m_name.GetLength())) != key)
+        while (table[i] &&
+               std::string_view(table[i]->m_name.GetString(),
+                                static_cast<size_t>(table[i]->m_name.GetLength())) != key)
             i = (i + 1) & (size - 1);
         return i;
     };
@@ -343,7 +345,8 @@ void RatchetStep(GearSolid& wheel)
     GearProfileBlock& p = wheel.m_profile;
     const double pitch = p.m_angularPitch;
     if (!(pitch != 0) || !std::isfinite(pitch)) return;
-    const double b = std::fabs(std::fmod(wheel.m_angle - p.m_pawlRotation + wheel.m_angleOffset, pitch));
+    const double b =
+        std::fabs(std::fmod(wheel.m_angle - p.m_pawlRotation + wheel.m_angleOffset, pitch));
     const double t = p.m_ratchetFace * pitch;
     const double d = wheel.m_angleDelta;
     if (d > 0) {
@@ -406,7 +409,8 @@ std::optional<double> GetFollowerAngle(GearSolid& s, double a, double distance, 
     const auto look = [&]() {
         // Checked as a double: an index outside the table reads entry 0.
         const double index = tessarina::kFollowTableSize * h / period;
-        const int i = index >= 0 && index < tessarina::kFollowTableSize ? static_cast<int>(index) : 0;
+        const int i =
+            index >= 0 && index < tessarina::kFollowTableSize ? static_cast<int>(index) : 0;
         return s.m_followTable[i];
     };
     if (s.m_followTable) return look();
@@ -436,7 +440,8 @@ double ComputePairCentreDistance(GearSolid& s, GearSolid& d)
     if (dInternal) return r0 - radius(s, 0.0, s.m_lobes, s.m_profile.m_module);
     const std::int16_t subStyle = s.m_profile.m_subStyle;
     s.m_profile.m_subStyle = 0;
-    const double rs = radius(s, s.m_lobes != 0 ? kPi / s.m_lobes : 0.0, s.m_lobes, s.m_profile.m_module);
+    const double rs =
+        radius(s, s.m_lobes != 0 ? kPi / s.m_lobes : 0.0, s.m_lobes, s.m_profile.m_module);
     s.m_profile.m_subStyle = subStyle;
     return r0 + rs;
 }

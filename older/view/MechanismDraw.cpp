@@ -58,7 +58,8 @@ void DrawMechanism(MechanismEngine& e, const std::function<void(GearSolid&)>& dr
     if (!ownDraw) SetupMechanismLights();
     if ((e.m_mode == 1 || e.m_mode == 2 || e.m_mode == 4) && !GetServices().IsAwaitingPick()) {
         TrackPlacement(e, e.m_activePart);
-        if (e.m_partnerPart >= 0 && e.m_partnerPart < e.m_parts.GetSize() && e.m_parts[e.m_partnerPart])
+        if (e.m_partnerPart >= 0 && e.m_partnerPart < e.m_parts.GetSize() &&
+            e.m_parts[e.m_partnerPart])
             drawOne(*e.m_parts[e.m_partnerPart]);
     }
     if (!ownDraw)

@@ -195,8 +195,12 @@ TEST_F(Simulation, GrahamPhaseAdvancesFiveDegreesForSmallStepsAndTenStepsAboveAn
     struct Case {
         double step, advance;
     } const cases[] = {
-        {0.0, 0.0},        {0.001, 5 * kPi / 180}, {0.0064, 5 * kPi / 180},
-        {-0.003, 5 * kPi / 180}, {-0.5, 5 * kPi / 180}, {0.0065, 0.065},
+        {0.0, 0.0},
+        {0.001, 5 * kPi / 180},
+        {0.0064, 5 * kPi / 180},
+        {-0.003, 5 * kPi / 180},
+        {-0.5, 5 * kPi / 180},
+        {0.0065, 0.065},
         {0.02, 0.2},
     };
     for (const Case& c : cases) {
@@ -219,13 +223,13 @@ TEST_F(Simulation, GrahamWheelFollowsImpulseLockAndRecoilOfThePendulum)
         double wheel;          // radians
         int ticks, tocks;
     } const cases[] = {
-        {0.26, 0.25, base - 0.5 * 0.05, 0, 0},        // impulse
-        {-0.39, -0.4, base - lock, 1, 0},             // locked: the tick
-        {0.01, 0.0, base - lock, 0, 0},               // drop
-        {0.5, 0.45, base, 0, 0},                      // above the impulse
-        {-0.41, -0.4, base - lock, 0, 0},             // rising, locked
+        {0.26, 0.25, base - 0.5 * 0.05, 0, 0},                 // impulse
+        {-0.39, -0.4, base - lock, 1, 0},                      // locked: the tick
+        {0.01, 0.0, base - lock, 0, 0},                        // drop
+        {0.5, 0.45, base, 0, 0},                               // above the impulse
+        {-0.41, -0.4, base - lock, 0, 0},                      // rising, locked
         {0.09, 0.1, base - (lock + 0.01 / 0.65 * 0.4), 0, 0},  // recoil
-        {0.3, 0.45, base, 0, 1},                      // past the pallet: the tock
+        {0.3, 0.45, base, 0, 1},                               // past the pallet: the tock
     };
     for (const Case& c : cases) {
         e.Clear();
@@ -265,7 +269,8 @@ TEST_F(Simulation, OneTickPerFallingAndOneTockPerRisingSwingHoweverManyFrames)
 // A grasshopper wheel: tooth reference, arm pivot, anchor pivot, arm pivot, tooth reference.
 GearSolid* Grasshopper(GearSolid* w, int pivots = 5)
 {
-    const GLPoint p[5] = {{10, 0, 0, 0}, {12, 3, 0, 0}, {0, 15, 0, 0}, {-12, 3, 0, 0}, {-10, 0, 0, 0}};
+    const GLPoint p[5] = {
+        {10, 0, 0, 0}, {12, 3, 0, 0}, {0, 15, 0, 0}, {-12, 3, 0, 0}, {-10, 0, 0, 0}};
     for (int i = 0; i < pivots; ++i) w->m_pivots.Add(p[i]);
     w->m_profile.m_escapementKind = 2;
     w->m_profile.m_palletAngles[3] = 20;
@@ -317,7 +322,8 @@ TEST_F(Simulation, PalletArmReachesItsToothOrStaysFiniteWhenItCannot)
         // The tooth point sits on the wheel and at the arm's length from its pivot.
         const double phi = std::atan2(p.y - c.y, p.x - c.x) + 0.05, reach = std::hypot(12, -12);
         const double sx = c.x + reach * std::cos(phi), sy = c.y + reach * std::sin(phi);
-        EXPECT_NEAR(std::hypot(10 * std::cos(h) - sx, 10 * std::sin(h) - sy), std::hypot(2, 3), 1e-9);
+        EXPECT_NEAR(std::hypot(10 * std::cos(h) - sx, 10 * std::sin(h) - sy), std::hypot(2, 3),
+                    1e-9);
         EXPECT_TRUE(std::isfinite(turn));
         // Far out of reach, both ways: finite.
         for (const GLPoint& far : {GLPoint(500, 0, 0, 0), GLPoint(0.1, 0, 0, 0)}) {
@@ -354,12 +360,12 @@ TEST_F(Simulation, RatchetPawlIsPushedForwardWithOptionBAndCarriedBackNearTheFac
         bool optionB;
         double angle, delta, pawl;
     } const cases[] = {
-        {true, 0.15, 0.02, 0.02 - (0.15 - face)},  // the face passes the pawl
-        {true, 0.25, 0.02, 0.0},                    // the face is past it
-        {false, 0.15, 0.02, 0.0},                   // option clear: forward leaves it
+        {true, 0.15, 0.02, 0.02 - (0.15 - face)},               // the face passes the pawl
+        {true, 0.25, 0.02, 0.0},                                // the face is past it
+        {false, 0.15, 0.02, 0.0},                               // option clear: forward leaves it
         {false, 0.16, -0.005, -0.005 + 0.16 - (face + 0.001)},  // within 0.01 of the face
-        {false, 0.20, -0.005, 0.0},                 // farther: stays
-        {true, 0.16, -0.005, 0.0},                  // option B: backward leaves it
+        {false, 0.20, -0.005, 0.0},                             // farther: stays
+        {true, 0.16, -0.005, 0.0},                              // option B: backward leaves it
     };
     for (const Case& c : cases) {
         GearSolid w;
@@ -399,7 +405,8 @@ TEST_F(Simulation, CircularFollowerTakesTheRatioAndItsStartAngle)
         f.m_position = GLPoint(0, 30, 0, 0);
         d.m_angle = 0.2;
         GearSolid::UpdateFollowerAngle(f, d);
-        EXPECT_NEAR(f.m_angle, c.sign * c.z1 / c.z2 * 0.2, 1e-12) << c.z1 << " " << c.followerInternal;
+        EXPECT_NEAR(f.m_angle, c.sign * c.z1 / c.z2 * 0.2, 1e-12)
+            << c.z1 << " " << c.followerInternal;
         EXPECT_NEAR(f.m_phase, beta + beta * c.k + c.start + c.k * 0.05, 1e-9) << c.z1;
     }
 }
@@ -545,7 +552,8 @@ TEST_F(Simulation, EllipticalAndGenevaFollowersWaitForTheirFunctions)
 TEST_F(Simulation, EllipticalPairCentreDistanceFromTheRadiusFunction)
 {
     int subStyleSeen = -1;
-    tessarina::FollowerSeam().radius = [&](const GearSolid& part, double angle, double lobes, double) {
+    tessarina::FollowerSeam().radius = [&](const GearSolid& part, double angle, double lobes,
+                                           double) {
         subStyleSeen = part.m_profile.m_subStyle;
         return lobes * 10 + angle;
     };

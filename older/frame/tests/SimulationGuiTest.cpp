@@ -13,12 +13,12 @@
 #include <functional>
 
 #include "older/app/DialogSeam.h"
+#include "older/app/ProjectBar.h"
 #include "older/app/StatusLine.h"
 #include "older/app/TessarinaDoc.h"
 #include "older/engine/MechanismEngine.h"
 #include "older/engine/Placement.h"
 #include "older/engine/Simulation.h"
-#include "older/app/ProjectBar.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/TessarinaWindow.h"
 #include "older/view/TessarinaView.h"
@@ -131,12 +131,14 @@ protected:
         for (int p = 0; cat && p < cat->GetPanelCount(); ++p)
             for (int i = 0; i < cat->GetPanel(p)->GetCount(); ++i) {
                 const CMFCRibbonBaseElement* e = cat->GetPanel(p)->GetElement(i);
-                if (e->GetID() != id || e->GetKind() != CMFCRibbonBaseElement::Kind::Button) continue;
+                if (e->GetID() != id || e->GetKind() != CMFCRibbonBaseElement::Kind::Button)
+                    continue;
                 wxRibbonButtonBar* buttons = win.view->ButtonBarOf(e);
                 if (!buttons) continue;
                 const wxRect item = buttons->GetItemRect(win.view->ButtonIdOf(e));
                 if (item.IsEmpty()) continue;
-                return buttons->ClientToScreen(item.GetTopLeft() + wxPoint(item.width / 2, item.height / 2));
+                return buttons->ClientToScreen(item.GetTopLeft() +
+                                               wxPoint(item.width / 2, item.height / 2));
             }
         return wxPoint(-1, -1);
     }
@@ -180,7 +182,9 @@ TEST_F(OlderSimulationGui, RotateOnTheRibbonTurnsAPlacedPairByItsRatio)
     GearSolid* master = Disc(10);
     master->m_profile.m_teeth = 20;
     master->m_name = "Gear 1";
-    for (int i = 0; i < 3; ++i) master->m_outline[i * 60] = GLPoint(4 * std::cos(i * 2.0944), 4 * std::sin(i * 2.0944), 0, 0);
+    for (int i = 0; i < 3; ++i)
+        master->m_outline[i * 60] =
+            GLPoint(4 * std::cos(i * 2.0944), 4 * std::sin(i * 2.0944), 0, 0);
     master->Build();
     StartPartPlacement(master);
     ASSERT_EQ(g_Mechanism.m_driverPart, 0);
@@ -189,7 +193,9 @@ TEST_F(OlderSimulationGui, RotateOnTheRibbonTurnsAPlacedPairByItsRatio)
     wheel->m_name = "Gear 2";
     wheel->m_masterName = "Gear 1";
     wheel->m_onMasterShaft = 0;
-    for (int i = 0; i < 3; ++i) wheel->m_outline[i * 60] = GLPoint(8 * std::cos(i * 2.0944), 8 * std::sin(i * 2.0944), 0, 0);
+    for (int i = 0; i < 3; ++i)
+        wheel->m_outline[i * 60] =
+            GLPoint(8 * std::cos(i * 2.0944), 8 * std::sin(i * 2.0944), 0, 0);
     wheel->Build();
     wheel->m_position = GLPoint(30, 0, 0, 0);
     g_Mechanism.m_parts.Add(wheel);
@@ -211,7 +217,8 @@ TEST_F(OlderSimulationGui, RotateOnTheRibbonTurnsAPlacedPairByItsRatio)
     const long first = canvas->FrameCount();
     const double a1 = master->m_angle, b1 = wheel->m_angle;
     const wxImage shot1 = Shot();
-    ASSERT_TRUE(WaitFor([&] { return canvas->FrameCount() >= first + 10 && master->m_angle > a1 + 0.05; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return canvas->FrameCount() >= first + 10 && master->m_angle > a1 + 0.05; }));
     const double a2 = master->m_angle, b2 = wheel->m_angle;
     const wxImage shot2 = Shot();
     const double turned = a2 - a1;
@@ -223,8 +230,12 @@ TEST_F(OlderSimulationGui, RotateOnTheRibbonTurnsAPlacedPairByItsRatio)
     ASSERT_TRUE(shot1.IsOk() && shot2.IsOk());
     EXPECT_GT(Changed(shot1, shot2), 20) << "the turned spokes show";
     if (const char* bin = std::getenv("TESSARIN_BIN_DIR")) {
-        shot1.SaveFile(wxString::FromUTF8(platform::JoinPath(bin, CString("../older-rotate-1.png")).GetString()), wxBITMAP_TYPE_PNG);
-        shot2.SaveFile(wxString::FromUTF8(platform::JoinPath(bin, CString("../older-rotate-2.png")).GetString()), wxBITMAP_TYPE_PNG);
+        shot1.SaveFile(wxString::FromUTF8(
+                           platform::JoinPath(bin, CString("../older-rotate-1.png")).GetString()),
+                       wxBITMAP_TYPE_PNG);
+        shot2.SaveFile(wxString::FromUTF8(
+                           platform::JoinPath(bin, CString("../older-rotate-2.png")).GetString()),
+                       wxBITMAP_TYPE_PNG);
     }
 
     // Pressed again, it stops.

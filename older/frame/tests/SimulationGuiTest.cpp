@@ -111,7 +111,6 @@ protected:
         g_Mechanism.EndPlacement();
         tessarina::SetServices(nullptr);
         tessarina::ResetStatusLine();
-        tessarina::Hooks() = tessarina::ProtocolHooks();
     }
     void ClickAt(const wxPoint& p)
     {

@@ -106,6 +106,13 @@ public:
     double RatchetPawlDistance() const;
     void PlaceLink();
 
+    // The follower's angle state from its driver, by the follower's kind.
+    static void UpdateFollowerAngle(GearSolid& follower, GearSolid& driver);
+    // A non-circular follower's angle (radians) for the driver angle x.
+    static double NonCircFollowerAngle(double x, const GearSolid& follower);
+    // The non-circular pitch radius of n lobes at angle for the scale.
+    double LobeRadius(double n, double angle, double scale) const;
+
     // Tessellated list triangles: per vertex position, normal and texture
     // coordinates (8 doubles); m_listMissing asks the next draw to compile.
     std::vector<double> m_listVertices;

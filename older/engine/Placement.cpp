@@ -4,6 +4,7 @@
 
 #include "older/engine/ClockParts.h"
 #include "older/engine/Services.h"
+#include "older/engine/Simulation.h"
 #include "older/engine/Simplify.h"
 #include "older/engine/VectorMath.h"
 #include "platform/core/Prompt.h"
@@ -205,6 +206,8 @@ void StartPartPlacement(GearSolid* part)
             services.ResetViewOrientation();
         }
         part->m_profile.m_shaftNumber = CreateShaftFor(e, *part);
+        // The simulation turns the master.
+        e.m_driverPart = 0;
     } else if (IsRack(*part) || (e.m_parts[0] && IsRack(*e.m_parts[0]))) {
         AfxMessageBox("Racks mat be placed only 1 at a time alone on the screen for output only.");
         e.m_unplacedPending = false;
@@ -479,6 +482,9 @@ void TrackPlacement(MechanismEngine& e, int partIndex)
         }
         part->m_crankPhase =
             std::atan2(flat.y, flat.x) - target->m_angle - target->m_phase - target->m_angleOffset;
+        ScanRockerRange(*target, *part);
+        part->m_angle = LinkageAngle(*part, target->m_phase + target->m_angle +
+                                                target->m_angleOffset + part->m_crankPhase);
         return;
     } else if (tk == 0 || tk == 1 || tk == 3 || tk == 5 || tk == 6 || tk == 9) {
         double distance = rt + rn + n.m_clearance;
@@ -491,19 +497,36 @@ void TrackPlacement(MechanismEngine& e, int partIndex)
         part->m_rangeMax = part->m_rangeSum = kTwoPi;
         offset = Scaled(dir, distance);
     } else if (tk == 2) {
-        // The pair's swing and lobes; its distance waits for the radius
-        // function of the simulation and takes the unit direction meanwhile.
         part->m_rangeMax = kTwoPi;
         part->m_rangeMin = target->m_rangeMin;
         part->m_rangeSum = target->m_rangeMax - target->m_rangeMin;
+        // The new part meets the target's lobe tip with its own phase angle.
+        const double own = n.m_conjugateValue384 != 0 ? n.m_conjugateValue384 : target->m_lobes;
+        const double at = static_cast<long long>(std::fabs(own) < 1e15 ? own : 0) % 2 != 0
+                              ? kPi
+                              : (own != 0 ? kPi / own : 0.0);
+        const double distance = part->LobeRadius(own, at, n.m_module) +
+                                 target->LobeRadius(target->m_lobes, 0.0, t.m_module);
+        part->m_profile.m_escapementCentre = distance;
         part->m_lobes = target->m_lobes;
+        if (std::isfinite(distance)) offset = Scaled(dir, distance);
+    } else if (tk == 12) {
+        const double distance = ComputePairCentreDistance(*part, *target) + n.m_clearance;
+        if (std::isfinite(distance)) offset = Scaled(dir, distance);
     }
-    // Other targets (elliptical pairs among them) take the unit direction.
+    // Other targets take the unit direction.
 
     if (selfPlacing && IsEscapeWheel(*part, 1) && e.m_mode == 1) {
         part->m_profile.m_escapeValues560[1] = e.m_placementAngle;
+        // One escapement step without advance puts the wheel against its pallet.
+        GrahamEscapementStep(*part, 0.0, e);
         AttachToShaft(*part, e);
     } else if (!selfPlacing) {
+        // The follower angle is worked out in the target's plane frame.
+        part->m_position = target->m_position + offset;
+        tessarina::g_checkpoint = 906;
+        GearSolid::UpdateFollowerAngle(*part, *target);
+        tessarina::g_checkpoint = 907;
         part->m_position = target->m_position + FromPlaneFrame(offset, target->m_axis);
         part->m_position.w = 0;
         UpdateMechanismExtents(e);

@@ -28,9 +28,12 @@
 #include "older/frame/ClockPartCommands.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/ViewCanvas.h"
+#include "older/engine/Simulation.h"
 #include "older/view/CrashFilter.h"
+#include "older/view/MechanismDraw.h"
 #include "older/view/TessarinaView.h"
 #include "older/view/ViewServices.h"
+#include "platform/audio/SdlSoundSink.h"
 #include "platform/core/InstanceLock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
@@ -226,28 +229,20 @@ wxWindow* ShowSplash()
     return new Splash;
 }
 
-namespace {
-
-// Every shaft, part and plate in list order, until the simulation's own
-// frame with its sorting and placement tracking takes over.
-void DrawEveryPart()
-{
-    MechanismEngine& m = g_Mechanism;
-    // A part being placed follows the mouse before it is drawn.
-    if ((m.m_mode == 1 || m.m_mode == 2 || m.m_mode == 4) && !tessarina::GetServices().IsAwaitingPick())
-        TrackPlacement(m, m.m_activePart);
-    SetupMechanismLights();
-    for (GearSolid* shaft : m.m_shafts) m.DrawPart(*shaft);
-    for (GearSolid* part : m.m_parts) m.DrawPart(*part);
-    m.DrawPlates();
-}
-
-}  // namespace
-
 MainWindow BuildMainWindow(CMainFrame& frame)
 {
     tessarina::ProtocolHooks& hooks = tessarina::Hooks();
-    if (!hooks.drawMechanism) hooks.drawMechanism = DrawEveryPart;
+    if (!hooks.drawMechanism) hooks.drawMechanism = [] { tessarina::DrawMechanism(g_Mechanism); };
+    // "Rotate on/off" runs the train a step a frame; CCW and CW step the selection.
+    if (!hooks.stepMechanism)
+        hooks.stepMechanism = [](double step) {
+            tessarina::StepMechanismFrame(step);
+            tessarina::DrawMechanism(g_Mechanism);
+        };
+    if (!tessarina::DocHooks().nudgeSelected)
+        tessarina::DocHooks().nudgeSelected = [](double step) {
+            NudgeSelected(g_Mechanism, step, tessarina::RibbonSwingDegrees());
+        };
     // Placement's clicks and the plates the view drags.
     if (!hooks.checkMeshRules) hooks.checkMeshRules = [] { return CheckMeshRules(g_Mechanism); };
     if (!hooks.completePlacement) hooks.completePlacement = [] { CompletePlacement(g_Mechanism); };
@@ -318,6 +313,10 @@ public:
         platform::InstallWxLayer();
         m_doc = std::make_unique<CTessarinaDoc>();
         SetServices(&m_services);
+        // The escapement's tick and tock, from the program's own sounds.
+        m_sounds = std::make_unique<platform::SdlSoundSink>(platform::JoinPath(
+            platform::JoinPath(platform::ResourceFolder(), "older"), "sounds"));
+        m_previousSounds = platform::SetSoundSink(m_sounds.get());
         m_frame = std::make_unique<CMainFrame>();
         if (!m_frame->LoadFrame(m_doc.get())) return false;
         CMainFrame* frame = m_frame.get();
@@ -371,6 +370,10 @@ public:
         m_frame.reset();
         DocHooks() = DocumentHooks();
         SetServices(nullptr);
+        if (m_sounds) {
+            platform::SetSoundSink(m_previousSounds);
+            m_sounds.reset();
+        }
         m_doc.reset();
         ExitCleanup();
         platform::UninstallWxLayer();
@@ -393,6 +396,8 @@ private:
     }
 
     std::unique_ptr<platform::WxPrompts> m_prompts;
+    std::unique_ptr<platform::SdlSoundSink> m_sounds;
+    platform::SoundSink* m_previousSounds = nullptr;
     DocumentServices m_services;
     std::unique_ptr<CTessarinaDoc> m_doc;
     std::unique_ptr<CMainFrame> m_frame;

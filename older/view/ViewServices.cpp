@@ -4,6 +4,7 @@
 #include "older/app/DialogSeam.h"
 #include "older/app/StatusLine.h"
 #include "older/app/TessarinaDoc.h"
+#include "older/view/MechanismDraw.h"
 #include "older/view/ScreenText.h"
 #include "older/view/TessarinaView.h"
 
@@ -131,6 +132,11 @@ Services::InvoluteChoices ViewServices::GetInvoluteChoices()
 {
     Designer* involute = DesignerOf(1);
     return involute ? involute->CreationChoices() : InvoluteChoices();
+}
+
+void ViewServices::StepMechanism(double angle)
+{
+    StepMechanismFrame(angle);
 }
 
 }  // namespace tessarina

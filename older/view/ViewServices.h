@@ -26,6 +26,7 @@ public:
     void ResetViewOrientation() override;
     void SetMechanismExtents(const GLPoint& min, const GLPoint& max, bool refit) override;
     bool IsDraggingPlates() override;
+    void StepMechanism(double angle) override;
     // The creation dialog through the dialog seam, and the involute designer's choices.
     bool RunCreateDialog(CreateRequest& request) override;
     InvoluteChoices GetInvoluteChoices() override;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "older/engine/Simplify.h"
+#include "older/engine/Simulation.h"
 #include "older/engine/tests/PlacementServices.h"
 #include "platform/core/Prompt.h"
 
@@ -476,6 +478,26 @@ TEST_F(Placement, BeltsCountTheirTeethAndNeverWriteNonsense)
     EXPECT_FALSE(n->m_placing);
 }
 
+TEST_F(Placement, AFollowerTakesItsMeshingPhaseWhileItFollowsTheMouse)
+{
+    GearSolid* t = NewGear(0, 1, 40);
+    t->m_profile.m_teeth = 40;
+    t->m_profile.m_startAngle = 0.05;
+    Master(t);
+    GearSolid* n = NewGear(0, 1, 20);
+    n->m_profile.m_teeth = 20;
+    n->m_profile.m_endAngle = 0.2;
+    StartPartPlacement(n);
+    ASSERT_TRUE(Pick(0));
+    s.Aim(0, 100);
+    TrackPlacement(e, 1);
+    // Straight above the target: its pitch point turned a quarter, at the
+    // ratio 2, from its own end angle.
+    EXPECT_NEAR(n->m_phase, 3 * kPi / 2 + 0.2, 1e-9);
+    ExpectPoint(n->m_position, 0, 30, 0);
+    EXPECT_EQ(tessarina::g_checkpoint, 904);
+}
+
 TEST_F(Placement, LinkedPartsTakeAPhaseClick)
 {
     GearSolid* t = NewGear(0, 1, 40);
@@ -502,6 +524,11 @@ TEST_F(Placement, LinkedPartsTakeAPhaseClick)
     TrackPlacement(e, 1);
     EXPECT_FALSE(e.m_linkPending);
     EXPECT_NEAR(n->m_crankPhase, kPi - 0.1, 1e-6);
+    // The rocker's swing is scanned and it stands where the link puts it.
+    EXPECT_LE(0.0, n->m_rangeMin);
+    EXPECT_LE(n->m_rangeMin, n->m_rangeMax);
+    EXPECT_LE(n->m_rangeMax, 6.2831853076);
+    EXPECT_NEAR(n->m_angle, LinkageAngle(*n, t->m_phase + t->m_angle + n->m_crankPhase), 1e-12);
     CompletePlacement(e);
     EXPECT_EQ(e.m_mode, 0);
     EXPECT_FALSE(n->m_placing);
@@ -608,6 +635,11 @@ TEST_F(Placement, TheGrahamMasterSetsItsPalletAngle)
     s.Aim(0, -40);
     TrackPlacement(e, 0);
     EXPECT_NEAR(wheel->m_profile.m_escapeValues560[1], -kPi / 2, 1e-9);
+    // One escapement step without advance: the phase stays, the wheel is set
+    // against the pallet at its angle.
+    EXPECT_EQ(wheel->m_profile.m_pawlRotation, 0.0);
+    EXPECT_NEAR(wheel->m_profile.m_rotation, -180, 1e-6);
+    EXPECT_NEAR(wheel->m_angle, -kPi, 1e-6);
     ExpectPoint(e.m_shafts[0]->m_position, 0, -30, e.m_shafts[0]->m_position.z, 1e-6);
     ExpectPoint(wheel->m_position, 0, 0, 0);
     CompletePlacement(e);
@@ -726,5 +758,8 @@ TEST_F(Placement, NonCircularPartsTakeTheirTargetsLobesAndSwing)
     EXPECT_EQ(n->m_rangeMin, 0.5);
     EXPECT_DOUBLE_EQ(n->m_rangeSum, 2.0);
     EXPECT_DOUBLE_EQ(n->m_rangeMax, 6.2831853076);
-    ExpectPoint(n->m_position, 0, 1, 0);
+    // Round pitch curves (no eccentricity) of three lobes at module 1: the
+    // lobe radii 3 and 3 meet.
+    ExpectPoint(n->m_position, 0, 6, 0);
+    EXPECT_NEAR(n->m_profile.m_escapementCentre, 6, 1e-9);
 }

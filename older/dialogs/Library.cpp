@@ -5,9 +5,12 @@
 
 #include "older/app/DialogSeam.h"
 #include "older/app/TessarinaDoc.h"
+#include "older/dialogs/BeltLength.h"
 #include "older/dialogs/CalcMath.h"
+#include "older/dialogs/GearCalc.h"
 #include "older/dialogs/InvoluteAccess.h"
 #include "older/dialogs/Pendulum.h"
+#include "older/dialogs/ShaftDist.h"
 #include "older/dialogs/Suggest.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
@@ -180,6 +183,10 @@ namespace tessarina {
 
 void InstallLibraryAndCalculators()
 {
+    // The designer's calculators come with the program, their templates too.
+    (void)CGearCalc::Template();
+    (void)CShaftDist::Template();
+    (void)CBeltLength::Template();
     DialogEntries& d = Dialogs();
     d.library = [] {
         CLibrary dlg;

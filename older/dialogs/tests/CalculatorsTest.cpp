@@ -202,6 +202,16 @@ TEST_F(Calculators, BeltCalculatorFindsTheBeltAndRefusesWhatCannotFit)
 
 TEST_F(Calculators, PendulumTurnsPeriodIntoLengthAndBack)
 {
+    {
+        CPendulum inch;
+        inch.m_metric = false;
+        platform::ScriptModal(CPendulum::IDD, [](CDialog& d) {
+            EXPECT_DOUBLE_EQ(Number(d, CPendulum::IDC_LENGTH), 9.783);
+            d.UserSetText(CPendulum::IDC_LENGTH, "9.7");  // 246.38 mm
+            EXPECT_DOUBLE_EQ(Number(d, CPendulum::IDC_PERIOD), 0.995);
+        });
+        inch.DoModal();
+    }
     platform::ScriptModal(CPendulum::IDD, [](CDialog& d) {
         EXPECT_DOUBLE_EQ(Number(d, CPendulum::IDC_LENGTH), 248.49);
         d.UserSetText(CPendulum::IDC_PERIOD, "2");

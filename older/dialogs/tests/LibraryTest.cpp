@@ -219,16 +219,28 @@ TEST_F(Library, KeepsTypedNamesInsideTheFolderAndTheCurrentFolderWhereItWas)
     EXPECT_EQ(Stored(names[0].GetString()).size(), 148u);
 }
 
-TEST_F(Library, SaveIntoAFolderThatCannotBeMadeFailsWithFileOpenError)
+TEST_F(Library, AFailedSaveShowsFileOpenErrorAndKeepsTheOldSet)
 {
-    std::ofstream(Folder()) << "a file where the folder should be";
-    Run([](CDialog& d) {
-        d.UserSetText(CLibrary::IDC_NAME, "Pair");
-        d.UserClick(CLibrary::IDC_SAVE);
-        EXPECT_TRUE(d.IsModalRunning());
-        d.UserClick(IDCANCEL);
-    });
-    EXPECT_EQ(prompts.LastText(), "File open error.");
+    // The old set stays whole when its replacement cannot be written beside it.
+    const std::string old = Bytes(u"TessarinParams", ParamSet());
+    Store("Keep", old);
+    std::filesystem::create_directories(Folder() + "/Keep.tpf.part");
+    const char* name = "Keep";
+    for (int pass = 0; pass < 2; ++pass) {
+        prompts.Clear();
+        Run([&name](CDialog& d) {
+            d.UserSetText(CLibrary::IDC_NAME, name);
+            d.UserClick(CLibrary::IDC_SAVE);
+            EXPECT_TRUE(d.IsModalRunning());
+            d.UserClick(IDCANCEL);
+        });
+        EXPECT_EQ(prompts.LastText(), "File open error.");
+        if (pass == 0) EXPECT_EQ(Stored("Keep"), old);
+        // Then no folder can be made where a file stands.
+        std::filesystem::remove_all(Folder());
+        std::ofstream(Folder()) << "a file where the folder should be";
+        name = "Pair";
+    }
 }
 
 TEST_F(Library, DeletesOnlyWhenTheAnswerIsYes)

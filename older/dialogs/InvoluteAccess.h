@@ -11,7 +11,9 @@ namespace tessarina {
 struct InvoluteAccess {
     // The designer's values as a set (the flags as 0 or 1).
     std::function<ParamSet()> values;
-    // A loaded set into the designer's members; its wheel tooth width stays.
+    // A loaded set into the designer's members: the wheel count truncated, the
+    // metric flag into its own flag only (the program's unit stays), its wheel
+    // tooth width kept.
     std::function<void(const ParamSet&)> apply;
     // A chosen pair into the designer's members and its controls, no rebuild.
     std::function<void(int wheelTeeth, int pinionTeeth, double pitchValue)> setPair;

@@ -121,14 +121,14 @@ void CLibrary::OnLoadSelected()
     // Read whole before anything reaches the designer.
     ParamSet set;
     switch (tessarina::ReadParamSetBytes(bytes, set)) {
-    case tessarina::ParamSetRead::Short:
-        AfxMessageBox("File read error.");
-        return;
-    case tessarina::ParamSetRead::WrongType:
-        AfxMessageBox("Invalide File Type.");
-        return;
-    case tessarina::ParamSetRead::Ok:
-        break;
+        case tessarina::ParamSetRead::Short:
+            AfxMessageBox("File read error.");
+            return;
+        case tessarina::ParamSetRead::WrongType:
+            AfxMessageBox("Invalide File Type.");
+            return;
+        case tessarina::ParamSetRead::Ok:
+            break;
     }
     m_set = set;
     m_loaded = true;
@@ -140,6 +140,7 @@ void CLibrary::OnSaveCurrentAs()
 {
     if (!UpdateData(TRUE)) return;
     m_set = tessarina::Involute().values ? tessarina::Involute().values() : ParamSet();
+    for (int* flag : {&m_set.metric, &m_set.spokesOn, &m_set.epicyclic}) *flag = *flag == 1 ? 1 : 0;
     if (libraryName.GetLength() < 3 || libraryName.Find("Untitled") >= 0) {
         AfxMessageBox("Set name for saved parameters.");
         return;

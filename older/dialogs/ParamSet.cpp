@@ -13,16 +13,16 @@ void WriteParamSet(CArchive& ar, const ParamSet& s)
     ar << CString(kParamSetHeader);
     ar << s.pitchValue << s.gearTeeth << s.pressureAngle << s.pinionTeeth << s.shaftDiameter
        << s.legRatio << s.rimRatio << s.wheelShift << s.wheelStub << s.pinionShift << s.pinionStub
-       << s.pinionWidth << s.decorationFlag << s.spokeCount << s.metric << s.spokesOn
-       << s.epicyclic << s.wheelInternal;
+       << s.pinionWidth << s.decorationFlag << s.spokeCount << s.metric << s.spokesOn << s.epicyclic
+       << s.wheelInternal;
 }
 
 namespace {
 bool Plausible(const ParamSet& s)
 {
-    for (double v : {s.pitchValue, s.gearTeeth, s.pressureAngle, s.shaftDiameter, s.legRatio,
-                     s.rimRatio, s.wheelShift, s.wheelStub, s.pinionShift, s.pinionStub,
-                     s.pinionWidth})
+    for (double v :
+         {s.pitchValue, s.gearTeeth, s.pressureAngle, s.shaftDiameter, s.legRatio, s.rimRatio,
+          s.wheelShift, s.wheelStub, s.pinionShift, s.pinionStub, s.pinionWidth})
         if (!std::isfinite(v)) return false;
     // The wheel's count becomes an int: out of range that would be undefined.
     if (s.gearTeeth < 0 || s.gearTeeth > kMaxSetTeeth) return false;

@@ -6,12 +6,13 @@ using platform::Ctl;
 
 const platform::DialogTemplate& CShaftDist::Template()
 {
-    static const platform::DialogTemplate t{IDD,
-                                            "New Shaft Distance",
-                                            {
-                                                {IDC_DISTANCE, Ctl::Edit, "Desired Shaft Distance: "},
-                                                {IDOK, Ctl::Button, "OK", "", 0, BS_DEFPUSHBUTTON},
-                                            }};
+    static const platform::DialogTemplate t{
+        IDD,
+        "New Shaft Distance",
+        {
+            {IDC_DISTANCE, Ctl::Edit, "Desired Shaft Distance: "},
+            {IDOK, Ctl::Button, "OK", "", 0, BS_DEFPUSHBUTTON},
+        }};
     return t;
 }
 

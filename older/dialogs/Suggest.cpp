@@ -59,7 +59,8 @@ BOOL Suggest::OnInitDialog()
     list.items = {kNoSuggestions};
     list.sel = 0;
     Changed(IDC_LIST);
-    const CString last = platform::SettingsStore::Current().GetString("Setup", "LastBacklash", "0.0");
+    const CString last =
+        platform::SettingsStore::Current().GetString("Setup", "LastBacklash", "0.0");
     backlash = std::strtod(last.GetString(), nullptr);
     if (!std::isfinite(backlash)) backlash = 0;
     m_lastBacklash = backlash;

@@ -56,7 +56,7 @@ TEST_F(Calculators, GearCalculatorSizesThePairAndSendsOnlyFiniteValues)
     } rows[] = {
         {true, 40, 20, 2, 2, 84, 44, 60, 2, true},
         {false, 40, 20, 20, 2, 2.1, 1.1, 1.5, 20, true},
-        {true, 40, 20, 0, 2, 0, 0, 0, 0, false},  // module 0: nothing infinite shown or sent
+        {true, 40, 20, 0, 2, 0, 0, 0, 0, false},      // module 0: nothing infinite shown or sent
         {true, 40, 0, 2, 0, 84, 3.999, 40, 2, true},  // no pinion: the ratio shows 0
     };
     for (const auto& r : rows) {
@@ -118,7 +118,10 @@ TEST_F(Calculators, PairFinderListsFittingPairsAndWritesTheChosenOneIntoTheDesig
         Pair chosen;
     } rows[] = {
         {"2", nullptr, "Wheel :8  -  Pinion:16  -  Mod/DP:5.0000  -  Ratio:2.0000 ", {8, 16, 5, 1}},
-        {"0.5", nullptr, "Wheel :8  -  Pinion:16  -  Mod/DP:5.0000  -  Ratio:0.5000 ", {8, 16, 5, 1}},
+        {"0.5",
+         nullptr,
+         "Wheel :8  -  Pinion:16  -  Mod/DP:5.0000  -  Ratio:0.5000 ",
+         {8, 16, 5, 1}},
         // A backlash as large as the distance leaves no module to offer.
         {"2", "60", nullptr, {}},
         {"2", "75", nullptr, {}},
@@ -168,16 +171,19 @@ TEST_F(Calculators, PairFinderStartsFromTheLastBacklashAndIgnoresUnfinishedText)
 TEST_F(Calculators, BeltCalculatorFindsTheBeltAndRefusesWhatCannotFit)
 {
     const struct {
+        int wheel;
         const char *centre, *length, *teeth;
         double outCentre, outLength;
         int outTeeth;
         const char* label;  // null: the message box instead
     } rows[] = {
-        {"100", "0", "0", 100, 300, 60, "Use Specified Length and center."},
-        {"0", "0", "60", 100, 300, 60, "Use Specified Length and center."},
-        {"0", "0", "0", 0, 0, 0, nullptr},
-        // 20 and 60 teeth: closer than half the difference of the diameters.
-        {"10", "0", "0", 10, 0, 0, "Belt too small to fit pulleys"},
+        {20, "100", "0", "0", 100, 300, 60, "Use Specified Length and center."},
+        {20, "0", "0", "60", 100, 300, 60, "Use Specified Length and center."},
+        {20, "0", "0", "0", 0, 0, 0, nullptr},
+        // 60 and 20 teeth closer than half the difference of their diameters.
+        {60, "10", "0", "0", 10, 0, 0, "Belt too small to fit pulleys"},
+        // A belt too short to reach round both: no centre distance at all.
+        {60, "0", "0", "50", 0, 250, 50, "Belt too small to fit pulleys"},
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         const auto& r = rows[i];
@@ -192,11 +198,14 @@ TEST_F(Calculators, BeltCalculatorFindsTheBeltAndRefusesWhatCannotFit)
             EXPECT_NEAR(Number(d, CBeltLength::IDC_CENTER), r.outCentre, 1e-6);
             EXPECT_NEAR(Number(d, CBeltLength::IDC_LENGTH), r.outLength, 1e-6);
             EXPECT_EQ(Number(d, CBeltLength::IDC_TEETH), r.outTeeth);
-            if (r.label) EXPECT_EQ(d.Control(CBeltLength::IDC_MESSAGE).text, r.label);
+            if (r.label) {
+                EXPECT_EQ(d.Control(CBeltLength::IDC_MESSAGE).text, r.label);
+            }
             d.UserClick(IDOK);
         });
-        tessarina::RunBeltCalculator(i == 3 ? 60 : 20, 20, 5, true);
-        EXPECT_EQ(prompts.LastText(), r.label ? CString() : CString("One Variable must be non-zero."));
+        tessarina::RunBeltCalculator(r.wheel, 20, 5, true);
+        EXPECT_EQ(prompts.LastText(),
+                  r.label ? CString() : CString("One Variable must be non-zero."));
     }
 }
 

@@ -235,7 +235,9 @@ TEST_F(Library, AFailedSaveShowsFileOpenErrorAndKeepsTheOldSet)
             d.UserClick(IDCANCEL);
         });
         EXPECT_EQ(prompts.LastText(), "File open error.");
-        if (pass == 0) EXPECT_EQ(Stored("Keep"), old);
+        if (pass == 0) {
+            EXPECT_EQ(Stored("Keep"), old);
+        }
         // Then no folder can be made where a file stands.
         std::filesystem::remove_all(Folder());
         std::ofstream(Folder()) << "a file where the folder should be";

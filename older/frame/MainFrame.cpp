@@ -5,6 +5,7 @@
 #include "older/app/ShapesTab.h"
 #include "older/app/StatusLine.h"
 #include "older/app/TessarinaDoc.h"
+#include "older/dialogs/Library.h"
 #include "older/frame/AboutDlg.h"
 #include "older/frame/DesignerPage.h"
 #include "platform/core/Paths.h"
@@ -138,6 +139,7 @@ void CMainFrame::OnDestroy()
 int CMainFrame::OnCreate()
 {
     g_startFolder = CurrentFolder();
+    tessarina::InstallLibraryAndCalculators();
     if (!m_wndRibbonBar.Create(this)) return -1;
     m_wndRibbonBar.BuildAll();
     if (!m_wndStatusBar.Create(this, 59393)) return -1;

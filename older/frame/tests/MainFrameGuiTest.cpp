@@ -11,7 +11,11 @@
 #include <wx/ribbon/buttonbar.h>
 #include <wx/stattext.h>
 #include <wx/dialog.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "older/app/ColorCtrl.h"
 #include "older/app/RibbonImages.h"
@@ -323,6 +327,9 @@ TEST_F(OlderFrameGui, EveryRegisteredTemplateFitsTheScreen)
     }
     EXPECT_EQ(pages, 8);
     EXPECT_NE(platform::FindTemplate(120), nullptr) << "the about box";
+    // The library and the calculators.
+    for (UINT id : {124u, 277u, 279u, 289u, 291u, 295u})
+        EXPECT_NE(platform::FindTemplate(id), nullptr) << id;
 }
 
 }  // namespace
@@ -537,6 +544,48 @@ TEST_F(PlatesGui, LightsButtonOpensTheLightDialog)
     EXPECT_TRUE(PumpUntil([&] { return !seen.IsEmpty(); }));
     watch.Stop();
     EXPECT_TRUE(Inside(seen, wxDisplay(0u).GetGeometry()));
+}
+
+// The ribbon's "Library" opens the parameter library on the screen; a set
+// saved there lands in the data folder's Library.
+TEST_F(PlatesGui, LibraryButtonSavesASetIntoTheDataFolder)
+{
+    frame->SelectDesignerTab(1);
+    wxPoint library;
+    ASSERT_TRUE(PumpUntil([&] {
+        const wxPoint p = RibbonButton(32800);
+        const bool still = p == library;
+        library = p;
+        platform::testing::PumpWx(100);
+        return still && p.x != -1;
+    }));
+    ASSERT_NE(library.x, -1) << "\"Library\" on the screen";
+    int step = 0;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* d = dynamic_cast<wxDialog*>(w);
+            if (!d || d->GetTitle() != "Load/Save Gear Settings" || !d->IsShownOnScreen()) continue;
+            wxWindow* save = d->FindWindow(456);
+            if (step == 0 && save) {
+                std::function<void(wxWindow*)> type = [&type](wxWindow* p) {
+                    for (wxWindow* c : p->GetChildren()) {
+                        if (auto* t = dynamic_cast<wxTextCtrl*>(c)) t->SetValue("Screen set");
+                        type(c);
+                    }
+                };
+                type(d);
+                ++step;
+                ClickAt(CentreOf(save));
+            }
+        }
+    });
+    watch.Start(50);
+    ClickAt(library);
+    const std::string set = home.dir().path() + "/TessarinData/Library/Screen set.tpf";
+    EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(set); }));
+    watch.Stop();
+    EXPECT_EQ(std::filesystem::file_size(set), 148u);
 }
 
 }  // namespace

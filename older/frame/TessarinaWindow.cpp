@@ -25,6 +25,7 @@
 #include "older/engine/PlateSettings.h"
 #include "older/engine/Services.h"
 #include "older/frame/AboutDlg.h"
+#include "older/frame/InvoluteTab.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/ViewCanvas.h"
 #include "older/view/CrashFilter.h"
@@ -316,6 +317,7 @@ public:
         platform::InstallWxLayer();
         m_doc = std::make_unique<CTessarinaDoc>();
         SetServices(&m_services);
+        InstallInvoluteTab();
         m_frame = std::make_unique<CMainFrame>();
         if (!m_frame->LoadFrame(m_doc.get())) return false;
         CMainFrame* frame = m_frame.get();

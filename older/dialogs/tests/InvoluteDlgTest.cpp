@@ -56,6 +56,7 @@ protected:
         g_Mechanism.m_reverse = false;
         g_wheelInternal = false;
         ASSERT_TRUE(page.Create(nullptr));
+        page.ShowWindow(SW_SHOW);
         page.OnActivateDesigner();
         log.clear();
     }
@@ -93,15 +94,15 @@ TEST_F(InvoluteDlgTest, EachGearTypeBuildsItsKindAndShowsItsGroup)
     struct Case {
         int radio;
         int family, tableIndex, styleOption;
-        int groupShown;  // 0 none
+        int groupShown;  // a control of the shown group, 0 none
         bool epicyclic;
         const char* pane;
     };
     const Case cases[] = {
         {398, 0, 3, 0, 0, false, "shrink"},  {389, 0, 3, 0, 0, true, "shrink"},
-        {406, 0, 3, 0, 541, false, "restore"}, {357, 0, 3, 0, 542, false, "restore"},
-        {351, 0, 3, 0, 0, false, "shrink"},  {352, 1, 3, 0, 544, false, "restore"},
-        {593, 2, 15, 1, 598, false, "restore"},
+        {406, 0, 3, 0, 405, false, "restore"}, {357, 0, 3, 0, 459, false, "restore"},
+        {351, 0, 3, 0, 0, false, "shrink"},  {352, 1, 3, 0, 526, false, "restore"},
+        {593, 2, 15, 1, 596, false, "restore"},
     };
     Type(32838, "0.30");  // wheel shift, ignored by an epicyclic pair
     page.UserClick(593);
@@ -120,7 +121,7 @@ TEST_F(InvoluteDlgTest, EachGearTypeBuildsItsKindAndShowsItsGroup)
             if (c.family == 2) EXPECT_EQ(p->m_styleOption, c.styleOption);
             EXPECT_EQ(p->m_cycloidal, c.epicyclic);
         }
-        for (int group : {541, 542, 544, 598}) EXPECT_EQ(Shown(group), group == c.groupShown) << group;
+        for (int group : {405, 459, 526, 596}) EXPECT_EQ(Shown(group), group == c.groupShown) << group;
         if (c.epicyclic) {
             EXPECT_EQ(page.gear.m_profileShift, 0.0);
             EXPECT_EQ(page.gear.m_depthFactor, 1.0);

@@ -10,8 +10,15 @@ void InstallInvoluteTab()
 {
     SetDesignerFactory(1, MakeInvoluteDesigner);
     InvoluteHooks& h = Involute();
+    // The pane keeps its width: narrowed to its frame, as the frame's own
+    // shrink does, the page and its type buttons would be out of reach
+    // (and the tab strip cannot be drawn that narrow). The flag is set, so
+    // the restore and the project tab's button know the pane as narrowed.
     h.shrinkPane = [] {
-        if (g_pMainFrame) g_pMainFrame->ShrinkDesignerPane();
+        CMainFrame* f = g_pMainFrame;
+        if (!f) return;
+        if (!g_shrinkPane) f->m_paneFullWidth = f->m_wndOutlookBar.Width();
+        g_shrinkPane = true;
     };
     h.restorePane = [] {
         if (g_pMainFrame) g_pMainFrame->RestoreDesignerPane();

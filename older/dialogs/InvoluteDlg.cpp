@@ -107,7 +107,7 @@ bool ProgramMetric()
 
 namespace tessarina {
 
-InvoluteHooks& Involute()
+InvoluteHooks& InvoluteFrame()
 {
     static InvoluteHooks hooks;
     return hooks;
@@ -447,7 +447,7 @@ void InvoluteDlg::AnimateStep()
 void InvoluteDlg::FitPane(int type)
 {
     const bool wide = type == 2 || type == 3 || type == 5 || type == 6;
-    const auto& hooks = tessarina::Involute();
+    const auto& hooks = tessarina::InvoluteFrame();
     const auto& f = wide ? hooks.restorePane : hooks.shrinkPane;
     if (f) f();
 }
@@ -464,14 +464,14 @@ void InvoluteDlg::OnActivateDesigner()
 void InvoluteDlg::AddGearToProject()
 {
     if (CProjectBar* bar = tessarina::Ribbon()) bar->ActivateDesigner(0);
-    if (tessarina::Involute().showProjectTab) tessarina::Involute().showProjectTab();
+    if (tessarina::InvoluteFrame().showProjectTab) tessarina::InvoluteFrame().showProjectTab();
     AddInvoluteGearToProject(gear);
 }
 
 void InvoluteDlg::AddPinionToProject()
 {
     if (CProjectBar* bar = tessarina::Ribbon()) bar->ActivateDesigner(0);
-    if (tessarina::Involute().showProjectTab) tessarina::Involute().showProjectTab();
+    if (tessarina::InvoluteFrame().showProjectTab) tessarina::InvoluteFrame().showProjectTab();
     AddInvoluteGearToProject(pinion);
 }
 
@@ -518,8 +518,8 @@ void InvoluteDlg::OnSprocket()
 
 void InvoluteDlg::OnGearCalculator()
 {
-    if (tessarina::Involute().gearCalculator)
-        tessarina::Involute().gearCalculator(static_cast<int>(gear.m_teethCopy),
+    if (tessarina::InvoluteFrame().gearCalculator)
+        tessarina::InvoluteFrame().gearCalculator(static_cast<int>(gear.m_teethCopy),
                                              static_cast<int>(pinion.m_teethCopy), pitchValue);
 }
 
@@ -534,8 +534,8 @@ void InvoluteDlg::OnBeltLength()
 {
     if (auto* c = static_cast<CComboBox*>(GetDlgItem(525))) pulleyTypeIndex = c->GetCurSel();
     const int row = std::clamp(pulleyTypeIndex, 0, tessarina::kBeltRows - 1);
-    if (tessarina::Involute().beltCalculator)
-        tessarina::Involute().beltCalculator(gearTeeth, pinionTeeth,
+    if (tessarina::InvoluteFrame().beltCalculator)
+        tessarina::InvoluteFrame().beltCalculator(gearTeeth, pinionTeeth,
                                              tessarina::kBeltTable[row].pitch);
 }
 

@@ -111,7 +111,7 @@ struct InvoluteHooks {
     // The belt calculator with the two tooth counts and the belt pitch (mm).
     std::function<void(int wheelTeeth, int pinionTeeth, double beltPitch)> beltCalculator;
 };
-InvoluteHooks& Involute();
+InvoluteHooks& InvoluteFrame();
 
 // The chain preset labels in list order.
 CString ChainLabel(int row);

@@ -9,7 +9,7 @@ namespace tessarina {
 void InstallInvoluteTab()
 {
     SetDesignerFactory(1, MakeInvoluteDesigner);
-    InvoluteHooks& h = Involute();
+    InvoluteHooks& h = InvoluteFrame();
     // The pane keeps its width: narrowed to its frame, as the frame's own
     // shrink does, the page and its type buttons would be out of reach
     // (and the tab strip cannot be drawn that narrow). The flag is set, so

@@ -49,10 +49,10 @@ protected:
         bar.BuildAll();
         tessarina::SetRibbon(&bar);
         tessarina::SetDocumentView(&view);
-        tessarina::Involute() = {};
-        tessarina::Involute().shrinkPane = [this] { log.push_back("shrink"); };
-        tessarina::Involute().restorePane = [this] { log.push_back("restore"); };
-        tessarina::Involute().showProjectTab = [this] { log.push_back("project tab"); };
+        tessarina::InvoluteFrame() = {};
+        tessarina::InvoluteFrame().shrinkPane = [this] { log.push_back("shrink"); };
+        tessarina::InvoluteFrame().restorePane = [this] { log.push_back("restore"); };
+        tessarina::InvoluteFrame().showProjectTab = [this] { log.push_back("project tab"); };
         g_Mechanism.m_reverse = false;
         g_wheelInternal = false;
         ASSERT_TRUE(page.Create(nullptr));
@@ -62,7 +62,7 @@ protected:
     }
     void TearDown() override
     {
-        tessarina::Involute() = {};
+        tessarina::InvoluteFrame() = {};
         tessarina::SetDocumentView(nullptr);
         tessarina::SetRibbon(nullptr);
         g_Mechanism.m_reverse = false;
@@ -269,10 +269,10 @@ TEST_F(InvoluteDlgTest, AddCommandsHandTheProfileToPlacement)
 TEST_F(InvoluteDlgTest, CalculatorsGetTheDesignersValues)
 {
     std::vector<double> got;
-    tessarina::Involute().gearCalculator = [&](int w, int p, double pitch) {
+    tessarina::InvoluteFrame().gearCalculator = [&](int w, int p, double pitch) {
         got = {double(w), double(p), pitch};
     };
-    tessarina::Involute().beltCalculator = [&](int w, int p, double pitch) {
+    tessarina::InvoluteFrame().beltCalculator = [&](int w, int p, double pitch) {
         got = {double(w), double(p), pitch};
     };
     page.UserClick(524);

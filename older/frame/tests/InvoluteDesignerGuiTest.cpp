@@ -93,7 +93,7 @@ protected:
         g_Mechanism.EndPlacement();
         tessarina::SetDesignerFactory(1, nullptr);
         tessarina::Dialogs() = tessarina::DialogEntries();
-        tessarina::Involute() = {};
+        tessarina::InvoluteFrame() = {};
         tessarina::SetServices(nullptr);
     }
     // The preview as drawn a few frames from now.

@@ -13,8 +13,8 @@ constexpr int kName = 399, kFaceWidth = 482, kBacklash = 355, kPalletThickness =
 
 double Stored(const char* entry, const char* def)
 {
-    return std::strtod(platform::SettingsStore::Current().GetString("Setup", entry, def).GetString(),
-                       nullptr);
+    return std::strtod(
+        platform::SettingsStore::Current().GetString("Setup", entry, def).GetString(), nullptr);
 }
 
 void Store(const char* entry, double value)
@@ -31,14 +31,22 @@ const char* NamePrefix(int kind, int form)
     static const char* const kForms[] = {"Involute-", "Sprocket-", "Pulley-", "Epicycloidic-",
                                          "Helical-",  "Bevel-",    "4-Bar-"};
     switch (kind) {
-        case 0: return form >= 0 && form <= 6 ? kForms[form] : nullptr;
-        case 1: return "PinSpur-";
-        case 2: return "Elliptical-";
-        case 3: return "CageGear-";
-        case 5: return "Imaginary-";
-        case 6: return "Ratchet-";
-        case 12: return "Centrode-";
-        default: return nullptr;
+        case 0:
+            return form >= 0 && form <= 6 ? kForms[form] : nullptr;
+        case 1:
+            return "PinSpur-";
+        case 2:
+            return "Elliptical-";
+        case 3:
+            return "CageGear-";
+        case 5:
+            return "Imaginary-";
+        case 6:
+            return "Ratchet-";
+        case 12:
+            return "Centrode-";
+        default:
+            return nullptr;
     }
 }
 }  // namespace

@@ -520,7 +520,7 @@ void InvoluteDlg::OnGearCalculator()
 {
     if (tessarina::InvoluteFrame().gearCalculator)
         tessarina::InvoluteFrame().gearCalculator(static_cast<int>(gear.m_teethCopy),
-                                             static_cast<int>(pinion.m_teethCopy), pitchValue);
+                                                  static_cast<int>(pinion.m_teethCopy), pitchValue);
 }
 
 void InvoluteDlg::OnPulleyTypeChanged()
@@ -536,7 +536,7 @@ void InvoluteDlg::OnBeltLength()
     const int row = std::clamp(pulleyTypeIndex, 0, tessarina::kBeltRows - 1);
     if (tessarina::InvoluteFrame().beltCalculator)
         tessarina::InvoluteFrame().beltCalculator(gearTeeth, pinionTeeth,
-                                             tessarina::kBeltTable[row].pitch);
+                                                  tessarina::kBeltTable[row].pitch);
 }
 
 void InvoluteDlg::OnOptionChanged()

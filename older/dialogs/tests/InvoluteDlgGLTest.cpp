@@ -78,7 +78,8 @@ TEST_F(InvolutePreview, BothGearsDrawnInMeshAndTurnedByANudge)
     }
     const platform::Image turned = Draw();
     int changed = 0;
-    for (size_t i = 0; i < turned.pixels.size(); ++i) changed += turned.pixels[i] != first.pixels[i];
+    for (size_t i = 0; i < turned.pixels.size(); ++i)
+        changed += turned.pixels[i] != first.pixels[i];
     EXPECT_GT(changed, 300) << "the turned pair drawn anew";
     EXPECT_GT(Ring(turned, 25.0, 3.5, 6.3), 60) << "the pinion still in mesh";
 }

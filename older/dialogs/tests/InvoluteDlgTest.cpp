@@ -99,9 +99,9 @@ TEST_F(InvoluteDlgTest, EachGearTypeBuildsItsKindAndShowsItsGroup)
         const char* pane;
     };
     const Case cases[] = {
-        {398, 0, 3, 0, 0, false, "shrink"},  {389, 0, 3, 0, 0, true, "shrink"},
-        {406, 0, 3, 0, 405, false, "restore"}, {357, 0, 3, 0, 459, false, "restore"},
-        {351, 0, 3, 0, 0, false, "shrink"},  {352, 1, 3, 0, 526, false, "restore"},
+        {398, 0, 3, 0, 0, false, "shrink"},     {389, 0, 3, 0, 0, true, "shrink"},
+        {406, 0, 3, 0, 405, false, "restore"},  {357, 0, 3, 0, 459, false, "restore"},
+        {351, 0, 3, 0, 0, false, "shrink"},     {352, 1, 3, 0, 526, false, "restore"},
         {593, 2, 15, 1, 596, false, "restore"},
     };
     Type(32838, "0.30");  // wheel shift, ignored by an epicyclic pair
@@ -121,7 +121,8 @@ TEST_F(InvoluteDlgTest, EachGearTypeBuildsItsKindAndShowsItsGroup)
             if (c.family == 2) EXPECT_EQ(p->m_styleOption, c.styleOption);
             EXPECT_EQ(p->m_cycloidal, c.epicyclic);
         }
-        for (int group : {405, 459, 526, 596}) EXPECT_EQ(Shown(group), group == c.groupShown) << group;
+        for (int group : {405, 459, 526, 596})
+            EXPECT_EQ(Shown(group), group == c.groupShown) << group;
         if (c.epicyclic) {
             EXPECT_EQ(page.gear.m_profileShift, 0.0);
             EXPECT_EQ(page.gear.m_depthFactor, 1.0);
@@ -210,7 +211,8 @@ TEST_F(InvoluteDlgTest, AnimationTurnsOnlyWhileRotating)
         bool rotating, reverse;
         double wheel;
     };
-    for (const Case& c : {Case{false, false, 0.0}, Case{true, false, 5.01}, Case{true, true, -5.01}}) {
+    for (const Case& c :
+         {Case{false, false, 0.0}, Case{true, false, 5.01}, Case{true, true, -5.01}}) {
         page.gear.m_rotation = 0;
         doc.m_simulating = c.rotating;
         g_Mechanism.m_reverse = c.reverse;
@@ -228,9 +230,9 @@ TEST_F(InvoluteDlgTest, ChainAndPulleyLists)
     auto* pulleys = static_cast<CComboBox*>(page.GetDlgItem(525));
     ASSERT_EQ(chains->GetCount(), 53);
     ASSERT_EQ(pulleys->GetCount(), 21);
-    const std::pair<int, const char*> labels[] = {{0, "25"},  {13, "630"}, {14, "Bicy-wth-Derail"},
-                                                  {16, "B-41"}, {28, "B-481"}, {29, "B-52"},
-                                                  {52, "B-483"}};
+    const std::pair<int, const char*> labels[] = {
+        {0, "25"},    {13, "630"},  {14, "Bicy-wth-Derail"}, {16, "B-41"}, {28, "B-481"},
+        {29, "B-52"}, {52, "B-483"}};
     for (auto [row, text] : labels) {
         CString s;
         chains->GetLBText(row, s);
@@ -281,6 +283,35 @@ TEST_F(InvoluteDlgTest, CalculatorsGetTheDesignersValues)
     page.UserSelect(525, 14);
     page.UserClick(526);
     EXPECT_EQ(got, (std::vector<double>{22, 15, 31.75}));
+}
+
+}  // namespace
+
+namespace {
+
+// The document's commands reach the page through its designer.
+TEST_F(InvoluteDlgTest, WheelInternalAndToothDefaultsThroughTheDesigner)
+{
+    auto designer = tessarina::MakeInvoluteDesigner(nullptr);
+    ASSERT_NE(designer->Panel(), nullptr);
+    ASSERT_NE(g_pInvoluteDlg, nullptr);
+    InvoluteDlg& made = *g_pInvoluteDlg;
+    g_wheelInternal = true;
+    designer->RibbonCommand(32853);
+    designer->Generate();
+    EXPECT_TRUE(made.gear.m_internal);
+    EXPECT_TRUE(made.pinion.m_mateInternal);
+    designer->NudgeRotation(1);
+    EXPECT_GT(made.pinion.m_rotation, 0.0) << "an internal wheel turns its pinion the same way";
+
+    Type(32838, "0.40");
+    Type(32885, "0.80");
+    designer->TakeControlValues();
+    designer->RibbonCommand(32840);
+    designer->RefreshControls();
+    EXPECT_EQ(bar.GetEdit(1, 32838)->GetEditText(), "0.00");
+    EXPECT_EQ(bar.GetEdit(1, 32885)->GetEditText(), "0.50");
+    EXPECT_EQ(bar.GetEdit(1, 32857)->GetEditText(), "1.00");
 }
 
 }  // namespace

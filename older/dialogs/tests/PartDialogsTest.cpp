@@ -177,7 +177,8 @@ TEST_F(PartDialogsTest, RotationShowsFourDecimalsCutOnDoubles)
         double angle, shown;
     };
     // Past 214748 degrees a cut through int would overflow.
-    for (const Case& c : {Case{12.34567, 12.3456}, Case{-12.34567, -12.3456}, Case{500000.123456, 500000.1234}}) {
+    for (const Case& c :
+         {Case{12.34567, 12.3456}, Case{-12.34567, -12.3456}, Case{500000.123456, 500000.1234}}) {
         double seen = 0;
         platform::ScriptModal(CMasterRot::IDD, [&](CDialog& d) {
             seen = static_cast<CMasterRot&>(d).currentAngle;

@@ -134,12 +134,14 @@ TEST_F(InvoluteDesignerGui, TypedTeethRedrawThePreviewAndCreateWheelAddsThePart)
 
     // The helical type's options, shown for the screenshot.
     g_pInvoluteDlg->UserClick(406);
-    ASSERT_TRUE(WaitFor([] { return g_pInvoluteDlg->GetDlgItem(405)->IsWindowVisible() != FALSE; }));
+    ASSERT_TRUE(
+        WaitFor([] { return g_pInvoluteDlg->GetDlgItem(405)->IsWindowVisible() != FALSE; }));
     platform::testing::PumpWx(300);
     const CString bin = platform::ExecutableFolder();
     platform::testing::ServerPixels(win.view->Frame()->GetScreenRect())
-        .SaveFile(wxString::FromUTF8(platform::JoinPath(bin, "../tessarina-spur-gears.png").GetString()),
-                  wxBITMAP_TYPE_PNG);
+        .SaveFile(
+            wxString::FromUTF8(platform::JoinPath(bin, "../tessarina-spur-gears.png").GetString()),
+            wxBITMAP_TYPE_PNG);
 
     g_nextPartNumber = 7;
     bool asked = false;

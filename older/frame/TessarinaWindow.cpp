@@ -26,6 +26,7 @@
 #include "older/engine/Services.h"
 #include "older/frame/AboutDlg.h"
 #include "older/frame/ClockPartCommands.h"
+#include "older/frame/InvoluteTab.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/ViewCanvas.h"
 #include "older/engine/Simulation.h"
@@ -317,6 +318,7 @@ public:
         m_sounds = std::make_unique<platform::SdlSoundSink>(platform::JoinPath(
             platform::JoinPath(platform::ResourceFolder(), "older"), "sounds"));
         m_previousSounds = platform::SetSoundSink(m_sounds.get());
+        InstallInvoluteTab();
         m_frame = std::make_unique<CMainFrame>();
         if (!m_frame->LoadFrame(m_doc.get())) return false;
         CMainFrame* frame = m_frame.get();

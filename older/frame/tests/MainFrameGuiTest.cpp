@@ -30,6 +30,7 @@
 #include "platform/gl/GLCanvasBase.h"
 #include "platform/media/ImageIO.h"
 #include "older/app/StatusLine.h"
+#include "older/frame/InvoluteTab.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/TessarinaWindow.h"
 #include "platform/core/Prompt.h"
@@ -88,6 +89,8 @@ protected:
         ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
         ASSERT_TRUE(platform::testing::StartWxOnce());
         platform::SettingsStore::SetCurrentKey("TessarinMotion");
+        // The real "Spur Gears" page, so its template is checked on the screen too.
+        tessarina::InstallInvoluteTab();
         frame = std::make_unique<CMainFrame>();
         ASSERT_TRUE(frame->LoadFrame(nullptr));
         win = tessarina::BuildMainWindow(*frame);
@@ -108,6 +111,7 @@ protected:
         if (frame && frame->IsWindow()) frame->DestroyWindow();
         platform::testing::PumpWx(100);
         frame.reset();
+        tessarina::SetDesignerFactory(1, nullptr);
         tessarina::ResetStatusLine();
     }
     platform::testing::SandboxHome home;

@@ -250,6 +250,15 @@ MainWindow BuildMainWindow(CMainFrame& frame)
     if (!hooks.updateMechanismExtents) hooks.updateMechanismExtents = [] { UpdateMechanismExtents(g_Mechanism); };
     if (!hooks.rebuildPlates) hooks.rebuildPlates = [] { RebuildPlates(g_Mechanism); };
     if (!tessarina::ViewHooksOf().movePlates) tessarina::ViewHooksOf().movePlates = MovePlates;
+    // A loaded project: its train set by one step of 0, the corner view, and
+    // the plates tab ticked and sized from the loaded plates.
+    if (!tessarina::DocHooks().afterLoad)
+        tessarina::DocHooks().afterLoad = [] {
+            StepMechanism(g_Mechanism, 0.0);
+            if (g_pMainFrame) g_pMainFrame->m_wndRibbonBar.ActivateDesigner(0);
+            if (g_pTessarinaView) g_pTessarinaView->OnViewIso();
+            RestorePlateSettings(g_Mechanism);
+        };
     InstallClockPartCommands();
     platform::SetRibbonImageSource(&RibbonButtonImage);
     platform::WxFrameView* v = platform::WxFrameView::Build(frame);

@@ -19,6 +19,8 @@
 #include "older/engine/GearBuild.h"
 #include "older/engine/GearProfile.h"
 #include "older/engine/MechanismEngine.h"
+#include "older/engine/Placement.h"
+#include "older/engine/PlateSettings.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/TessarinaWindow.h"
 #include "older/view/TessarinaView.h"
@@ -410,4 +412,65 @@ TEST_F(OlderViewGui, ProjectPartsAreDrawnInTheView)
             EXPECT_GT(part->m_meshTriangleCount, 0) << "and its export mesh";
         }
     g_Mechanism.Clear();
+}
+
+TEST_F(OlderViewGui, AnOpenedProjectBringsItsFrontAndBackPlatesBackAndDrawsThem)
+{
+    g_Mechanism.m_parts.Add(Involute(20, GLPoint(0, 0, 0), 0.9, 0.1, 0.1));
+    tessarina::PlateSettings& plates = tessarina::Plates();
+    plates = {};
+    plates.width = 80, plates.height = 60, plates.depth = 30;
+    plates.materialThickness = 3;
+    plates.front = plates.back = 1;
+    RebuildPlates(g_Mechanism);
+    ASSERT_EQ(g_Mechanism.m_plates.GetSize(), 6);
+    const CString path = home.File("cased.tprj");
+    ASSERT_TRUE(doc->OnSaveDocument(path.GetString()));
+    g_Mechanism.Clear();
+    plates = {};
+    doc->SetModifiedFlag(FALSE);
+
+    ASSERT_TRUE(doc->OnOpenDocument(path.GetString()));
+    ASSERT_EQ(g_Mechanism.m_parts.GetSize(), 1);
+    // The plates tab takes its boxes and sizes from the loaded plates.
+    EXPECT_EQ(plates.front, 1);
+    EXPECT_EQ(plates.back, 1);
+    EXPECT_EQ(plates.left + plates.right + plates.top + plates.bottom, 0);
+    EXPECT_DOUBLE_EQ(plates.width, 80);
+    EXPECT_DOUBLE_EQ(plates.height, 60);
+    EXPECT_DOUBLE_EQ(plates.depth, 30);
+
+    // Drawn: the picture with the plates differs from the one without them.
+    const wxRect r = CanvasRect();
+    const auto frameOf = [&] {
+        canvas->Refresh();
+        platform::testing::PumpWx(5);
+        return platform::testing::ServerPixels(r);
+    };
+    const auto differ = [](const wxImage& a, const wxImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.GetHeight(); ++y)
+            for (int x = 0; x < a.GetWidth(); ++x)
+                n += std::abs(a.GetRed(x, y) - b.GetRed(x, y)) +
+                         std::abs(a.GetGreen(x, y) - b.GetGreen(x, y)) +
+                         std::abs(a.GetBlue(x, y) - b.GetBlue(x, y)) >
+                     30;
+        return n;
+    };
+    wxImage cased;
+    ASSERT_TRUE(WaitFor([&] {
+        cased = frameOf();
+        return Count(cased, wxRect(0, 0, r.width, r.height),
+                     [](int red, int g, int b) { return red > 120 && g < 80 && b < 80; }) > 150;
+    })) << "the red gear shows";
+    Save(cased, "older-view-plates.png");
+    for (GearSolid* plate : g_Mechanism.m_plates) plate->m_visible = false;
+    plates.width = 0;  // the plates' next frame leaves them hidden
+    wxImage bare;
+    EXPECT_TRUE(WaitFor([&] {
+        bare = frameOf();
+        return differ(cased, bare) > r.width * r.height / 50;
+    })) << "the front and back plates were drawn over the gear";
+    g_Mechanism.Clear();
+    plates = {};
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "older/app/Designer.h"
 #include "older/app/StatusLine.h"
 #include "older/app/TessarinaDoc.h"
@@ -468,10 +470,12 @@ TEST(OlderPagesTest, EveryTabWithoutDesignerHasAnEmptyPageWithItsLabel)
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->caption, CMainFrame::kTabs[i].label);
     }
-    int pages = 0;
+    // A designer that has arrived registers its own page under its tab's id.
+    std::set<int> pages;
     for (const auto& r : platform::RegisteredTemplates())
-        if (r.use == platform::TemplateUse::Page && CDesignerPage::Template(r.t->id)) ++pages;
-    EXPECT_EQ(pages, 8);
+        if (r.use == platform::TemplateUse::Page && CDesignerPage::Template(r.t->id))
+            pages.insert(r.t->id);
+    EXPECT_EQ(pages.size(), 8u);
 }
 
 }  // namespace

@@ -580,7 +580,20 @@ TEST_F(Tessarin2Journey, WheelProfiledOnTheThreeAxisBenchAndPosted)
     ASSERT_NO_FATAL_FAILURE(TypeIntoRibbon("Job Settings", "Depth :", "0.125"));
     const double safeZ = std::atof(RibbonValue("Job Settings", "Safe - Z:").c_str());
     ASSERT_GT(safeZ, 0.0);
+    // The path shows on the bench once the click is taken: until then the
+    // pointer stays, as a user's does, or the release lands on the next button.
+    auto bench = journey.WaitFor("window#", "GLCanvas");
+    ASSERT_TRUE(bench) << journey.Report().Text();
+    const platform::Image bare = journey.Screen().Grab(bench->box);
     ASSERT_NO_FATAL_FAILURE(ClickRibbon("Output Options", "Profile Outside"));
+    ASSERT_TRUE(platform::testing::WaitUntil(
+        [&] {
+            return platform::testing::ChangedPixels(bare, journey.Screen().Grab(bench->box)) >
+                   200;
+        },
+        seconds(60)))
+        << "no path drawn\n"
+        << journey.State();
     ASSERT_NO_FATAL_FAILURE(ClickRibbon("Paths", "Post"));
     ASSERT_TRUE(journey.WaitForWindow("GCode Post Control")) << journey.State();
     // The bench item comes with its path to post.

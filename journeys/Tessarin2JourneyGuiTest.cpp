@@ -188,18 +188,22 @@ protected:
             const LayoutItem* p = r.Find("page", "Project");
             return p && p->Has("selected");
         })) << journey.Report().Text();
-        // The pick shows: the pinion comes to the wheel and follows the pointer.
-        const platform::Image before = journey.Screen().Grab(view->box);
+        // The pick shows: the pinion comes to the wheel and follows the
+        // pointer. The wheel's own highlight changes the view once; only a
+        // pinion that follows makes every move up or down change it again.
         journey.Screen().Click(cx + 80, cy);
-        int wiggle = 0;
+        platform::Image last = journey.Screen().Grab(view->box);
+        int wiggle = 0, followed = 0;
         ASSERT_TRUE(platform::testing::WaitUntil(
             [&] {
-                journey.Screen().MoveTo(cx + 250, cy + (++wiggle % 2));
-                return platform::testing::ChangedPixels(before, journey.Screen().Grab(view->box)) >
-                       300;
+                journey.Screen().MoveTo(cx + 250, cy + (++wiggle % 2 ? 40 : -40));
+                platform::Image now = journey.Screen().Grab(view->box);
+                if (platform::testing::ChangedPixels(last, now) > 300) ++followed;
+                last = std::move(now);
+                return followed >= 4;
             },
             seconds(20)))
-            << "the pick shows nothing";
+            << "the pinion does not follow the pointer";
         journey.Screen().Click(cx + 250, cy);
         ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
             return r.All("item").size() >= 5;

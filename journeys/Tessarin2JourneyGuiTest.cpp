@@ -188,18 +188,22 @@ protected:
             const LayoutItem* p = r.Find("page", "Project");
             return p && p->Has("selected");
         })) << journey.Report().Text();
-        // The pick shows: the pinion comes to the wheel and follows the pointer.
-        const platform::Image before = journey.Screen().Grab(view->box);
+        // The pick shows: the pinion comes to the wheel and follows the
+        // pointer. The wheel's own highlight changes the view once; only a
+        // pinion that follows makes every move up or down change it again.
         journey.Screen().Click(cx + 80, cy);
-        int wiggle = 0;
+        platform::Image last = journey.Screen().Grab(view->box);
+        int wiggle = 0, followed = 0;
         ASSERT_TRUE(platform::testing::WaitUntil(
             [&] {
-                journey.Screen().MoveTo(cx + 250, cy + (++wiggle % 2));
-                return platform::testing::ChangedPixels(before, journey.Screen().Grab(view->box)) >
-                       300;
+                journey.Screen().MoveTo(cx + 250, cy + (++wiggle % 2 ? 40 : -40));
+                platform::Image now = journey.Screen().Grab(view->box);
+                if (platform::testing::ChangedPixels(last, now) > 300) ++followed;
+                last = std::move(now);
+                return followed >= 4;
             },
             seconds(20)))
-            << "the pick shows nothing";
+            << "the pinion does not follow the pointer";
         journey.Screen().Click(cx + 250, cy);
         ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
             return r.All("item").size() >= 5;
@@ -580,7 +584,20 @@ TEST_F(Tessarin2Journey, WheelProfiledOnTheThreeAxisBenchAndPosted)
     ASSERT_NO_FATAL_FAILURE(TypeIntoRibbon("Job Settings", "Depth :", "0.125"));
     const double safeZ = std::atof(RibbonValue("Job Settings", "Safe - Z:").c_str());
     ASSERT_GT(safeZ, 0.0);
+    // The path shows on the bench once the click is taken: until then the
+    // pointer stays, as a user's does, or the release lands on the next button.
+    auto bench = journey.WaitFor("window#", "GLCanvas");
+    ASSERT_TRUE(bench) << journey.Report().Text();
+    const platform::Image bare = journey.Screen().Grab(bench->box);
     ASSERT_NO_FATAL_FAILURE(ClickRibbon("Output Options", "Profile Outside"));
+    ASSERT_TRUE(platform::testing::WaitUntil(
+        [&] {
+            return platform::testing::ChangedPixels(bare, journey.Screen().Grab(bench->box)) >
+                   200;
+        },
+        seconds(60)))
+        << "no path drawn\n"
+        << journey.State();
     ASSERT_NO_FATAL_FAILURE(ClickRibbon("Paths", "Post"));
     ASSERT_TRUE(journey.WaitForWindow("GCode Post Control")) << journey.State();
     // The bench item comes with its path to post.

@@ -79,10 +79,10 @@ void EllipticalPair::ToothWheel()
     // The cutter reads the pitch curve while it writes: it cuts into a copy,
     // which replaces the curve only when the run completes.
     CArray<GLPoint> toothed;
-    if (!cutter.Generate(static_cast<int>(teeth), planetaryRing ? 0.5 : 0.0, &wheelCurve,
-                         !planetaryRing, &toothed) ||
-        toothed.IsEmpty())
-        return;
+    const bool ok = cutter.Generate(static_cast<int>(teeth), planetaryRing ? 0.5 : 0.0, &wheelCurve,
+                                    !planetaryRing, &toothed);
+    cutter.m_output = nullptr;  // the copy goes out of scope
+    if (!ok || toothed.IsEmpty()) return;
     wheelCurve.RemoveAll();
     wheelCurve.Append(toothed);
     gear.m_profileShift = cutter.m_shift;
@@ -128,6 +128,7 @@ void EllipticalPair::ToothPinion()
     }
     CArray<GLPoint> toothed;
     const bool ok = cutter.Generate(static_cast<int>(teeth), phase, &pinionCurve, true, &toothed);
+    cutter.m_output = nullptr;
     cutter.m_shift = shift;
     if (!ok || toothed.IsEmpty()) return;
     pinionCurve.RemoveAll();

@@ -12,6 +12,7 @@
 #include "older/engine/Simplify.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "platform/solid/DxfCurves.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FileDialog.h"
@@ -429,9 +430,17 @@ void GeneralDlg::ImportCentrodeDxf()
     pair.cutterWheel.RemoveAll();
     pair.extraOutline1.RemoveAll();
     pair.extraOutline2.RemoveAll();
+    std::vector<platform::DxfCurve> drawing;
+    if (!platform::ReadDxfCurves(dialog.GetPathName(), drawing)) return;
+    // Each curve at 1001 fractions of its length.
     std::vector<std::vector<GLPoint>> curves;
-    const auto& read = tessarina::GeneralFrame().readCentrode;
-    if (!read || !read(dialog.GetPathName(), curves) || curves.empty()) return;
+    for (const platform::DxfCurve& c : drawing) {
+        curves.emplace_back();
+        for (int i = 0; i <= 1000; ++i) {
+            const SG_POINT p = platform::PointFromCoefficient(c, i * 0.001);
+            curves.back().push_back(GLPoint(p.x, p.y, 0.0, 0.0));
+        }
+    }
     TakeCentrodeCurves(curves);
 }
 

@@ -96,10 +96,6 @@ namespace tessarina {
 struct GeneralHooks {
     // The pane's project tab in front, and the view laid out as for the project.
     std::function<void()> showProjectTab;
-    // Reads a drawing's curves, each as points at 1001 equal fractions of its
-    // length; false when it cannot be read.
-    std::function<bool(const CString& path, std::vector<std::vector<GLPoint>>& curves)>
-        readCentrode;
 };
 GeneralHooks& GeneralFrame();
 

@@ -4,7 +4,9 @@
 // angle tables, the centrode and the add commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -303,6 +305,50 @@ TEST_F(GeneralDlgTest, AClockwiseCentrodeIsStoredCounterClockwiseAboutItsCentre)
     EXPECT_NEAR(cy, 0.0, 0.05);
     EXPECT_EQ(Selected(612), 0);
     EXPECT_FALSE(page.pair.wheelCurve.IsEmpty());  // regenerated
+}
+
+TEST_F(GeneralDlgTest, CentrodeDrawingImportedFromTheCentrodesFolder)
+{
+    // centrode-clockwise.dxf: ezdxf's closed LWPOLYLINE of 72 corners on a
+    // clockwise ellipse about (40, -5), half axes 10 and 6.
+    const CString fixture = CString(std::getenv("TESSARIN_TEST_DATA")) + "/centrode-clockwise.dxf";
+    prompts.ChooseFilePath(fixture);
+    page.ImportCentrodeDxf();
+    ASSERT_EQ(prompts.FileRequests().size(), 1u);
+    EXPECT_EQ(prompts.FileRequests()[0].initialFolder, dir.Path() + "/Centrodes/");
+    const CArray<GLPoint>& c = page.pair.centrode;
+    ASSERT_EQ(c.GetSize(), 1001);
+    double area = 0, xMin = 1e9, xMax = -1e9, yMin = 1e9, yMax = -1e9;
+    for (int i = 1; i < c.GetSize(); ++i) area += c[i - 1].x * c[i].y - c[i - 1].y * c[i].x;
+    for (const GLPoint& p : c) {
+        xMin = std::min(xMin, p.x);
+        xMax = std::max(xMax, p.x);
+        yMin = std::min(yMin, p.y);
+        yMax = std::max(yMax, p.y);
+    }
+    EXPECT_GT(area, 0.0) << "stored counter-clockwise";
+    EXPECT_NEAR(xMin + xMax, 0.0, 1e-9);
+    EXPECT_NEAR(yMin + yMax, 0.0, 1e-9);
+    EXPECT_NEAR(xMax - xMin, 20.0, 1e-6);
+
+    // An unreadable drawing ends the import with the outlines emptied, the
+    // pinion kept.
+    std::ofstream(dir.File("bad.dxf").GetString())
+        << "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n90\n999999\n";
+    const int pinion = page.pair.pinionCurve.GetSize();
+    prompts.ChooseFilePath(dir.File("bad.dxf"));
+    page.ImportCentrodeDxf();
+    EXPECT_TRUE(page.pair.centrode.IsEmpty());
+    EXPECT_TRUE(page.pair.wheelCurve.IsEmpty());
+    EXPECT_TRUE(page.pair.cutterWheel.IsEmpty());
+    EXPECT_EQ(page.pair.pinionCurve.GetSize(), pinion);
+    EXPECT_TRUE(prompts.Texts().empty());
+
+    // A cancelled chooser touches nothing.
+    page.Generate();
+    prompts.CancelFileChooser();
+    page.ImportCentrodeDxf();
+    EXPECT_FALSE(page.pair.wheelCurve.IsEmpty());
 }
 
 TEST_F(GeneralDlgTest, BothAddCommandsResampleAndHandOverTheirGear)

@@ -145,7 +145,8 @@ TEST_F(GeneralDesignerGui, TheRootsRotorPreviewedAndCreateWheelAddsThePart)
     const wxImage after = Preview();
     EXPECT_GT(Changed(before, after), 500) << "the preview shows the rotors";
 
-    platform::testing::PumpWx(300);
+    // The screenshot once the preview has drawn the rotors a few times.
+    Preview();
     const CString bin = platform::ExecutableFolder();
     platform::testing::ServerPixels(win.view->Frame()->GetScreenRect())
         .SaveFile(wxString::FromUTF8(

@@ -26,6 +26,7 @@
 #include "older/engine/Services.h"
 #include "older/frame/AboutDlg.h"
 #include "older/frame/ClockPartCommands.h"
+#include "older/frame/GeneralTab.h"
 #include "older/frame/InvoluteTab.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/ViewCanvas.h"
@@ -328,6 +329,7 @@ public:
             platform::JoinPath(platform::ResourceFolder(), "older"), "sounds"));
         m_previousSounds = platform::SetSoundSink(m_sounds.get());
         InstallInvoluteTab();
+        InstallGeneralTab();
         m_frame = std::make_unique<CMainFrame>();
         if (!m_frame->LoadFrame(m_doc.get())) return false;
         CMainFrame* frame = m_frame.get();

@@ -22,7 +22,7 @@
 #include "companion/document/PlumoDoc.h"
 #include "companion/frame/MainFrame.h"
 #include "companion/frame/PlumoApp.h"
-#include "companion/frame/tests/FrameFixture.h"
+#include "companion/frame/tests/ShownFrame.h"
 #include "companion/view/PlumoViewCanvas.h"
 #include "platform/core/Paths.h"
 #include "platform/testing/OwnScreen.h"
@@ -38,33 +38,9 @@
 
 namespace {
 
-platform::testing::OwnScreen& Screen()
-{
-    static platform::testing::OwnScreen screen(1366, 768);
-    return screen;
-}
-
-bool WaitFor(const std::function<bool()>& done, int seconds = 10)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done() && std::chrono::steady_clock::now() < until) platform::testing::PumpWx(20);
-    return done();
-}
-
-void SaveShot(const wxImage& img, const char* name)
-{
-    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"); bin && img.IsOk())
-        img.SaveFile(wxString::FromUTF8(platform::JoinPath(bin, CString("../") + name).GetString()),
-                     wxBITMAP_TYPE_PNG);
-}
-
-wxWindow* FindNamed(wxWindow* root, const wxString& name)
-{
-    if (root->GetName() == name) return root;
-    for (wxWindow* c : root->GetChildren())
-        if (wxWindow* w = FindNamed(c, name)) return w;
-    return nullptr;
-}
+using frametest::FindNamed;
+using frametest::SaveShot;
+using frametest::WaitFor;
 
 bool Dark(const wxImage& img, int x, int y)
 {
@@ -91,60 +67,9 @@ int OutlineOverPhoto(const wxImage& img)
     return n;
 }
 
-class SegmentImageOnScreen : public frametest::PlumoFixture {
+class SegmentImageOnScreen : public frametest::ShownFrame {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
-        ASSERT_TRUE(platform::testing::StartWxOnce());
-        PlumoFixture::SetUp();
-        app.SetCommandLine({});
-        ASSERT_TRUE(app.InitInstance());
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->LoadFrame(app.GetDocument()));
-        wx = platform::WxFrameView::Build(*frame);
-        canvas = new zarn::PlumoViewCanvas(wx->Client());
-        frame->m_wndToolsPane.m_wndToolsMain.InstallTransparencySeam();
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(canvas, 1, wxEXPAND);
-        wx->Client()->SetSizer(sizer);
-        platform::PlaceProgramWindow(wx->Frame(), wxSize(1280, 900), "Workspace");
-        frame->ShowWindow(SW_SHOW);
-        wx->Show(true);
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                canvas->Refresh(false);
-                return canvas->FrameCount() >= 2;
-            },
-            30))
-            << "the canvas draws";
-        platform::testing::PumpWx(300);
-    }
-    void TearDown() override
-    {
-        if (frame && frame->IsWindow()) frame->DestroyWindow();
-        platform::testing::PumpWx(100);
-        frame.reset();
-        app.ExitInstance();
-        PlumoFixture::TearDown();
-    }
-    void NextFrame()
-    {
-        const int n = canvas->FrameCount();
-        canvas->Refresh(false);
-        WaitFor([&] { return canvas->FrameCount() > n; });
-        platform::testing::PumpWx(50);
-    }
-    // The palette's window of a button.
-    wxWindow* PaletteButton(int id)
-    {
-        wxWindow* slider = FindNamed(wx->Frame(), "ctl1611");
-        if (!slider) return nullptr;
-        wxWindow* page = slider;
-        while (page->GetParent() && !dynamic_cast<wxScrolledWindow*>(page))
-            page = page->GetParent();
-        return FindNamed(page, wxString::Format("ctl%d", id));
-    }
+    void InstallSeams() override { frame->m_wndToolsPane.m_wndToolsMain.InstallTransparencySeam(); }
     // A selected group framed by a 200 x 150 rectangle showing a photo of a
     // red disc on a light ground.
     VCadGroup* PhotoGroup()
@@ -184,11 +109,6 @@ protected:
         c->selection = 1;
         return g;
     }
-
-    CPlumoApp app;
-    std::unique_ptr<CMainFrame> frame;
-    platform::WxFrameView* wx = nullptr;
-    zarn::PlumoViewCanvas* canvas = nullptr;
 };
 
 TEST_F(SegmentImageOnScreen, ThePaletteOpensTheDialogAndTheOutlinesShowOverThePhoto)
@@ -200,7 +120,7 @@ TEST_F(SegmentImageOnScreen, ThePaletteOpensTheDialogAndTheOutlinesShowOverThePh
     NextFrame();
 
     // The palette's "Segment Image to Vectors", in view, by a real click.
-    wxWindow* button = PaletteButton(371);
+    wxWindow* button = PaletteControl(371);
     ASSERT_NE(button, nullptr);
     if (!screen.Contains(button->GetScreenRect()) ||
         platform::testing::VisiblePart(button) != button->GetScreenRect()) {

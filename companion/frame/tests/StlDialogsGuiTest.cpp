@@ -24,7 +24,7 @@
 #include "companion/frame/ExchangeSlots.h"
 #include "companion/frame/MainFrame.h"
 #include "companion/frame/PlumoApp.h"
-#include "companion/frame/tests/FrameFixture.h"
+#include "companion/frame/tests/ShownFrame.h"
 #include "companion/view/PlumoViewCanvas.h"
 #include "platform/core/File.h"
 #include "platform/gl/GLCanvasBase.h"
@@ -36,12 +36,6 @@
 #include "platform/ui/WxWindowPlacement.h"
 
 namespace {
-
-platform::testing::OwnScreen& Screen()
-{
-    static platform::testing::OwnScreen screen(1366, 768);
-    return screen;
-}
 
 // A UV sphere of radius r about c, outward triangles.
 std::vector<GLPoint> Sphere(double r, GLPoint c, int slices = 24, int stacks = 12)
@@ -79,30 +73,10 @@ Pixels Count(const platform::Image& img)
     return p;
 }
 
-class StlOnScreen : public frametest::PlumoFixture {
+class StlOnScreen : public frametest::ShownFrame {
 protected:
-    void SetUp() override
+    void InstallSeams() override
     {
-        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
-        ASSERT_TRUE(platform::testing::StartWxOnce());
-        PlumoFixture::SetUp();
-        app.SetCommandLine({});
-        ASSERT_TRUE(app.InitInstance());
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->LoadFrame(app.GetDocument()));
-        wx = platform::WxFrameView::Build(*frame);
-        canvas = new zarn::PlumoViewCanvas(wx->Client());
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(canvas, 1, wxEXPAND);
-        wx->Client()->SetSizer(sizer);
-        platform::PlaceProgramWindow(wx->Frame(), wxSize(1280, 900), "Workspace");
-        frame->ShowWindow(SW_SHOW);
-        wx->Show(true);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (canvas->FrameCount() < 2 && std::chrono::steady_clock::now() < until) {
-            canvas->Refresh(false);
-            platform::testing::PumpWx(20);
-        }
         zarn::FillDialogSlots();
         zarn::FillExchangeSlots();
     }
@@ -110,11 +84,7 @@ protected:
     {
         zarn::ClearDialogSlots();
         zarn::ClearExchangeSlots();
-        if (frame && frame->IsWindow()) frame->DestroyWindow();
-        platform::testing::PumpWx(100);
-        frame.reset();
-        app.ExitInstance();
-        PlumoFixture::TearDown();
+        ShownFrame::TearDown();
     }
     // Runs step on a timer while a modal dialog runs, until it says done.
     void WhileModal(std::function<bool()> step, std::function<void()> start)
@@ -153,11 +123,6 @@ protected:
         if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
             platform::SaveImage(CString(bin) + "/../tests/" + name, img);
     }
-
-    CPlumoApp app;
-    std::unique_ptr<CMainFrame> frame;
-    platform::WxFrameView* wx = nullptr;
-    zarn::PlumoViewCanvas* canvas = nullptr;
 };
 
 }  // namespace

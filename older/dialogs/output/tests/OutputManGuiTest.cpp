@@ -48,7 +48,8 @@ TEST(OutputManGui, TwoPartsListedOnTheScreen)
     const wxRect screen = wxDisplay(0u).GetGeometry();
     EXPECT_TRUE(screen.Contains(top->GetScreenRect())) << top->GetScreenRect().GetWidth() << "x"
                                                       << top->GetScreenRect().GetHeight();
-    for (int id : {COutputMan::IDC_CREATE, IDCANCEL, COutputMan::IDC_COPY_ALL, COutputMan::IDC_VIEW}) {
+    for (int id : {int(COutputMan::IDC_CREATE), int(IDCANCEL), int(COutputMan::IDC_COPY_ALL),
+                   int(COutputMan::IDC_VIEW)}) {
         wxWindow* w = dv->Widget(id);
         ASSERT_NE(w, nullptr) << id;
         EXPECT_TRUE(w->IsShownOnScreen()) << id;

@@ -338,7 +338,8 @@ BOOL COutputMan::OnInitDialog()
 void COutputMan::OnStoreSettings()
 {
     if (!UpdateData(TRUE)) return;
-    if (m_current >= 0 && m_current < m_count) StoreInto(m_records[static_cast<size_t>(m_current)], true);
+    if (m_current >= 0 && m_current < m_count)
+        StoreInto(m_records[static_cast<size_t>(m_current)], true);
     m_current = m_list.GetCurSel();
     if (m_current < 0 || m_current >= m_count) return;
     LoadRecord(m_records[static_cast<size_t>(m_current)], true);

@@ -38,7 +38,8 @@ CString ShaftReportText(const CArray<GearSolid*>& shafts)
     CString text = "Shaft Report Statistics--------------------------\n\n", line;
     for (const GearSolid* s : shafts) {
         if (!s) continue;
-        line.Format(" Shaft Name: %s \n Diameter: %.4f \n", s->m_name.GetString(), s->m_shaftDiameter);
+        line.Format(" Shaft Name: %s \n Diameter: %.4f \n", s->m_name.GetString(),
+                    s->m_shaftDiameter);
         text += line;
         line.Format("Location: %.4f, %.4f, %.4f   -- Normal: %.4f,%.4f,%.4f -- Length %.4f \n\n\n",
                     s->m_position.x, s->m_position.y, s->m_position.z, s->m_axis.x, s->m_axis.y,
@@ -67,6 +68,7 @@ bool WriteParameterReport(GearSolid& part, COutputMan& manager)
 
 bool WriteShaftReport(COutputMan& manager)
 {
-    return tessarina::WriteReportFile(platform::JoinPath(manager.ProjectFolder(), "ShaftReport.txt"),
-                                      tessarina::ShaftReportText(g_Mechanism.m_shafts));
+    return tessarina::WriteReportFile(
+        platform::JoinPath(manager.ProjectFolder(), "ShaftReport.txt"),
+        tessarina::ShaftReportText(g_Mechanism.m_shafts));
 }

@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -51,8 +51,8 @@ protected:
     }
     std::vector<std::string> Recorded()
     {
-        EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(out); },
-                              std::chrono::seconds(10)));
+        EXPECT_TRUE(
+            WaitUntil([&] { return std::filesystem::exists(out); }, std::chrono::seconds(10)));
         std::ifstream in(out);
         std::vector<std::string> args;
         for (std::string a; std::getline(in, a, '\0');) args.push_back(a);

@@ -46,8 +46,8 @@ TEST(OutputManGui, TwoPartsListedOnTheScreen)
     EXPECT_EQ(list->GetString(0), "Arbor");
     EXPECT_EQ(list->GetString(1), "Wheel");
     const wxRect screen = wxDisplay(0u).GetGeometry();
-    EXPECT_TRUE(screen.Contains(top->GetScreenRect())) << top->GetScreenRect().GetWidth() << "x"
-                                                      << top->GetScreenRect().GetHeight();
+    EXPECT_TRUE(screen.Contains(top->GetScreenRect()))
+        << top->GetScreenRect().GetWidth() << "x" << top->GetScreenRect().GetHeight();
     for (int id : {int(COutputMan::IDC_CREATE), int(IDCANCEL), int(COutputMan::IDC_COPY_ALL),
                    int(COutputMan::IDC_VIEW)}) {
         wxWindow* w = dv->Widget(id);

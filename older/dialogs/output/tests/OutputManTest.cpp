@@ -127,7 +127,11 @@ TEST_F(OutputManTest, ListsSelectedPartsAndUsedPlatesInNameOrder)
     AddPart("Wheel");
     AddPart("Idler", false);
     AddPart("Arbor");
-    AddPlates({{"Front", true}, {"Back", false}, {"Left", false}, {"Right", false}, {"Top", false},
+    AddPlates({{"Front", true},
+               {"Back", false},
+               {"Left", false},
+               {"Right", false},
+               {"Top", false},
                {"Bottom", true}});
     bool ran = false;
     Run([&](COutputMan& d) {
@@ -150,7 +154,8 @@ TEST_F(OutputManTest, NothingToListClosesWithItsMessage)
         bool part;
         const char* message;
     };
-    for (const Case& c : {Case{false, "No Gears created yet.!"}, Case{true, "No Gears Selected.!"}}) {
+    for (const Case& c :
+         {Case{false, "No Gears created yet.!"}, Case{true, "No Gears Selected.!"}}) {
         SCOPED_TRACE(c.message);
         g_Mechanism.Clear();
         prompts.Clear();
@@ -421,9 +426,9 @@ TEST_F(OutputManTest, RunEndsByStoringTheNcValuesInTheirFormats)
         d.UserClick(COutputMan::IDC_CREATE);
     });
     const std::pair<const char*, const char*> metric[] = {
-        {"OutDepth", "-10.0000"}, {"SpinSpeed", "3000"}, {"Tool", "1"},
-        {"PerPass", "5.0000"},    {"Taper", "0.000"},    {"ShaftOff", "0.123"},
-        {"ToolDia", "3.0000"},    {"Pullout", "5.0000"}, {"FeedRate", "1000.0000"},
+        {"OutDepth", "-10.0000"}, {"SpinSpeed", "3000"},  {"Tool", "1"},
+        {"PerPass", "5.0000"},    {"Taper", "0.000"},     {"ShaftOff", "0.123"},
+        {"ToolDia", "3.0000"},    {"Pullout", "5.0000"},  {"FeedRate", "1000.0000"},
         {"Plunge", "500.0000"},   {"StepOver", "0.5000"}, {"Rounding", "0"},
     };
     for (auto& [entry, value] : metric) EXPECT_EQ(Setting("SetupM", entry), value) << entry;
@@ -567,6 +572,25 @@ TEST_F(OutputManTest, DocumentCommandRunsItWhileBusyWithOutput)
     EXPECT_TRUE(ran);
     EXPECT_TRUE(busy);
     EXPECT_FALSE(doc.m_outputsOpen);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OutputManTest, WithoutTheTreeTheDocumentHoldsTheProjectName)
+{
+    tessarina::ProjectNameHooks() = tessarina::ProjectNameEntries();
+    CTessarinaDoc doc;
+    doc.m_projectName = "Orrery";
+    AddPart("Wheel");
+    Run([&](COutputMan& d) {
+        EXPECT_EQ(d.Control(COutputMan::IDC_PROJECT).text, "Orrery");
+        d.UserSetText(COutputMan::IDC_PROJECT, "Clockwork");
+        d.UserClick(COutputMan::IDC_CREATE);
+    });
+    EXPECT_EQ(doc.m_projectName, "Clockwork");
+    EXPECT_TRUE(Exists("Clockwork/Wheel-Params.txt"));
 }
 
 }  // namespace

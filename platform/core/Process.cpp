@@ -52,6 +52,18 @@ int WaitProcess(int pid)
     return -1;
 }
 
+bool TryWaitProcess(int pid, int* exitCode)
+{
+    int status = 0;
+    pid_t done = 0;
+    do {
+        done = waitpid(pid, &status, WNOHANG);
+    } while (done < 0 && errno == EINTR);
+    if (done == 0) return false;
+    if (exitCode) *exitCode = done == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return true;
+}
+
 CString FindOnPath(const CString& program)
 {
     const char* env = std::getenv("PATH");

@@ -12,6 +12,9 @@ namespace platform {
 int LaunchProcess(const CString& program, const std::vector<CString>& args);
 // Waits for a launched process; returns its exit code, or -1.
 int WaitProcess(int pid);
+// Collects a launched process's exit without blocking: true once it has ended
+// (its exit code, or -1, in exitCode) or when it is no child of ours.
+bool TryWaitProcess(int pid, int* exitCode = nullptr);
 // The full path of an executable program in a folder of PATH (/usr/bin:/bin when PATH is
 // unset), or an empty string.
 CString FindOnPath(const CString& program);

@@ -167,23 +167,28 @@ double MaskedFollowerAngle(double x, GearSolid& driver, const GearSolid& followe
 
 void InstallFollowerRules()
 {
+    // The rules see a pair from the part whose angle they give: their driver
+    // is the part being turned (its lobes set the starting phase, it keeps
+    // the per-turn total), their follower the part that turns it (its pitch
+    // law is rolled, its slots engage). So the contact radii of both parts
+    // keep adding up to the centre distance.
     FollowerFunctions& seam = FollowerSeam();
     seam.tableEntry = [](const GearSolid& follower, const GearSolid& driver, double a,
                          double distance) {
-        g_followDriver = &driver;
-        g_followFollower = &follower;
+        g_followDriver = &follower;
+        g_followFollower = &driver;
         if (driver.m_profile.m_subStyle == 2) return EvenOrderFollowerAngle(a);
         if (Internal(&driver) || Internal(&follower)) return RollFollowerAngle(a, distance);
-        return SumFollowerAngle(AsymmetricLobes(follower), a, distance);
+        return SumFollowerAngle(AsymmetricLobes(driver), a, distance);
     };
     seam.radius = [](const GearSolid& part, double angle, double lobes, double size) {
         g_followDriver = &part;
         return NonCircRadius(angle, lobes, size);
     };
-    seam.geneva = [](double a, const GearSolid& follower, GearSolid& driver) {
-        g_followDriver = &driver;
-        g_followFollower = &follower;
-        return MaskedFollowerAngle(a, driver, follower);
+    seam.geneva = [](double a, GearSolid& follower, const GearSolid& driver) {
+        g_followDriver = &follower;
+        g_followFollower = &driver;
+        return MaskedFollowerAngle(a, follower, driver);
     };
 }
 

@@ -10,6 +10,7 @@
 #include "older/app/TessarinaDoc.h"
 #include "older/engine/AddGears.h"
 #include "older/engine/MechanismEngine.h"
+#include "older/engine/Simplify.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UserInput.h"
 
@@ -73,7 +74,7 @@ bool ShiftHeld()
 bool ProgramMetric()
 {
     if (tessarina::DocumentView* v = tessarina::GetDocumentView()) return v->m_metric;
-    return g_metric;
+    return tessarina::g_metric;
 }
 
 }  // namespace

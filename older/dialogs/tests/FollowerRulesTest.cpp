@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 #include "older/dialogs/FollowerRules.h"
 #include "older/engine/GearSolid.h"
@@ -180,7 +182,9 @@ TEST_F(MaskedFollower, OneSlotMovesOnlyInItsWindow)
                     if (std::fabs(v - edge * phi) < 2 * step) return true;
                 return false;
             }();
-            if (!nearEdge) EXPECT_EQ(moved, inWindow) << n << " at x " << x;
+            if (!nearEdge) {
+                EXPECT_EQ(moved, inWindow) << n << " at x " << x;
+            }
             moving += moved;
         }
         EXPECT_GT(moving, 0);
@@ -205,30 +209,64 @@ TEST_F(FollowerRules, TheSeamReachesTheRulesByTheDriversSubStyle)
     const auto& seam = tessarina::FollowerSeam();
     ASSERT_TRUE(seam.tableEntry && seam.radius && seam.geneva);
     const double c = 60;
-    // Sub-style 2: the even-order phase.
-    driver->m_profile.m_subStyle = 2;
-    EXPECT_NEAR(seam.tableEntry(*follower, *driver, 0.3, c), 0.3 + kPi / 2, 1e-12);
+    // The train's driver turns the table's part: the rules see the pair from
+    // the part being turned.
+    GearSolid& turned = *driver;   // one lobe
+    GearSolid& turning = *follower;  // two lobes
+    // Sub-style 2: the even-order phase of the turning part's lobes.
+    turning.m_profile.m_subStyle = 2;
+    EXPECT_NEAR(seam.tableEntry(turned, turning, 0.3, c), 0.3 + kPi / 2, 1e-12);
     // Sub-style 1: the summed angle, or the rolled one for an internal pair.
-    driver->m_profile.m_subStyle = 1;
-    g_followDriver = driver.get();
-    g_followFollower = follower.get();
+    turning.m_profile.m_subStyle = 1;
+    g_followDriver = &turned;
+    g_followFollower = &turning;
     const double summed = tessarina::SumFollowerAngle(false, 0.7, c);
-    EXPECT_EQ(seam.tableEntry(*follower, *driver, 0.7, c), summed);
-    follower->m_profile.m_internal = true;
+    EXPECT_EQ(seam.tableEntry(turned, turning, 0.7, c), summed);
+    turned.m_profile.m_internal = true;
+    g_followDriver = &turned;
+    g_followFollower = &turning;
     const double rolled = tessarina::RollFollowerAngle(0.7, c);
-    EXPECT_EQ(seam.tableEntry(*follower, *driver, 0.7, c), rolled);
+    EXPECT_EQ(seam.tableEntry(turned, turning, 0.7, c), rolled);
     // The radius takes the part's own eccentricity.
     GearSolid round;
     Lobes(round, 3, 0.0, 10);
     EXPECT_NEAR(seam.radius(round, 0.4, 3, 10), 30, 1e-12);
-    // The Geneva function keeps the driver's total.
+    // The Geneva function: the pin wheel's slots engage, the driven wheel
+    // keeps the total.
     GearSolid wheel, pins;
-    wheel.m_profile.m_teeth = 6;
-    wheel.m_profile.m_angularPitch = kTwoPi / 6;
-    wheel.m_profile.m_tableIndex = 0x3F;
     pins.m_profile.m_teeth = 6;
+    pins.m_profile.m_angularPitch = kTwoPi / 6;
+    pins.m_profile.m_tableIndex = 0x3F;
+    wheel.m_profile.m_teeth = 6;
     EXPECT_TRUE(std::isfinite(seam.geneva(0.5, wheel, pins)));
-    EXPECT_NEAR(pins.m_storedDouble, kTwoPi, 1e-12);
+    EXPECT_NEAR(wheel.m_storedDouble, kTwoPi, 1e-12);
+    EXPECT_EQ(pins.m_storedDouble, 0.0);
+}
+
+TEST_F(FollowerRules, TableEntriesKeepBothPitchCurvesInContact)
+{
+    // Pairs of the designers' law: the turning part's radius at its angle and
+    // the turned part's at its table angle past the half turn add up to the
+    // centre distance all the way round.
+    tessarina::InstallFollowerRules();
+    const auto& seam = tessarina::FollowerSeam();
+    const double e = 0.4, a = 20;
+    for (auto [ld, lf] : {std::pair{1, 2}, std::pair{2, 1}, std::pair{1, 1}, std::pair{2, 3}}) {
+        GearSolid turning, turned;
+        Lobes(turning, ld, e, a);
+        Lobes(turned, lf, e, a);
+        turning.m_profile.m_subStyle = turned.m_profile.m_subStyle = 1;
+        g_followDriver = &turning;
+        const double c = tessarina::NonCircRadius(0, ld, a) + tessarina::NonCircRadius(kPi / lf, lf, a);
+        for (int i = 1; i < 60; ++i) {
+            const double x = i * 0.1;
+            const double g = seam.tableEntry(turned, turning, x, c);
+            g_followDriver = &turning;
+            const double sum =
+                tessarina::NonCircRadius(x, ld, a) + tessarina::NonCircRadius(kPi + g, lf, a);
+            ASSERT_NEAR(sum, c, 5e-3 * c) << ld << ":" << lf << " at " << x;
+        }
+    }
 }
 
 }  // namespace

@@ -152,7 +152,11 @@ void CNonCirc::DoDataExchange(CDataExchange* pDX)
         }
     } else {
         WriteEdit(kPitchEdit, "%.4f", pitchValue);
-        WriteEdit(kTeethEdit, "%d", teeth);
+        if (CMFCRibbonEdit* e = RibbonEdit(kTeethEdit)) {
+            CString text;
+            text.Format("%d", teeth);
+            e->SetEditText(text);
+        }
     }
     ExchangeEdit(save, kPressureEdit, "%.4f", pressureAngle);
     WriteEdit(kMaxPressureEdit, "%.2f", maxPressure);

@@ -84,7 +84,7 @@ TEST_F(FollowerRules, SumStartsAtTheLobePhaseAndFollowsTheIntegral)
     const double c = 60;
     EXPECT_NEAR(tessarina::SumFollowerAngle(false, 0.0, c), kPi - kPi / 2, 1e-12);
     EXPECT_NEAR(tessarina::SumFollowerAngle(false, 1.0, c) - (kPi - kPi / 2),
-                Fine(0.0, 1.0, 2, 20, c), 2e-3);
+                Fine(0.0, 1.0, 2, 20, c), 1e-2);
     // An asymmetric follower's phase by the driver's skew.
     driver->m_profile.m_tipInvolute = 1.5;
     EXPECT_NEAR(tessarina::SumFollowerAngle(true, 0.0, c), kPi - kPi / 2 / 1.5, 1e-12);

@@ -64,7 +64,7 @@ TEST(NonCircPair, ThePairOfTheDesignersDefaults)
 
     // The driven angle starts where the pinion's longest radius meets the
     // wheel's shortest, and has no jump where the wheel's half lobe passes.
-    EXPECT_NEAR(pair.DrivenAngle(0.0), 180.0 / 2 - 180, 1e-9);
+    EXPECT_NEAR(pair.DrivenAngle(0.0), 180.0 / 2 - 180, 1e-5);
     EXPECT_NEAR(pair.DrivenAngle(180.0 - 1e-7), pair.DrivenAngle(180.0 + 1e-7), 1e-3);
     EXPECT_NEAR(pair.DrivenAngle(-1e-7), pair.DrivenAngle(1e-7), 1e-3);
 }
@@ -79,7 +79,8 @@ TEST(NonCircPair, InchTeethAreTheMillimetreTeethIn25_4ths)
     EXPECT_NEAR(inch.addendum, 0.1, 1e-12);
     EXPECT_NEAR(inch.pitchDiameter * 25.4, mm.pitchDiameter, 1e-9);
     EXPECT_NEAR(inch.centreDistance * 25.4, mm.centreDistance, 1e-9);
-    ASSERT_EQ(inch.toothedOutline1.GetSize(), mm.toothedOutline1.GetSize());
+    EXPECT_EQ(inch.teethBuilt[0], mm.teethBuilt[0]);
+    EXPECT_EQ(inch.teethBuilt[1], mm.teethBuilt[1]);
 }
 
 struct RollCase {

@@ -198,6 +198,7 @@ TEST_F(NonCircTest, NudgesAndAnimation)
     for (const Frame& f :
          {Frame{false, false, 0.0}, Frame{true, false, 10.01}, Frame{true, true, -10.01}}) {
         page.pair.driverAngle = 0.0;
+        page.pair.drivenAngle = page.pair.DrivenAngle(0.0);
         doc.m_simulating = f.rotating;
         g_Mechanism.m_reverse = f.reverse;
         page.AnimateStep();

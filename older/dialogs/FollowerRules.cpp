@@ -153,9 +153,8 @@ double MaskedFollowerAngle(double x, GearSolid& driver, const GearSolid& followe
         if (!SlotFilled(follower, i)) continue;
         const double start = std::max(phi * static_cast<double>(i - 1), 0.0);
         const bool nextFilled = SlotFilled(follower, i + 1 < slots ? i + 1 : 0);
-        const double end =
-            std::min(nextFilled ? phi * static_cast<double>(i) : phi * static_cast<double>(i + 1),
-                     kTwoPi);
+        const double end = std::min(
+            nextFilled ? phi * static_cast<double>(i) : phi * static_cast<double>(i + 1), kTwoPi);
         if (start <= v && v < end) return acc + ratio * (v - start) - turns + kPi;
         if (end < v) acc += ratio * (end - start);
         if (v < start) return acc - turns + kPi;

@@ -145,7 +145,9 @@ void CNonCirc::DoDataExchange(CDataExchange* pDX)
             pitchValue = pitch;
         double typed = teeth;
         if (ReadEdit(kTeethEdit, typed)) {
-            const int count = typed > 1e6 ? 1000000 : typed < -1e6 ? -1000000 : static_cast<int>(typed);
+            const int count = typed > 1e6    ? 1000000
+                              : typed < -1e6 ? -1000000
+                                             : static_cast<int>(typed);
             if (count > teeth) g_TeethDirection = 1;
             if (count < teeth) g_TeethDirection = 0;
             teeth = count;

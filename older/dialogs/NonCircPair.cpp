@@ -265,8 +265,7 @@ void NonCircPair::BuildTooth(int g, double theta)
     if (landStep > 0.0) {
         double gamma = tipInvolute;
         bool stepped = false;
-        for (; gamma < landEnd; gamma += landStep, stepped = true)
-            Append(g, Polar(ro, gamma));
+        for (; gamma < landEnd; gamma += landStep, stepped = true) Append(g, Polar(ro, gamma));
         if (stepped && gamma > landEnd) Append(g, Polar(ro, landEnd));
     }
 
@@ -344,8 +343,9 @@ double NonCircPair::DrivenAngle(double x) const
     const double q = std::trunc(x / period);
     const double a = (x / period - q) * period;
     const double a1 = SizeA();
-    const double r1 = a1 * l1 * l1 * (1.0 - e * e) /
-                      (std::sqrt(l1 * l1 * (1.0 - e * e) + e * e) + e * std::cos(l1 * a * kPi / 180.0));
+    const double r1 =
+        a1 * l1 * l1 * (1.0 - e * e) /
+        (std::sqrt(l1 * l1 * (1.0 - e * e) + e * e) + e * std::cos(l1 * a * kPi / 180.0));
     const double r2 = centreDistance - r1;
     double v = (a1 * l2 * l2 * (1.0 - e * e) / r2 - std::sqrt(l2 * l2 * (1.0 - e * e) + e * e)) / e;
     v = std::clamp(std::isnan(v) ? 1.0 : v, -1.0, 1.0);

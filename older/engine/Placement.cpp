@@ -506,7 +506,7 @@ void TrackPlacement(MechanismEngine& e, int partIndex)
                               ? kPi
                               : (own != 0 ? kPi / own : 0.0);
         const double distance = part->LobeRadius(own, at, part->PitchLawSize()) +
-                                 target->LobeRadius(target->m_lobes, 0.0, target->PitchLawSize());
+                                target->LobeRadius(target->m_lobes, 0.0, target->PitchLawSize());
         part->m_profile.m_escapementCentre = distance;
         part->m_lobes = target->m_lobes;
         if (std::isfinite(distance)) offset = Scaled(dir, distance);

@@ -23,8 +23,7 @@ struct FollowerFunctions {
     std::function<double(const GearSolid& part, double angle, double lobes, double size)> radius;
     // A Geneva driven wheel's angle for the driver angle; the driven wheel
     // keeps what it works out once.
-    std::function<double(double driverAngle, GearSolid& follower, const GearSolid& driver)>
-        geneva;
+    std::function<double(double driverAngle, GearSolid& follower, const GearSolid& driver)> geneva;
 };
 FollowerFunctions& FollowerSeam();
 

@@ -89,8 +89,8 @@ TEST_F(FollowerRules, SumStartsAtTheLobePhaseAndFollowsTheIntegral)
     driver->m_profile.m_tipInvolute = 1.5;
     EXPECT_NEAR(tessarina::SumFollowerAngle(true, 0.0, c), kPi - kPi / 2 / 1.5, 1e-12);
     driver->m_profile.m_tipInvolute = 3.0;  // pi / s below pi / kd
-    EXPECT_NEAR(tessarina::SumFollowerAngle(true, 0.0, c),
-                kPi - (kTwoPi - kPi / 2 / (3.0 / 5.0)), 1e-12);
+    EXPECT_NEAR(tessarina::SumFollowerAngle(true, 0.0, c), kPi - (kTwoPi - kPi / 2 / (3.0 / 5.0)),
+                1e-12);
 }
 
 TEST_F(FollowerRules, RollInBothDirections)
@@ -165,16 +165,15 @@ TEST_F(MaskedFollower, TurnTotals)
 
 TEST_F(MaskedFollower, OneSlotMovesOnlyInItsWindow)
 {
-    for (auto [n, mask, windows] :
-         {std::tuple{8.0, 0x08u, 1}, std::tuple{40.0, 0x08u, 2}}) {
+    for (auto [n, mask, windows] : {std::tuple{8.0, 0x08u, 1}, std::tuple{40.0, 0x08u, 2}}) {
         Slots(n, mask);
         const double phi = kTwoPi / n;
         int moving = 0;
         for (int i = 1; i < 4000; ++i) {
             const double x = kTwoPi * i / 4000, step = 1e-5;
             const double v = kTwoPi - x;
-            const bool inWindow = (v >= 2 * phi && v < 4 * phi) ||
-                                  (windows == 2 && v >= 34 * phi && v < 36 * phi);
+            const bool inWindow =
+                (v >= 2 * phi && v < 4 * phi) || (windows == 2 && v >= 34 * phi && v < 36 * phi);
             const bool moved = std::fabs(At(x + step) - At(x)) > 1e-9;
             // The window's edges are left out of the check.
             const bool nearEdge = [&] {
@@ -211,7 +210,7 @@ TEST_F(FollowerRules, TheSeamReachesTheRulesByTheDriversSubStyle)
     const double c = 60;
     // The train's driver turns the table's part: the rules see the pair from
     // the part being turned.
-    GearSolid& turned = *driver;   // one lobe
+    GearSolid& turned = *driver;     // one lobe
     GearSolid& turning = *follower;  // two lobes
     // Sub-style 2: the even-order phase of the turning part's lobes.
     turning.m_profile.m_subStyle = 2;
@@ -257,7 +256,8 @@ TEST_F(FollowerRules, TableEntriesKeepBothPitchCurvesInContact)
         Lobes(turned, lf, e, a);
         turning.m_profile.m_subStyle = turned.m_profile.m_subStyle = 1;
         g_followDriver = &turning;
-        const double c = tessarina::NonCircRadius(0, ld, a) + tessarina::NonCircRadius(kPi / lf, lf, a);
+        const double c =
+            tessarina::NonCircRadius(0, ld, a) + tessarina::NonCircRadius(kPi / lf, lf, a);
         for (int i = 1; i < 60; ++i) {
             const double x = i * 0.1;
             const double g = seam.tableEntry(turned, turning, x, c);

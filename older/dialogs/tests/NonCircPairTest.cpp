@@ -59,8 +59,8 @@ TEST(NonCircPair, ThePairOfTheDesignersDefaults)
     EXPECT_DOUBLE_EQ(pair.addendum, 5.0);
     EXPECT_DOUBLE_EQ(pair.dedendum, 5.25);
     EXPECT_DOUBLE_EQ(pair.diametralPitch, 25.4 / 5.0);
-    EXPECT_NEAR(pair.maxEffectivePressure,
-                10 * kPi / 180 + 1.5707963269 - std::atan(0.8 / 0.6), 1e-12);
+    EXPECT_NEAR(pair.maxEffectivePressure, 10 * kPi / 180 + 1.5707963269 - std::atan(0.8 / 0.6),
+                1e-12);
 
     // The driven angle starts where the pinion's longest radius meets the
     // wheel's shortest, and has no jump where the wheel's half lobe passes.
@@ -109,8 +109,8 @@ TEST_P(NonCircPairRolls, WithoutSlippingAndWithWholeTeeth)
         const double pinion = Rho(a, c.e, c.l2, (180 - driven) * kExactPi / 180);
         ASSERT_NEAR(wheel + pinion, pair.centreDistance, 1e-7) << "at " << x;
         const double s1 = Arc(a, c.e, c.l1, prevX * kExactPi / 180, x * kExactPi / 180, 50);
-        const double s2 =
-            Arc(a, c.e, c.l2, (180 - previous) * kExactPi / 180, (180 - driven) * kExactPi / 180, 50);
+        const double s2 = Arc(a, c.e, c.l2, (180 - previous) * kExactPi / 180,
+                              (180 - driven) * kExactPi / 180, 50);
         ASSERT_NEAR(s1, s2, 1e-4 * s1 + 1e-9) << "at " << x;
         previous = driven;
     }
@@ -133,7 +133,8 @@ TEST_P(NonCircPairRolls, WithoutSlippingAndWithWholeTeeth)
             for (int j = -300; j <= 300; ++j) {
                 const double t = phi + j * 0.001;
                 const double r = Rho(a, c.e, k, t);
-                nearest = std::min(nearest, std::hypot(p.x - r * std::cos(t), p.y - r * std::sin(t)));
+                nearest =
+                    std::min(nearest, std::hypot(p.x - r * std::cos(t), p.y - r * std::sin(t)));
             }
             const bool outside = std::hypot(p.x, p.y) > Rho(a, c.e, k, phi);
             const double limit = (outside ? pair.addendum : pair.dedendum) + 0.1 * module;

@@ -12,6 +12,7 @@
 #include "older/app/ProjectBar.h"
 #include "older/app/TessarinaDoc.h"
 #include "older/dialogs/NonCirc.h"
+#include "older/engine/GearSolid.h"
 #include "older/engine/MechanismEngine.h"
 #include "older/engine/Services.h"
 #include "platform/core/Prompt.h"
@@ -182,8 +183,8 @@ TEST_F(NonCircTest, NudgesAndAnimation)
         bool shift;
         double turn;
     };
-    for (const Case& c : {Case{1, false, 0.1}, Case{0, false, -0.1}, Case{1, true, 0.5},
-                          Case{-1, true, -0.5}}) {
+    for (const Case& c :
+         {Case{1, false, 0.1}, Case{0, false, -0.1}, Case{1, true, 0.5}, Case{-1, true, -0.5}}) {
         page.pair.driverAngle = 0.0;
         platform::KeysHeld keys(c.shift ? MK_SHIFT : 0);
         page.NudgeRotation(c.direction);
@@ -215,8 +216,8 @@ TEST_F(NonCircTest, BothAddCommandsGoToTheProject)
     EXPECT_EQ(services.codes, (std::vector<int>{2, 2}));
     EXPECT_EQ(services.categories, (std::vector<int>{0, 0}));
     EXPECT_EQ(log, (std::vector<std::string>{"project tab", "project tab"}));
-    EXPECT_EQ(services.alerts, (std::vector<std::string>{"Operation Canceled.",
-                                                         "Operation Canceled."}));
+    EXPECT_EQ(services.alerts,
+              (std::vector<std::string>{"Operation Canceled.", "Operation Canceled."}));
 
     // Accepted, the pinion comes with its outline, its lobes and the size of
     // its pitch law.
@@ -231,6 +232,15 @@ TEST_F(NonCircTest, BothAddCommandsGoToTheProject)
     EXPECT_EQ(part->m_lobes, 2.0);
     EXPECT_DOUBLE_EQ(part->PitchLawSize(), 5.0 * 21 / 2);
     EXPECT_DOUBLE_EQ(part->m_profile.m_eccentricity, 0.6);
+    // Placed on the wheel it takes the wheel's lobe and the centre distance,
+    // and the train turns it as the preview does.
+    part->m_lobes = 1.0;
+    part->m_profile.m_escapementCentre = page.pair.centreDistance;
+    for (double x : {0.0, 30.0, 179.0, 250.0, 400.0}) {
+        EXPECT_NEAR(GearSolid::NonCircFollowerAngle(x * kPi / 180, *part),
+                    page.pair.DrivenAngle(x) * kPi / 180, 1e-6)
+            << x;
+    }
 }
 
 }  // namespace

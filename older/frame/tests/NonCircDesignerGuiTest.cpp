@@ -16,8 +16,8 @@
 #include "older/dialogs/PartDialogs.h"
 #include "older/engine/MechanismEngine.h"
 #include "older/engine/Simulation.h"
-#include "older/frame/NonCircTab.h"
 #include "older/frame/MainFrame.h"
+#include "older/frame/NonCircTab.h"
 #include "older/frame/TessarinaWindow.h"
 #include "older/view/ViewServices.h"
 #include "platform/core/Paths.h"
@@ -160,9 +160,9 @@ TEST_F(NonCircDesignerGui, ThePairPreviewedRegeneratedAndCreatePinionAddsThePart
     Preview();
     const CString bin = platform::ExecutableFolder();
     platform::testing::ServerPixels(win.view->Frame()->GetScreenRect())
-        .SaveFile(wxString::FromUTF8(
-                      platform::JoinPath(bin, "../tessarina-noncircular.png").GetString()),
-                  wxBITMAP_TYPE_PNG);
+        .SaveFile(
+            wxString::FromUTF8(platform::JoinPath(bin, "../tessarina-noncircular.png").GetString()),
+            wxBITMAP_TYPE_PNG);
 
     bool asked = false;
     platform::ScriptModal(122, [&](CDialog& d) {

@@ -243,4 +243,22 @@ TEST_F(NonCircTest, BothAddCommandsGoToTheProject)
     }
 }
 
+TEST_F(NonCircTest, TheDesignerFramesTheUnitSwitch)
+{
+    // The frame's designer, switched to inches: the typed pitch is a
+    // diametral pitch, the shaft the inch default.
+    auto designer = tessarina::MakeNonCircDesigner(nullptr);
+    ASSERT_NE(designer->Panel(), nullptr);
+    CNonCirc* inch = g_NonCirc;
+    designer->SetUnits(false, 0.25, true);
+    designer->RefreshControls();
+    Type(32786, "10");
+    designer->Generate();
+    EXPECT_EQ(inch->pair.metric, 0);
+    EXPECT_DOUBLE_EQ(inch->pair.diametralPitch, 10.0);
+    EXPECT_NEAR(inch->pair.pitchDiameter, 2.1, 1e-12);
+    EXPECT_EQ(Ribbon(32836), "0.250");
+    EXPECT_DOUBLE_EQ(doc.m_shaftDiameter, 0.25);
+}
+
 }  // namespace

@@ -207,13 +207,14 @@ void NonCircPair::ToPitchFrame(GLPoint p, int g)
 {
     p.Rotate(-baseThicknessAngle / 2.0 * 180.0 / kPi, GLPoint());
     p.Rotate(frame.normalAngle * 180.0 / kPi, GLPoint());
-    Toothed(g).Add(p + frame.centre);
+    const GLPoint q = p + frame.centre;
+    // A degenerate frame or tooth gives points of no number; they are left out.
+    if (std::isfinite(q.x) && std::isfinite(q.y)) Toothed(g).Add(q);
 }
 
 void NonCircPair::Append(int g, const GLPoint& local)
 {
-    // A degenerate frame gives points of no number; they are left out.
-    if (std::isfinite(local.x) && std::isfinite(local.y)) ToPitchFrame(local, g);
+    ToPitchFrame(local, g);
 }
 
 void NonCircPair::BuildTooth(int g, double theta)

@@ -159,6 +159,38 @@ TEST_F(NonCircTest, RibbonEditsCorrectedInPlace)
     EXPECT_EQ(page.pair.teethBuilt[0], 22);
 }
 
+TEST_F(NonCircTest, NoTypedValueHangsTheDesigner)
+{
+    struct Case {
+        UINT id;
+        const char* text;
+    };
+    const Case cases[] = {
+        {32812, "inf"},  {32812, "nan"},   {32812, "90"},     {32812, "-30"},
+        {32786, "inf"},  {32786, "1e300"}, {32786, "1e-300"}, {32791, "nan"},
+        {32791, "-0.5"}, {32792, "1e9"},   {32793, "nan"},    {32859, "1e12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.text);
+        Type(32786, "5");
+        Type(32812, "10");
+        Type(32791, "0.6");
+        Type(32792, "1");
+        Type(32793, "2");
+        Type(32859, "21");
+        page.Generate();
+        Type(c.id, c.text);
+        page.Generate();
+        EXPECT_EQ(page.pair.pitchCurve1.GetSize(), 629);
+        EXPECT_GE(page.pair.eccentricity, 0.0);
+        EXPECT_LT(page.pair.eccentricity, 1.0);
+        EXPECT_LE(page.pair.wheelOrder, 50.0);
+        EXPECT_LE(page.pair.pinionOrder, 50.0);
+        for (const CArray<GLPoint>* o : {&page.pair.toothedOutline1, &page.pair.toothedOutline2})
+            for (const GLPoint& p : *o) ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    }
+}
+
 TEST_F(NonCircTest, MaxPressureShownAfterEveryRebuild)
 {
     for (const char* e : {"0.3", "0.7"}) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "older/dialogs/NonCircPair.h"
 #include "older/engine/GLPoint.h"
@@ -192,16 +193,26 @@ TEST(NonCircPair, ToothCorners)
     small.toothedOutline1.RemoveAll();
     EXPECT_TRUE(small.AddFilletUp(0));
 
-    // A tiny module rolls its flank in steps far below 0.001: no point is
-    // taken again that close to the last.
-    NonCircPair tiny;
-    tiny.Setup(true, 0.002, 20.0, 11, 0.3, 1, 1);
-    tiny.toothedOutline1.RemoveAll();
-    tiny.BuildTooth(0, 0.0);
-    const CArray<GLPoint>& t = tiny.toothedOutline1;
-    ASSERT_GT(t.GetSize(), 2);
+    // A small module rolls its flank in steps closer than 0.001 near the
+    // base circle: no flank point is taken that close to the last one.
+    NonCircPair fine;
+    fine.Setup(true, 0.05, 20.0, 11, 0.3, 1, 1);
+    fine.toothedOutline1.RemoveAll();
+    fine.BuildTooth(0, 0.0);
+    const CArray<GLPoint>& t = fine.toothedOutline1;
+    const double rf = fine.frame.radius, rb = rf * std::cos(20 * kPi / 180);
+    const double ro = rf + fine.addendum;
+    const double from = std::max({fine.limitRadius, rb, rf - fine.dedendum});
+    std::vector<GLPoint> flank;
+    for (int i = 0; i < t.GetSize(); ++i) {
+        const double d = t[i].Distance(fine.frame.centre);
+        if (std::fabs(d - ro) < 1e-9) break;  // the top land
+        if (d >= from - 1e-12) flank.push_back(t[i]);
+    }
+    ASSERT_GT(flank.size(), 10u);
+    for (size_t i = 1; i < flank.size(); ++i)
+        EXPECT_GE(flank[i].Distance(flank[i - 1]), 0.001 - 1e-12) << i;
     EXPECT_GT(withFillet, 2);
-    for (int i = 1; i < t.GetSize(); ++i) EXPECT_GT(t[i].Distance(t[i - 1]), 0.0) << i;
 }
 
 TEST(NonCircPair, PitchOfZeroEndsEveryFlank)

@@ -370,10 +370,10 @@ bool AddLanternPinionToProject(GearProfile& profile)
     return BuildAndPlace(part);
 }
 
-bool AddNonCircGearToProject(NonCircPair& pair, int gear)
+bool AddNonCircGearToProject(NonCircPairRecord& pair, int gear)
 {
     if (gear != 0 && gear != 1) return false;
-    const NonCircPair::Gear& g = pair.gears[gear];
+    const NonCircPairRecord::Gear& g = pair.gears[gear];
     auto* part = new GearSolid;
     CopyGearProfile(part->m_profile, pair.profile);
     if (!Ask(part, 2)) return false;
@@ -388,7 +388,7 @@ bool AddNonCircGearToProject(NonCircPair& pair, int gear)
     }
     b.m_internal = false;
     int count = 0;
-    while (count < NonCircPair::kLoops && !g.loops[count].IsEmpty()) ++count;
+    while (count < NonCircPairRecord::kLoops && !g.loops[count].IsEmpty()) ++count;
     pair.profile.m_decorationCount = count;
     if (g.outline.IsEmpty()) return Failed(part);
     Svc().ReportProgress(0, 3);
@@ -401,6 +401,8 @@ bool AddNonCircGearToProject(NonCircPair& pair, int gear)
         b.m_teeth = b.m_mateTeeth;
         b.m_conjugateValue384 = b.m_reserved392[0];
     }
+    // Its own lobes, which a follower placed on it takes over.
+    part->m_lobes = b.m_conjugateValue384;
     Append(part->m_boreOutline, g.bore);
     Svc().ReportProgress(2, 3);
     for (int k = 0; k < std::min(count, GearSolid::kLoopCount); ++k)

@@ -18,7 +18,7 @@ GearProfileBlock& CopyGearProfile(GearProfileBlock& destination, const GearProfi
 // What the non-circular designer hands over: its pair's design block and,
 // per gear, the outline (closed by a repeated first point), the bore and the
 // decoration loops, filled from the first without gaps.
-struct NonCircPair {
+struct NonCircPairRecord {
     static constexpr int kLoops = 250;
     struct Gear {
         CArray<GLPoint> outline;
@@ -63,7 +63,7 @@ bool AddEscapeWheelToProject(GearProfile& profile, double designerShaft);
 bool AddVarPitchGearToProject(GearProfile& profile);
 bool AddPinWheelToProject(const PinWheelSource& designer);
 bool AddLanternPinionToProject(GearProfile& profile);
-bool AddNonCircGearToProject(NonCircPair& pair, int gear);
+bool AddNonCircGearToProject(NonCircPairRecord& pair, int gear);
 
 namespace tessarina {
 // The designer's outline thinned to points more than spacing apart (x, y, z),

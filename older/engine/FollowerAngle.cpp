@@ -37,6 +37,12 @@ double GearSolid::LobeRadius(double n, double angle, double scale) const
     return den != 0 ? n * n * (1 - e * e) * scale / den : 0.0;
 }
 
+double GearSolid::PitchLawSize() const
+{
+    const double size = m_profile.m_coneDistance;
+    return size > 0.0 && std::isfinite(size) ? size : m_profile.m_module;
+}
+
 double GearSolid::NonCircFollowerAngle(double x, const GearSolid& f)
 {
     const GearProfileBlock& b = f.m_profile;
@@ -45,8 +51,8 @@ double GearSolid::NonCircFollowerAngle(double x, const GearSolid& f)
     const double m = FollowerLobes(f);
     const double e = b.m_eccentricity;
     const double centre = b.m_escapementCentre;
-    // Both gears of a pair share the module, the scale of their pitch curves.
-    const double k1 = b.m_module, k2 = b.m_module;
+    // Both gears of a pair share the size of their pitch law.
+    const double k1 = f.PitchLawSize(), k2 = k1;
     if (!(lobes > 0) || m == 0 || !std::isfinite(x)) return 0.0;
     const double period = 360.0 / lobes;
     const double turns = x * 180.0 / kPi / period;

@@ -82,3 +82,8 @@ double Dot(const GLPoint& a, const GLPoint& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
+
+float FloatSqrt(float v)
+{
+    return std::sqrt(v);
+}

@@ -39,3 +39,7 @@ GLPoint operator*(double s, const GLPoint& p);
 GLPoint Cross(const GLPoint& a, const GLPoint& b);
 // Over x, y and z.
 double Dot(const GLPoint& a, const GLPoint& b);
+
+// The square root in single precision; a tooth frame's tangent is normalised
+// with it, so its direction carries float rounding.
+float FloatSqrt(float v);

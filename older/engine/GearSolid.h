@@ -112,6 +112,9 @@ public:
     static double NonCircFollowerAngle(double x, const GearSolid& follower);
     // The non-circular pitch radius of n lobes at angle for the scale.
     double LobeRadius(double n, double angle, double scale) const;
+    // The size of the part's pitch law: the designers hand it over in the
+    // block's cone-distance slot; older records without it scale by the module.
+    double PitchLawSize() const;
 
     // Tessellated list triangles: per vertex position, normal and texture
     // coordinates (8 doubles); m_listMissing asks the next draw to compile.

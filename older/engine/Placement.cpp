@@ -505,8 +505,8 @@ void TrackPlacement(MechanismEngine& e, int partIndex)
         const double at = static_cast<long long>(std::fabs(own) < 1e15 ? own : 0) % 2 != 0
                               ? kPi
                               : (own != 0 ? kPi / own : 0.0);
-        const double distance = part->LobeRadius(own, at, n.m_module) +
-                                 target->LobeRadius(target->m_lobes, 0.0, t.m_module);
+        const double distance = part->LobeRadius(own, at, part->PitchLawSize()) +
+                                target->LobeRadius(target->m_lobes, 0.0, target->PitchLawSize());
         part->m_profile.m_escapementCentre = distance;
         part->m_lobes = target->m_lobes;
         if (std::isfinite(distance)) offset = Scaled(dir, distance);

@@ -434,14 +434,14 @@ double ComputePairCentreDistance(GearSolid& s, GearSolid& d)
         const double rd = db.m_pitchDiameter / 2, rs = s.m_profile.m_pitchDiameter / 2;
         return sInternal || dInternal ? std::fabs(rd - rs) : rd + rs;
     }
-    const double size = db.m_module;
+    const double size = d.PitchLawSize();
     const double r0 = radius(d, 0.0, d.m_lobes, size);
     if (sInternal) return r0 - radius(d, 0.0, s.m_lobes, size);
-    if (dInternal) return r0 - radius(s, 0.0, s.m_lobes, s.m_profile.m_module);
+    if (dInternal) return r0 - radius(s, 0.0, s.m_lobes, s.PitchLawSize());
     const std::int16_t subStyle = s.m_profile.m_subStyle;
     s.m_profile.m_subStyle = 0;
     const double rs =
-        radius(s, s.m_lobes != 0 ? kPi / s.m_lobes : 0.0, s.m_lobes, s.m_profile.m_module);
+        radius(s, s.m_lobes != 0 ? kPi / s.m_lobes : 0.0, s.m_lobes, s.PitchLawSize());
     s.m_profile.m_subStyle = subStyle;
     return r0 + rs;
 }

@@ -21,9 +21,9 @@ struct FollowerFunctions {
         tableEntry;
     // The elliptical pitch radius of part at angle for lobes and size.
     std::function<double(const GearSolid& part, double angle, double lobes, double size)> radius;
-    // A Geneva driven wheel's angle for the driver angle.
-    std::function<double(double driverAngle, const GearSolid& follower, const GearSolid& driver)>
-        geneva;
+    // A Geneva driven wheel's angle for the driver angle; the driven wheel
+    // keeps what it works out once.
+    std::function<double(double driverAngle, GearSolid& follower, const GearSolid& driver)> geneva;
 };
 FollowerFunctions& FollowerSeam();
 

@@ -28,6 +28,7 @@
 #include "older/frame/ClockPartCommands.h"
 #include "older/frame/GeneralTab.h"
 #include "older/frame/InvoluteTab.h"
+#include "older/frame/NonCircTab.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/ViewCanvas.h"
 #include "older/engine/Simulation.h"
@@ -330,6 +331,7 @@ public:
         m_previousSounds = platform::SetSoundSink(m_sounds.get());
         InstallInvoluteTab();
         InstallGeneralTab();
+        InstallNonCircTab();
         m_frame = std::make_unique<CMainFrame>();
         if (!m_frame->LoadFrame(m_doc.get())) return false;
         CMainFrame* frame = m_frame.get();

@@ -117,7 +117,7 @@ TEST_F(AddGears, CodesKindsAndCancel)
     MakeGear(wheel, 24, 1.0);
     wheel.m_pinDiameter = 1.0;
     PinWheelSource pins{&wheel, 0, 20.0};
-    NonCircPair nonCirc;
+    NonCircPairRecord nonCirc;
     MakeGear(nonCirc.profile, 20, 1.0);
     nonCirc.profile.m_reserved536[0] = 10.0;
     nonCirc.gears[0].outline.Copy(nonCirc.profile.m_outline);
@@ -309,7 +309,7 @@ TEST_F(AddGears, NonCircularShaftLimitAndOutline)
     const Case cases[] = {{12.0, 12.0, false}, {12.5, 12.0, true}, {4.0, 4.0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shaft);
-        NonCircPair pair;
+        NonCircPairRecord pair;
         MakeGear(pair.profile, 20, 1.0);
         pair.profile.m_reserved536[0] = 10.0;
         pair.profile.m_teethCopy = 20;
@@ -334,6 +334,8 @@ TEST_F(AddGears, NonCircularShaftLimitAndOutline)
         EXPECT_EQ(part->m_outline.GetSize(), pair.gears[1].outline.GetSize() - 1);
         EXPECT_EQ(part->m_profile.m_teeth, 30.0);
         EXPECT_EQ(part->m_profile.m_conjugateValue384, 2.0);
+        // Its own lobes, for a follower placed on it.
+        EXPECT_EQ(part->m_lobes, 2.0);
         EXPECT_EQ(pair.profile.m_decorationCount, 2);
         EXPECT_EQ(part->m_loops[1].GetSize(), 20);
         EXPECT_EQ(part->m_boreOutline.GetSize(), 30);
@@ -434,7 +436,7 @@ TEST_F(AddGears, NoBodyMeansNoPart)
     MakeGear(emptyRing, 20, 1.0);
     emptyRing.m_internal = true;
     emptyRing.m_outline.RemoveAll();
-    NonCircPair pair;
+    NonCircPairRecord pair;
     pair.profile.m_reserved536[0] = 10.0;
     const std::function<bool()> adders[] = {
         [&] { return AddInvoluteGearToProject(few); },

@@ -763,3 +763,21 @@ TEST_F(Placement, NonCircularPartsTakeTheirTargetsLobesAndSwing)
     ExpectPoint(n->m_position, 0, 6, 0);
     EXPECT_NEAR(n->m_profile.m_escapementCentre, 6, 1e-9);
 }
+
+TEST_F(Placement, NonCircularPartsMeetAtTheSizeOfTheirPitchLaw)
+{
+    // The designer hands the size of the pitch law over beside the module:
+    // round curves of three lobes of size 2 have radii of 6.
+    GearSolid* t = NewGear(2);
+    t->m_lobes = 3;
+    t->m_profile.m_coneDistance = 2;
+    Master(t);
+    GearSolid* n = NewGear(2);
+    n->m_profile.m_coneDistance = 2;
+    StartPartPlacement(n);
+    ASSERT_TRUE(Pick(0));
+    s.Aim(0, 30);
+    TrackPlacement(e, 1);
+    ExpectPoint(n->m_position, 0, 12, 0);
+    EXPECT_NEAR(n->m_profile.m_escapementCentre, 12, 1e-9);
+}

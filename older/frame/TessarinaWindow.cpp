@@ -28,6 +28,9 @@
 #include "older/frame/ClockPartCommands.h"
 #include "older/frame/GeneralTab.h"
 #include "older/frame/InvoluteTab.h"
+#include "older/frame/PinTab.h"
+#include "older/frame/RatchetTab.h"
+#include "older/frame/VarPitchTab.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/ViewCanvas.h"
 #include "older/engine/Simulation.h"
@@ -330,6 +333,9 @@ public:
         m_previousSounds = platform::SetSoundSink(m_sounds.get());
         InstallInvoluteTab();
         InstallGeneralTab();
+        InstallPinTab();
+        InstallRatchetTab();
+        InstallVarPitchTab();
         m_frame = std::make_unique<CMainFrame>();
         if (!m_frame->LoadFrame(m_doc.get())) return false;
         CMainFrame* frame = m_frame.get();

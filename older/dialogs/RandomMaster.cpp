@@ -151,6 +151,8 @@ bool RandomMaster(CVarPitchdlg& d, int attempts)
     const std::vector<double> previousAngles = d.pressureAngles;
     if (R > 0.0 && std::isfinite(R)) {
         for (int attempt = 0; attempt < attempts; ++attempt) {
+            // A discarded master leaves no trace in the outside radius.
+            w.m_outsideRadius = previousRadius;
             w.m_outline.RemoveAll();
             d.pressureAngles.clear();
             double c = 0.0;

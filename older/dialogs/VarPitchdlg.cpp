@@ -170,9 +170,18 @@ void CVarPitchdlg::Generate()
     pinion.m_rotation = 0.0;
     pinion.m_outline.RemoveAll();
     wheel.m_decorate.BuildOutlines(0, 0, false, 0, shaftDiameter, shaftDiameter);
+    // The build leaves only the pitch circle: a master that will not close
+    // puts back the one from before.
+    CArray<GLPoint> previous;
+    previous.Append(wheel.m_outline);
+    const double previousRadius = wheel.m_outsideRadius;
     BuildGearProfile(metric != 0, &wheel, false, pitchValue, wheelTeeth, pressureAngle);
     pinion.m_pitchDiameter = pinionOrder * wheel.m_pitchDiameter;
-    RandomMaster(*this);
+    if (!RandomMaster(*this) && !previous.IsEmpty()) {
+        wheel.m_outline.RemoveAll();
+        wheel.m_outline.Append(previous);
+        wheel.m_outsideRadius = previousRadius;
+    }
     SetPreviewExtents();
     RedrawViews();
 }

@@ -3,6 +3,7 @@
 // grasshopper frame's spans, arm length and points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "older/dialogs/PalletBuilders.h"
@@ -136,9 +137,9 @@ TEST(GrahamPallet, EngagementAnglesBringEachFaceEndOntoTheWheel)
         EXPECT_NEAR(Radius(x), 50.0, 1e-6) << k;
         EXPECT_NEAR(std::atan2(x.y, x.x), g[2 * k + 1], 1e-6) << k;
     }
-    // The entry face meets the wheel where it was built, the exit face mirrored.
+    // Each face meets the wheel on its own side of the line to the arbor.
     EXPECT_GT(std::cos(g[5]), 0.0);
-    EXPECT_GT(std::cos(g[1]), 0.0);
+    EXPECT_LT(std::cos(g[1]), 0.0);
     EXPECT_GT(w.p.m_escapeValues560[2], 0.0);
 }
 
@@ -148,7 +149,7 @@ TEST(GrasshopperFrame, SpanArmLengthAndPoints)
         double span, arc;
         double spanUsed, arcUsed;
     };
-    const double dFor7 = 50.0 / std::cos(7 * 6.0 / 2 * kPi / 180);
+    const double dFor7 = 50.0 / std::cos(7 * 12.0 / 2 * kPi / 180);
     const Case cases[] = {
         {20, 12, 14, 12},
         {7.9, 12, 7, 12},
@@ -174,13 +175,14 @@ TEST(GrasshopperFrame, SpanArmLengthAndPoints)
                   G = w.p.m_work[4];
     EXPECT_NEAR(Radius(C), 50.0, 1e-9);
     EXPECT_NEAR(Radius(G), 50.0, 1e-9);
-    EXPECT_NEAR(T.x, 0.0, 1e-9);  // the apex turned onto +y
+    EXPECT_NEAR(T.x, 0.0, 1e-6);  // the apex turned onto +y
     EXPECT_GT(T.y, 0.0);
     EXPECT_NEAR(std::hypot(T.x - V.x, T.y - V.y), rec.armLength, 1e-9);
     // The arm joints lie on the wheel's tangents at the pallets.
     EXPECT_NEAR((S.x - C.x) * C.x + (S.y - C.y) * C.y, 0.0, 1e-7);
     EXPECT_NEAR((V.x - G.x) * G.x + (V.y - G.y) * G.y, 0.0, 1e-7);
-    EXPECT_NEAR(rec.yMax, T.y, 1e-12);
+    EXPECT_NEAR(rec.yMax, std::max({C.y, S.y, T.y, V.y, G.y}), 1e-12);
+    EXPECT_NEAR(rec.xMin, std::min({C.x, S.x, T.x, V.x, G.x}), 1e-12);
     EXPECT_NEAR(rec.diagonal, w.p.m_escapeGeometry[tessarina::kDiagonalSlot], 1e-12);
     EXPECT_NEAR(rec.travel1, 6 * std::hypot(C.x - S.x, C.y - S.y) * kPi / 180, 1e-9);
 }

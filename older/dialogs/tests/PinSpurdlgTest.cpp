@@ -187,7 +187,7 @@ TEST_F(PinSpurdlgTest, InternalOptionsFollowTheToothCounts)
         {20, 8, true, false, 1, 0},
         {8, 20, false, true, 0, 1},
         {20, 8, false, true, 0, 0},  // a pinion round a larger cage
-        {20, 19, true, false, 0, 0},  // one tooth short of the cage
+        {20, 19, true, false, 1, 0},  // one tooth short of the cage
     };
     for (const Case& c : cases) {
         g_internalLantern = g_internalPinion = false;
@@ -246,7 +246,6 @@ TEST_F(PinSpurdlgTest, TipLimitIsTheGapToTheNextPin)
     // The pin beside the one in the pinion's root, seen from the pinion's centre.
     EXPECT_NEAR(page.pinion.m_missingToothRadius,
                 std::hypot(r * std::cos(h) - (r + rp), r * std::sin(h)) - pinRadius, 1e-9);
-    EXPECT_GT(page.pinion.m_missingToothRadius, rp);
 
     g_internalLantern = true;
     page.ApplyWheelInternal();

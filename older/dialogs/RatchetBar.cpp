@@ -112,9 +112,10 @@ const platform::DialogTemplate& CRatchetBar::Template()
             {443, Ctl::Radio, "Grasshopper"},
             {328, Ctl::GroupBox, kGrahamGroup},
             {561, Ctl::Button, "Set Defaults for Current Gear", kGrahamGroup},
+            // The note wraps in its narrow column as the dialog resource's does.
             {329, Ctl::Static,
-             "Above button will set defaults to 90 degree pallet calculations. Modify from there "
-             "to match your desired pallet size. ",
+             "Above button will set defaults\nto 90 degree pallet calculations.\nModify from "
+             "there to match your\ndesired pallet size. ",
              kGrahamGroup},
             {558, Ctl::Edit, "Tooth Span", kGrahamGroup},
             {559, Ctl::Edit, "Drop/Lock Ang", kGrahamGroup},

@@ -9,13 +9,10 @@ void InstallRatchetTab()
 {
     SetDesignerFactory(5, MakeRatchetDesigner);
     RatchetHooks& h = RatchetFrame();
-    // As for the spur designer: the pane keeps its width, the flag says narrowed.
-    h.shrinkPane = [] {
-        CMainFrame* f = g_pMainFrame;
-        if (!f) return;
-        if (!g_shrinkPane) f->m_paneFullWidth = f->m_wndOutlookBar.Width();
-        g_shrinkPane = true;
-    };
+    // The plain ratchet leaves the pane as it is: narrowed (or only marked
+    // so, for the next pane tick to narrow it) the page's two groups and the
+    // tab strip above them could not be drawn.
+    h.shrinkPane = [] {};
     h.restorePane = [] {
         if (g_pMainFrame) g_pMainFrame->RestoreDesignerPane();
     };

@@ -126,10 +126,16 @@ protected:
     {
         CProjectBar& bar = frame->m_wndRibbonBar;
         bar.UserSelectCategory(bar.DesignerCategory(number));
-        if (!WaitFor([number] { return g_activeDesigner == number; })) return nullptr;
+        if (!WaitFor([number] { return g_activeDesigner == number; })) {
+            ADD_FAILURE() << "designer " << g_activeDesigner << " instead of " << number;
+            return nullptr;
+        }
         tessarina::Designer* designer = tessarina::DesignerOf(number);
         CWnd* page = designer ? designer->Panel() : nullptr;
-        if (!page || !WaitFor([page] { return page->IsWindowVisible() != FALSE; })) return nullptr;
+        if (!page || !WaitFor([page] { return page->IsWindowVisible() != FALSE; })) {
+            ADD_FAILURE() << "page of " << number << (page ? " hidden" : " missing");
+            return nullptr;
+        }
         return page;
     }
 };
@@ -157,8 +163,22 @@ TEST_F(NewDesignersGui, EachCategoryShowsItsPageAndPreview)
     }
 }
 
-TEST_F(NewDesignersGui, RatchetsPageWithItsTwoGroupsAndALanternPick)
+TEST_F(NewDesignersGui, ALanternPickThenTheRatchetsPageWithItsTwoGroups)
 {
+    // The lantern's tooth mode takes the next picked point.
+    CWnd* pins = Open(2);
+    ASSERT_NE(pins, nullptr);
+    pins->UserClick(444);
+    pins->UserClick(636);
+    ASSERT_NE(g_pPinSpurdlg, nullptr);
+    ASSERT_EQ(g_pPinSpurdlg->pickMode, 1);
+    const unsigned before = g_pPinSpurdlg->ToothMask();
+    const double cx = g_pPinSpurdlg->pinion.m_pitchDiameter / 2 +
+                      g_pPinSpurdlg->wheel.pitchDiameter / 2;
+    const double a = 2 * 2 * 3.1415926538 / g_pPinSpurdlg->pinionTeeth - 3.1415926538;
+    OnPointPicked(GLPoint(cx + 10 * std::cos(a), 10 * std::sin(a)));
+    EXPECT_EQ(g_pPinSpurdlg->ToothMask(), before ^ 4u);
+
     CWnd* page = Open(5);
     ASSERT_NE(page, nullptr);
     for (int id : {576, 443, 328, 331, 558, 562, 566, 567}) {
@@ -175,18 +195,4 @@ TEST_F(NewDesignersGui, RatchetsPageWithItsTwoGroupsAndALanternPick)
         .SaveFile(wxString::FromUTF8(
                       platform::JoinPath(bin, "../tessarina-ratchets.png").GetString()),
                   wxBITMAP_TYPE_PNG);
-
-    // The lantern's tooth mode takes the next picked point.
-    CWnd* pins = Open(2);
-    ASSERT_NE(pins, nullptr);
-    pins->UserClick(444);
-    pins->UserClick(636);
-    ASSERT_NE(g_pPinSpurdlg, nullptr);
-    ASSERT_EQ(g_pPinSpurdlg->pickMode, 1);
-    const unsigned before = g_pPinSpurdlg->ToothMask();
-    const double cx = g_pPinSpurdlg->pinion.m_pitchDiameter / 2 +
-                      g_pPinSpurdlg->wheel.pitchDiameter / 2;
-    const double a = 2 * 2 * 3.1415926538 / g_pPinSpurdlg->pinionTeeth - 3.1415926538;
-    OnPointPicked(GLPoint(cx + 10 * std::cos(a), 10 * std::sin(a)));
-    EXPECT_EQ(g_pPinSpurdlg->ToothMask(), before ^ 4u);
 }

@@ -257,7 +257,8 @@ void BuildGrasshopperEscapement(GearProfile& wheel, double span, double pendulum
 
     rec.turn = 1.5707963269 - Angle(rec.T);
     const GLPoint origin;
-    for (GLPoint* q : {&rec.C, &rec.S, &rec.T, &rec.V, &rec.G}) q->Rotate(rec.turn * 180.0 / kPi, origin);
+    for (GLPoint* q : {&rec.C, &rec.S, &rec.T, &rec.V, &rec.G})
+        q->Rotate(rec.turn * 180.0 / kPi, origin);
 
     rec.travel1 = pendulumArc / 2.0 * Length(rec.C - rec.S) * kPi / 180.0;
     rec.travel2 = pendulumArc / 2.0 * Length(rec.G - rec.V) * kPi / 180.0;

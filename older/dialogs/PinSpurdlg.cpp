@@ -159,7 +159,8 @@ void PinWheel::Draw() const
     const double rim = pitchDiameter / 2.0 * (1.0 + rimRatio / 100.0) + pinDiameter / 2.0;
     glColor3d(0.0, 0.0, 0.0);
     glBegin(GL_LINE_STRIP);
-    for (double a = 0.0; a < kTwoPi; a += 0.05) glVertex3d(rim * std::cos(a), rim * std::sin(a), 0.0);
+    for (double a = 0.0; a < kTwoPi; a += 0.05)
+        glVertex3d(rim * std::cos(a), rim * std::sin(a), 0.0);
     glVertex3d(rim, 0.0, 0.0);
     glEnd();
     tessarina::Services& s = tessarina::GetServices();
@@ -174,7 +175,8 @@ void PinWheel::Draw() const
         glColor3d(0.0, 1.0, 0.0);
         glBegin(GL_POINTS);
         const double r = pitchDiameter / 2.0;
-        for (double a = 0.0; a < kTwoPi; a += 0.002) glVertex3d(r * std::cos(a), r * std::sin(a), 0.0);
+        for (double a = 0.0; a < kTwoPi; a += 0.002)
+            glVertex3d(r * std::cos(a), r * std::sin(a), 0.0);
         glEnd();
     }
 }
@@ -297,6 +299,7 @@ void PinSpurdlg::DoDataExchange(CDataExchange* pDX)
     const bool save = pDX->m_bSaveAndValidate != FALSE;
     ExchangeRibbon(save);
     DDX_Radio(pDX, 638, rhythmic);
+    if (rhythmic < 0) rhythmic = 0;
     g_internalLanternEnabled = pinionTeeth < cageTeeth;
     g_internalPinionEnabled = cageTeeth < pinionTeeth;
     spokesOn = g_spokesOn ? 1 : 0;

@@ -26,8 +26,7 @@ public:
     // False when the values make no cage (a pitch value not above 0, a
     // negative base or root diameter): then nothing of the last build
     // changes. The pin diameter is cut to 80% of the pin spacing.
-    bool Build(bool metricMode, double pitchValue, double pinCount, double pressure,
-               double pinDia);
+    bool Build(bool metricMode, double pitchValue, double pinCount, double pressure, double pinDia);
     void Draw() const;
     // The block values and pin centres as the project takes the cage.
     void FillProfile(GearProfile& profile) const;
@@ -46,8 +45,8 @@ public:
     double outsideDiameter = 0.0;
     double outsideRadius = 0.0;
     double dedendum = 0.0;
-    double angle = 0.0;        // degrees
-    double startOffset = 0.0;  // degrees
+    double angle = 0.0;         // degrees
+    double startOffset = 0.0;   // degrees
     double angularPitch = 0.0;  // radians
     double pinDiameter = 0.0;
     bool metric = true;

@@ -192,9 +192,9 @@ void CRatchetBar::DoDataExchange(CDataExchange* pDX)
     escapement = g_escapement ? 1 : 0;
     // A page text that reads as 0 leaves its value as it was.
     const std::pair<int, double*> edits[] = {
-        {558, &grahamSpan},       {559, &dropLock},        {560, &grahamShaft},
-        {563, &grahamBoss},       {562, &grasshopperSpan}, {564, &grasshopperShaft},
-        {565, &grasshopperBoss},  {566, &pendulumArc},     {567, &armRatio},
+        {558, &grahamSpan},      {559, &dropLock},        {560, &grahamShaft},
+        {563, &grahamBoss},      {562, &grasshopperSpan}, {564, &grasshopperShaft},
+        {565, &grasshopperBoss}, {566, &pendulumArc},     {567, &armRatio},
     };
     for (auto [id, value] : edits) {
         if (save) {

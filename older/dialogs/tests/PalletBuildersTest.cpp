@@ -43,12 +43,11 @@ TEST(IntersectCircles, MeetingApartAndInside)
         GLPoint at;
     };
     const Case cases[] = {
-        {{0, 0}, 5, {8, 0}, 5, true, {4, -3}},   // right of the way from 1 to 2
-        {{0, 0}, 5, {0, 8}, 5, true, {3, 4}},
-        {{0, 0}, 2, {4, 0}, 2, true, {2, 0}},    // touching
-        {{0, 0}, 1, {5, 0}, 1, false, {}},       // apart
-        {{0, 0}, 5, {1, 0}, 1, false, {}},       // one inside the other
-        {{2, 2}, 3, {2, 2}, 3, false, {}},       // the same circle
+        {{0, 0}, 5, {8, 0}, 5, true, {4, -3}},  // right of the way from 1 to 2
+        {{0, 0}, 5, {0, 8}, 5, true, {3, 4}},  {{0, 0}, 2, {4, 0}, 2, true, {2, 0}},  // touching
+        {{0, 0}, 1, {5, 0}, 1, false, {}},                                            // apart
+        {{0, 0}, 5, {1, 0}, 1, false, {}},  // one inside the other
+        {{2, 2}, 3, {2, 2}, 3, false, {}},  // the same circle
     };
     for (const Case& c : cases) {
         GLPoint point(-7, -7);

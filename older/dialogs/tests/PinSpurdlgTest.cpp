@@ -183,11 +183,9 @@ TEST_F(PinSpurdlgTest, InternalOptionsFollowTheToothCounts)
     };
     const Case cases[] = {
         {10, 10, true, false, 0, 0},  // as many pinion teeth as pins
-        {10, 12, true, false, 0, 0},
-        {20, 8, true, false, 1, 0},
-        {8, 20, false, true, 0, 1},
-        {20, 8, false, true, 0, 0},  // a pinion round a larger cage
-        {20, 19, true, false, 1, 0},  // one tooth short of the cage
+        {10, 12, true, false, 0, 0}, {20, 8, true, false, 1, 0},
+        {8, 20, false, true, 0, 1},  {20, 8, false, true, 0, 0},  // a pinion round a larger cage
+        {20, 19, true, false, 1, 0},                              // one tooth short of the cage
     };
     for (const Case& c : cases) {
         g_internalLantern = g_internalPinion = false;

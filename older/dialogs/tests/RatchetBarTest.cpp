@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "older/app/Designer.h"
@@ -52,8 +52,12 @@ protected:
         tessarina::RatchetFrame().showProjectTab = [this] { log.push_back("project tab"); };
         ASSERT_TRUE(page.Create(nullptr));
         page.ShowWindow(SW_SHOW);
-        for (auto [id, text] : {std::pair<UINT, const char*>{32788, "2"}, {32861, "30"},
-                                {32836, "5"}, {32886, "0.1"}, {32870, "0.1"}, {32822, "1.5"},
+        for (auto [id, text] : {std::pair<UINT, const char*>{32788, "2"},
+                                {32861, "30"},
+                                {32836, "5"},
+                                {32886, "0.1"},
+                                {32870, "0.1"},
+                                {32822, "1.5"},
                                 {32780, "1"}})
             Type(id, text);
         page.Generate();

@@ -130,9 +130,9 @@ TEST_F(VarPitchdlgTest, TwoGenerationsGiveDifferentMasters)
     const std::vector<GLPoint> first = Outline();
     page.Generate();
     const std::vector<GLPoint> second = Outline();
-    EXPECT_NE(first.size() == second.size() &&
-                  std::equal(first.begin(), first.end(), second.begin()),
-              true);
+    EXPECT_NE(
+        first.size() == second.size() && std::equal(first.begin(), first.end(), second.begin()),
+        true);
     // From one seed the same master again.
     platform::CrtSrand(11);
     page.Generate();
@@ -161,7 +161,8 @@ TEST_F(VarPitchdlgTest, PicksInsertTeethAndAPickInsideTheBaseRestores)
     // The new tooth's tip stands at the picked angle.
     double best = 1e9;
     for (const GLPoint& q : one)
-        if (std::hypot(q.x, q.y) > 23.5) best = std::min(best, std::fabs(std::atan2(q.y, q.x) - 1.5707963));
+        if (std::hypot(q.x, q.y) > 23.5)
+            best = std::min(best, std::fabs(std::atan2(q.y, q.x) - 1.5707963));
     EXPECT_LT(best, 0.05);
 
     // A second pick elsewhere keeps the first tooth.

@@ -14,13 +14,13 @@
 #include "older/app/DialogSeam.h"
 #include "older/app/TessarinaDoc.h"
 #include "older/dialogs/PartDialogs.h"
-#include "older/engine/MechanismEngine.h"
 #include "older/dialogs/PinSpurdlg.h"
+#include "older/engine/MechanismEngine.h"
+#include "older/frame/MainFrame.h"
 #include "older/frame/PinTab.h"
 #include "older/frame/RatchetTab.h"
-#include "older/frame/VarPitchTab.h"
-#include "older/frame/MainFrame.h"
 #include "older/frame/TessarinaWindow.h"
+#include "older/frame/VarPitchTab.h"
 #include "older/view/ViewServices.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SettingsStore.h"
@@ -149,8 +149,8 @@ TEST_F(NewDesignersGui, EachCategoryShowsItsPageAndPreview)
         const char* caption;
     };
     wxImage last = Preview();
-    for (const Case c : {Case{2, "Lantern and Pinion"}, Case{5, "Ratchets"},
-                         Case{4, "Imaginary Gears"}}) {
+    for (const Case c :
+         {Case{2, "Lantern and Pinion"}, Case{5, "Ratchets"}, Case{4, "Imaginary Gears"}}) {
         CWnd* page = Open(c.number);
         ASSERT_NE(page, nullptr) << c.caption;
         CString title;
@@ -173,8 +173,8 @@ TEST_F(NewDesignersGui, ALanternPickThenTheRatchetsPageWithItsTwoGroups)
     ASSERT_NE(g_pPinSpurdlg, nullptr);
     ASSERT_EQ(g_pPinSpurdlg->pickMode, 1);
     const unsigned before = g_pPinSpurdlg->ToothMask();
-    const double cx = g_pPinSpurdlg->pinion.m_pitchDiameter / 2 +
-                      g_pPinSpurdlg->wheel.pitchDiameter / 2;
+    const double cx =
+        g_pPinSpurdlg->pinion.m_pitchDiameter / 2 + g_pPinSpurdlg->wheel.pitchDiameter / 2;
     const double a = 2 * 2 * 3.1415926538 / g_pPinSpurdlg->pinionTeeth - 3.1415926538;
     OnPointPicked(GLPoint(cx + 10 * std::cos(a), 10 * std::sin(a)));
     EXPECT_EQ(g_pPinSpurdlg->ToothMask(), before ^ 4u);
@@ -192,7 +192,7 @@ TEST_F(NewDesignersGui, ALanternPickThenTheRatchetsPageWithItsTwoGroups)
     Preview();
     const CString bin = platform::ExecutableFolder();
     platform::testing::ServerPixels(win.view->Frame()->GetScreenRect())
-        .SaveFile(wxString::FromUTF8(
-                      platform::JoinPath(bin, "../tessarina-ratchets.png").GetString()),
-                  wxBITMAP_TYPE_PNG);
+        .SaveFile(
+            wxString::FromUTF8(platform::JoinPath(bin, "../tessarina-ratchets.png").GetString()),
+            wxBITMAP_TYPE_PNG);
 }

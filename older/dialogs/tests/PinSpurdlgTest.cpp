@@ -343,6 +343,15 @@ TEST_F(PinSpurdlgTest, NudgeAndAnimationTurnCageAndPinionTogether)
     page.AnimateStep();
     EXPECT_LT(page.pinion.m_rotation, -0.1);
     EXPECT_EQ(page.pickMode, 1);  // the pinion drives: the picks stay
+
+    // The cage drives in the normal set, and its animation ends the picks.
+    page.UserClick(638);
+    doc.m_simulating = true;
+    page.pickMode = 1;
+    page.AnimateStep();
+    EXPECT_EQ(page.pickMode, 0);
+    EXPECT_NEAR(page.wheel.angle, bar.m_pSpeedSlider->GetPos() / 100.0 * 30 + 0.01, 1e-12);
+    EXPECT_NEAR(page.pinion.m_rotation, -2 * page.wheel.angle, 1e-12);
 }
 
 TEST_F(PinSpurdlgTest, AddCommandsHandOverCageAndPinion)

@@ -64,6 +64,8 @@ struct ProtocolHooks {
     std::function<int()> pickMode;
     std::function<void(int)> setPickMode;
     std::function<GLPoint()> mouseWorld;
+    // The radius the view measured before a pick of state 3.
+    std::function<double()> pickRadius;
     std::function<void()> viewFront;
     std::function<void()> redrawAllViews;
     std::function<bool()> arcballDragging;

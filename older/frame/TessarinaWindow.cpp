@@ -29,6 +29,9 @@
 #include "older/frame/GeneralTab.h"
 #include "older/frame/InvoluteTab.h"
 #include "older/frame/NonCircTab.h"
+#include "older/frame/PinTab.h"
+#include "older/frame/RatchetTab.h"
+#include "older/frame/VarPitchTab.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/ViewCanvas.h"
 #include "older/engine/Simulation.h"
@@ -332,6 +335,9 @@ public:
         InstallInvoluteTab();
         InstallGeneralTab();
         InstallNonCircTab();
+        InstallPinTab();
+        InstallRatchetTab();
+        InstallVarPitchTab();
         m_frame = std::make_unique<CMainFrame>();
         if (!m_frame->LoadFrame(m_doc.get())) return false;
         CMainFrame* frame = m_frame.get();

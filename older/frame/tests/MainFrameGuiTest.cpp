@@ -31,6 +31,9 @@
 #include "platform/media/ImageIO.h"
 #include "older/app/StatusLine.h"
 #include "older/frame/InvoluteTab.h"
+#include "older/frame/PinTab.h"
+#include "older/frame/RatchetTab.h"
+#include "older/frame/VarPitchTab.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/TessarinaWindow.h"
 #include "platform/core/Prompt.h"
@@ -89,8 +92,11 @@ protected:
         ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
         ASSERT_TRUE(platform::testing::StartWxOnce());
         platform::SettingsStore::SetCurrentKey("TessarinMotion");
-        // The real "Spur Gears" page, so its template is checked on the screen too.
+        // The real designer pages, so their templates are checked on the screen too.
         tessarina::InstallInvoluteTab();
+        tessarina::InstallPinTab();
+        tessarina::InstallRatchetTab();
+        tessarina::InstallVarPitchTab();
         frame = std::make_unique<CMainFrame>();
         ASSERT_TRUE(frame->LoadFrame(nullptr));
         win = tessarina::BuildMainWindow(*frame);
@@ -111,7 +117,7 @@ protected:
         if (frame && frame->IsWindow()) frame->DestroyWindow();
         platform::testing::PumpWx(100);
         frame.reset();
-        tessarina::SetDesignerFactory(1, nullptr);
+        for (int n : {1, 2, 4, 5}) tessarina::SetDesignerFactory(n, nullptr);
         tessarina::ResetStatusLine();
     }
     platform::testing::SandboxHome home;

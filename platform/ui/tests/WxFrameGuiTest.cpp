@@ -3,6 +3,8 @@
 // routing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <wx/aui/framemanager.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
@@ -130,6 +132,46 @@ TEST_F(FrameOnScreen, PanesDockWithTheirCaptionsAndTabs)
     module.DestroyWindow();
     Settle(100);
     EXPECT_EQ(modules->GetPageCount(), 1u);
+}
+
+// The toolkit will not keep a hidden page current: a tab switched to on the
+// left of the current one must still be the page the user sees.
+TEST_F(FrameOnScreen, EveryTabShowsItsPageWhicheverWayItIsReached)
+{
+    CTestPane second, third;
+    second.Create("", &frame.m_moduleTabs, TRUE, PaneTemplate(), WS_CHILD | WS_VISIBLE, 1);
+    third.Create("", &frame.m_moduleTabs, TRUE, PaneTemplate(), WS_CHILD | WS_VISIBLE, 1);
+    frame.m_moduleTabs.AddTab(&second, "Second", static_cast<UINT>(-1), FALSE);
+    frame.m_moduleTabs.AddTab(&third, "Third", static_cast<UINT>(-1), FALSE);
+    auto* book = dynamic_cast<wxNotebook*>(platform::WxWindowOf(&frame.m_moduleTabs));
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(book->GetPageCount(), 3u);
+    CWnd* pages[] = {&frame.m_module, &second, &third};
+    auto shows = [&](int tab) {
+        wxWindow* page = platform::WxWindowOf(pages[tab]);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < until) {
+            if (book->GetSelection() == tab && frame.m_moduleTabs.GetActiveTab() == tab && page &&
+                page->IsShownOnScreen())
+                return true;
+            wxTheApp->Yield(true);
+            wxMilliSleep(5);
+        }
+        return false;
+    };
+    // By the program, then as a click on the tab does it.
+    for (int tab : {2, 0, 1, 0, 2, 1}) {
+        frame.m_moduleTabs.SetActiveTab(tab);
+        EXPECT_TRUE(shows(tab)) << "set to " << tab;
+    }
+    for (int tab : {2, 0, 1, 0, 2, 1}) {
+        book->SetSelection(static_cast<size_t>(tab));
+        EXPECT_TRUE(shows(tab)) << "clicked " << tab;
+    }
+    frame.m_moduleTabs.RemoveTab(2);
+    frame.m_moduleTabs.RemoveTab(1);
+    third.DestroyWindow();
+    second.DestroyWindow();
 }
 
 TEST_F(FrameOnScreen, RibbonIsDrawn)

@@ -35,6 +35,7 @@
 #include "older/view/MechanismDraw.h"
 #include "older/view/TessarinaView.h"
 #include "older/view/ViewServices.h"
+#include "older/frame/ProjectTreeTab.h"
 #include "platform/audio/SdlSoundSink.h"
 #include "platform/core/InstanceLock.h"
 #include "platform/core/Paths.h"
@@ -330,6 +331,7 @@ public:
         m_previousSounds = platform::SetSoundSink(m_sounds.get());
         InstallInvoluteTab();
         InstallGeneralTab();
+        InstallProjectTree();
         m_frame = std::make_unique<CMainFrame>();
         if (!m_frame->LoadFrame(m_doc.get())) return false;
         CMainFrame* frame = m_frame.get();

@@ -16,7 +16,7 @@
 #include "older/engine/Simulation.h"
 #include "older/engine/TrainEdits.h"
 #include "platform/core/Prompt.h"
-#include "platform/solid/SolidObject.h"
+#include "platform/solid/Kinematic.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Menu.h"

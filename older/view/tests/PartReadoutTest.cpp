@@ -200,15 +200,20 @@ TEST_F(PartReadout, APendulumShowsItsLengthPeriodAndShaft)
 {
     AddShaft(1, 2, 3);
     GearSolid* p = Add("Pendulum", 10);
+    // 2 pi sqrt(L / g): 994 mm beats seconds.
     p->m_profile.m_outsideRadius = 994;
     Draw();
     EXPECT_EQ(At(0, 0), "Pendulum Length:   994.0000");
-    EXPECT_EQ(At(0, 1), "Time Period:       2.0530");
+    EXPECT_EQ(At(0, 1), "Time Period:       2.0000");
     EXPECT_EQ(At(1, 2), "Shaft At: 1.000,2.000,3.000");
     EXPECT_EQ(services.shown.size(), 3u);
+    // 2.05394... is cut, not rounded, to three decimals.
+    p->m_profile.m_outsideRadius = 1048.3;
+    Draw();
+    EXPECT_EQ(At(0, 1), "Time Period:       2.0530");
     // In inches the length is turned into millimetres first.
     tessarina::g_metric = false;
-    p->m_profile.m_outsideRadius = 994 / 25.4;
+    p->m_profile.m_outsideRadius = 1048.3 / 25.4;
     Draw();
     EXPECT_EQ(At(0, 1), "Time Period:       2.0530");
     // Without its shaft the shaft line stays out.
@@ -281,7 +286,7 @@ TEST_F(PartReadout, InvoluteLeftColumnSprocketPulleyAndMillRule)
     // Cycloidal: the rule of the root circle, and no 4th-axis line.
     b.m_cycloidal = true;
     Draw();
-    EXPECT_EQ(At(0, 3), F("Max Mill Dia:   %.4f", std::sin(kPi / 20) * 38 * 0.25));
+    EXPECT_EQ(At(0, 3), F("Max Mill Dia:   %.4f", 2 * std::sin(kPi / 20) * 38 * 0.25));
     EXPECT_EQ(At(0, 5), "");
     b.m_cycloidal = false;
 
@@ -358,7 +363,7 @@ TEST_F(PartReadout, PlacementAndCrankLinkLinesAndTheSelectionPutBack)
     g_Mechanism.EndPlacement();
 
     // A pending crank link: its distance, and the link part's lines.
-    GearSolid* crank = Add("Crank");
+    GearSolid* crank = Add("Crank", 5);
     crank->m_position = GLPoint(6, 8, 0, 0);
     crank->m_profile.m_teeth = 12;
     g_Mechanism.m_linkPending = true;

@@ -101,6 +101,8 @@ public:
     // Owner drawing.
     void PaintClient(CDC& dc, const CRect& client) override;
     bool VerticalScroll(int& pos, int& range, int& page) override;
+    // The tree fills the project pane below its buttons.
+    CSize PreferredSize() const override { return CSize(270, 420); }
 
 protected:
     LRESULT OnMouseMove(WPARAM keys, LPARAM point);

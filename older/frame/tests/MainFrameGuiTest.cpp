@@ -31,6 +31,8 @@
 #include "platform/media/ImageIO.h"
 #include "older/app/StatusLine.h"
 #include "older/frame/InvoluteTab.h"
+#include "older/frame/ProjectTreeTab.h"
+#include "older/app/TreeCtrlDlg.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/TessarinaWindow.h"
 #include "platform/core/Prompt.h"
@@ -91,6 +93,8 @@ protected:
         platform::SettingsStore::SetCurrentKey("TessarinMotion");
         // The real "Spur Gears" page, so its template is checked on the screen too.
         tessarina::InstallInvoluteTab();
+        // And the real project tree, whose template is checked with the others.
+        tessarina::InstallProjectTree();
         frame = std::make_unique<CMainFrame>();
         ASSERT_TRUE(frame->LoadFrame(nullptr));
         win = tessarina::BuildMainWindow(*frame);
@@ -112,6 +116,8 @@ protected:
         platform::testing::PumpWx(100);
         frame.reset();
         tessarina::SetDesignerFactory(1, nullptr);
+        tessarina::SetDesignerFactory(0, nullptr);
+        tessarina::TreeFrame() = {};
         tessarina::ResetStatusLine();
     }
     platform::testing::SandboxHome home;

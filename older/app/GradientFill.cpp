@@ -15,8 +15,9 @@ void GradientFillRect(const CRect& rect, COLORREF from, COLORREF to, CDC& dc, bo
         const COLORREF c = RGB(Mix(GetRValue(from), GetRValue(to), i, n),
                                Mix(GetGValue(from), GetGValue(to), i, n),
                                Mix(GetBValue(from), GetBValue(to), i, n));
-        const CRect band = vertical ? CRect(rect.left, rect.top + i, rect.right, rect.top + i + 1)
-                                    : CRect(rect.left + i, rect.top, rect.left + i + 1, rect.bottom);
+        const CRect band = vertical
+                               ? CRect(rect.left, rect.top + i, rect.right, rect.top + i + 1)
+                               : CRect(rect.left + i, rect.top, rect.left + i + 1, rect.bottom);
         dc.FillSolidRect(band, c);
     }
 }

@@ -53,10 +53,7 @@ void Run(const std::function<void()>& f)
 
 class ProjectTreeDesigner : public tessarina::Designer {
 public:
-    explicit ProjectTreeDesigner(CWnd* parent)
-    {
-        m_ok = m_dlg.Create(parent) != FALSE;
-    }
+    explicit ProjectTreeDesigner(CWnd* parent) { m_ok = m_dlg.Create(parent) != FALSE; }
     CWnd* Panel() override { return m_ok ? &m_dlg : nullptr; }
 
 private:
@@ -87,11 +84,12 @@ const platform::DialogTemplate& CTreeCtrlDlg::Template()
         IDD,
         "Project Graph",
         {
-            {IDC_TREE, Ctl::Tree, "", "", 0,
-             WS_VSCROLL | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT},
+            // The pane button first: it stays in reach while the pane is narrowed.
+            {IDC_PANE, Ctl::Button, "<<"},
             {IDC_EDIT_GEAR, Ctl::Button, "Edit"},
             {IDC_MEASURE, Ctl::Button, "Measure"},
-            {IDC_PANE, Ctl::Button, "<<"},
+            {IDC_TREE, Ctl::Tree, "", "", 0,
+             WS_VSCROLL | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT},
         }};
     return t;
 }
@@ -163,10 +161,10 @@ void CTreeCtrlDlg::FillTree()
     for (GearSolid* plate : g_Mechanism.m_plates) {
         if (!plate || !m_platesItem) continue;
         HTREEITEM item = m_tree.InsertItem(plate->m_name, 5, 5, m_platesItem);
-        m_tree.SetItemState(item,
-                            INDEXTOSTATEIMAGEMASK(plate->m_visible ? VividTree::kChecked
-                                                                   : VividTree::kUnchecked),
-                            TVIS_STATEIMAGEMASK);
+        m_tree.SetItemState(
+            item,
+            INDEXTOSTATEIMAGEMASK(plate->m_visible ? VividTree::kChecked : VividTree::kUnchecked),
+            TVIS_STATEIMAGEMASK);
     }
     EnableWindow(TRUE);
     m_tree.RefreshSelection();
@@ -178,15 +176,14 @@ bool CTreeCtrlDlg::AddPart(GearSolid& part)
     if (part.m_newShaft) {
         shaft_struct record;
         record.item = m_tree.InsertItem(part.m_name, 4, 4, m_projectItem);
-        m_tree.SetItemState(record.item,
-                            INDEXTOSTATEIMAGEMASK(part.m_visible ? VividTree::kChecked
-                                                                 : VividTree::kUnchecked),
-                            TVIS_STATEIMAGEMASK);
+        m_tree.SetItemState(
+            record.item,
+            INDEXTOSTATEIMAGEMASK(part.m_visible ? VividTree::kChecked : VividTree::kUnchecked),
+            TVIS_STATEIMAGEMASK);
         CString bearing;
         bearing.Format("Bearing OD %.3f", BearingDiameter(part));
         HTREEITEM child = m_tree.InsertItem(bearing, 6, 6, record.item);
-        m_tree.SetItemState(child, INDEXTOSTATEIMAGEMASK(VividTree::kChecked),
-                            TVIS_STATEIMAGEMASK);
+        m_tree.SetItemState(child, INDEXTOSTATEIMAGEMASK(VividTree::kChecked), TVIS_STATEIMAGEMASK);
         record.location = part.m_position;
         record.normal = part.m_axis;
         record.name = part.m_name;
@@ -207,8 +204,8 @@ bool CTreeCtrlDlg::AddPart(GearSolid& part)
         const double half = part.m_shaftDiameter / 2;
         if (part.m_kind != 10 && part.m_profile.m_shaftNumber == -1 && std::abs(dx) < half &&
             std::abs(dy) < half) {
-            if (platform::Prompts().Message("Close shaft found, Use that shaft?", "Very Close", MB_YESNO) !=
-                IDYES)
+            if (platform::Prompts().Message("Close shaft found, Use that shaft?", "Very Close",
+                                            MB_YESNO) != IDYES)
                 continue;
             part.m_position.x = shaft.location.x;
             part.m_position.y = shaft.location.y;

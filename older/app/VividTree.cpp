@@ -42,7 +42,9 @@ const platform::MenuTemplate& PartMenu()
 {
     static const platform::MenuTemplate m{
         IDR_PART_MENU,
-        {{0, "Part", {{ID_RENAME_GEAR, "Rename Gear", {}}, {ID_DELETE_TRAIN, "Delete Train", {}}}}}};
+        {{0,
+          "Part",
+          {{ID_RENAME_GEAR, "Rename Gear", {}}, {ID_DELETE_TRAIN, "Delete Train", {}}}}}};
     return m;
 }
 
@@ -89,8 +91,9 @@ std::shared_ptr<const platform::Pixels> Icon(int index)
                             c = RGB(70, 90, 170);
                             break;
                         case 2:  // a lantern: two discs joined by pins
-                            on = (y == 2 || y == 13) ? x >= 3 && x <= 12
-                                                     : y > 2 && y < 13 && (x == 4 || x == 8 || x == 11);
+                            on = (y == 2 || y == 13)
+                                     ? x >= 3 && x <= 12
+                                     : y > 2 && y < 13 && (x == 4 || x == 8 || x == 11);
                             c = RGB(150, 100, 40);
                             break;
                         case 3:  // a wheel with pins round it
@@ -225,12 +228,12 @@ HTREEITEM VividTree::HitTest(CPoint point, UINT* flags) const
     const HTREEITEM item = rows[static_cast<size_t>(row)];
     const int x = point.x - Depth(item) * kIndent;
     const int labelEnd = 50 + GetItemText(item).GetLength() * 7 + 4;
-    UINT zone = x < 0              ? TVHT_ONITEMINDENT
-                : x < 16           ? TVHT_ONITEMBUTTON
-                : x < 32           ? TVHT_ONITEMSTATEICON
-                : x < 48           ? TVHT_ONITEMICON
-                : x < labelEnd     ? TVHT_ONITEMLABEL
-                                   : TVHT_ONITEMRIGHT;
+    UINT zone = x < 0          ? TVHT_ONITEMINDENT
+                : x < 16       ? TVHT_ONITEMBUTTON
+                : x < 32       ? TVHT_ONITEMSTATEICON
+                : x < 48       ? TVHT_ONITEMICON
+                : x < labelEnd ? TVHT_ONITEMLABEL
+                               : TVHT_ONITEMRIGHT;
     if (flags) *flags = zone;
     return item;
 }
@@ -422,8 +425,10 @@ void VividTree::OnContextMenu(CWnd*, CPoint screen)
     }
     if (screen.x == -1 && screen.y == -1) {
         POINT at{0, 0};
-        if (GetCursorPos(&at)) screen = CPoint(at.x, at.y);
-        else screen = CPoint(0, 0);
+        if (GetCursorPos(&at))
+            screen = CPoint(at.x, at.y);
+        else
+            screen = CPoint(0, 0);
     }
     popup->TrackPopupMenu(TPM_LEFTALIGN, screen.x, screen.y, this);
 }
@@ -537,8 +542,8 @@ void VividTree::OnMasterRotation()
     GearSolid* p = MenuPart();
     if (!p) return;
     const bool escape = IsEscapeWheel(*p);
-    double angle = escape ? p->m_profile.m_pawlRotation * -180.0 / kPi / 360.0
-                          : p->m_angle * 180.0 / kPi;
+    double angle =
+        escape ? p->m_profile.m_pawlRotation * -180.0 / kPi / 360.0 : p->m_angle * 180.0 / kPi;
     tessarina::AskMasterRotation(angle);
     // The dialog speaks degrees; the part turns in radians.
     p->m_angle = angle * kPi / 180.0;
@@ -581,8 +586,8 @@ void VividTree::OnShaftDiameterAll()
             p->m_boreOutline.RemoveAll();
             for (int i = 0; i < 50; ++i) {
                 const double a = i * 0.125663706152;
-                p->m_boreOutline.Add(GLPoint(diameter / 2 * std::cos(a),
-                                             diameter / 2 * std::sin(a), 0, 0));
+                p->m_boreOutline.Add(
+                    GLPoint(diameter / 2 * std::cos(a), diameter / 2 * std::sin(a), 0, 0));
             }
             p->Build();
         }

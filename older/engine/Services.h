@@ -85,7 +85,9 @@ public:
     virtual void ResetViewOrientation() {}
     virtual bool GetEyePoint(GLPoint& /*eye*/) { return false; }
     // The box around the mechanism; refit: the view may fit itself to it.
-    virtual void SetMechanismExtents(const GLPoint& /*min*/, const GLPoint& /*max*/, bool /*refit*/) {}
+    virtual void SetMechanismExtents(const GLPoint& /*min*/, const GLPoint& /*max*/, bool /*refit*/)
+    {
+    }
     // The project tree takes a part; false when it refuses it.
     virtual bool AddTreePart(GearSolid& /*part*/) { return true; }
     // One step of the gear train by that angle (radians).

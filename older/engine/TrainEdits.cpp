@@ -75,8 +75,7 @@ bool DeleteTrain(MechanismEngine& engine, const CString& name)
     for (int i = engine.m_parts.GetSize() - 1; i >= 0; --i)
         if (!engine.m_parts[i] || engine.m_parts[i]->m_marked) RemovePartAt(engine, i);
     for (GearSolid* p : engine.m_parts)
-        if (p && FindShaftByNumber(engine, p->m_profile.m_shaftNumber))
-            AttachToShaft(*p, engine);
+        if (p && FindShaftByNumber(engine, p->m_profile.m_shaftNumber)) AttachToShaft(*p, engine);
     for (int s = engine.m_shafts.GetSize() - 1; s >= 0; --s) {
         GearSolid* shaft = engine.m_shafts[s];
         const int kind = shaft->m_profile.m_escapementKind;

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <limits>
 
+#include "older/app/TessarinaDoc.h"
 #include "older/app/TreeCtrlDlg.h"
 #include "older/engine/MechanismEngine.h"
 #include "older/engine/Placement.h"
 #include "older/engine/Services.h"
 #include "older/engine/Simplify.h"
 #include "older/engine/ToothSystem.h"
-#include "older/app/TessarinaDoc.h"
 
 namespace {
 
@@ -185,7 +185,8 @@ void DrawPartReadout()
 {
     MechanismEngine& e = g_Mechanism;
     Lines out;
-    if (const tessarina::DocumentView* view = tessarina::GetDocumentView(); view && view->m_capturing) {
+    if (const tessarina::DocumentView* view = tessarina::GetDocumentView();
+        view && view->m_capturing) {
         glLineWidth(3);
         out.Text(1, 0, g_pTreeDlg ? g_pTreeDlg->ProjectName() : CString("UnTitled"));
         glLineWidth(1);

@@ -144,8 +144,11 @@ void ViewServices::RefillTree()
 
 void ViewServices::SelectTreeItem(const CString& name, bool)
 {
-    // The engine names the part it picked: its items show it.
-    if (g_pTreeDlg) g_pTreeDlg->SelectItemByName(name, true);
+    // The engine names the part it picked: its items show it, and the other
+    // highlights follow the selection the pick left.
+    if (!g_pTreeDlg) return;
+    g_pTreeDlg->m_tree.RefreshSelection();
+    g_pTreeDlg->SelectItemByName(name, true);
 }
 
 bool ViewServices::AddTreePart(GearSolid& part)

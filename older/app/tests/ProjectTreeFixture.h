@@ -33,10 +33,7 @@ struct TreeServices : RecordingServices {
         calls.push_back(fromSide ? "look side" : "look along");
         lookedAlong = axis;
     }
-    void StepMechanism(double angle) override
-    {
-        calls.push_back("step " + std::to_string(angle));
-    }
+    void StepMechanism(double angle) override { calls.push_back("step " + std::to_string(angle)); }
     bool awaiting = false;
     GLPoint lookedAlong;
 };
@@ -123,7 +120,8 @@ protected:
             if (t.GetItemState(h, TVIS_SELECTED)) line += " *";
             out.push_back(line);
             HTREEITEM next = t.GetChildItem(h);
-            for (HTREEITEM u = h; !next && u; u = t.GetParentItem(u)) next = t.GetNextSiblingItem(u);
+            for (HTREEITEM u = h; !next && u; u = t.GetParentItem(u))
+                next = t.GetNextSiblingItem(u);
             h = next;
         }
         return out;

@@ -36,9 +36,9 @@ protected:
 
 TEST_F(ProjectTreeFilled, ListsShaftsWithBearingsAndPartsByKindWithoutPlates)
 {
-    EXPECT_EQ(Dump(), (Lines{"UnTitled", "  Shaft -1 #4", "    Bearing OD 6.000 #6",
-                             "    Wheel #1", "    Ellipse #12", "  Shaft -2 #4",
-                             "    Bearing OD 6.000 #6", "    Pinion #1 [ ]", "    Lantern #2"}));
+    EXPECT_EQ(Dump(), (Lines{"UnTitled", "  Shaft -1 #4", "    Bearing OD 6.000 #6", "    Wheel #1",
+                             "    Ellipse #12", "  Shaft -2 #4", "    Bearing OD 6.000 #6",
+                             "    Pinion #1 [ ]", "    Lantern #2"}));
     EXPECT_EQ(dlg.m_shaftRecords.GetSize(), 2);
     EXPECT_EQ(dlg.m_shaftRecords[1].name, "Shaft -2");
     EXPECT_EQ(dlg.m_shaftRecords[1].location.x, 40);
@@ -259,13 +259,13 @@ TEST_F(ProjectTreeFilled, ContextMenusByItemAndCondition)
     ASSERT_TRUE(reverse);
     EXPECT_EQ(reverse->text, "Set Gear Color");
     Menu("Crank");
-    EXPECT_EQ(platform::FindMenuCommand(platform::PopupRequests().back().items, ID_REVERSE_NORMAL)
-                  ->text,
-              "Reverse Handle Normal Direction.");
+    EXPECT_EQ(
+        platform::FindMenuCommand(platform::PopupRequests().back().items, ID_REVERSE_NORMAL)->text,
+        "Reverse Handle Normal Direction.");
     Menu("Bevel");
-    EXPECT_EQ(platform::FindMenuCommand(platform::PopupRequests().back().items, ID_REVERSE_NORMAL)
-                  ->text,
-              "Reverse Bevel Face Direction.");
+    EXPECT_EQ(
+        platform::FindMenuCommand(platform::PopupRequests().back().items, ID_REVERSE_NORMAL)->text,
+        "Reverse Bevel Face Direction.");
 
     // Two selected parts offer the gear suggestion for their centre distance.
     wheel->m_selectState = 2;
@@ -455,7 +455,7 @@ TEST_F(ProjectTreeFilled, MasterAngleOfAGearAndOfAnEscapeWheel)
     wheel->m_kind = 9;
     wheel->m_profile.m_escapementKind = 1;
     wheel->m_profile.m_pawlRotation = -3.1415926538 / 180 * 360 * 10;  // 10 degrees
-    wheel->m_profile.m_angularPitch = 3.1415926538 / 15;                 // 12 degrees
+    wheel->m_profile.m_angularPitch = 3.1415926538 / 15;               // 12 degrees
     wheel->m_profile.m_escapeGeometry[1] = 0;
     Menu("Wheel", ID_MASTER_ROTATION);
     EXPECT_NEAR(shown, 10.0, 1e-9);
@@ -470,7 +470,7 @@ TEST_F(ProjectTreeFilled, ShaftAndBearingSizes)
         d = 8;
         return IDOK;
     };
-    Click("Pinion", TVHT_ONITEMSTATEICON);  // checked again: every part is checked
+    Click("Pinion", TVHT_ONITEMSTATEICON);   // checked again: every part is checked
     Click("Lantern", TVHT_ONITEMSTATEICON);  // now cleared
     dlg.m_tree.SendMessage(WM_COMMAND, ID_SHAFT_DIAMETER_ALL, 0);
     EXPECT_EQ(wheel->m_shaftDiameter, 8);

@@ -112,14 +112,10 @@ TEST(RotationTime, FormatsHoursWithinTheDayAndRefusesEndlessTurns)
         double seconds;
         const char* want;
     } cases[] = {
-        {12.9, "Time of Rot: 00,00,12"},
-        {3725, "Time of Rot: 01,02,05"},
-        {90000, "Time of Rot: 01,00,00"},
-        {-3725, "Time of Rot: 01,02,05"},
-        {INFINITY, "Time of Rot: --,--,--"},
-        {-INFINITY, "Time of Rot: --,--,--"},
-        {NAN, "Time of Rot: --,--,--"},
-        {1e30, "Time of Rot: --,--,--"},
+        {12.9, "Time of Rot: 00,00,12"},     {3725, "Time of Rot: 01,02,05"},
+        {90000, "Time of Rot: 01,00,00"},    {-3725, "Time of Rot: 01,02,05"},
+        {INFINITY, "Time of Rot: --,--,--"}, {-INFINITY, "Time of Rot: --,--,--"},
+        {NAN, "Time of Rot: --,--,--"},      {1e30, "Time of Rot: --,--,--"},
     };
     for (const auto& c : cases) EXPECT_EQ(RotationTimeLine(c.seconds), c.want) << c.seconds;
     EXPECT_EQ(FormatRotationTime(59), "Time of Rot: 00,00,59");
@@ -139,12 +135,12 @@ TEST_F(PartReadout, GeneralLinesOfAnInvoluteGearInOrder)
     p->m_angle = -30 * kPi / 180;
     p->m_position = GLPoint(1, 2, 3, 0);
     Draw();
-    EXPECT_EQ(Right(), (std::vector<std::string>{
-                           "Gear  Module:: 2.0000", "Gear  Diameter: 44.0000",
-                           "Gear  Thickness: 5.0000", "#Teeth:     20.0000",
-                           "Cur Angle:   -30.0000", "Location:  X:1.00,Y:2.00,Z:3.00",
-                           "Whole Tooth Depth:   4.5000", "MasterRatio: 2.0000 : 1 ",
-                           "Master RPM: 10.0000", "This   RPM: 5.0000", "Time of Rot: 00,00,12"}));
+    EXPECT_EQ(Right(),
+              (std::vector<std::string>{
+                  "Gear  Module:: 2.0000", "Gear  Diameter: 44.0000", "Gear  Thickness: 5.0000",
+                  "#Teeth:     20.0000", "Cur Angle:   -30.0000", "Location:  X:1.00,Y:2.00,Z:3.00",
+                  "Whole Tooth Depth:   4.5000", "MasterRatio: 2.0000 : 1 ", "Master RPM: 10.0000",
+                  "This   RPM: 5.0000", "Time of Rot: 00,00,12"}));
     EXPECT_EQ(At(1, 0), "Gear  Module:: 2.0000");
     EXPECT_EQ(g_Mechanism.m_selectedPart, 0);
 
@@ -231,18 +227,17 @@ TEST_F(PartReadout, TwoSelectedPartsShowOnlyTheirRelation)
     b->m_position = GLPoint(0, 0, 9, 0);
     services.tree.second = 1;
     Draw(0, 2);
-    EXPECT_EQ(Right(), (std::vector<std::string>{"Center Dist: 5.0000",
-                                                 F("Angular Relationship: %.4f degrees",
-                                                   std::atan2(4, 3) * 180 / kPi),
-                                                 "Shaft At: 0.000,0.000,7.000"}));
+    EXPECT_EQ(Right(), (std::vector<std::string>{
+                           "Center Dist: 5.0000",
+                           F("Angular Relationship: %.4f degrees", std::atan2(4, 3) * 180 / kPi),
+                           "Shaft At: 0.000,0.000,7.000"}));
     EXPECT_TRUE(At(0, 0).empty());
     // The readout part is the second one itself: measured from the first.
     services.shown.clear();
     g_Mechanism.m_selectedPart = 1;
     DrawPartReadout();
     EXPECT_EQ(At(1, 0), "Center Dist: 5.0000");
-    EXPECT_EQ(At(1, 1),
-              F("Angular Relationship: %.4f degrees", std::atan2(-4, -3) * 180 / kPi));
+    EXPECT_EQ(At(1, 1), F("Angular Relationship: %.4f degrees", std::atan2(-4, -3) * 180 / kPi));
 }
 
 TEST_F(PartReadout, InvoluteLeftColumnSprocketPulleyAndMillRule)
@@ -276,8 +271,8 @@ TEST_F(PartReadout, InvoluteLeftColumnSprocketPulleyAndMillRule)
     p->m_helixAngle = 20;
     Draw();
     const double a = std::acos(37.5 / 38);
-    const double w2 = 19 * std::sin((s - 2 * (0.01 - (std::tan(a) - a))) / 2) *
-                      std::cos(20 * kPi / 180);
+    const double w2 =
+        19 * std::sin((s - 2 * (0.01 - (std::tan(a) - a))) / 2) * std::cos(20 * kPi / 180);
     EXPECT_EQ(At(0, 3), F("Max Mill Dia:   %.4f", 2 * w2));
     EXPECT_EQ(At(0, 5), "Helix ang: 20.00");
     EXPECT_EQ(At(0, 6), "Min 4th Axis Length:   3.2500");

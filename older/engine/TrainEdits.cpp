@@ -84,6 +84,7 @@ bool DeleteTrain(MechanismEngine& engine, const CString& name)
         for (GearSolid* p : engine.m_parts)
             used = used || (p && p->m_profile.m_shaftNumber == shaft->m_profile.m_shaftNumber);
         if (used) continue;
+        if (engine.m_drawnPart == shaft) engine.m_drawnPart = nullptr;
         delete shaft;
         engine.m_shafts.RemoveAt(s);
     }
@@ -97,7 +98,10 @@ void DeleteAllMechanisms(MechanismEngine& engine)
 {
     engine.DeleteParts();
     while (!engine.m_parts.IsEmpty()) RemovePartAt(engine, engine.m_parts.GetSize() - 1);
-    for (GearSolid* shaft : engine.m_shafts) delete shaft;
+    for (GearSolid* shaft : engine.m_shafts) {
+        if (engine.m_drawnPart == shaft) engine.m_drawnPart = nullptr;
+        delete shaft;
+    }
     engine.m_shafts.RemoveAll();
     engine.EndPlacement();
     engine.m_selectedPart = -1;

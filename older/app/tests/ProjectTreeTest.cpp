@@ -510,3 +510,53 @@ TEST_F(ProjectTreeFilled, ACommandOnAStaleNameDoesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// The rows as drawn, without a display: the background gradient from white
+// to (213, 213, 224), one icon and label per visible row, the selection's
+// gradient behind a selected label and a cleared box without its tick.
+TEST_F(ProjectTreeFilled, PaintingDrawsTheGradientRowsIconsAndSelection)
+{
+    wheel->m_selectState = 2;
+    Tree().RefreshSelection();
+    CDC dc;
+    const CRect client(0, 0, 200, 300);
+    Tree().PaintClient(dc, client);
+    ASSERT_FALSE(dc.m_ops.empty());
+    const platform::DrawOp& first = dc.m_ops.front();
+    EXPECT_EQ(first.kind, platform::DrawOp::FillRect);
+    EXPECT_EQ(first.colour, RGB(255, 255, 255));
+    EXPECT_EQ(first.rect, CRect(0, 0, 1, 300));
+    const platform::DrawOp& last = dc.m_ops[199];
+    EXPECT_EQ(last.rect, CRect(199, 0, 200, 300));
+    EXPECT_NEAR(GetRValue(last.colour), 213, 1);
+    EXPECT_NEAR(GetBValue(last.colour), 224, 1);
+
+    std::vector<std::string> texts;
+    int icons = 0;
+    bool selectionFill = false;
+    for (size_t i = 0; i < dc.m_ops.size(); ++i) {
+        const platform::DrawOp& op = dc.m_ops[i];
+        if (op.kind == platform::DrawOp::Bitmap) {
+            ++icons;
+            EXPECT_EQ(op.rect.Width(), 16);
+        }
+        if (op.kind == platform::DrawOp::Text) texts.push_back(op.text.GetString());
+        if (i >= 200 && op.kind == platform::DrawOp::FillRect && op.colour == RGB(128, 160, 255))
+            selectionFill = true;
+    }
+    EXPECT_EQ(texts, (Lines{"UnTitled", "Shaft -1", "Bearing OD 6.000", "Wheel", "Ellipse",
+                            "Shaft -2", "Bearing OD 6.000", "Pinion", "Lantern"}));
+    EXPECT_EQ(icons, 9);
+    EXPECT_TRUE(selectionFill) << "the selection gradient starts at (128, 160, 255)";
+    // The rows lie where the hit test finds them.
+    for (const char* name : {"Wheel", "Lantern"}) {
+        UINT zone = 0;
+        EXPECT_EQ(Tree().HitTest(Tree().ZonePoint(Find(name), TVHT_ONITEMICON), &zone), Find(name));
+        EXPECT_EQ(zone, static_cast<UINT>(TVHT_ONITEMICON));
+    }
+    EXPECT_EQ(Tree().HitTest(CPoint(5, 9 * VividTree::kRowHeight + 2)), 0);
+}
+
+}  // namespace

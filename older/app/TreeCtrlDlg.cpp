@@ -123,6 +123,7 @@ BOOL CTreeCtrlDlg::OnInitDialog()
     BindControl(IDC_TREE, m_tree);
     m_tree.SetDialog(this);
     GetDlgItem(IDC_EDIT_GEAR)->EnableWindow(FALSE);
+    m_projectName = ProjectName();
     m_projectItem = m_tree.InsertItem(m_projectName, 0, 0);
     m_tree.SetItemState(m_projectItem, INDEXTOSTATEIMAGEMASK(VividTree::kChecked),
                         TVIS_STATEIMAGEMASK);
@@ -135,6 +136,7 @@ void CTreeCtrlDlg::FillTree()
     if (!IsWindow()) return;
     EnableWindow(FALSE);
     m_tree.DeleteAllItems();
+    m_projectName = ProjectName();
     m_projectItem = m_tree.InsertItem(m_projectName, 0, 0);
     m_tree.SetItemState(m_projectItem, INDEXTOSTATEIMAGEMASK(VividTree::kChecked),
                         TVIS_STATEIMAGEMASK);
@@ -259,6 +261,19 @@ void CTreeCtrlDlg::SelectItemByName(const CString& text, bool select)
         h = next;
     }
     m_tree.Invalidate();
+}
+
+CString CTreeCtrlDlg::ProjectName() const
+{
+    const CTessarinaDoc* doc = CTessarinaDoc::Current();
+    return doc ? doc->m_projectName : m_projectName;
+}
+
+void CTreeCtrlDlg::SetProjectName(const CString& name)
+{
+    m_projectName = name;
+    if (CTessarinaDoc* doc = CTessarinaDoc::Current()) doc->m_projectName = name;
+    if (IsWindow() && m_projectItem) m_tree.SetItemText(m_projectItem, name);
 }
 
 void CTreeCtrlDlg::OnPaneButton()

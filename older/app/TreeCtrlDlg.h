@@ -47,7 +47,11 @@ public:
 
     HTREEITEM ProjectItem() const { return m_projectItem; }
     HTREEITEM PlatesItem() const { return m_platesItem; }
-    const CString& ProjectName() const { return m_projectName; }
+    // The project's name: the open document's, which its file keeps, else the
+    // dialog's own.
+    CString ProjectName() const;
+    // Renames the project: the root item, the dialog and the document.
+    void SetProjectName(const CString& name);
 
     CArray<shaft_struct> m_shaftRecords;
     VividTree m_tree;

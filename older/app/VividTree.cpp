@@ -445,8 +445,7 @@ void VividTree::OnRenameProject()
     if (!m_dialog || !m_dialog->ProjectItem()) return;
     CString name = GetItemText(m_dialog->ProjectItem());
     if (tessarina::AskProjectName(name) != IDOK) return;
-    SetItemText(m_dialog->ProjectItem(), name);
-    m_dialog->m_projectName = name;
+    m_dialog->SetProjectName(name);
 }
 
 void VividTree::OnSelectAll()

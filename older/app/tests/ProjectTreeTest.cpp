@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "older/app/Designer.h"
+#include "older/app/TessarinaDoc.h"
 #include "older/app/tests/ProjectTreeFixture.h"
 #include "older/engine/TrainEdits.h"
+#include "platform/testing/TempDir.h"
 
 namespace {
 
@@ -557,6 +559,41 @@ TEST_F(ProjectTreeFilled, PaintingDrawsTheGradientRowsIconsAndSelection)
         EXPECT_EQ(zone, static_cast<UINT>(TVHT_ONITEMICON));
     }
     EXPECT_EQ(Tree().HitTest(CPoint(5, 9 * VividTree::kRowHeight + 2)), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The name a project file keeps is the open document's: the tree shows it and
+// renaming the project renames the document's too.
+TEST_F(ProjectTreeFilled, TheProjectNameIsTheOpenDocumentsName)
+{
+    platform::testing::TempDir dir;
+    platform::testing::ScopedEnv config{"XDG_CONFIG_HOME", dir.path()};
+    {
+        CTessarinaDoc doc;
+        doc.m_projectName = "Orrery";
+        dlg.FillTree();
+        EXPECT_EQ(Tree().GetItemText(dlg.ProjectItem()), "Orrery");
+        tessarina::Dialogs().projectName = [](CString& name) {
+            EXPECT_EQ(name, "Orrery");
+            name = "Clockwork";
+            return IDOK;
+        };
+        Menu("Orrery", ID_RENAME_PROJECT);
+        EXPECT_EQ(doc.m_projectName, "Clockwork");
+        EXPECT_EQ(Tree().GetItemText(dlg.ProjectItem()), "Clockwork");
+        // Cancel keeps it.
+        tessarina::Dialogs().projectName = [](CString& name) {
+            name = "Other";
+            return IDCANCEL;
+        };
+        Menu("Clockwork", ID_RENAME_PROJECT);
+        EXPECT_EQ(doc.m_projectName, "Clockwork");
+    }
+    // Without a document the dialog keeps the last name.
+    EXPECT_EQ(dlg.ProjectName(), "Clockwork");
 }
 
 }  // namespace

@@ -50,6 +50,25 @@ public:
     // The involute designer's gear type, bevel, helix and keep-profile
     // values, which the creation step reads when its gear is added.
     virtual Services::InvoluteChoices CreationChoices() { return {}; }
+
+    // The design values the project tree's "Edit" brings back from a part
+    // (the involute designer's): shift, stub and width, the gear type (0
+    // plain, 1 cycloidal, 2 helical, 3 bevel) and, as flagged, the bevel's
+    // spiral and shaft angle or the helix.
+    struct PartDesign {
+        double wheelShift = 0.0, stub = 0.0, width = 0.0;
+        int gearType = 0;
+        bool bevel = false;
+        int spiral = 0, spiralHand = 0;
+        double shaftAngle = 0.0;
+        bool helical = false;
+        int helixHand = 0;
+        double helixAngle = 0.0;
+    };
+    virtual void TakePartDesign(const PartDesign& /*design*/) {}
+    // The internal-gear option; the wheel's and the pinion's profiles set to it.
+    virtual bool InternalOption() { return false; }
+    virtual void SetInternalProfiles(bool /*internal*/) {}
 };
 
 // What the dispatch asks of the frame, the view, the simulation and the

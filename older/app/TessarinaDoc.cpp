@@ -365,6 +365,8 @@ void CTessarinaDoc::Serialize(CArchive& ar)
     tessarina::InstallProject(project, g_Mechanism);
     m_projectName = project.name;
     SetTitle(m_projectName);
+    // The tree was filled with the lists, before the name was known.
+    tessarina::GetServices().RefillTree();
     Run(tessarina::Hooks().updateMechanismExtents);
     Run(tessarina::DocHooks().afterLoad);
     ShowProject();

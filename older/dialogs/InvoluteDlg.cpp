@@ -610,6 +610,28 @@ public:
         if (id == 32840) m_page.ToothDefaults();
     }
     Services::InvoluteChoices CreationChoices() override { return m_page.CreationChoices(); }
+    void TakePartDesign(const PartDesign& d) override
+    {
+        m_page.wheelShift = d.wheelShift;
+        m_page.wheelStub = d.stub;
+        m_page.wheelWidth = d.width;
+        m_page.gearType = d.gearType;
+        if (d.bevel) {
+            m_page.bevelForm = d.spiral;
+            m_page.bevelLeftHanded = d.spiralHand;
+            m_page.shaftAngle = d.shaftAngle;
+        }
+        if (d.helical) {
+            m_page.helixLeftHanded = d.helixHand;
+            m_page.helixAngle = d.helixAngle;
+        }
+    }
+    bool InternalOption() override { return m_page.wheelInternal != 0; }
+    void SetInternalProfiles(bool internal) override
+    {
+        m_page.gear.m_internal = internal;
+        m_page.pinion.m_mateInternal = internal;
+    }
 
 private:
     InvoluteDlg m_page;

@@ -52,6 +52,14 @@ public:
     virtual void RefillTree() {}
     // Selects the entry of that name; redrawNow repaints at once.
     virtual void SelectTreeItem(const CString& /*name*/, bool /*redrawNow*/) {}
+    // The parts the tree shows as selected: how many, and the list indices
+    // of the first two in tree order (-1 where there is none).
+    struct TreeSelection {
+        int count = 0;
+        int first = -1;
+        int second = -1;
+    };
+    virtual TreeSelection GetTreeSelection() { return {}; }
 
     // The plates tab: the side box of that name ("Front" ... "Bottom").
     virtual void SetPlateSide(const CString& /*side*/, bool /*visible*/) {}
@@ -77,7 +85,9 @@ public:
     virtual void ResetViewOrientation() {}
     virtual bool GetEyePoint(GLPoint& /*eye*/) { return false; }
     // The box around the mechanism; refit: the view may fit itself to it.
-    virtual void SetMechanismExtents(const GLPoint& /*min*/, const GLPoint& /*max*/, bool /*refit*/) {}
+    virtual void SetMechanismExtents(const GLPoint& /*min*/, const GLPoint& /*max*/, bool /*refit*/)
+    {
+    }
     // The project tree takes a part; false when it refuses it.
     virtual bool AddTreePart(GearSolid& /*part*/) { return true; }
     // One step of the gear train by that angle (radians).

@@ -26,9 +26,9 @@ const std::array<platform::DialogTemplate, 8>& Pages()
 struct Registration {
     Registration()
     {
-        // The plates tab (designer 6) registers its own page.
+        // The plates tab (designer 6) and the project tree (0) register their own pages.
         for (size_t i = 0; i < Pages().size(); ++i)
-            if (CMainFrame::kTabs[i].designer != 6)
+            if (CMainFrame::kTabs[i].designer != 6 && CMainFrame::kTabs[i].designer != 0)
                 platform::RegisterTemplate(Pages()[i], platform::TemplateUse::Page);
     }
 } const kRegistration;

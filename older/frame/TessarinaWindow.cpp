@@ -39,6 +39,7 @@
 #include "older/view/MechanismDraw.h"
 #include "older/view/TessarinaView.h"
 #include "older/view/ViewServices.h"
+#include "older/frame/ProjectTreeTab.h"
 #include "platform/audio/SdlSoundSink.h"
 #include "platform/core/InstanceLock.h"
 #include "platform/core/Paths.h"
@@ -338,6 +339,7 @@ public:
         InstallPinTab();
         InstallRatchetTab();
         InstallVarPitchTab();
+        InstallProjectTree();
         m_frame = std::make_unique<CMainFrame>();
         if (!m_frame->LoadFrame(m_doc.get())) return false;
         CMainFrame* frame = m_frame.get();

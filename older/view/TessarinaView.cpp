@@ -12,6 +12,7 @@
 #include "older/app/StatusLine.h"
 #include "older/engine/MechanismEngine.h"
 #include "older/engine/Simplify.h"
+#include "older/view/PartReadout.h"
 #include "older/view/ScreenText.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Prompt.h"
@@ -396,8 +397,12 @@ void CTessarinaView::RenderFrame()
     }
     DrawOrientationGizmo();
     if (measureShown) DrawScreenText(10, 1, distance);
-    if (project && !m_measuring && tessarina::ViewHooksOf().drawPartReadout)
-        tessarina::ViewHooksOf().drawPartReadout();
+    if (project && !m_measuring) {
+        if (tessarina::ViewHooksOf().drawPartReadout)
+            tessarina::ViewHooksOf().drawPartReadout();
+        else
+            DrawPartReadout();
+    }
     // The capture reads the frame before it is shown: the back buffer is
     // defined only until the swap.
     if (m_capturing) Capture();

@@ -1,9 +1,12 @@
 #include "older/view/ViewServices.h"
 
+#include <vector>
+
 #include "older/app/Designer.h"
 #include "older/app/DialogSeam.h"
 #include "older/app/StatusLine.h"
 #include "older/app/TessarinaDoc.h"
+#include "older/app/TreeCtrlDlg.h"
 #include "older/view/MechanismDraw.h"
 #include "older/view/ScreenText.h"
 #include "older/view/TessarinaView.h"
@@ -132,6 +135,36 @@ Services::InvoluteChoices ViewServices::GetInvoluteChoices()
 {
     Designer* involute = DesignerOf(1);
     return involute ? involute->CreationChoices() : InvoluteChoices();
+}
+
+void ViewServices::RefillTree()
+{
+    if (g_pTreeDlg) g_pTreeDlg->FillTree();
+}
+
+void ViewServices::SelectTreeItem(const CString& name, bool)
+{
+    // The engine names the part it picked: its items show it, and the other
+    // highlights follow the selection the pick left.
+    if (!g_pTreeDlg) return;
+    g_pTreeDlg->m_tree.RefreshSelection();
+    g_pTreeDlg->SelectItemByName(name, true);
+}
+
+bool ViewServices::AddTreePart(GearSolid& part)
+{
+    return g_pTreeDlg ? g_pTreeDlg->AddPart(part) : true;
+}
+
+Services::TreeSelection ViewServices::GetTreeSelection()
+{
+    TreeSelection s;
+    if (!g_pTreeDlg) return s;
+    const std::vector<int> parts = g_pTreeDlg->m_tree.SelectedParts();
+    s.count = static_cast<int>(parts.size());
+    if (!parts.empty()) s.first = parts[0];
+    if (parts.size() > 1) s.second = parts[1];
+    return s;
 }
 
 void ViewServices::StepMechanism(double angle)

@@ -30,6 +30,11 @@ public:
     // The creation dialog through the dialog seam, and the involute designer's choices.
     bool RunCreateDialog(CreateRequest& request) override;
     InvoluteChoices GetInvoluteChoices() override;
+    // The project tree, while it exists.
+    void RefillTree() override;
+    void SelectTreeItem(const CString& name, bool redrawNow) override;
+    bool AddTreePart(GearSolid& part) override;
+    TreeSelection GetTreeSelection() override;
 };
 
 }  // namespace tessarina

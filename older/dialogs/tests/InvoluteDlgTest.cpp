@@ -315,3 +315,56 @@ TEST_F(InvoluteDlgTest, WheelInternalAndToothDefaultsThroughTheDesigner)
 }
 
 }  // namespace
+
+namespace {
+
+// The project tree's "Edit" hands a part's design back: the values land in
+// the page, only the bevel or the helix as flagged, and the internal option
+// sets both profiles.
+TEST_F(InvoluteDlgTest, PartDesignFromTheProjectTreeReachesThePage)
+{
+    auto designer = tessarina::MakeInvoluteDesigner(nullptr);
+    ASSERT_NE(g_pInvoluteDlg, nullptr);
+    InvoluteDlg& made = *g_pInvoluteDlg;
+    made.helixAngle = 45;
+    made.shaftAngle = 90;
+    tessarina::Designer::PartDesign d;
+    d.wheelShift = 0.2;
+    d.stub = 0.9;
+    d.width = 0.45;
+    d.gearType = 3;
+    d.bevel = true;
+    d.spiral = 1;
+    d.spiralHand = 1;
+    d.shaftAngle = 60;
+    d.helixAngle = 20;  // not flagged: the page keeps its helix
+    designer->TakePartDesign(d);
+    EXPECT_EQ(made.wheelShift, 0.2);
+    EXPECT_EQ(made.wheelStub, 0.9);
+    EXPECT_EQ(made.wheelWidth, 0.45);
+    EXPECT_EQ(made.gearType, 3);
+    EXPECT_EQ(made.bevelForm, 1);
+    EXPECT_EQ(made.bevelLeftHanded, 1);
+    EXPECT_EQ(made.shaftAngle, 60);
+    EXPECT_EQ(made.helixAngle, 45);
+
+    d.bevel = false;
+    d.helical = true;
+    d.helixHand = 1;
+    d.gearType = 2;
+    designer->TakePartDesign(d);
+    EXPECT_EQ(made.helixAngle, 20);
+    EXPECT_EQ(made.helixLeftHanded, 1);
+    EXPECT_EQ(made.shaftAngle, 60);
+
+    made.wheelInternal = 1;
+    EXPECT_TRUE(designer->InternalOption());
+    designer->SetInternalProfiles(true);
+    EXPECT_TRUE(made.gear.m_internal);
+    EXPECT_TRUE(made.pinion.m_mateInternal);
+    designer->SetInternalProfiles(false);
+    EXPECT_FALSE(made.gear.m_internal);
+    EXPECT_FALSE(made.pinion.m_mateInternal);
+}
+
+}  // namespace

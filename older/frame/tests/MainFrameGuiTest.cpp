@@ -34,6 +34,8 @@
 #include "older/frame/PinTab.h"
 #include "older/frame/RatchetTab.h"
 #include "older/frame/VarPitchTab.h"
+#include "older/frame/ProjectTreeTab.h"
+#include "older/app/TreeCtrlDlg.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/TessarinaWindow.h"
 #include "platform/core/Prompt.h"
@@ -97,6 +99,8 @@ protected:
         tessarina::InstallPinTab();
         tessarina::InstallRatchetTab();
         tessarina::InstallVarPitchTab();
+        // And the real project tree, whose template is checked with the others.
+        tessarina::InstallProjectTree();
         frame = std::make_unique<CMainFrame>();
         ASSERT_TRUE(frame->LoadFrame(nullptr));
         win = tessarina::BuildMainWindow(*frame);
@@ -117,7 +121,8 @@ protected:
         if (frame && frame->IsWindow()) frame->DestroyWindow();
         platform::testing::PumpWx(100);
         frame.reset();
-        for (int n : {1, 2, 4, 5}) tessarina::SetDesignerFactory(n, nullptr);
+        for (int n : {0, 1, 2, 4, 5}) tessarina::SetDesignerFactory(n, nullptr);
+        tessarina::TreeFrame() = {};
         tessarina::ResetStatusLine();
     }
     platform::testing::SandboxHome home;

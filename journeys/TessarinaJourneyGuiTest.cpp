@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "platform/testing/Journey.h"
@@ -120,6 +122,83 @@ protected:
         ASSERT_FALSE(Shown(title)) << journey.State();
     }
 
+
+    // The entry of a ribbon field (by its command id): the text window inside
+    // the field's box.
+    std::optional<LayoutItem> RibbonEntry(const LayoutReport& r, int id)
+    {
+        const LayoutItem* f = r.Named("field", std::to_string(id));
+        if (!f) return std::nullopt;
+        for (const LayoutItem& i : r.Items())
+            if (i.kind == "window" && i.name == "text" && f->box.Contains(i.box)) return i;
+        return std::nullopt;
+    }
+    // Types over a ribbon field's number, key by key as a user clears it, and
+    // takes it with Return.
+    void TypeIntoRibbon(int id, const std::string& text)
+    {
+        std::optional<LayoutItem> entry;
+        ASSERT_TRUE(journey.WaitForReport([&](const LayoutReport& r) {
+            entry = RibbonEntry(r, id);
+            return entry.has_value();
+        })) << "field "
+            << id << " not shown\n"
+            << journey.Report().Text();
+        journey.Screen().Click(entry->box);
+        ASSERT_TRUE(journey.WaitForReport([&](const LayoutReport& r) {
+            auto now = RibbonEntry(r, id);
+            return now && now->Has("focused");
+        })) << "field "
+            << id << " takes no focus\n"
+            << journey.Report().Text();
+        journey.Screen().Key("End");
+        for (size_t i = 0; i < entry->label.size(); ++i) journey.Screen().Key("BackSpace");
+        journey.Screen().Type(text);
+        journey.Screen().Key("Return");
+        ASSERT_TRUE(journey.WaitForReport([&](const LayoutReport& r) {
+            auto now = RibbonEntry(r, id);
+            return now && std::atof(now->label.c_str()) == std::atof(text.c_str());
+        })) << "field "
+            << id << " does not keep " << text << "\n"
+            << journey.Report().Text();
+    }
+    // A control of a dialog by its id.
+    std::optional<LayoutItem> Control(const std::string& top, int id)
+    {
+        std::optional<LayoutItem> found;
+        journey.WaitForReport([&](const LayoutReport& r) {
+            for (const LayoutItem& i : r.Items())
+                if (i.kind == "window" && i.name == "ctl" + std::to_string(id) &&
+                    i.top.find(top) != std::string::npos) {
+                    found = i;
+                    return true;
+                }
+            return false;
+        });
+        return found;
+    }
+    // Clicks into a dialog's edit and types over what it holds.
+    void TypeIntoControl(const std::string& top, int id, const std::string& text)
+    {
+        auto c = Control(top, id);
+        ASSERT_TRUE(c) << "control " << id << " not shown\n" << journey.Report().Text();
+        journey.Screen().Click(c->box);
+        ASSERT_TRUE(journey.WaitForReport([&](const LayoutReport& r) {
+            const LayoutItem* now = r.Named("window", "ctl" + std::to_string(id));
+            return now && now->Has("focused");
+        })) << "control "
+            << id << " takes no focus";
+        journey.Screen().Key("End");
+        for (size_t i = 0; i < c->label.size(); ++i) journey.Screen().Key("BackSpace");
+        journey.Screen().Type(text);
+        ASSERT_TRUE(journey.WaitForReport([&](const LayoutReport& r) {
+            const LayoutItem* now = r.Named("window", "ctl" + std::to_string(id));
+            return now && now->label == text;
+        })) << "control "
+            << id << " does not show " << text << "\n"
+            << journey.Report().Text();
+    }
+
     Journey journey{TestName()};
 };
 
@@ -232,6 +311,63 @@ TEST_F(TessarinaJourney, NewProjectSavedThroughTheFileMenuOpensAgain)
     ASSERT_NO_FATAL_FAILURE(ChooseFile("Open", path));
     WaitTitle("Journey - Tessarina");
     journey.Shot("-opened");
+    journey.Screen().Key("alt+F4");
+    const auto code = journey.WaitExit(seconds(20));
+    ASSERT_TRUE(code) << "Tessarina did not end\n" << journey.State() << journey.Report().Text();
+    EXPECT_EQ(*code, 0) << journey.State();
+}
+
+TEST_F(TessarinaJourney, ASpurPairDesignedOnItsTabGivesAWheelThatIsSavedWithTheProject)
+{
+    ASSERT_TRUE(journey.Start("Tessarina", "Tessarina")) << journey.State();
+    ASSERT_NO_FATAL_FAILURE(WaitSplashGone());
+    ASSERT_NO_FATAL_FAILURE(FileMenu(1));  // New
+    WaitTitle("UnTitled Project");
+
+    // The designer's tab, clicked in the outlook bar, brings its category.
+    ClickOn("page", "Spur Gears");
+    ExpectInFront("Spur Gears", "Spur Gears");
+    // A 40-tooth wheel and a 20-tooth pinion of module 2, typed on the ribbon.
+    ASSERT_NO_FATAL_FAILURE(TypeIntoRibbon(32789, "2"));
+    ASSERT_NO_FATAL_FAILURE(TypeIntoRibbon(32862, "40"));
+    ASSERT_NO_FATAL_FAILURE(TypeIntoRibbon(32866, "20"));
+    journey.Shot("-designed");
+
+    // "Create Wheel" asks through "Create Solid Gear", which proposes a name.
+    ClickOn("button", "Create Wheel");
+    ASSERT_TRUE(journey.WaitForWindow("Create Solid Gear")) << journey.State();
+    auto name = Control("Create Solid Gear", 399);
+    ASSERT_TRUE(name) << journey.Report().Text();
+    EXPECT_EQ(name->label.rfind("Gear-", 0), 0u) << name->label;
+    ASSERT_NO_FATAL_FAILURE(TypeIntoControl("Create Solid Gear", 399, "Journey Wheel"));
+    ASSERT_NO_FATAL_FAILURE(TypeIntoControl("Create Solid Gear", 482, "6"));
+    const LayoutReport dialog = journey.Report();
+    const LayoutItem* ok = dialog.FindIn("Create Solid Gear", "window", "OK");
+    ASSERT_NE(ok, nullptr) << journey.State();
+    journey.Screen().Click(ok->box);
+    ASSERT_TRUE(journey.WaitWindowGone("Create Solid Gear")) << journey.State();
+
+    // The wheel is the project's master, listed in the project tree, which
+    // comes to the front with the project's category.
+    ExpectInFront("Project Ctrl", "Project Graph");
+    EXPECT_TRUE(journey.WaitFor("item", "Journey Wheel")) << journey.State()
+                                                          << journey.Report().Text();
+    journey.Shot("-created");
+
+    // Saved, the project file holds the wheel as it was designed.
+    const std::string path = journey.Home() + "/SpurPair.tprj";
+    ASSERT_NO_FATAL_FAILURE(FileMenu(4));
+    ASSERT_NO_FATAL_FAILURE(ChooseFile("Save As", path));
+    ASSERT_TRUE(Journey::WaitForFile(path)) << journey.State();
+    WaitTitle("SpurPair.tprj");
+    const std::string script = std::string(TESSARIN_SOURCE_DIR) + "/scripts/make_tprj.py";
+    std::string dump;
+    EXPECT_EQ(platform::testing::RunCapture({"python3", script, "dump", path}, dump), 0) << dump;
+    for (const char* line : {"parts.count 1", "parts.0.name 'Journey Wheel'",
+                             "parts.0.block.teeth 40.0", "parts.0.block.thickness 6.0",
+                             "parts.0.block.pitchDiameter 80.0"})
+        EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+
     journey.Screen().Key("alt+F4");
     const auto code = journey.WaitExit(seconds(20));
     ASSERT_TRUE(code) << "Tessarina did not end\n" << journey.State() << journey.Report().Text();

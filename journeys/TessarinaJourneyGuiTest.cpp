@@ -1,7 +1,9 @@
 // Tessarina on a 1366x768 screen, driven by clicks and keys alone: the splash
 // goes by itself, the ribbon's categories and the designer tabs follow each
 // other, the project tab's button narrows the designer pane, the about box
-// opens and closes, and the program ends cleanly from the window manager.
+// opens and closes, and the program ends cleanly from the window manager; a
+// spur pair designed on its tab becomes the project's wheel through "Create
+// Solid Gear" and is in the project file once saved.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -33,6 +33,7 @@
 #include "older/frame/InvoluteTab.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/TessarinaWindow.h"
+#include "older/frame/tests/ShownWindow.h"
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/testing/OwnScreen.h"
@@ -54,11 +55,9 @@
 
 namespace {
 
-platform::testing::OwnScreen& Screen()
-{
-    static platform::testing::OwnScreen screen(1366, 768);
-    return screen;
-}
+using tessarina::windowtest::FindBook;
+using tessarina::windowtest::Screen;
+
 
 bool Inside(const wxRect& inner, const wxRect& outer)
 {
@@ -74,13 +73,6 @@ int RedPixels(const wxImage& img)
     return n;
 }
 
-wxNotebook* FindBook(wxWindow* w)
-{
-    if (auto* b = dynamic_cast<wxNotebook*>(w)) return b;
-    for (wxWindow* c : w->GetChildren())
-        if (wxNotebook* b = FindBook(c)) return b;
-    return nullptr;
-}
 
 class OlderFrameGui : public ::testing::Test {
 protected:
@@ -361,7 +353,7 @@ struct PlateServices : tessarina::ViewServices {
 };
 
 // A press and release of the first button at a point of the screen.
-void ClickAt(wxPoint p)
+void ClickNow(wxPoint p)
 {
     Display* dpy = XOpenDisplay(nullptr);
     ASSERT_NE(dpy, nullptr);
@@ -380,42 +372,17 @@ bool PumpUntil(F done, int seconds = 20)
     return done();
 }
 
-class PlatesGui : public ::testing::Test {
+class PlatesGui : public tessarina::windowtest::ShownWindow {
 protected:
-    void SetUp() override
+    tessarina::Services* UsedServices() override { return &plateServices; }
+    void InstallSeams() override
     {
-        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
-        ASSERT_TRUE(platform::testing::StartWxOnce());
-        platform::SettingsStore::SetCurrentKey("TessarinMotion");
-        tessarina::SetServices(&services);
-        g_Mechanism.Clear();
         tessarina::Plates() = {};
-        ASSERT_TRUE(doc.OnNewDocument());
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->LoadFrame(&doc));
-        win = tessarina::BuildMainWindow(*frame);
-        platform::PlaceProgramWindow(win.view->Frame(), wxSize(1280, 900), "Workspace");
-        wxTheApp->SetTopWindow(win.view->Frame());
-        frame->ShowWindow(SW_SHOW);
-        win.view->Show(true);
-        ASSERT_TRUE(PumpUntil([this] {
-            auto* c = tessarina::ViewCanvasOf(win);
-            return c && c->IsShownOnScreen() && c->FrameCount() > 0;
-        }));
-    }
-    void TearDown() override
-    {
-        if (frame && frame->IsWindow()) frame->DestroyWindow();
-        platform::testing::PumpWx(100);
-        frame.reset();
-        g_Mechanism.Clear();
-        tessarina::SetServices(nullptr);
-        tessarina::ResetStatusLine();
+        ASSERT_TRUE(doc->OnNewDocument());
     }
     // A few fresh frames of the view.
     platform::Image Frames()
     {
-        platform::GLCanvasBase* canvas = tessarina::ViewCanvasOf(win);
         const int before = canvas->FrameCount();
         PumpUntil([&] {
             canvas->Refresh(false);
@@ -428,21 +395,7 @@ protected:
         const wxRect r = w->GetScreenRect();
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
-    wxPoint RibbonButton(UINT id) const
-    {
-        for (const CMFCRibbonBaseElement* e : frame->m_wndRibbonBar.GetElementsByID(id)) {
-            wxRibbonButtonBar* bar = win.view->ButtonBarOf(e);
-            if (!bar || !bar->IsShownOnScreen()) continue;
-            const wxRect item = bar->GetItemRect(win.view->ButtonIdOf(e));
-            return bar->ClientToScreen(item.GetTopLeft()) + wxPoint(item.width / 2, item.height / 2);
-        }
-        return {-1, -1};
-    }
-    platform::testing::SandboxHome home;
-    PlateServices services;
-    CTessarinaDoc doc;
-    std::unique_ptr<CMainFrame> frame;
-    tessarina::MainWindow win{};
+    PlateServices plateServices;
 };
 
 // A master gear with its shaft, then the plates tab's boxes and the ribbon's
@@ -468,7 +421,7 @@ TEST_F(PlatesGui, PlatesTabBuildsDrillsAndDrawsThePlates)
         wxWindow* box = page->Widget(id);
         ASSERT_NE(box, nullptr) << id;
         ASSERT_TRUE(PumpUntil([&] { return box->IsShownOnScreen(); })) << id;
-        ClickAt(CentreOf(box));
+        ClickNow(CentreOf(box));
         ASSERT_TRUE(PumpUntil([&] { return g_pShapesTab->IsDlgButtonChecked(id) != 0; })) << id;
     }
     const tessarina::PlateSettings& s = tessarina::Plates();
@@ -482,9 +435,9 @@ TEST_F(PlatesGui, PlatesTabBuildsDrillsAndDrawsThePlates)
         return still && p.x != -1;
     })) << "\"Get From Project\" on the screen";
     // The case takes the box round the mechanism: here the master gear.
-    const double w = doc.m_maxX - doc.m_minX, h = doc.m_maxY - doc.m_minY;
+    const double w = doc->m_maxX - doc->m_minX, h = doc->m_maxY - doc->m_minY;
     ASSERT_GT(w, 6.0);
-    ClickAt(fromProject);
+    ClickNow(fromProject);
     ASSERT_TRUE(PumpUntil([&] { return s.width == w; }));
     EXPECT_EQ(s.height, h);
     EXPECT_DOUBLE_EQ(s.depth, 1.0);
@@ -544,7 +497,7 @@ TEST_F(PlatesGui, LightsButtonOpensTheLightDialog)
             }
     });
     watch.Start(50);
-    ClickAt(lights);
+    ClickNow(lights);
     EXPECT_TRUE(PumpUntil([&] { return !seen.IsEmpty(); }));
     watch.Stop();
     EXPECT_TRUE(Inside(seen, wxDisplay(0u).GetGeometry()));
@@ -580,12 +533,12 @@ TEST_F(PlatesGui, LibraryButtonSavesASetIntoTheDataFolder)
                 };
                 type(d);
                 ++step;
-                ClickAt(CentreOf(save));
+                ClickNow(CentreOf(save));
             }
         }
     });
     watch.Start(50);
-    ClickAt(library);
+    ClickNow(library);
     const std::string set = home.dir().path() + "/TessarinData/Library/Screen set.tpf";
     EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(set); }));
     watch.Stop();

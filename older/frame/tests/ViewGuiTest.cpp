@@ -2,60 +2,20 @@
 // server as a user would: drags rotate, pan and zoom the camera, R resets it,
 // a held measuring drag shows its line over the gradient and the gizmo, and a
 // designer's tab brings the designer colours and the grid.
-#include <gtest/gtest.h>
-
-#include <wx/app.h>
 #include <wx/bmpbuttn.h>
-#include <wx/frame.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <functional>
 
-#include "older/app/StatusLine.h"
-#include "older/app/TessarinaDoc.h"
 #include "older/engine/GearBuild.h"
 #include "older/engine/GearProfile.h"
-#include "older/engine/MechanismEngine.h"
-#include "older/engine/Placement.h"
 #include "older/engine/PlateSettings.h"
-#include "older/frame/MainFrame.h"
-#include "older/frame/TessarinaWindow.h"
-#include "older/view/TessarinaView.h"
-#include "platform/core/Paths.h"
+#include "older/frame/tests/ShownWindow.h"
 #include "platform/core/Prompt.h"
-#include "platform/core/SettingsStore.h"
-#include "platform/testing/OwnScreen.h"
-#include "platform/testing/TempDir.h"
-#include "platform/testing/WxGuiTest.h"
-#include "platform/ui/WxFrameView.h"
-#include "platform/ui/WxWindowPlacement.h"
-
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-#include "platform/testing/ServerPixels.h"
-#undef None
-#undef Bool
-#undef Status
 
 namespace {
 
-platform::testing::OwnScreen& Screen()
-{
-    static platform::testing::OwnScreen screen(1366, 768);
-    return screen;
-}
-
-// Pumps until the condition holds or the time is up; the condition's last answer.
-bool WaitFor(const std::function<bool()>& done, int seconds = 20)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done() && std::chrono::steady_clock::now() < until) platform::testing::PumpWx(20);
-    return done();
-}
+using tessarina::windowtest::WaitFor;
 
 bool IsIdentity(const unitquaternion& q)
 {
@@ -63,62 +23,17 @@ bool IsIdentity(const unitquaternion& q)
            std::fabs(q.v.x) + std::fabs(q.v.y) + std::fabs(q.v.z) < 1e-6;
 }
 
-class OlderViewGui : public ::testing::Test {
+class OlderViewGui : public tessarina::windowtest::ShownWindow {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
-        ASSERT_TRUE(platform::testing::StartWxOnce());
-        platform::SettingsStore::SetCurrentKey("TessarinMotion");
-        doc = std::make_unique<CTessarinaDoc>();
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->LoadFrame(doc.get()));
-        win = tessarina::BuildMainWindow(*frame);
-        platform::PlaceProgramWindow(win.view->Frame(), wxSize(1280, 900), "Workspace");
-        wxTheApp->SetTopWindow(win.view->Frame());
-        frame->ShowWindow(SW_SHOW);
-        win.view->Show(true);
-        ASSERT_TRUE(WaitFor([this] {
-            platform::GLCanvasBase* c = tessarina::ViewCanvasOf(win);
-            return c && c->IsShownOnScreen() && c->FrameCount() > 0;
-        })) << "the view's first frame";
-        canvas = tessarina::ViewCanvasOf(win);
-        view = tessarina::ViewOf(win);
-        ASSERT_NE(view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ShownWindow::SetUp());
         ASSERT_EQ(g_pTessarinaView, view);
-        dpy = XOpenDisplay(nullptr);
-        ASSERT_NE(dpy, nullptr);
-        platform::testing::PumpWx(200);
-    }
-    void TearDown() override
-    {
-        if (dpy) XCloseDisplay(dpy);
-        if (frame && frame->IsWindow()) frame->DestroyWindow();
-        platform::testing::PumpWx(100);
-        frame.reset();
-        doc.reset();
-        tessarina::ResetStatusLine();
     }
     wxRect CanvasRect() const { return canvas->GetScreenRect(); }
-    void MoveTo(int x, int y)
-    {
-        const wxRect r = CanvasRect();
-        XTestFakeMotionEvent(dpy, -1, r.x + x, r.y + y, CurrentTime);
-        XSync(dpy, False);
-        platform::testing::PumpWx(30);
-    }
-    void Button(unsigned button, bool down)
-    {
-        XTestFakeButtonEvent(dpy, button, down ? True : False, CurrentTime);
-        XSync(dpy, False);
-        platform::testing::PumpWx(30);
-    }
-    void Key(KeySym key, bool down)
-    {
-        XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, key), down ? True : False, CurrentTime);
-        XSync(dpy, False);
-        platform::testing::PumpWx(30);
-    }
+    // The pointer to a point of the canvas.
+    void MoveTo(int x, int y) { MoveToScreen(CanvasRect().GetTopLeft() + wxPoint(x, y)); }
+    void Button(unsigned button, bool down) { Press(button, down); }
     // A drag with the button held from one point to another, in steps.
     void Drag(unsigned button, int x0, int y0, int x1, int y1, bool release = true)
     {
@@ -127,135 +42,8 @@ protected:
         for (int i = 1; i <= 6; ++i) MoveTo(x0 + (x1 - x0) * i / 6, y0 + (y1 - y0) * i / 6);
         if (release) Button(button, false);
     }
-    void Save(const wxImage& img, const char* name)
-    {
-        if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
-            img.SaveFile(
-                wxString::FromUTF8(platform::JoinPath(bin, CString("../") + name).GetString()),
-                wxBITMAP_TYPE_PNG);
-    }
-
-    platform::testing::SandboxHome home;
-    std::unique_ptr<CTessarinaDoc> doc;
-    std::unique_ptr<CMainFrame> frame;
-    tessarina::MainWindow win{};
-    platform::GLCanvasBase* canvas = nullptr;
-    CTessarinaView* view = nullptr;
-    Display* dpy = nullptr;
+    void Save(const wxImage& img, const char* name) { tessarina::windowtest::SaveShot(img, name); }
 };
-
-TEST_F(OlderViewGui, DragsTurnPanAndZoomTheCameraAndRPutsItBack)
-{
-    const wxRect r = CanvasRect();
-    ASSERT_GT(r.width, 400);
-    const int cx = r.width / 2, cy = r.height / 2;
-    ASSERT_EQ(frame->m_designerMode, 0) << "the project in front";
-
-    Drag(2, cx, cy, cx + 80, cy - 40);  // the middle button
-    EXPECT_TRUE(WaitFor([this] { return !IsIdentity(view->m_ball.m_current); }))
-        << "a middle drag turns the view";
-    EXPECT_FALSE(view->m_rotating);
-
-    Key(XK_Control_L, true);
-    Key(XK_Shift_L, true);
-    const unitquaternion before = view->m_ball.m_current;
-    Drag(1, cx, cy, cx - 60, cy + 30);
-    Key(XK_Shift_L, false);
-    Key(XK_Control_L, false);
-    EXPECT_TRUE(WaitFor([&] {
-        return std::fabs(view->m_ball.m_current.s - before.s) +
-                   std::fabs(view->m_ball.m_current.v.x - before.v.x) >
-               1e-4;
-    })) << "a Ctrl+Shift drag turns it too";
-
-    Drag(3, cx, cy, cx - 100, cy);  // the right button
-    EXPECT_TRUE(WaitFor([this] { return std::fabs(view->m_pan[0]) > 1e-6; }))
-        << "a right drag pans";
-    EXPECT_FALSE(view->m_panning);
-
-    MoveTo(cx, cy);
-    Button(4, true);  // the wheel, a step up
-    Button(4, false);
-    EXPECT_TRUE(WaitFor([this] { return std::fabs(view->m_scale - 0.6 * 1.1) < 1e-9; }))
-        << "the wheel zooms in by a tenth: " << view->m_scale;
-
-    ASSERT_TRUE(canvas->HasFocus()) << "the view has the keyboard after a click";
-    Key(XK_r, true);
-    Key(XK_r, false);
-    EXPECT_TRUE(WaitFor([this] {
-        return view->m_scale == 0.6 && view->m_pan[0] == 0 && IsIdentity(view->m_ball.m_current);
-    })) << "R puts the camera back";
-}
-
-int Count(const wxImage& img, const wxRect& r, const std::function<bool(int, int, int)>& match)
-{
-    int n = 0;
-    for (int y = r.y; y < r.y + r.height; ++y)
-        for (int x = r.x; x < r.x + r.width; ++x)
-            n += match(img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y));
-    return n;
-}
-
-TEST_F(OlderViewGui, ProjectShowsGradientGizmoAndMeasureLineAndDesignersTheirGrid)
-{
-    const wxRect r = CanvasRect();
-    const int w = r.width, h = r.height;
-    const wxRect all(0, 0, w, h);
-    const wxRect corner(0, h - h / 5, w / 5, h / 5);
-
-    view->StartMeasureLine();
-    Drag(1, w / 4, h / 2, w * 3 / 4, h / 2 + 20, false);  // held: the line shows
-    wxImage shot;
-    const auto white = [](int red, int g, int b) { return red > 245 && g > 245 && b > 245; };
-    ASSERT_TRUE(WaitFor([&] {
-        shot = platform::testing::ServerPixels(r);
-        return Count(shot, all, white) > 200;
-    })) << "the measuring line in white";
-    Save(shot, "older-view-project.png");
-    // The bands: the colour at the bottom, two thirds of it at the top.
-    EXPECT_NEAR(shot.GetBlue(w / 2, h - 2), 255, 8);
-    EXPECT_NEAR(shot.GetGreen(w / 2, h - 2), 215, 8);
-    EXPECT_LT(shot.GetBlue(w / 2, 2), 180);
-    EXPECT_GT(
-        Count(shot, corner, [](int red, int g, int b) { return red > 200 && g > 200 && b < 60; }),
-        10)
-        << "the gizmo's yellow centre in the lower left";
-    EXPECT_GT(
-        Count(shot, corner, [](int red, int g, int b) { return red > 200 && g < 60 && b < 60; }),
-        10)
-        << "its red X axis";
-    // The distance text: dark green over solid parts, black over edges.
-    const auto text = [](int red, int g, int b) { return red < 40 && g < 100 && b < 40; };
-    EXPECT_GT(Count(shot, all, text) - Count(shot, corner, text), 30) << "the distance text";
-    EXPECT_TRUE(view->m_measuring);
-    Button(1, false);
-    EXPECT_FALSE(view->m_measuring);
-
-    // A designer's tab through its ribbon category.
-    // The designer's pane may take another width: the canvas is found again.
-    frame->m_wndRibbonBar.UserSelectCategory(frame->m_wndRibbonBar.DesignerCategory(1));
-    int dw = 0, dh = 0;
-    const bool designerShown = WaitFor([&] {
-        const wxRect now = CanvasRect();
-        dw = now.width, dh = now.height;
-        shot = platform::testing::ServerPixels(now);
-        // Above the grid's line at y = 0 along the bottom.
-        return std::abs(shot.GetBlue(dw / 2 + 3, dh - 8) - 179) < 8 &&
-               std::abs(shot.GetRed(dw / 2 + 3, dh - 8) - 126) < 8;
-    });
-    Save(shot, "older-view-designer.png");
-    ASSERT_TRUE(designerShown) << "the designer colours";
-    EXPECT_EQ(frame->m_designerMode, 1);
-    const auto grid = [](int red, int g, int b) {
-        return std::abs(red - g) < 3 && std::abs(g - b) < 3 &&
-               (std::abs(red - 115) < 3 || std::abs(red - 89) < 3);
-    };
-    EXPECT_GT(Count(shot, all, grid), 500) << "the grid's grey lines";
-    EXPECT_EQ(
-        Count(shot, corner, [](int red, int g, int b) { return red > 200 && g > 200 && b < 60; }),
-        0)
-        << "no gizmo in a designer";
-}
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 // project.
 #include <wx/notebook.h>
 
+#include <algorithm>
+
 #include "older/dialogs/InvoluteDlg.h"
 #include "older/frame/InvoluteTab.h"
 #include "older/frame/tests/ShownWindow.h"
@@ -75,21 +77,31 @@ TEST_F(InvoluteDesignerGui, TheTabClickedOnTheScreenAndTheTypeButtonsNarrowAndWi
     wxWindow* pane = book->GetParent();
     const int full = pane->GetSize().x;
     ASSERT_GT(full, 200);
+    // The pane opens on the project's tab, the last; the strip shows the
+    // tabs round it. A click on it gives the tabs the keys, and Home goes to
+    // the first, "Spur Gears".
     const int tab = frame->TabOfDesigner(1);
-    const wxPoint at = TabOnScreen(book, tab);
-    ASSERT_GE(at.x, 0) << "the \"Spur Gears\" tab on the screen";
+    ASSERT_EQ(tab, 0);
+    const wxPoint at = TabOnScreen(book, book->GetSelection());
+    ASSERT_GE(at.x, 0) << "the project's tab on the screen";
     ClickAt(at);
+    ASSERT_TRUE(WaitFor([&] { return book->HasFocus(); })) << "the tabs take the keys";
+    Key(XK_Home, true);
+    Key(XK_Home, false);
     ASSERT_TRUE(WaitFor([&] { return g_activeDesigner == 1; })) << "the click reaches the tab";
     EXPECT_EQ(book->GetSelection(), tab);
     EXPECT_EQ(frame->m_wndRibbonBar.GetActiveDesigner(), 1);
     ASSERT_NE(g_pInvoluteDlg, nullptr);
 
-    // A spur pair gives the view the room: the pane narrows by at most 400
-    // pixels, and the frame reads the width the pane got.
-    ASSERT_TRUE(WaitFor([&] { return pane->GetSize().x < full; })) << "the pane narrows";
+    // A spur pair gives the view the room: the frame narrows the pane, by at
+    // most 400 pixels and no further than its tab strip lets it (on this
+    // screen the pane starts that narrow), and reads the width it got.
+    ASSERT_TRUE(WaitFor([&] { return g_shrinkPane; })) << "the pane is to narrow";
+    ASSERT_TRUE(WaitFor([&] { return frame->m_wndOutlookBar.Width() == pane->GetSize().x; }))
+        << frame->m_wndOutlookBar.Width() << " " << pane->GetSize().x;
     platform::testing::PumpWx(300);
     const int narrow = pane->GetSize().x;
-    EXPECT_TRUE(g_shrinkPane);
+    EXPECT_LE(narrow, full);
     EXPECT_GE(narrow, full - 400);
     EXPECT_EQ(frame->m_wndOutlookBar.Width(), narrow);
     wxWindow* helixAngle = PageControl(405);
@@ -100,6 +112,7 @@ TEST_F(InvoluteDesignerGui, TheTabClickedOnTheScreenAndTheTypeButtonsNarrowAndWi
     ASSERT_NO_FATAL_FAILURE(ClickRadio(406));
     ASSERT_TRUE(WaitFor([&] { return g_pInvoluteDlg->gearType == 2; })) << "the click on Helical";
     ASSERT_TRUE(WaitFor([&] { return pane->GetSize().x == full; })) << "the pane widens";
+    EXPECT_EQ(frame->m_wndOutlookBar.Width(), full);
     ASSERT_TRUE(WaitFor([&] { return helixAngle->IsShownOnScreen(); }));
     EXPECT_FALSE(g_shrinkPane);
     EXPECT_EQ(g_pInvoluteDlg->gear.m_helixAngle, 45.0);
@@ -119,6 +132,7 @@ TEST_F(InvoluteDesignerGui, TheTabClickedOnTheScreenAndTheTypeButtonsNarrowAndWi
     // "Spur" narrows it once more.
     ASSERT_NO_FATAL_FAILURE(ClickRadio(398));
     ASSERT_TRUE(WaitFor([&] { return g_pInvoluteDlg->gearType == 0; }));
+    EXPECT_TRUE(g_shrinkPane);
     EXPECT_TRUE(WaitFor([&] { return pane->GetSize().x == narrow; })) << pane->GetSize().x;
     EXPECT_FALSE(helixAngle->IsShown());
 }

@@ -45,6 +45,119 @@ protected:
     void Save(const wxImage& img, const char* name) { tessarina::windowtest::SaveShot(img, name); }
 };
 
+TEST_F(OlderViewGui, DragsTurnPanAndZoomTheCameraAndRPutsItBack)
+{
+    const wxRect r = CanvasRect();
+    ASSERT_GT(r.width, 400);
+    const int cx = r.width / 2, cy = r.height / 2;
+    ASSERT_EQ(frame->m_designerMode, 0) << "the project in front";
+
+    Drag(2, cx, cy, cx + 80, cy - 40);  // the middle button
+    EXPECT_TRUE(WaitFor([this] { return !IsIdentity(view->m_ball.m_current); }))
+        << "a middle drag turns the view";
+    EXPECT_FALSE(view->m_rotating);
+
+    Key(XK_Control_L, true);
+    Key(XK_Shift_L, true);
+    const unitquaternion before = view->m_ball.m_current;
+    Drag(1, cx, cy, cx - 60, cy + 30);
+    Key(XK_Shift_L, false);
+    Key(XK_Control_L, false);
+    EXPECT_TRUE(WaitFor([&] {
+        return std::fabs(view->m_ball.m_current.s - before.s) +
+                   std::fabs(view->m_ball.m_current.v.x - before.v.x) >
+               1e-4;
+    })) << "a Ctrl+Shift drag turns it too";
+
+    Drag(3, cx, cy, cx - 100, cy);  // the right button
+    EXPECT_TRUE(WaitFor([this] { return std::fabs(view->m_pan[0]) > 1e-6; }))
+        << "a right drag pans";
+    EXPECT_FALSE(view->m_panning);
+
+    MoveTo(cx, cy);
+    Button(4, true);  // the wheel, a step up
+    Button(4, false);
+    EXPECT_TRUE(WaitFor([this] { return std::fabs(view->m_scale - 0.6 * 1.1) < 1e-9; }))
+        << "the wheel zooms in by a tenth: " << view->m_scale;
+
+    ASSERT_TRUE(canvas->HasFocus()) << "the view has the keyboard after a click";
+    Key(XK_r, true);
+    Key(XK_r, false);
+    EXPECT_TRUE(WaitFor([this] {
+        return view->m_scale == 0.6 && view->m_pan[0] == 0 && IsIdentity(view->m_ball.m_current);
+    })) << "R puts the camera back";
+}
+
+int Count(const wxImage& img, const wxRect& r, const std::function<bool(int, int, int)>& match)
+{
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x)
+            n += match(img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y));
+    return n;
+}
+
+TEST_F(OlderViewGui, ProjectShowsGradientGizmoAndMeasureLineAndDesignersTheirGrid)
+{
+    const wxRect r = CanvasRect();
+    const int w = r.width, h = r.height;
+    const wxRect all(0, 0, w, h);
+    const wxRect corner(0, h - h / 5, w / 5, h / 5);
+
+    view->StartMeasureLine();
+    Drag(1, w / 4, h / 2, w * 3 / 4, h / 2 + 20, false);  // held: the line shows
+    wxImage shot;
+    const auto white = [](int red, int g, int b) { return red > 245 && g > 245 && b > 245; };
+    ASSERT_TRUE(WaitFor([&] {
+        shot = platform::testing::ServerPixels(r);
+        return Count(shot, all, white) > 200;
+    })) << "the measuring line in white";
+    Save(shot, "older-view-project.png");
+    // The bands: the colour at the bottom, two thirds of it at the top.
+    EXPECT_NEAR(shot.GetBlue(w / 2, h - 2), 255, 8);
+    EXPECT_NEAR(shot.GetGreen(w / 2, h - 2), 215, 8);
+    EXPECT_LT(shot.GetBlue(w / 2, 2), 180);
+    EXPECT_GT(
+        Count(shot, corner, [](int red, int g, int b) { return red > 200 && g > 200 && b < 60; }),
+        10)
+        << "the gizmo's yellow centre in the lower left";
+    EXPECT_GT(
+        Count(shot, corner, [](int red, int g, int b) { return red > 200 && g < 60 && b < 60; }),
+        10)
+        << "its red X axis";
+    // The distance text: dark green over solid parts, black over edges.
+    const auto text = [](int red, int g, int b) { return red < 40 && g < 100 && b < 40; };
+    EXPECT_GT(Count(shot, all, text) - Count(shot, corner, text), 30) << "the distance text";
+    EXPECT_TRUE(view->m_measuring);
+    Button(1, false);
+    EXPECT_FALSE(view->m_measuring);
+
+    // A designer's tab through its ribbon category.
+    // The designer's pane may take another width: the canvas is found again.
+    frame->m_wndRibbonBar.UserSelectCategory(frame->m_wndRibbonBar.DesignerCategory(1));
+    int dw = 0, dh = 0;
+    const bool designerShown = WaitFor([&] {
+        const wxRect now = CanvasRect();
+        dw = now.width, dh = now.height;
+        shot = platform::testing::ServerPixels(now);
+        // Above the grid's line at y = 0 along the bottom.
+        return std::abs(shot.GetBlue(dw / 2 + 3, dh - 8) - 179) < 8 &&
+               std::abs(shot.GetRed(dw / 2 + 3, dh - 8) - 126) < 8;
+    });
+    Save(shot, "older-view-designer.png");
+    ASSERT_TRUE(designerShown) << "the designer colours";
+    EXPECT_EQ(frame->m_designerMode, 1);
+    const auto grid = [](int red, int g, int b) {
+        return std::abs(red - g) < 3 && std::abs(g - b) < 3 &&
+               (std::abs(red - 115) < 3 || std::abs(red - 89) < 3);
+    };
+    EXPECT_GT(Count(shot, all, grid), 500) << "the grid's grey lines";
+    EXPECT_EQ(
+        Count(shot, corner, [](int red, int g, int b) { return red > 200 && g > 200 && b < 60; }),
+        0)
+        << "no gizmo in a designer";
+}
+
 }  // namespace
 
 namespace {

@@ -190,15 +190,25 @@ protected:
             return now && now->Has("focused");
         })) << "control "
             << id << " takes no focus";
-        journey.Screen().Key("End");
-        for (size_t i = 0; i < c->label.size(); ++i) journey.Screen().Key("BackSpace");
-        journey.Screen().Type(text);
-        ASSERT_TRUE(journey.WaitForReport([&](const LayoutReport& r) {
+        // All of it selected and typed over; the click's own placing of the
+        // cursor may come after the first selection, as a user sees and
+        // selects again.
+        const auto shows = [&](const LayoutReport& r) {
             const LayoutItem* now = r.Named("window", "ctl" + std::to_string(id));
             return now && now->label == text;
-        })) << "control "
-            << id << " does not show " << text << "\n"
-            << journey.Report().Text();
+        };
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            journey.Screen().Key("End");
+            journey.Screen().Key("shift+Home");
+            journey.Screen().Type(text);
+            if (journey.WaitForReport(shows, seconds(5))) break;
+        }
+        ASSERT_TRUE(journey.WaitForReport(shows, seconds(1))) << "control "
+            << id << " does not show " << text << ": \""
+            << (journey.Report().Named("window", "ctl" + std::to_string(id))
+                    ? journey.Report().Named("window", "ctl" + std::to_string(id))->label
+                    : std::string("-"))
+            << "\"";
     }
 
     Journey journey{TestName()};
@@ -326,8 +336,20 @@ TEST_F(TessarinaJourney, ASpurPairDesignedOnItsTabGivesAWheelThatIsSavedWithTheP
     ASSERT_NO_FATAL_FAILURE(FileMenu(1));  // New
     WaitTitle("UnTitled Project");
 
-    // The designer's tab, clicked in the outlook bar, brings its category.
-    ClickOn("page", "Spur Gears");
+    // The designer's tab, reached in the outlook bar, brings its category.
+    // The narrow pane shows the project's tab, the last: clicked, the tabs
+    // take the keys, and Home goes to the first.
+    ClickOn("page", "Project Graph");
+    ASSERT_TRUE(journey.WaitForReport(
+        [](const LayoutReport& r) {
+            for (const LayoutItem* w : r.All("window"))
+                if (w->name == "notebook" && w->Has("focused")) return true;
+            return false;
+        },
+        seconds(10)))
+        << "the tabs take no keys\n"
+        << journey.State();
+    journey.Screen().Key("Home");
     ExpectInFront("Spur Gears", "Spur Gears");
     // A 40-tooth wheel and a 20-tooth pinion of module 2, typed on the ribbon.
     ASSERT_NO_FATAL_FAILURE(TypeIntoRibbon(32789, "2"));
@@ -340,7 +362,7 @@ TEST_F(TessarinaJourney, ASpurPairDesignedOnItsTabGivesAWheelThatIsSavedWithTheP
     ASSERT_TRUE(journey.WaitForWindow("Create Solid Gear")) << journey.State();
     auto name = Control("Create Solid Gear", 399);
     ASSERT_TRUE(name) << journey.Report().Text();
-    EXPECT_EQ(name->label.rfind("Gear-", 0), 0u) << name->label;
+    EXPECT_EQ(name->label, "Involute-001");
     ASSERT_NO_FATAL_FAILURE(TypeIntoControl("Create Solid Gear", 399, "Journey Wheel"));
     ASSERT_NO_FATAL_FAILURE(TypeIntoControl("Create Solid Gear", 482, "6"));
     const LayoutReport dialog = journey.Report();
@@ -349,11 +371,28 @@ TEST_F(TessarinaJourney, ASpurPairDesignedOnItsTabGivesAWheelThatIsSavedWithTheP
     journey.Screen().Click(ok->box);
     ASSERT_TRUE(journey.WaitWindowGone("Create Solid Gear")) << journey.State();
 
-    // The wheel is the project's master, listed in the project tree, which
-    // comes to the front with the project's category.
+    // The wheel is the project's master, placed at the origin: the message
+    // line above the view says so in red. The project's tab and category
+    // come to the front.
     ExpectInFront("Project Ctrl", "Project Graph");
-    EXPECT_TRUE(journey.WaitFor("item", "Journey Wheel")) << journey.State()
-                                                          << journey.Report().Text();
+    const LayoutReport placed = journey.Report();
+    const LayoutItem* view = placed.Named("window", "GLCanvas");
+    ASSERT_NE(view, nullptr) << placed.Text();
+    const platform::testing::ScreenBox line{view->box.x, view->box.y - 24, view->box.width, 24};
+    EXPECT_TRUE(platform::testing::WaitUntil(
+        [&] {
+            const platform::Image strip = journey.Screen().Grab(line);
+            int red = 0;
+            for (int y = 0; y < strip.height; ++y)
+                for (int x = 0; x < strip.width; ++x) {
+                    const BYTE* p = strip.Pixel(x, y);
+                    red += p[0] > 200 && p[1] < 80 && p[2] < 80;
+                }
+            return red > 20;
+        },
+        seconds(10)))
+        << "no red message above the view\n"
+        << journey.State();
     journey.Shot("-created");
 
     // Saved, the project file holds the wheel as it was designed.

@@ -83,7 +83,9 @@ protected:
         const platform::Image before = journey.Screen().Grab(below);
         journey.Screen().Click(f->box);
         ASSERT_TRUE(platform::testing::WaitUntil(
-            [&] { return platform::testing::ChangedPixels(before, journey.Screen().Grab(below)) > 500; },
+            [&] {
+                return platform::testing::ChangedPixels(before, journey.Screen().Grab(below)) > 500;
+            },
             seconds(10)))
             << "the File menu does not open\n"
             << journey.State();
@@ -123,7 +125,6 @@ protected:
         }
         ASSERT_FALSE(Shown(title)) << journey.State();
     }
-
 
     // The entry of a ribbon field (by its command id): the text window inside
     // the field's box.
@@ -203,8 +204,8 @@ protected:
             journey.Screen().Type(text);
             if (journey.WaitForReport(shows, seconds(5))) break;
         }
-        ASSERT_TRUE(journey.WaitForReport(shows, seconds(1))) << "control "
-            << id << " does not show " << text << ": \""
+        ASSERT_TRUE(journey.WaitForReport(shows, seconds(1)))
+            << "control " << id << " does not show " << text << ": \""
             << (journey.Report().Named("window", "ctl" + std::to_string(id))
                     ? journey.Report().Named("window", "ctl" + std::to_string(id))->label
                     : std::string("-"))
@@ -404,9 +405,9 @@ TEST_F(TessarinaJourney, ASpurPairDesignedOnItsTabGivesAWheelThatIsSavedWithTheP
     const std::string script = std::string(TESSARIN_SOURCE_DIR) + "/scripts/make_tprj.py";
     std::string dump;
     EXPECT_EQ(platform::testing::RunCapture({"python3", script, "dump", path}, dump), 0) << dump;
-    for (const char* line : {"parts.count 1", "parts.0.name 'Journey Wheel'",
-                             "parts.0.block.teeth 40.0", "parts.0.block.thickness 6.0",
-                             "parts.0.block.pitchDiameter 80.0"})
+    for (const char* line :
+         {"parts.count 1", "parts.0.name 'Journey Wheel'", "parts.0.block.teeth 40.0",
+          "parts.0.block.thickness 6.0", "parts.0.block.pitchDiameter 80.0"})
         EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
 
     journey.Screen().Key("alt+F4");

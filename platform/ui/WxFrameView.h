@@ -5,8 +5,8 @@
 // (a pane with tabs shows them as a notebook).
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/media/ImageIO.h"

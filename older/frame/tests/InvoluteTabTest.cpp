@@ -154,8 +154,8 @@ TEST_F(InvoluteTabInFrame, TypeButtonsNarrowAndWidenThePaneThroughTheFramesTimer
     InvoluteDlg& page = *g_pInvoluteDlg;
     EXPECT_TRUE(g_shrinkPane);
     EXPECT_EQ(frame.m_wndOutlookBar.Width(), full) << "nothing moves before the timer";
-    const int narrow = std::max(full - 400, 2 * CMainFrame::kSizingFrame +
-                                                 CMainFrame::kPaneButtonWidth);
+    const int narrow =
+        std::max(full - 400, 2 * CMainFrame::kSizingFrame + CMainFrame::kPaneButtonWidth);
     EXPECT_EQ(WidthAfterTimer(), narrow);
     struct Case {
         int radio;

@@ -5,12 +5,12 @@
 
 #include <wx/app.h>
 #include <wx/choice.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/stattext.h>
-#include <wx/dialog.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -20,22 +20,22 @@
 #include "older/app/ColorCtrl.h"
 #include "older/app/RibbonImages.h"
 #include "older/app/ShapesTab.h"
+#include "older/app/StatusLine.h"
 #include "older/app/TessarinaDoc.h"
 #include "older/engine/AddGears.h"
 #include "older/engine/GearBuild.h"
 #include "older/engine/MechanismEngine.h"
 #include "older/engine/PlateSettings.h"
-#include "older/view/ViewServices.h"
-#include "platform/core/Paths.h"
-#include "platform/gl/GLCanvasBase.h"
-#include "platform/media/ImageIO.h"
-#include "older/app/StatusLine.h"
 #include "older/frame/InvoluteTab.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/TessarinaWindow.h"
 #include "older/frame/tests/ShownWindow.h"
+#include "older/view/ViewServices.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/gl/GLCanvasBase.h"
+#include "platform/media/ImageIO.h"
 #include "platform/testing/OwnScreen.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/WxGuiTest.h"
@@ -58,7 +58,6 @@ namespace {
 using tessarina::windowtest::FindBook;
 using tessarina::windowtest::Screen;
 
-
 bool Inside(const wxRect& inner, const wxRect& outer)
 {
     return outer.Contains(inner.GetTopLeft()) && outer.Contains(inner.GetBottomRight());
@@ -72,7 +71,6 @@ int RedPixels(const wxImage& img)
             n += img.GetRed(x, y) > 200 && img.GetGreen(x, y) < 80 && img.GetBlue(x, y) < 80;
     return n;
 }
-
 
 class OlderFrameGui : public ::testing::Test {
 protected:
@@ -491,7 +489,8 @@ TEST_F(PlatesGui, LightsButtonOpensTheLightDialog)
     wxTimer watch;
     watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         for (wxWindow* w : wxTopLevelWindows)
-            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->GetTitle() == "Color Ctrl" && d->IsShownOnScreen() && d->IsModal()) {
+            if (auto* d = dynamic_cast<wxDialog*>(w);
+                d && d->GetTitle() == "Color Ctrl" && d->IsShownOnScreen() && d->IsModal()) {
                 seen = d->GetScreenRect();
                 d->EndModal(wxID_OK);
             }

@@ -198,7 +198,8 @@ protected:
             if (!bar || !bar->IsShownOnScreen()) continue;
             const wxRect item = bar->GetItemRect(win.view->ButtonIdOf(e));
             if (item.IsEmpty()) continue;
-            return bar->ClientToScreen(item.GetTopLeft()) + wxPoint(item.width / 2, item.height / 2);
+            return bar->ClientToScreen(item.GetTopLeft()) +
+                   wxPoint(item.width / 2, item.height / 2);
         }
         return {-1, -1};
     }

@@ -33,7 +33,10 @@ protected:
     // Short enough to keep the whole ribbon and the view on the screen.
     wxSize WindowSize() const override { return {1280, 740}; }
     // The screen centre of the project category's button of that command.
-    wxPoint ButtonCentre(UINT id) { return RibbonButton(id, frame->m_wndRibbonBar.DesignerCategory(0)); }
+    wxPoint ButtonCentre(UINT id)
+    {
+        return RibbonButton(id, frame->m_wndRibbonBar.DesignerCategory(0));
+    }
     wxImage Shot()
     {
         wxImage shot;

@@ -424,14 +424,8 @@ TEST_F(PlatesGui, PlatesTabBuildsDrillsAndDrawsThePlates)
     }
     const tessarina::PlateSettings& s = tessarina::Plates();
     EXPECT_TRUE(s.front && s.back && s.bottom);
-    wxPoint fromProject;
-    ASSERT_TRUE(PumpUntil([&] {
-        const wxPoint p = RibbonButton(618);
-        const bool still = p == fromProject;
-        fromProject = p;
-        platform::testing::PumpWx(100);
-        return still && p.x != -1;
-    })) << "\"Get From Project\" on the screen";
+    const wxPoint fromProject = SettledRibbonButton(618);
+    ASSERT_NE(fromProject.x, -1) << "\"Get From Project\" on the screen";
     // The case takes the box round the mechanism: here the master gear.
     const double w = doc->m_maxX - doc->m_minX, h = doc->m_maxY - doc->m_minY;
     ASSERT_GT(w, 6.0);
@@ -476,14 +470,7 @@ TEST_F(PlatesGui, LightsButtonOpensTheLightDialog)
 {
     frame->SelectDesignerTab(6);
     // Once the category's panels have their places.
-    wxPoint lights;
-    ASSERT_TRUE(PumpUntil([&] {
-        const wxPoint p = RibbonButton(ID_LIGHT_CONTROLS);
-        const bool still = p == lights;
-        lights = p;
-        platform::testing::PumpWx(100);
-        return still && p.x != -1;
-    }));
+    const wxPoint lights = SettledRibbonButton(ID_LIGHT_CONTROLS);
     ASSERT_NE(lights.x, -1) << "\"Lights\" on the screen";
     wxRect seen;
     wxTimer watch;
@@ -507,14 +494,7 @@ TEST_F(PlatesGui, LightsButtonOpensTheLightDialog)
 TEST_F(PlatesGui, LibraryButtonSavesASetIntoTheDataFolder)
 {
     frame->SelectDesignerTab(1);
-    wxPoint library;
-    ASSERT_TRUE(PumpUntil([&] {
-        const wxPoint p = RibbonButton(32800);
-        const bool still = p == library;
-        library = p;
-        platform::testing::PumpWx(100);
-        return still && p.x != -1;
-    }));
+    const wxPoint library = SettledRibbonButton(32800);
     ASSERT_NE(library.x, -1) << "\"Library\" on the screen";
     int step = 0;
     wxTimer watch;

@@ -204,18 +204,18 @@ protected:
         return {-1, -1};
     }
     // The same once it stays put (a category's panels take their places
-    // after it is shown).
+    // after it is shown); (-1, -1) when it never does.
     wxPoint SettledRibbonButton(UINT id, const CMFCRibbonCategory* category = nullptr) const
     {
         wxPoint last(-2, -2);
-        WaitFor([&] {
+        const bool settled = WaitFor([&] {
             const wxPoint p = RibbonButton(id, category);
             const bool still = p == last;
             last = p;
             platform::testing::PumpWx(100);
             return still && p.x != -1;
         });
-        return last.x < 0 ? wxPoint(-1, -1) : last;
+        return settled ? last : wxPoint(-1, -1);
     }
 
     // Waits for n more frames of the view.

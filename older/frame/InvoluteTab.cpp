@@ -13,15 +13,11 @@ void InstallInvoluteTab()
 {
     SetDesignerFactory(1, MakeInvoluteDesigner);
     InvoluteHooks& h = InvoluteFrame();
-    // The pane keeps its width: narrowed to its frame, as the frame's own
-    // shrink does, the page and its type buttons would be out of reach
-    // (and the tab strip cannot be drawn that narrow). The flag is set, so
-    // the restore and the project tab's button know the pane as narrowed.
+    // The types without an option group give the view the room: the frame
+    // narrows the pane step by step on its timer, as far as the tab strip
+    // lets it; the types with one widen it back.
     h.shrinkPane = [] {
-        CMainFrame* f = g_pMainFrame;
-        if (!f) return;
-        if (!g_shrinkPane) f->m_paneFullWidth = f->m_wndOutlookBar.Width();
-        g_shrinkPane = true;
+        if (g_pMainFrame) g_pMainFrame->ShrinkDesignerPane();
     };
     h.restorePane = [] {
         if (g_pMainFrame) g_pMainFrame->RestoreDesignerPane();

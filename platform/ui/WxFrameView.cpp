@@ -290,6 +290,22 @@ void WxFrameView::FollowPaneWidth(CDockablePane* p, wxWindow* win)
     });
     p->m_onWidthChanged = [this, alive, p, win] {
         if (!alive.lock()) return;
+        // Applied once the toolkit has laid out what came before: a width
+        // asked for while a notebook is still switching its page (a tab that
+        // narrows the pane as it opens) would be drawn with negative sizes.
+        // The last width asked for is the one taken.
+        if (m_paneWidthPending.insert(p).second)
+            m_frame->CallAfter([this, alive, p, win] {
+                if (!alive.lock()) return;
+                m_paneWidthPending.erase(p);
+                ApplyPaneWidth(p, win);
+            });
+    };
+}
+
+void WxFrameView::ApplyPaneWidth(CDockablePane* p, wxWindow* win)
+{
+    {
         wxAuiPaneInfo& info = m_aui->GetPane(win);
         if (!info.IsOk() || !info.IsShown() || info.IsFloating()) return;
         // A dock keeps its size while it holds panes: moved to a new row, the
@@ -309,7 +325,7 @@ void WxFrameView::FollowPaneWidth(CDockablePane* p, wxWindow* win)
         info.BestSize(width, std::max(1, win->GetSize().y));
         info.Row(info.dock_row == 0 ? 1 : 0);
         m_aui->Update();
-    };
+    }
 }
 
 CString WxFrameView::PaneSizeEntry(const CDockablePane* p)

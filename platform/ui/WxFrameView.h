@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/media/ImageIO.h"
@@ -95,6 +96,8 @@ private:
     void BuildRibbon();
     // A pane's model width and its dock's width follow each other.
     void FollowPaneWidth(CDockablePane* p, wxWindow* win);
+    // The pane's width asked for by the program, given to the dock.
+    void ApplyPaneWidth(CDockablePane* p, wxWindow* win);
     void BuildPanes();
     void SyncRibbon();
     void ApplyLook();
@@ -128,6 +131,8 @@ private:
     std::map<const CMFCRibbonBaseElement*, ButtonRef> m_buttons;
     std::map<const CMFCRibbonBaseElement*, wxWindow*> m_controls;
     bool m_pushing = false;
+    // Panes whose new width waits for the toolkit's layout.
+    std::set<CDockablePane*> m_paneWidthPending;
     std::vector<std::vector<WxRibbonPanel*>> m_panelViews;
     std::unique_ptr<WxRibbonDropDown> m_dropDown;
     // Counts the drop-downs opened: a close asked for by one that has gone

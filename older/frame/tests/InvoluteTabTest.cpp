@@ -2,6 +2,7 @@
 // parameter library reach the page's numbers through the frame's entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -14,10 +15,12 @@
 #include "older/dialogs/InvoluteDlg.h"
 #include "older/dialogs/ShaftDist.h"
 #include "older/frame/InvoluteTab.h"
+#include "older/frame/MainFrame.h"
 #include "platform/core/Prompt.h"
 #include "platform/testing/TempDir.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/UiLoop.h"
 
 namespace {
 
@@ -108,6 +111,70 @@ TEST_F(InvoluteTab, TheLibraryReadsThePageAndALoadedSetReachesTheGears)
     EXPECT_EQ(Text(kWheelTeethEdit), "50");
     EXPECT_EQ(Text(kPinionTeethEdit), "25");
     EXPECT_EQ(page.gear.m_teethCopy, 33);
+}
+
+// The page in the real frame: the type buttons narrow and widen the frame's
+// pane through its shrink flag and the step its timer 1 runs.
+class InvoluteTabInFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tessarina::InstallInvoluteTab();
+        ASSERT_TRUE(frame.LoadFrame(&doc));
+        g_shrinkPane = false;
+    }
+    void TearDown() override
+    {
+        tessarina::SetDesignerFactory(1, nullptr);
+        tessarina::InvoluteFrame() = {};
+        tessarina::Involute() = {};
+        tessarina::Dialogs() = {};
+        g_shrinkPane = false;
+    }
+    // The frame's timer runs once the loop's time goes on.
+    int WidthAfterTimer()
+    {
+        platform::Manual().AdvanceTime(20);
+        return frame.m_wndOutlookBar.Width();
+    }
+
+    platform::testing::SandboxHome home;
+    platform::ScriptedPrompts prompts;
+    CTessarinaDoc doc;
+    CMainFrame frame;
+};
+
+TEST_F(InvoluteTabInFrame, TypeButtonsNarrowAndWidenThePaneThroughTheFramesTimer)
+{
+    const int full = frame.m_wndOutlookBar.Width();
+    ASSERT_GT(full, 100);
+    // The tab opens on a spur pair: the pane narrows, by at most 400 pixels.
+    frame.SelectDesignerTab(1);
+    ASSERT_NE(g_pInvoluteDlg, nullptr);
+    InvoluteDlg& page = *g_pInvoluteDlg;
+    EXPECT_TRUE(g_shrinkPane);
+    EXPECT_EQ(frame.m_wndOutlookBar.Width(), full) << "nothing moves before the timer";
+    const int narrow =
+        std::max(full - 400, 2 * CMainFrame::kSizingFrame + CMainFrame::kPaneButtonWidth);
+    EXPECT_EQ(WidthAfterTimer(), narrow);
+    struct Case {
+        int radio;
+        bool shrunk;
+    };
+    // Each type with an option group widens it back; the others narrow it.
+    for (const Case& c : {Case{406, false}, Case{389, true}, Case{357, false}, Case{351, true},
+                          Case{352, false}, Case{398, true}, Case{593, false}}) {
+        SCOPED_TRACE(c.radio);
+        page.UserClick(c.radio);
+        EXPECT_EQ(g_shrinkPane, c.shrunk);
+        EXPECT_EQ(WidthAfterTimer(), c.shrunk ? narrow : full);
+    }
+    // The project tab gives the width back whatever the type.
+    page.UserClick(398);
+    EXPECT_EQ(WidthAfterTimer(), narrow);
+    frame.SelectDesignerTab(0);
+    EXPECT_FALSE(g_shrinkPane);
+    EXPECT_EQ(WidthAfterTimer(), full);
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 
 #include <wx/app.h>
 #include <wx/choice.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/stattext.h>
-#include <wx/dialog.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -20,16 +20,12 @@
 #include "older/app/ColorCtrl.h"
 #include "older/app/RibbonImages.h"
 #include "older/app/ShapesTab.h"
+#include "older/app/StatusLine.h"
 #include "older/app/TessarinaDoc.h"
 #include "older/engine/AddGears.h"
 #include "older/engine/GearBuild.h"
 #include "older/engine/MechanismEngine.h"
 #include "older/engine/PlateSettings.h"
-#include "older/view/ViewServices.h"
-#include "platform/core/Paths.h"
-#include "platform/gl/GLCanvasBase.h"
-#include "platform/media/ImageIO.h"
-#include "older/app/StatusLine.h"
 #include "older/frame/InvoluteTab.h"
 #include "older/frame/PinTab.h"
 #include "older/frame/RatchetTab.h"
@@ -38,8 +34,13 @@
 #include "older/app/TreeCtrlDlg.h"
 #include "older/frame/MainFrame.h"
 #include "older/frame/TessarinaWindow.h"
+#include "older/frame/tests/ShownWindow.h"
+#include "older/view/ViewServices.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/gl/GLCanvasBase.h"
+#include "platform/media/ImageIO.h"
 #include "platform/testing/OwnScreen.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/WxGuiTest.h"
@@ -59,11 +60,8 @@
 
 namespace {
 
-platform::testing::OwnScreen& Screen()
-{
-    static platform::testing::OwnScreen screen(1366, 768);
-    return screen;
-}
+using tessarina::windowtest::FindBook;
+using tessarina::windowtest::Screen;
 
 bool Inside(const wxRect& inner, const wxRect& outer)
 {
@@ -77,14 +75,6 @@ int RedPixels(const wxImage& img)
         for (int x = 0; x < img.GetWidth(); ++x)
             n += img.GetRed(x, y) > 200 && img.GetGreen(x, y) < 80 && img.GetBlue(x, y) < 80;
     return n;
-}
-
-wxNotebook* FindBook(wxWindow* w)
-{
-    if (auto* b = dynamic_cast<wxNotebook*>(w)) return b;
-    for (wxWindow* c : w->GetChildren())
-        if (wxNotebook* b = FindBook(c)) return b;
-    return nullptr;
 }
 
 class OlderFrameGui : public ::testing::Test {
@@ -372,7 +362,7 @@ struct PlateServices : tessarina::ViewServices {
 };
 
 // A press and release of the first button at a point of the screen.
-void ClickAt(wxPoint p)
+void ClickNow(wxPoint p)
 {
     Display* dpy = XOpenDisplay(nullptr);
     ASSERT_NE(dpy, nullptr);
@@ -391,42 +381,17 @@ bool PumpUntil(F done, int seconds = 20)
     return done();
 }
 
-class PlatesGui : public ::testing::Test {
+class PlatesGui : public tessarina::windowtest::ShownWindow {
 protected:
-    void SetUp() override
+    tessarina::Services* UsedServices() override { return &plateServices; }
+    void InstallSeams() override
     {
-        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
-        ASSERT_TRUE(platform::testing::StartWxOnce());
-        platform::SettingsStore::SetCurrentKey("TessarinMotion");
-        tessarina::SetServices(&services);
-        g_Mechanism.Clear();
         tessarina::Plates() = {};
-        ASSERT_TRUE(doc.OnNewDocument());
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->LoadFrame(&doc));
-        win = tessarina::BuildMainWindow(*frame);
-        platform::PlaceProgramWindow(win.view->Frame(), wxSize(1280, 900), "Workspace");
-        wxTheApp->SetTopWindow(win.view->Frame());
-        frame->ShowWindow(SW_SHOW);
-        win.view->Show(true);
-        ASSERT_TRUE(PumpUntil([this] {
-            auto* c = tessarina::ViewCanvasOf(win);
-            return c && c->IsShownOnScreen() && c->FrameCount() > 0;
-        }));
-    }
-    void TearDown() override
-    {
-        if (frame && frame->IsWindow()) frame->DestroyWindow();
-        platform::testing::PumpWx(100);
-        frame.reset();
-        g_Mechanism.Clear();
-        tessarina::SetServices(nullptr);
-        tessarina::ResetStatusLine();
+        ASSERT_TRUE(doc->OnNewDocument());
     }
     // A few fresh frames of the view.
     platform::Image Frames()
     {
-        platform::GLCanvasBase* canvas = tessarina::ViewCanvasOf(win);
         const int before = canvas->FrameCount();
         PumpUntil([&] {
             canvas->Refresh(false);
@@ -439,21 +404,7 @@ protected:
         const wxRect r = w->GetScreenRect();
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
-    wxPoint RibbonButton(UINT id) const
-    {
-        for (const CMFCRibbonBaseElement* e : frame->m_wndRibbonBar.GetElementsByID(id)) {
-            wxRibbonButtonBar* bar = win.view->ButtonBarOf(e);
-            if (!bar || !bar->IsShownOnScreen()) continue;
-            const wxRect item = bar->GetItemRect(win.view->ButtonIdOf(e));
-            return bar->ClientToScreen(item.GetTopLeft()) + wxPoint(item.width / 2, item.height / 2);
-        }
-        return {-1, -1};
-    }
-    platform::testing::SandboxHome home;
-    PlateServices services;
-    CTessarinaDoc doc;
-    std::unique_ptr<CMainFrame> frame;
-    tessarina::MainWindow win{};
+    PlateServices plateServices;
 };
 
 // A master gear with its shaft, then the plates tab's boxes and the ribbon's
@@ -479,23 +430,17 @@ TEST_F(PlatesGui, PlatesTabBuildsDrillsAndDrawsThePlates)
         wxWindow* box = page->Widget(id);
         ASSERT_NE(box, nullptr) << id;
         ASSERT_TRUE(PumpUntil([&] { return box->IsShownOnScreen(); })) << id;
-        ClickAt(CentreOf(box));
+        ClickNow(CentreOf(box));
         ASSERT_TRUE(PumpUntil([&] { return g_pShapesTab->IsDlgButtonChecked(id) != 0; })) << id;
     }
     const tessarina::PlateSettings& s = tessarina::Plates();
     EXPECT_TRUE(s.front && s.back && s.bottom);
-    wxPoint fromProject;
-    ASSERT_TRUE(PumpUntil([&] {
-        const wxPoint p = RibbonButton(618);
-        const bool still = p == fromProject;
-        fromProject = p;
-        platform::testing::PumpWx(100);
-        return still && p.x != -1;
-    })) << "\"Get From Project\" on the screen";
+    const wxPoint fromProject = SettledRibbonButton(618);
+    ASSERT_NE(fromProject.x, -1) << "\"Get From Project\" on the screen";
     // The case takes the box round the mechanism: here the master gear.
-    const double w = doc.m_maxX - doc.m_minX, h = doc.m_maxY - doc.m_minY;
+    const double w = doc->m_maxX - doc->m_minX, h = doc->m_maxY - doc->m_minY;
     ASSERT_GT(w, 6.0);
-    ClickAt(fromProject);
+    ClickNow(fromProject);
     ASSERT_TRUE(PumpUntil([&] { return s.width == w; }));
     EXPECT_EQ(s.height, h);
     EXPECT_DOUBLE_EQ(s.depth, 1.0);
@@ -536,26 +481,20 @@ TEST_F(PlatesGui, LightsButtonOpensTheLightDialog)
 {
     frame->SelectDesignerTab(6);
     // Once the category's panels have their places.
-    wxPoint lights;
-    ASSERT_TRUE(PumpUntil([&] {
-        const wxPoint p = RibbonButton(ID_LIGHT_CONTROLS);
-        const bool still = p == lights;
-        lights = p;
-        platform::testing::PumpWx(100);
-        return still && p.x != -1;
-    }));
+    const wxPoint lights = SettledRibbonButton(ID_LIGHT_CONTROLS);
     ASSERT_NE(lights.x, -1) << "\"Lights\" on the screen";
     wxRect seen;
     wxTimer watch;
     watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         for (wxWindow* w : wxTopLevelWindows)
-            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->GetTitle() == "Color Ctrl" && d->IsShownOnScreen() && d->IsModal()) {
+            if (auto* d = dynamic_cast<wxDialog*>(w);
+                d && d->GetTitle() == "Color Ctrl" && d->IsShownOnScreen() && d->IsModal()) {
                 seen = d->GetScreenRect();
                 d->EndModal(wxID_OK);
             }
     });
     watch.Start(50);
-    ClickAt(lights);
+    ClickNow(lights);
     EXPECT_TRUE(PumpUntil([&] { return !seen.IsEmpty(); }));
     watch.Stop();
     EXPECT_TRUE(Inside(seen, wxDisplay(0u).GetGeometry()));
@@ -566,14 +505,7 @@ TEST_F(PlatesGui, LightsButtonOpensTheLightDialog)
 TEST_F(PlatesGui, LibraryButtonSavesASetIntoTheDataFolder)
 {
     frame->SelectDesignerTab(1);
-    wxPoint library;
-    ASSERT_TRUE(PumpUntil([&] {
-        const wxPoint p = RibbonButton(32800);
-        const bool still = p == library;
-        library = p;
-        platform::testing::PumpWx(100);
-        return still && p.x != -1;
-    }));
+    const wxPoint library = SettledRibbonButton(32800);
     ASSERT_NE(library.x, -1) << "\"Library\" on the screen";
     int step = 0;
     wxTimer watch;
@@ -591,12 +523,12 @@ TEST_F(PlatesGui, LibraryButtonSavesASetIntoTheDataFolder)
                 };
                 type(d);
                 ++step;
-                ClickAt(CentreOf(save));
+                ClickNow(CentreOf(save));
             }
         }
     });
     watch.Start(50);
-    ClickAt(library);
+    ClickNow(library);
     const std::string set = home.dir().path() + "/TessarinData/Library/Screen set.tpf";
     EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(set); }));
     watch.Stop();

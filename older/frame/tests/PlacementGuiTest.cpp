@@ -1,55 +1,14 @@
 // Placing a second gear in the older program's 3D view with the mouse, as a
 // user does: hover and click the master, the gear follows the pointer round
 // it at the meshing distance, and a second click fixes it on its own shaft.
-#include <gtest/gtest.h>
-
-#include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/ribbon/buttonbar.h>
-
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <functional>
+#include <tuple>
 
-#include "older/app/DialogSeam.h"
-#include "older/app/StatusLine.h"
-#include "older/app/TessarinaDoc.h"
-#include "older/engine/MechanismEngine.h"
-#include "older/engine/Placement.h"
-#include "older/frame/MainFrame.h"
-#include "older/frame/TessarinaWindow.h"
-#include "older/view/TessarinaView.h"
-#include "older/view/ViewServices.h"
-#include "platform/core/Paths.h"
-#include "platform/core/SettingsStore.h"
-#include "platform/testing/OwnScreen.h"
-#include "platform/testing/TempDir.h"
-#include "platform/testing/WxGuiTest.h"
-#include "platform/ui/WxFrameView.h"
-#include "platform/ui/WxWindowPlacement.h"
-
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include "platform/testing/ServerPixels.h"
-#undef None
-#undef Bool
-#undef Status
+#include "older/frame/tests/ShownWindow.h"
 
 namespace {
 
-platform::testing::OwnScreen& Screen()
-{
-    static platform::testing::OwnScreen screen(1366, 768);
-    return screen;
-}
-
-bool WaitFor(const std::function<bool()>& done, int seconds = 20)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done() && std::chrono::steady_clock::now() < until) platform::testing::PumpWx(20);
-    return done();
-}
+using tessarina::windowtest::WaitFor;
 
 // A round gear of that pitch radius, its body built.
 GearSolid* Disc(double r)
@@ -68,54 +27,18 @@ GearSolid* Disc(double r)
     return s;
 }
 
-class OlderPlacementGui : public ::testing::Test {
+class OlderPlacementGui : public tessarina::windowtest::ShownWindow {
 protected:
-    void SetUp() override
+    // The creation dialog, scripted through its seam.
+    void InstallSeams() override
     {
-        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
-        ASSERT_TRUE(platform::testing::StartWxOnce());
-        platform::SettingsStore::SetCurrentKey("TessarinMotion");
-        g_Mechanism.Clear();
-        g_nextShaftNumber = 1;
-        tessarina::SetServices(&services);
-        doc = std::make_unique<CTessarinaDoc>();
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->LoadFrame(doc.get()));
-        win = tessarina::BuildMainWindow(*frame);
-        platform::PlaceProgramWindow(win.view->Frame(), wxSize(1280, 900), "Workspace");
-        wxTheApp->SetTopWindow(win.view->Frame());
-        frame->ShowWindow(SW_SHOW);
-        win.view->Show(true);
-        ASSERT_TRUE(WaitFor([this] {
-            platform::GLCanvasBase* c = tessarina::ViewCanvasOf(win);
-            return c && c->IsShownOnScreen() && c->FrameCount() > 0;
-        })) << "the view's first frame";
-        canvas = tessarina::ViewCanvasOf(win);
-        view = tessarina::ViewOf(win);
-        ASSERT_NE(view, nullptr);
-        dpy = XOpenDisplay(nullptr);
-        ASSERT_NE(dpy, nullptr);
-        // The creation dialog, scripted through its seam.
         tessarina::Dialogs().createSolid = [this](tessarina::CreateOptions& o) {
             o.name.Format("Gear %d", ++created);
             o.faceWidth = 4;
             return IDOK;
         };
-        platform::testing::PumpWx(200);
     }
-    void TearDown() override
-    {
-        tessarina::Dialogs().createSolid = nullptr;
-        if (dpy) XCloseDisplay(dpy);
-        if (frame && frame->IsWindow()) frame->DestroyWindow();
-        platform::testing::PumpWx(100);
-        frame.reset();
-        doc.reset();
-        g_Mechanism.Clear();
-        g_Mechanism.EndPlacement();
-        tessarina::SetServices(nullptr);
-        tessarina::ResetStatusLine();
-    }
+    void RemoveSeams() override { tessarina::Dialogs().createSolid = nullptr; }
     // Where a world point shows in the canvas, as the last frame drew it.
     wxPoint OnScreen(double x, double y, double z)
     {
@@ -124,30 +47,8 @@ protected:
         return wxPoint(static_cast<int>(std::lround(wx)),
                        static_cast<int>(std::lround(view->m_viewport[3] - wy)));
     }
-    void MoveTo(const wxPoint& p)
-    {
-        const wxRect r = canvas->GetScreenRect();
-        XTestFakeMotionEvent(dpy, -1, r.x + p.x, r.y + p.y, CurrentTime);
-        XSync(dpy, False);
-        platform::testing::PumpWx(30);
-    }
-    void Click()
-    {
-        for (bool down : {true, false}) {
-            XTestFakeButtonEvent(dpy, 1, down ? True : False, CurrentTime);
-            XSync(dpy, False);
-            platform::testing::PumpWx(30);
-        }
-    }
-    // Frames drawn since now, for waiting on the view.
-    bool NextFrames(int n = 2)
-    {
-        const long start = canvas->FrameCount();
-        return WaitFor([&] {
-            canvas->Refresh();
-            return canvas->FrameCount() >= start + n;
-        });
-    }
+    // The pointer to a point of the canvas.
+    void MoveTo(const wxPoint& p) { MoveToScreen(canvas->GetScreenRect().GetTopLeft() + p); }
     GearSolid* Added(double r)
     {
         GearSolid* g = Disc(r);
@@ -157,14 +58,6 @@ protected:
         return g;
     }
 
-    platform::testing::SandboxHome home;
-    tessarina::ViewServices services;
-    std::unique_ptr<CTessarinaDoc> doc;
-    std::unique_ptr<CMainFrame> frame;
-    tessarina::MainWindow win{};
-    platform::GLCanvasBase* canvas = nullptr;
-    CTessarinaView* view = nullptr;
-    Display* dpy = nullptr;
     int created = 0;
 };
 

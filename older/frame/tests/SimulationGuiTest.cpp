@@ -1,57 +1,15 @@
 // "Rotate on/off" on Tessarina's ribbon, pressed with the mouse as a user
 // does: the view's timer then turns a placed 20/40 pair frame by frame, the
 // 40-tooth wheel at half the master's angle the other way round.
-#include <gtest/gtest.h>
-
-#include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/ribbon/buttonbar.h>
-
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <functional>
 
-#include "older/app/DialogSeam.h"
-#include "older/app/ProjectBar.h"
-#include "older/app/StatusLine.h"
-#include "older/app/TessarinaDoc.h"
-#include "older/engine/MechanismEngine.h"
-#include "older/engine/Placement.h"
 #include "older/engine/Simulation.h"
-#include "older/frame/MainFrame.h"
-#include "older/frame/TessarinaWindow.h"
-#include "older/view/TessarinaView.h"
-#include "older/view/ViewServices.h"
-#include "platform/core/Paths.h"
-#include "platform/core/SettingsStore.h"
-#include "platform/testing/OwnScreen.h"
-#include "platform/testing/TempDir.h"
-#include "platform/testing/WxGuiTest.h"
-#include "platform/ui/WxFrameView.h"
-#include "platform/ui/WxWindowPlacement.h"
-
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include "platform/testing/ServerPixels.h"
-#undef None
-#undef Bool
-#undef Status
+#include "older/frame/tests/ShownWindow.h"
 
 namespace {
 
-platform::testing::OwnScreen& Screen()
-{
-    static platform::testing::OwnScreen screen(1366, 768);
-    return screen;
-}
-
-bool WaitFor(const std::function<bool()>& done, int seconds = 20)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done() && std::chrono::steady_clock::now() < until) platform::testing::PumpWx(20);
-    return done();
-}
+using tessarina::windowtest::Changed;
+using tessarina::windowtest::WaitFor;
 
 // A round gear of that pitch radius, its body built.
 GearSolid* Disc(double r)
@@ -70,76 +28,14 @@ GearSolid* Disc(double r)
     return s;
 }
 
-class OlderSimulationGui : public ::testing::Test {
+class OlderSimulationGui : public tessarina::windowtest::ShownWindow {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
-        ASSERT_TRUE(platform::testing::StartWxOnce());
-        platform::SettingsStore::SetCurrentKey("TessarinMotion");
-        g_Mechanism.Clear();
-        g_nextShaftNumber = 1;
-        tessarina::SetServices(&services);
-        doc = std::make_unique<CTessarinaDoc>();
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->LoadFrame(doc.get()));
-        win = tessarina::BuildMainWindow(*frame);
-        platform::PlaceProgramWindow(win.view->Frame(), wxSize(1280, 740), "Workspace");
-        wxTheApp->SetTopWindow(win.view->Frame());
-        frame->ShowWindow(SW_SHOW);
-        win.view->Show(true);
-        ASSERT_TRUE(WaitFor([this] {
-            platform::GLCanvasBase* c = tessarina::ViewCanvasOf(win);
-            return c && c->IsShownOnScreen() && c->FrameCount() > 0;
-        })) << "the view's first frame";
-        canvas = tessarina::ViewCanvasOf(win);
-        view = tessarina::ViewOf(win);
-        ASSERT_NE(view, nullptr);
-        dpy = XOpenDisplay(nullptr);
-        ASSERT_NE(dpy, nullptr);
-        platform::testing::PumpWx(200);
-    }
-    void TearDown() override
-    {
-        if (doc) doc->m_simulating = false;
-        if (dpy) XCloseDisplay(dpy);
-        if (frame && frame->IsWindow()) frame->DestroyWindow();
-        platform::testing::PumpWx(100);
-        frame.reset();
-        doc.reset();
-        g_Mechanism.Clear();
-        g_Mechanism.EndPlacement();
-        tessarina::SetServices(nullptr);
-        tessarina::ResetStatusLine();
-    }
-    void ClickAt(const wxPoint& p)
-    {
-        XTestFakeMotionEvent(dpy, -1, p.x, p.y, CurrentTime);
-        XSync(dpy, False);
-        platform::testing::PumpWx(50);
-        for (bool down : {true, false}) {
-            XTestFakeButtonEvent(dpy, 1, down ? True : False, CurrentTime);
-            XSync(dpy, False);
-            platform::testing::PumpWx(30);
-        }
-    }
+    // Short enough to keep the whole ribbon and the view on the screen.
+    wxSize WindowSize() const override { return {1280, 740}; }
     // The screen centre of the project category's button of that command.
     wxPoint ButtonCentre(UINT id)
     {
-        const CMFCRibbonCategory* cat = frame->m_wndRibbonBar.DesignerCategory(0);
-        for (int p = 0; cat && p < cat->GetPanelCount(); ++p)
-            for (int i = 0; i < cat->GetPanel(p)->GetCount(); ++i) {
-                const CMFCRibbonBaseElement* e = cat->GetPanel(p)->GetElement(i);
-                if (e->GetID() != id || e->GetKind() != CMFCRibbonBaseElement::Kind::Button)
-                    continue;
-                wxRibbonButtonBar* buttons = win.view->ButtonBarOf(e);
-                if (!buttons) continue;
-                const wxRect item = buttons->GetItemRect(win.view->ButtonIdOf(e));
-                if (item.IsEmpty()) continue;
-                return buttons->ClientToScreen(item.GetTopLeft() +
-                                               wxPoint(item.width / 2, item.height / 2));
-            }
-        return wxPoint(-1, -1);
+        return RibbonButton(id, frame->m_wndRibbonBar.DesignerCategory(0));
     }
     wxImage Shot()
     {
@@ -150,27 +46,7 @@ protected:
         });
         return shot;
     }
-
-    platform::testing::SandboxHome home;
-    tessarina::ViewServices services;
-    std::unique_ptr<CTessarinaDoc> doc;
-    std::unique_ptr<CMainFrame> frame;
-    tessarina::MainWindow win{};
-    platform::GLCanvasBase* canvas = nullptr;
-    CTessarinaView* view = nullptr;
-    Display* dpy = nullptr;
 };
-
-// Pixels that differ between two shots of the same size.
-int Changed(const wxImage& a, const wxImage& b)
-{
-    int n = 0;
-    for (int y = 0; y < a.GetHeight(); ++y)
-        for (int x = 0; x < a.GetWidth(); ++x)
-            n += a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y) ||
-                 a.GetBlue(x, y) != b.GetBlue(x, y);
-    return n;
-}
 
 }  // namespace
 

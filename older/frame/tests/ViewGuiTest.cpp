@@ -2,60 +2,20 @@
 // server as a user would: drags rotate, pan and zoom the camera, R resets it,
 // a held measuring drag shows its line over the gradient and the gizmo, and a
 // designer's tab brings the designer colours and the grid.
-#include <gtest/gtest.h>
-
-#include <wx/app.h>
 #include <wx/bmpbuttn.h>
-#include <wx/frame.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <functional>
 
-#include "older/app/StatusLine.h"
-#include "older/app/TessarinaDoc.h"
 #include "older/engine/GearBuild.h"
 #include "older/engine/GearProfile.h"
-#include "older/engine/MechanismEngine.h"
-#include "older/engine/Placement.h"
 #include "older/engine/PlateSettings.h"
-#include "older/frame/MainFrame.h"
-#include "older/frame/TessarinaWindow.h"
-#include "older/view/TessarinaView.h"
-#include "platform/core/Paths.h"
+#include "older/frame/tests/ShownWindow.h"
 #include "platform/core/Prompt.h"
-#include "platform/core/SettingsStore.h"
-#include "platform/testing/OwnScreen.h"
-#include "platform/testing/TempDir.h"
-#include "platform/testing/WxGuiTest.h"
-#include "platform/ui/WxFrameView.h"
-#include "platform/ui/WxWindowPlacement.h"
-
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-#include "platform/testing/ServerPixels.h"
-#undef None
-#undef Bool
-#undef Status
 
 namespace {
 
-platform::testing::OwnScreen& Screen()
-{
-    static platform::testing::OwnScreen screen(1366, 768);
-    return screen;
-}
-
-// Pumps until the condition holds or the time is up; the condition's last answer.
-bool WaitFor(const std::function<bool()>& done, int seconds = 20)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done() && std::chrono::steady_clock::now() < until) platform::testing::PumpWx(20);
-    return done();
-}
+using tessarina::windowtest::WaitFor;
 
 bool IsIdentity(const unitquaternion& q)
 {
@@ -63,62 +23,17 @@ bool IsIdentity(const unitquaternion& q)
            std::fabs(q.v.x) + std::fabs(q.v.y) + std::fabs(q.v.z) < 1e-6;
 }
 
-class OlderViewGui : public ::testing::Test {
+class OlderViewGui : public tessarina::windowtest::ShownWindow {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
-        ASSERT_TRUE(platform::testing::StartWxOnce());
-        platform::SettingsStore::SetCurrentKey("TessarinMotion");
-        doc = std::make_unique<CTessarinaDoc>();
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->LoadFrame(doc.get()));
-        win = tessarina::BuildMainWindow(*frame);
-        platform::PlaceProgramWindow(win.view->Frame(), wxSize(1280, 900), "Workspace");
-        wxTheApp->SetTopWindow(win.view->Frame());
-        frame->ShowWindow(SW_SHOW);
-        win.view->Show(true);
-        ASSERT_TRUE(WaitFor([this] {
-            platform::GLCanvasBase* c = tessarina::ViewCanvasOf(win);
-            return c && c->IsShownOnScreen() && c->FrameCount() > 0;
-        })) << "the view's first frame";
-        canvas = tessarina::ViewCanvasOf(win);
-        view = tessarina::ViewOf(win);
-        ASSERT_NE(view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ShownWindow::SetUp());
         ASSERT_EQ(g_pTessarinaView, view);
-        dpy = XOpenDisplay(nullptr);
-        ASSERT_NE(dpy, nullptr);
-        platform::testing::PumpWx(200);
-    }
-    void TearDown() override
-    {
-        if (dpy) XCloseDisplay(dpy);
-        if (frame && frame->IsWindow()) frame->DestroyWindow();
-        platform::testing::PumpWx(100);
-        frame.reset();
-        doc.reset();
-        tessarina::ResetStatusLine();
     }
     wxRect CanvasRect() const { return canvas->GetScreenRect(); }
-    void MoveTo(int x, int y)
-    {
-        const wxRect r = CanvasRect();
-        XTestFakeMotionEvent(dpy, -1, r.x + x, r.y + y, CurrentTime);
-        XSync(dpy, False);
-        platform::testing::PumpWx(30);
-    }
-    void Button(unsigned button, bool down)
-    {
-        XTestFakeButtonEvent(dpy, button, down ? True : False, CurrentTime);
-        XSync(dpy, False);
-        platform::testing::PumpWx(30);
-    }
-    void Key(KeySym key, bool down)
-    {
-        XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, key), down ? True : False, CurrentTime);
-        XSync(dpy, False);
-        platform::testing::PumpWx(30);
-    }
+    // The pointer to a point of the canvas.
+    void MoveTo(int x, int y) { MoveToScreen(CanvasRect().GetTopLeft() + wxPoint(x, y)); }
+    void Button(unsigned button, bool down) { Press(button, down); }
     // A drag with the button held from one point to another, in steps.
     void Drag(unsigned button, int x0, int y0, int x1, int y1, bool release = true)
     {
@@ -127,21 +42,7 @@ protected:
         for (int i = 1; i <= 6; ++i) MoveTo(x0 + (x1 - x0) * i / 6, y0 + (y1 - y0) * i / 6);
         if (release) Button(button, false);
     }
-    void Save(const wxImage& img, const char* name)
-    {
-        if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
-            img.SaveFile(
-                wxString::FromUTF8(platform::JoinPath(bin, CString("../") + name).GetString()),
-                wxBITMAP_TYPE_PNG);
-    }
-
-    platform::testing::SandboxHome home;
-    std::unique_ptr<CTessarinaDoc> doc;
-    std::unique_ptr<CMainFrame> frame;
-    tessarina::MainWindow win{};
-    platform::GLCanvasBase* canvas = nullptr;
-    CTessarinaView* view = nullptr;
-    Display* dpy = nullptr;
+    void Save(const wxImage& img, const char* name) { tessarina::windowtest::SaveShot(img, name); }
 };
 
 TEST_F(OlderViewGui, DragsTurnPanAndZoomTheCameraAndRPutsItBack)

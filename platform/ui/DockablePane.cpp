@@ -48,9 +48,12 @@ BOOL CMFCTabCtrl::SetActiveTab(int tab)
     if (tab < 0 || tab >= GetTabsNum()) return FALSE;
     const bool changed = tab != m_active;
     m_active = tab;
+    m_switching = true;
+    if (CWnd* w = m_tabs[static_cast<size_t>(tab)].wnd; w && w->IsWindow()) w->ShowWindow(SW_SHOW);
     for (int i = 0; i < GetTabsNum(); ++i)
-        if (CWnd* w = m_tabs[static_cast<size_t>(i)].wnd; w && w->IsWindow())
-            w->ShowWindow(i == tab ? SW_SHOW : SW_HIDE);
+        if (CWnd* w = m_tabs[static_cast<size_t>(i)].wnd; i != tab && w && w->IsWindow())
+            w->ShowWindow(SW_HIDE);
+    m_switching = false;
     Notify();
     // The frame hears of every change of the active tab, a click or a call.
     if (changed) {

@@ -37,6 +37,9 @@ public:
     void EnableTabSwap(BOOL) {}
     // Tabs that do not fit scroll (STYLE_3D_SCROLLED) instead of squeezing.
     bool Scrolls() const { return m_style == STYLE_3D_SCROLLED; }
+    // True while the active tab's windows are being shown and hidden: a view
+    // whose toolkit moves off a page it sees hidden must not take that for a click.
+    bool Switching() const { return m_switching; }
 
     // Tells the view which tab to show; set by whoever draws the tabs.
     std::function<void()> m_onChanged;
@@ -48,6 +51,7 @@ private:
     };
     std::vector<Tab> m_tabs;
     int m_active = -1;
+    bool m_switching = false;
     Style m_style = STYLE_3D;
     void Notify()
     {

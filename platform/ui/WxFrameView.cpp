@@ -380,7 +380,8 @@ WxTabsView::WxTabsView(CMFCTabCtrl& tabs, wxNotebook* book) : m_tabs(tabs), m_bo
     CMFCTabCtrl* t = &tabs;
     m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this, t](wxBookCtrlEvent& e) {
         e.Skip();
-        if (!m_syncing && e.GetSelection() != t->GetActiveTab()) t->SetActiveTab(e.GetSelection());
+        if (!m_syncing && !t->Switching() && e.GetSelection() != t->GetActiveTab())
+            t->SetActiveTab(e.GetSelection());
     });
     Sync();
 }

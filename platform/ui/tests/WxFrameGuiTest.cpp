@@ -157,6 +157,9 @@ TEST_F(FrameOnScreen, EveryTabShowsItsPageWhicheverWayItIsReached)
             wxTheApp->Yield(true);
             wxMilliSleep(5);
         }
+        ADD_FAILURE() << "book " << book->GetSelection() << " active "
+                      << frame.m_moduleTabs.GetActiveTab() << " shown " << page->IsShown()
+                      << " on screen " << page->IsShownOnScreen();
         return false;
     };
     // By the program, then as a click on the tab does it.

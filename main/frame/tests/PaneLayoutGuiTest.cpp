@@ -44,12 +44,7 @@ protected:
     template <class F>
     bool WaitFor(F done)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done() && std::chrono::steady_clock::now() < until) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(5);
-        }
-        return done();
+        return platform::testing::WaitFor(done);
     }
 };
 
@@ -102,7 +97,7 @@ TEST_F(PaneLayoutGui, ADraggedPaneHeightStaysAcrossABenchVisitAndIsStored)
     ASSERT_TRUE(WaitFor([&] { return !pane->IsShownOnScreen(); }));
     frame->ReturnToDesign();
     ASSERT_TRUE(WaitFor([&] { return pane->IsShownOnScreen(); }));
-    platform::testing::PumpWx(50);
+    ASSERT_TRUE(platform::testing::WaitForPaint(wx->Frame())) << "laid out again";
     EXPECT_NEAR(pane->GetSize().y, dragged, 2) << "back at the dragged height";
     EXPECT_NEAR(platform::SettingsStore::Current().GetInt(
                     "Workspace", platform::WxFrameView::PaneSizeEntry(&frame->m_wndModulePane), -1),

@@ -147,13 +147,15 @@ TEST_F(SliderOnScreen, PointerMakesItHotAndTheTipShowsOnlyItsBalloonAndLetsClick
     EXPECT_GT(At(hot, c.x, c.y).g, At(hot, c.x, c.y).r + 40) << "a green thumb";
 
     m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
-    platform::testing::WaitFor([&] {
-        wxWindow* shown = s.Tip() ? platform::WxWindowOf(s.Tip()) : nullptr;
-        return shown && shown->IsShownOnScreen();
-    });
+    platform::testing::WaitFor([&] { return s.Tip() != nullptr; });
     CTipWnd* tip = s.Tip();
     ASSERT_NE(tip, nullptr);
-    ASSERT_TRUE(platform::testing::WaitForPaint(platform::WxWindowOf(tip))) << "the tip paints";
+    // Shown once the balloon's fill is on the screen.
+    const wxPoint fillAt(tip->m_WindowRect.left + 4,
+                         tip->m_WindowRect.top + static_cast<int>(tip->m_TextRect.Height / 2));
+    platform::testing::WaitFor([&] {
+        return Near(At(ServerPixels(wxRect(fillAt, wxSize(1, 1))), 0, 0), Rgb{255, 255, 0xE0}, 8);
+    });
     EXPECT_EQ(tip->m_Value, CString("50.0"));
     EXPECT_TRUE(tip->m_bPointerBelow);
     const CRect w = tip->m_WindowRect;

@@ -186,7 +186,7 @@ protected:
     // Narrows the window until the panel folds.
     bool FoldPanel(platform::WxRibbonPanel* panel)
     {
-        for (int width : {1366, 1280, 1024, 900, 800, 700}) {
+        for (int width : {1366, 1280, 1024, 900, 800, 700, 600, 500, 400}) {
             if (panel->IsMinimised()) break;
             SetWidth(width);
         }

@@ -80,14 +80,11 @@ TEST_F(PaneLayoutGui, ADraggedPaneHeightStaysAcrossABenchVisitAndIsStored)
     const wxRect r = pane->GetScreenRect();
     const wxPoint sash(r.x + r.width / 2, r.y - above);
     wxUIActionSimulator sim;
-    sim.MouseMove(sash);
-    wxTheApp->Yield(true);
+    ASSERT_TRUE(platform::testing::PointerTo(sim, sash));
     sim.MouseDown();
-    wxTheApp->Yield(true);
-    for (int dy = 10; dy <= 60; dy += 10) {
-        sim.MouseMove(sash.x, sash.y - dy);
-        wxTheApp->Yield(true);
-    }
+    platform::testing::InputHandled();
+    for (int dy = 10; dy <= 60; dy += 10)
+        ASSERT_TRUE(platform::testing::PointerTo(sim, wxPoint(sash.x, sash.y - dy)));
     sim.MouseUp();
     ASSERT_TRUE(WaitFor([&] { return pane->GetSize().y >= before + 40; }))
         << "the sash moved the pane: " << before << " -> " << pane->GetSize().y;

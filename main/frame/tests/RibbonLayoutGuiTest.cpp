@@ -434,8 +434,7 @@ TEST_F(RibbonLayoutGui, AQuickClickAfterEscapeOpensThePanelAgain)
     ASSERT_TRUE(FoldPanel(panel));
     const wxPoint at = panel->GetScreenRect().GetPosition() + panel->GetSize() / 2;
     wxUIActionSimulator sim;
-    sim.MouseMove(at);
-    wxTheApp->Yield(true);
+    ASSERT_TRUE(platform::testing::PointerTo(sim, at));
     sim.MouseClick();
     ASSERT_TRUE(WaitFor([&] { return DropDownShows(panel); }));
     sim.Char(WXK_ESCAPE);

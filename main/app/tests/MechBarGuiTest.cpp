@@ -6,6 +6,7 @@
 #include <wx/anybutton.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/frame.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/stopwatch.h>

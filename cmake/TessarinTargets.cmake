@@ -32,6 +32,8 @@ function(tess_test name)
   set(env "TESSARIN_RESOURCE_DIR=${TESSARIN_RESOURCE_DIR}" "TESSARIN_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
       "XDG_CONFIG_HOME=${home}/config" "XDG_DATA_HOME=${home}/data" ${A_ENV})
   if(A_GUI)
+    # The waits for a window's paint (platform/testing/WxGuiTest.h).
+    target_link_libraries(${name} PRIVATE platform_wxtest)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0" "GDK_BACKEND=x11" "NO_AT_BRIDGE=1")
     set(labels gui)
   elseif(A_OFFSCREEN_GL)

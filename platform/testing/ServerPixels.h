@@ -7,6 +7,7 @@
 
 #include <wx/gdicmn.h>
 #include <wx/image.h>
+#include <wx/utils.h>
 
 namespace platform::testing {
 
@@ -15,6 +16,8 @@ inline wxImage ServerPixels(const wxRect& r)
     static Display* display = XOpenDisplay(nullptr);
     wxImage img(r.width, r.height);
     if (!display) return img;
+    // What the program asked for so far is drawn before the read.
+    if (_XDisplay* own = wxGetX11Display()) XSync(own, False);
     XImage* x =
         XGetImage(display, DefaultRootWindow(display), r.x, r.y, static_cast<unsigned>(r.width),
                   static_cast<unsigned>(r.height), AllPlanes, ZPixmap);

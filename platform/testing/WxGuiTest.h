@@ -1,6 +1,7 @@
 #pragma once
 // What the programs' window tests share: wx started once per test process,
-// whichever suite comes first, and the event loop pumped for a while.
+// whichever suite comes first, the waits for a state (WxWait.h) and what a
+// window shows.
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
@@ -16,6 +17,7 @@
 #include "platform/core/Types.h"
 #include "platform/gl/GLCanvasBase.h"
 #include "platform/testing/ToolkitWarnings.h"
+#include "platform/testing/WxWait.h"
 #include "platform/ui/WxUiLoop.h"
 
 namespace platform::testing {
@@ -40,6 +42,7 @@ inline bool StartWxOnce()
     return ok;
 }
 
+// A fixed pump, for the other programs' older tests; new ones wait for a state.
 inline void PumpWx(int ms)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -6,6 +6,7 @@
 #include <wx/anybutton.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/frame.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/stopwatch.h>
@@ -19,22 +20,12 @@
 
 #include "main/app/MechBar.h"
 #include "platform/testing/ToolkitWarnings.h"
+#include "platform/testing/WxWait.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxUiLoop.h"
 
 namespace {
-
-void Settle(int ms)
-{
-    wxStopWatch sw;
-    do {
-        while (wxTheApp->Pending()) wxTheApp->Dispatch();
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-        wxMilliSleep(5);
-    } while (sw.Time() < ms);
-}
 
 struct Host : MechBarHost {
     std::vector<int> opened;
@@ -69,14 +60,14 @@ protected:
         frame.DockPane(&pane);
         view = platform::WxFrameView::Build(frame);
         frame.ShowWindow(SW_SHOW);
-        Settle(300);
+        ASSERT_TRUE(platform::testing::WaitForShown(view->Frame()));
         frame.OnIdleUpdateCmdUI();
-        Settle(100);
+        ASSERT_TRUE(platform::testing::WaitForPaint(view->Frame()));
     }
     void TearDown() override
     {
         frame.DestroyWindow();
-        Settle(50);
+        platform::testing::Settle();
     }
     wxAnyButton* Button(int id)
     {
@@ -108,7 +99,7 @@ TEST_F(PaletteOnScreen, IconsOnTheirButtonsDevHiddenClicksOpenModules)
     wxCommandEvent click(wxEVT_BUTTON, Button(1017)->GetId());
     click.SetEventObject(Button(1017));
     Button(1017)->ProcessWindowEvent(click);
-    Settle(50);
+    platform::testing::Settle();
     EXPECT_EQ(std::vector<int>{0}, host.opened);
 }
 
@@ -161,8 +152,8 @@ TEST_F(PaletteOnScreen, ButtonsOpenOnTheFirstClickAtEveryScrollPositionAndShowWh
             // Only a button wholly in view, as a user would click it.
             if (r.GetTop() < page.GetTop() || r.GetBottom() > page.GetTop() + pageHeight) continue;
             const size_t before = host.opened.size();
-            sim.MouseMove(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2);
-            Settle(20);
+            ASSERT_TRUE(platform::testing::PointerTo(
+                sim, wxPoint(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2)));
             sim.MouseClick();
             EXPECT_TRUE(WaitFor([&] { return host.opened.size() > before; }))
                 << "button " << id << " at scroll " << unit << " needed another click";

@@ -60,16 +60,14 @@ TEST(OptionsDlgGui, ColourButtonsShowTheirColourAndComplement)
         ASSERT_NE(view, nullptr);
         view->Show(true);
         dlg.UserFocus(1046);  // no colour button holds the focus
-        platform::testing::PumpWx(400);
+        ASSERT_TRUE(platform::testing::WaitForShown(view->Window()));
         const int ids[] = {1014, 1015, 1128, 1131, 1129, 1130};
         for (int i = 0; i < 6; ++i) {
             SCOPED_TRACE(ids[i]);
             wxWindow* w = view->Widget(ids[i]);
             ASSERT_NE(w, nullptr);
             ASSERT_TRUE(w->IsShownOnScreen());
-            w->Refresh();
-            w->Update();
-            platform::testing::PumpWx(50);
+            ASSERT_TRUE(platform::testing::WaitForPaint(w));
             const wxImage img = Grab(w);
             ASSERT_GT(img.GetWidth(), 12);
             ASSERT_GT(img.GetHeight(), 12);
@@ -84,7 +82,7 @@ TEST(OptionsDlgGui, ColourButtonsShowTheirColourAndComplement)
         }
         view->Show(false);
         dlg.DestroyWindow();
-        platform::testing::PumpWx(50);
+        platform::testing::Settle();
     }
     for (int i = 0; i < 6; ++i) *colours[i] = saved[i];
 }

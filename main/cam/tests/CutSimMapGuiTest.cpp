@@ -74,7 +74,7 @@ TEST_F(CutSimGui, CutStockIsDrawnAsASolidWithTheCutThroughOpen)
     ASSERT_TRUE(platform::testing::StartWxOnce());
     auto* frame = new wxFrame(nullptr, wxID_ANY, "cut stock");
     frame->Show();
-    wxTheApp->Yield(true);
+    ASSERT_TRUE(platform::testing::WaitForShown(frame));
     auto* canvas = new StockCanvas(frame);
     canvas->SetMinSize(wxSize(kWidth, kHeight));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -132,5 +132,5 @@ TEST_F(CutSimGui, CutStockIsDrawnAsASolidWithTheCutThroughOpen)
     ASSERT_TRUE(canvas->DrawNow());
     EXPECT_TRUE(IsBackground(canvas->shot, 20, 5));
     frame->Destroy();
-    wxTheApp->Yield(true);
+    platform::testing::Settle();
 }

@@ -22,8 +22,7 @@ protected:
     template <class Dlg>
     Dlg* OpenFromPalette(int button, int type, const char* caption, std::initializer_list<int> ids)
     {
-        frame->m_wndLeftPane.m_wndMechBar.UserClick(button);
-        platform::testing::PumpWx(200);
+        ClickPalette(button);
         CModulePane& pane = frame->m_wndModulePane;
         EXPECT_EQ(pane.OpenModuleType(), type);
         EXPECT_EQ(pane.m_wndTabs.GetTabLabel(2), CString(caption));

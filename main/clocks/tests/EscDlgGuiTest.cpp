@@ -24,8 +24,7 @@ TEST_F(EscDlgGui, PaletteOpensTheModuleAndTheViewDrawsAChronometer)
 {
     const platform::Image project = Frames(view, 2);
 
-    frame->m_wndLeftPane.m_wndMechBar.UserClick(1020);
-    platform::testing::PumpWx(200);
+    ClickPalette(1020);
     CModulePane& pane = frame->m_wndModulePane;
     ASSERT_EQ(pane.OpenModuleType(), 9);
     EXPECT_EQ(pane.m_wndTabs.GetTabLabel(2), CString("Lever Escapements"));

@@ -38,13 +38,12 @@ TEST_F(EscapementRunGui, AddedDeadBeatRocksItsPalletAndTicks)
     platform::SoundSink* before = platform::SetSoundSink(&player);
     g_SoundOn = true;
 
-    frame->m_wndLeftPane.m_wndMechBar.UserClick(1020);
-    platform::testing::PumpWx(200);
+    ClickPalette(1020);
     auto* module = dynamic_cast<CEscDlg*>(frame->m_wndModulePane.m_wndTabs.GetTabWnd(2));
     ASSERT_NE(module, nullptr);
     ASSERT_EQ(module->m_pWheel->m_SubType, 3) << "Graham";
     module->UserClick(1015);
-    platform::testing::PumpWx(100);
+    Settled();
     C3DDatabase& db = doc->m_Database;
     C3DObject* wheel = db.FindObject("Ratchet");
     C3DObject* pallet = db.FindObject("Esc-Pallet");

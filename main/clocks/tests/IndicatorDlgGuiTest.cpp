@@ -19,8 +19,7 @@ TEST_F(IndicatorDlgGui, PaletteOpensTheModuleAndTheViewTurnsTheHands)
 {
     const platform::Image project = Frames(view, 2);
 
-    frame->m_wndLeftPane.m_wndMechBar.UserClick(1023);
-    platform::testing::PumpWx(200);
+    ClickPalette(1023);
     CModulePane& pane = frame->m_wndModulePane;
     ASSERT_EQ(pane.OpenModuleType(), 7);
     EXPECT_EQ(pane.m_wndTabs.GetTabLabel(2), CString("Indicator"));
@@ -45,7 +44,7 @@ TEST_F(IndicatorDlgGui, PaletteOpensTheModuleAndTheViewTurnsTheHands)
 
     // The page has the focus: the view draws the clock and the hands move.
     platform::MoveFocus(module, 1089);
-    platform::testing::PumpWx(100);
+    Settled();
     const platform::Image first = Frames(view, 3);
     if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
         platform::SaveImage(platform::JoinPath(bin, "../indicator-preview.png"), first);

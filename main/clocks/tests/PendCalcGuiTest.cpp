@@ -39,7 +39,7 @@ TEST(PendCalcGui, ATypedPeriodRewritesTheLengthAndTheDiagramShowsTheMasses)
     ASSERT_NE(view, nullptr);
     view->Window()->Move(100, 100);
     view->Show(true);
-    platform::testing::PumpWx(400);
+    ASSERT_TRUE(platform::testing::WaitForShown(view->Window()));
     const wxSize size = view->Window()->GetSize();
     EXPECT_LE(size.x, 1366);
     EXPECT_LE(size.y, 768);
@@ -49,7 +49,7 @@ TEST(PendCalcGui, ATypedPeriodRewritesTheLengthAndTheDiagramShowsTheMasses)
     ASSERT_TRUE(period && length);
     EXPECT_EQ(length->GetValue(), "248.49");
     period->SetValue("2");
-    platform::testing::PumpWx(200);
+    platform::testing::WaitFor([&] { return length->GetValue() == "993.96"; });
     EXPECT_EQ(length->GetValue(), "993.96") << "a period of 2 s";
 
     wxWindow* diagram = view->Widget(392);
@@ -91,7 +91,7 @@ TEST(PendCalcGui, ATypedPeriodRewritesTheLengthAndTheDiagramShowsTheMasses)
                       wxBITMAP_TYPE_PNG);
     view->Show(false);
     calc.DestroyWindow();
-    platform::testing::PumpWx(50);
+    platform::testing::Settle();
 }
 
 }  // namespace

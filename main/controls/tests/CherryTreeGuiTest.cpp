@@ -23,7 +23,7 @@ using platform::testing::GrabScreen;
 
 void PumpUntil(const std::function<bool()>& done)
 {
-    for (int i = 0; i < 40 && !done(); ++i) platform::testing::PumpWx(50);
+    platform::testing::WaitFor(done);
 }
 
 TEST(CherryTreeGui, DrawsTheToolTreeAndARubberBand)
@@ -40,7 +40,7 @@ TEST(CherryTreeGui, DrawsTheToolTreeAndARubberBand)
     auto* view = dynamic_cast<platform::WxDialogView*>(dlg.View());
     ASSERT_NE(view, nullptr);
     view->Show(true);
-    platform::testing::PumpWx(200);
+    ASSERT_TRUE(platform::testing::WaitForShown(view->Window()));
     wxWindow* w = view->Widget(kTree);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(platform::IsOwnerDrawnWindow(w)) << "the tree took over its control's window";
@@ -48,7 +48,7 @@ TEST(CherryTreeGui, DrawsTheToolTreeAndARubberBand)
     view->Window()->Fit();
     view->Window()->Layout();
     PumpUntil([&] { return tree.GetItemLayout(t.ball4) && tree.ClientSize().cy >= 150; });
-    platform::testing::PumpWx(200);
+    ASSERT_TRUE(platform::testing::WaitForPaint(w));
     ASSERT_TRUE(w->IsShownOnScreen());
 
     wxImage shot = GrabScreen(w);
@@ -97,16 +97,13 @@ TEST(CherryTreeGui, DrawsTheToolTreeAndARubberBand)
     const wxPoint start = w->ClientToScreen(wxPoint(300, first.top + 3));
     const wxPoint end = w->ClientToScreen(wxPoint(40, third.top + 4));
     wxUIActionSimulator sim;
-    sim.MouseMove(start);
-    platform::testing::PumpWx(100);
+    ASSERT_TRUE(platform::testing::PointerTo(sim, start));
     sim.MouseDown();
-    platform::testing::PumpWx(100);
-    for (int k = 1; k <= 5; ++k) {
-        sim.MouseMove(start + (end - start) * k / 5);
-        platform::testing::PumpWx(60);
-    }
+    platform::testing::InputHandled();
+    for (int k = 1; k <= 5; ++k)
+        ASSERT_TRUE(platform::testing::PointerTo(sim, start + (end - start) * k / 5));
     PumpUntil([&] { return tree.GetSelectedCount() == 3; });
-    platform::testing::PumpWx(150);
+    platform::testing::InputHandled();
     EXPECT_TRUE(tree.IsTracking());
     EXPECT_EQ(tree.GetSelectedCount(), 3);
     // The band as the window paints it: the control's drawing through the
@@ -139,7 +136,7 @@ TEST(CherryTreeGui, DrawsTheToolTreeAndARubberBand)
     EXPECT_EQ(tree.GetSelectedCount(), 3);
     EXPECT_EQ(dlg.Count(NM_CLICK), 1);
     dlg.DestroyWindow();
-    platform::testing::PumpWx(50);
+    platform::testing::Settle();
 }
 
 }  // namespace
@@ -160,14 +157,14 @@ TEST(CherryTreeGui, WorkQueuedByAPaintOutlivesItsFreedDialogSafely)
     auto* view = dynamic_cast<platform::WxDialogView*>(dlg->View());
     ASSERT_NE(view, nullptr);
     view->Show(true);
-    platform::testing::PumpWx(200);
+    ASSERT_TRUE(platform::testing::WaitForShown(view->Window()));
     wxWindow* w = view->Widget(kTree);
     ASSERT_NE(w, nullptr);
     w->Refresh();
     w->Update();  // paints now and queues the scroll bar's follow-up
     dlg->DestroyWindow();
     dlg.reset();
-    platform::testing::PumpWx(200);
+    platform::testing::Settle();
     SUCCEED();
 }
 

@@ -50,8 +50,7 @@ protected:
 // What the window shows once it has painted again.
 wxImage Grab(wxWindow* w)
 {
-    w->Refresh();
-    platform::testing::PumpWx(200);
+    EXPECT_TRUE(platform::testing::WaitForPaint(w));
     return platform::testing::ClientPixels(w);
 }
 
@@ -96,13 +95,13 @@ protected:
         m_view->Window()->Move(200, 200);
         m_view->Show(true);
         m_dlg.UserFocus(IDOK);
-        platform::testing::PumpWx(300);
+        ASSERT_TRUE(platform::testing::WaitForShown(m_view->Window()));
     }
     void TearDown() override
     {
         if (m_view) m_view->Show(false);
         m_dlg.DestroyWindow();
-        platform::testing::PumpWx(50);
+        platform::testing::Settle();
     }
     ImagesDlg m_dlg;
     platform::WxDialogView* m_view = nullptr;
@@ -124,14 +123,14 @@ TEST_F(ImagesOnScreen, ArrowButtonRaisedPressedAndDisabled)
 
     // Pressed with the mouse: sunken, and the arrow one pixel right and down.
     wxUIActionSimulator sim;
-    sim.MouseMove(w->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
-    platform::testing::PumpWx(100);
+    ASSERT_TRUE(platform::testing::PointerTo(sim, w->ClientToScreen(wxPoint(size.x / 2, size.y / 2))));
     sim.MouseDown();
-    platform::testing::PumpWx(150);
+    platform::testing::WaitFor([&] { return m_dlg.m_Arrow.IsPressed(); });
     EXPECT_TRUE(m_dlg.m_Arrow.IsPressed());
     const wxImage pressed = Grab(w);
     sim.MouseUp();
-    platform::testing::PumpWx(100);
+    platform::testing::WaitFor([&] { return !m_dlg.m_Arrow.IsPressed(); });
+    platform::testing::InputHandled();
     const Fill down = ArrowFill(pressed);
     EXPECT_LT(Sum(pressed, 0, size.y / 2), Sum(pressed, size.x - 1, size.y / 2) - 60);
     EXPECT_EQ(down.left, up.left + 1);

@@ -54,8 +54,9 @@ protected:
         m_view->Show(true);
         m_dlg.UserFocus(IDOK);
         const wxSize screen = wxGetDisplaySize();
-        m_sim.MouseMove(screen.x - 10, screen.y - 14);  // away from the slider
-        platform::testing::PumpWx(400);
+        // Away from the slider.
+        ASSERT_TRUE(platform::testing::PointerTo(m_sim, wxPoint(screen.x - 10, screen.y - 14)));
+        ASSERT_TRUE(platform::testing::WaitForShown(m_view->Window()));
         m_window = m_view->Widget(2401);
         ASSERT_NE(m_window, nullptr);
         ASSERT_TRUE(m_window->IsShownOnScreen());
@@ -64,12 +65,11 @@ protected:
     {
         if (m_view) m_view->Show(false);
         m_dlg.DestroyWindow();
-        platform::testing::PumpWx(50);
+        platform::testing::Settle();
     }
     wxImage Shot()
     {
-        m_window->Refresh();
-        platform::testing::PumpWx(200);
+        EXPECT_TRUE(platform::testing::WaitForPaint(m_window));
         return ServerPixels(m_window->GetScreenRect());
     }
     static wxImage WholeScreen() { return ServerPixels(wxRect(wxPoint(0, 0), wxGetDisplaySize())); }
@@ -139,17 +139,23 @@ TEST_F(SliderOnScreen, PointerMakesItHotAndTheTipShowsOnlyItsBalloonAndLetsClick
     const wxImage before = WholeScreen();
     const platform::RectF thumb = s.ThumbRect();
     const wxPoint onThumb = ToScreen(thumb.X + thumb.Width / 2, thumb.Y + thumb.Height / 2);
-    m_sim.MouseMove(onThumb);
-    platform::testing::PumpWx(200);
+    ASSERT_TRUE(platform::testing::PointerTo(m_sim, onThumb));
+    platform::testing::WaitFor([&] { return s.State() == CSliderGdiCtrl::kHot; });
     EXPECT_EQ(s.State(), CSliderGdiCtrl::kHot);
     const wxImage hot = Shot();
     const wxPoint c = m_window->ScreenToClient(onThumb);
     EXPECT_GT(At(hot, c.x, c.y).g, At(hot, c.x, c.y).r + 40) << "a green thumb";
 
     m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
-    platform::testing::PumpWx(300);
+    platform::testing::WaitFor([&] { return s.Tip() != nullptr; });
     CTipWnd* tip = s.Tip();
     ASSERT_NE(tip, nullptr);
+    // Shown once the balloon's fill is on the screen.
+    const wxPoint fillAt(tip->m_WindowRect.left + 4,
+                         tip->m_WindowRect.top + static_cast<int>(tip->m_TextRect.Height / 2));
+    platform::testing::WaitFor([&] {
+        return Near(At(ServerPixels(wxRect(fillAt, wxSize(1, 1))), 0, 0), Rgb{255, 255, 0xE0}, 8);
+    });
     EXPECT_EQ(tip->m_Value, CString("50.0"));
     EXPECT_TRUE(tip->m_bPointerBelow);
     const CRect w = tip->m_WindowRect;
@@ -174,21 +180,26 @@ TEST_F(SliderOnScreen, PointerMakesItHotAndTheTipShowsOnlyItsBalloonAndLetsClick
     // ... and a click on it reaches the slider: a press on the thumb, which
     // brings the pointer to the thumb's centre, then its release.
     m_dlg.m_Codes.clear();
-    m_sim.MouseMove(intoBar);
-    platform::testing::PumpWx(100);
+    ASSERT_TRUE(platform::testing::PointerTo(m_sim, intoBar));
     m_sim.MouseDown();
-    platform::testing::PumpWx(100);
+    platform::testing::WaitFor([&] {
+        return s.State() == CSliderGdiCtrl::kActive && std::abs(wxGetMousePosition().y - onThumb.y) <= 1;
+    });
+    platform::testing::InputHandled();
     EXPECT_EQ(s.State(), CSliderGdiCtrl::kActive);
     EXPECT_NEAR(wxGetMousePosition().y, onThumb.y, 1);
     m_sim.MouseUp();
-    platform::testing::PumpWx(100);
+    platform::testing::WaitFor([&] { return !m_dlg.m_Codes.empty() && m_dlg.m_Codes.back() == 4u; });
+    platform::testing::InputHandled();
     ASSERT_FALSE(m_dlg.m_Codes.empty());
     EXPECT_EQ(m_dlg.m_Codes.back(), 4u);
     ASSERT_NE(s.Tip(), nullptr) << "the pointer never left the slider";
 
     // The next right click takes it away, and the screen is as it was.
     m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
-    platform::testing::PumpWx(300);
+    platform::testing::WaitFor([&] { return s.Tip() == nullptr; });
+    platform::testing::Settle();
+    EXPECT_TRUE(platform::testing::WaitForPaint(m_view->Window())) << "the screen repaints where it was";
     EXPECT_EQ(s.Tip(), nullptr);
     const wxImage after = WholeScreen();
     EXPECT_TRUE(Near(screen(after, 4, static_cast<int>(body.Height / 2)),

@@ -36,8 +36,7 @@ platform::Image TakeLaserBitmap(const CString& folder)
 
 TEST_F(CelticDlgGui, PreviewShowsWallsMarkersAndTheTube)
 {
-    frame->m_wndLeftPane.m_wndMechBar.UserClick(1238);  // the palette's "Knots"
-    platform::testing::PumpWx(300);
+    ClickPalette(1238);  // the palette's "Knots"
     CModulePane& pane = frame->m_wndModulePane;
     ASSERT_EQ(pane.OpenModuleType(), 27);
     EXPECT_EQ(pane.m_wndTabs.GetTabLabel(2), CString("Knots"));
@@ -76,8 +75,7 @@ TEST_F(CelticDlgGui, PreviewShowsWallsMarkersAndTheTube)
 TEST_F(CelticDlgGui, LaserGrayscaleWritesTheTubesDepthIntoTheProjectFolder)
 {
     doc->SetTitle("Knots");
-    frame->m_wndLeftPane.m_wndMechBar.UserClick(1238);
-    platform::testing::PumpWx(300);
+    ClickPalette(1238);
     auto* module = dynamic_cast<CCelticDlg*>(frame->m_wndModulePane.m_wndTabs.GetTabWnd(2));
     ASSERT_NE(module, nullptr);
     const CString folder = doc->GetProjectFolder();

@@ -45,8 +45,7 @@ int DarkCentre(const platform::Image& a, const platform::Image& b, double& x, do
 
 TEST_F(PulleyDlgGui, PreviewShowsOneToothSpaceBesideThePulley)
 {
-    frame->m_wndLeftPane.m_wndMechBar.UserClick(1016);  // the palette's "Pulley"
-    platform::testing::PumpWx(200);
+    ClickPalette(1016);  // the palette's "Pulley"
     CModulePane& pane = frame->m_wndModulePane;
     ASSERT_EQ(pane.OpenModuleType(), 13);
     EXPECT_EQ(pane.m_wndTabs.GetTabLabel(2), CString("Pulleys"));
@@ -59,7 +58,7 @@ TEST_F(PulleyDlgGui, PreviewShowsOneToothSpaceBesideThePulley)
         EXPECT_TRUE(dv->Widget(id)->IsShownOnScreen()) << id;
     }
     module->UserSetText(1020, "24");
-    platform::testing::PumpWx(100);
+    Settled();
     // Timed messages fade between the shots below; the comparisons want the drawings only.
     view->m_InfoDisplay.m_Messages.RemoveAll();
     const platform::Image shown = Frames(view, 3);

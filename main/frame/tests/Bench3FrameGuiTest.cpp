@@ -40,7 +40,8 @@ TEST_F(Bench3FrameGui, AutoCutFromTheRibbonIsDrawnAndPostStartsAtSafeHeightOverT
 
     tessarin::Benches().SendToBench(gears);
     frame->Enter3AxisMode();
-    platform::testing::PumpWx(200);
+    platform::testing::Settle();
+    ASSERT_TRUE(platform::testing::WaitForPaint(wx->Frame())) << "the bench's ribbon laid out";
     CWorkBench& bench = view->m_WorkBench;
     ASSERT_EQ(bench.m_Items.GetSize(), 2);
     EXPECT_EQ(frame->m_CurrentTool.m_Name, "Mill 1");
@@ -114,7 +115,7 @@ TEST_F(Bench3FrameGui, OutputOptionsMakeTheirPathsForTheSentGearAndSayWhatTheyAr
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(std::string(e->GetToolTipText().GetString()), o.tip);
         frametest::Frames(view, 1);  // the frame's bookkeeping enables what the item allows
-        platform::testing::PumpWx(30);
+        platform::testing::WaitFor([&] { return wx->ButtonEnabled(e); });
         EXPECT_TRUE(wx->ButtonEnabled(e)) << "enabled for the selected gear";
         ClickRibbon(o.id);
         if (o.paths > 0)

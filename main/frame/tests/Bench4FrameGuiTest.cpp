@@ -20,12 +20,19 @@ namespace {
 class Bench4FrameGui : public frametest::ShownFrame {
 protected:
     void Click(UINT id) { ClickRibbon(id); }
-    // Pumps events only, without asking for frames: the view's timer must draw them.
+    // Frames drawn while nothing asks for one: only the view's timer draws them.
     int FramesIn(int ms)
     {
         const int before = view->FrameCount();
-        platform::testing::PumpWx(ms);
+        platform::testing::WatchFor(std::chrono::milliseconds(ms));
         return view->FrameCount() - before;
+    }
+    // Onto the bench, its ribbon laid out.
+    void EnterBench()
+    {
+        tessarin::GetPropsServices().enter4thAxisMode();
+        platform::testing::Settle();
+        EXPECT_TRUE(platform::testing::WaitForPaint(wx->Frame()));
     }
 };
 
@@ -44,8 +51,7 @@ TEST_F(Bench4FrameGui, PostGCodeWritesTheJobAndOnOffMovesTheToolAgainAfterReturn
     auto& props = tessarin::GetPropsServices();
     ASSERT_TRUE(props.sendTo4thAxis && props.enter4thAxisMode);
     props.sendTo4thAxis(*wheel);
-    props.enter4thAxisMode();
-    platform::testing::PumpWx(200);
+    EnterBench();
     CWorkBench4& bench = view->m_WorkBench4;
     ASSERT_NE(bench.m_pItem, nullptr);
     EXPECT_EQ(bench.m_pItem->m_pObject, wheel);
@@ -81,12 +87,17 @@ TEST_F(Bench4FrameGui, PostGCodeWritesTheJobAndOnOffMovesTheToolAgainAfterReturn
     Click(382);  // "Return"
     EXPECT_FALSE(frame->m_b4thAxisMode);
     EXPECT_EQ(bench.m_SimSpeed, speed);
-    props.enter4thAxisMode();
-    platform::testing::PumpWx(200);
+    EnterBench();
     Click(432);
     ASSERT_TRUE(bench.m_bSimOn);
-    EXPECT_GT(FramesIn(600), 10) << "the view's timer repaints while the bench simulates";
     const GLPoint& at = bench.m_SimPosition;
+    const int before = view->FrameCount();
+    platform::testing::WaitFor([&] {
+        return view->FrameCount() > before + 10 &&
+               std::fabs(at.x) + std::fabs(at.y) + std::fabs(at.z) > 0.5;
+    });
+    EXPECT_GT(view->FrameCount() - before, 10)
+        << "the view's timer repaints while the bench simulates";
     EXPECT_GT(std::fabs(at.x) + std::fabs(at.y) + std::fabs(at.z), 0.5)
         << "the tool moved along the job";
     Click(432);

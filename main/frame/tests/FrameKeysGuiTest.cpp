@@ -110,7 +110,7 @@ TEST_F(FrameKeysGui, AcceleratorsRunTheirCommandsFromTheRibbon)
         app.commands.clear();
         g_previewQueries = 0;
         EXPECT_EQ(Press(c.key, c.ctrl), c.taken) << static_cast<char>(c.key) << c.ctrl;
-        platform::testing::PumpWx(30);
+        platform::testing::Settle();  // a command posted runs now
         EXPECT_EQ(app.commands, c.appCommands) << static_cast<char>(c.key) << c.ctrl;
         EXPECT_EQ(g_previewQueries, c.previewQueries) << static_cast<char>(c.key) << c.ctrl;
     }
@@ -126,11 +126,15 @@ TEST_F(FrameKeysGui, EscapeStopsARecordingWhereverTheFocusIsAndSaysWhereTheMovie
     view->m_InfoDisplay.m_Messages.RemoveAll();
     EXPECT_TRUE(Press(WXK_ESCAPE));
     EXPECT_FALSE(view->IsRecording());
-    platform::testing::PumpWx(100);
+    const CString saved = "Video saved as " + movie + ".";
+    platform::testing::WaitFor([&] {
+        const std::vector<CString> now = Messages();
+        return std::find(now.begin(), now.end(), saved) != now.end();
+    });
     const std::vector<CString> said = Messages();
     const auto canceled = std::find(said.begin(), said.end(), CString("Video Canceled."));
     ASSERT_NE(canceled, said.end());
-    EXPECT_NE(std::find(canceled, said.end(), "Video saved as " + movie + "."), said.end())
+    EXPECT_NE(std::find(canceled, said.end(), saved), said.end())
         << "where the movie went, after why it ended";
     std::string bytes;
     EXPECT_TRUE(platform::ReadWholeFile(movie, bytes));
@@ -140,24 +144,23 @@ TEST_F(FrameKeysGui, EscapeStopsARecordingWhereverTheFocusIsAndSaysWhereTheMovie
 TEST_F(FrameKeysGui, IdleTheViewWaitsForEventsAndDrawsNothing)
 {
     // The start-up lines fade first: the timer runs while they do.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (view->Ticking() && std::chrono::steady_clock::now() < until)
-        platform::testing::PumpWx(50);
+    platform::testing::WaitFor([&] { return !view->Ticking(); }, std::chrono::seconds(30));
     ASSERT_FALSE(view->Ticking()) << "the timer stops once nothing needs it";
     const int before = view->FrameCount();
-    platform::testing::PumpWx(2000);
+    platform::testing::WatchFor(std::chrono::seconds(2));
     EXPECT_EQ(view->FrameCount(), before) << "no redraw in two idle seconds";
     EXPECT_FALSE(view->Ticking());
 
     // A simulation switched on gets its ticks and frames again, and stops them.
     view->ToggleSimulation(false);
     const int simulated = view->FrameCount();
-    platform::testing::PumpWx(300);
+    platform::testing::WaitFor(
+        [&] { return view->Ticking() && view->FrameCount() > simulated; });
     EXPECT_TRUE(view->Ticking());
     EXPECT_GT(view->FrameCount(), simulated);
     view->ToggleSimulation(true);
     view->m_InfoDisplay.m_Messages.RemoveAll();
-    platform::testing::PumpWx(200);
+    platform::testing::WaitFor([&] { return !view->Ticking(); });
     EXPECT_FALSE(view->Ticking());
 }
 

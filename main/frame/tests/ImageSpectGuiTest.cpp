@@ -41,8 +41,7 @@ protected:
 
 TEST_F(ImageSpectGui, OpensFromThePaletteAndShowsBothPicturesWithTheirHistograms)
 {
-    frame->m_wndLeftPane.m_wndMechBar.UserClick(1237);
-    platform::testing::PumpWx(100);
+    ClickPalette(1237);
     ASSERT_EQ(frame->m_wndModulePane.OpenModuleType(), 25);
     ImageSpect* m = Module();
     ASSERT_NE(m, nullptr);

@@ -108,11 +108,13 @@ TEST_F(MainFrameGui, ShowsRibbonPanesAndViewAndSwitchesTheMillingCategory)
     // Waits for the screen to show the change (the page and the view repaint).
     auto waitScreen = [&](auto shows) {
         wxImage img;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        do {
-            platform::testing::PumpWx(50);
-            img = Screenshot();
-        } while (!(img.IsOk() && shows(img)) && std::chrono::steady_clock::now() < until);
+        platform::testing::WaitFor(
+            [&] {
+                platform::testing::WaitForPaint(top, std::chrono::seconds(2));
+                img = Screenshot();
+                return img.IsOk() && shows(img);
+            },
+            std::chrono::seconds(15));
         return img;
     };
     const int mx = viewRect.x + 8, my = viewRect.y + viewRect.height * 3 / 4;
@@ -145,10 +147,10 @@ TEST_F(MainFrameGui, LooksRedrawTheRibbonOnly)
 {
     wxFrame* top = wx->Frame();
     frame->OnApplicationLook(215);
-    platform::testing::PumpWx(400);
+    Settled();
     const wxImage blue = Screenshot();
     frame->OnApplicationLook(216);
-    platform::testing::PumpWx(400);
+    Settled();
     const wxImage black = Screenshot();
     ASSERT_TRUE(blue.IsOk() && black.IsOk());
     const wxRect ribbonRect = In(wx->RibbonBar(), top);

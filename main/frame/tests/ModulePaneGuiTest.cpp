@@ -81,7 +81,7 @@ TEST_F(ModulePaneGui, TheTabsFillThePaneAndARightClickOnTheLogAsksForMenu182)
     EXPECT_EQ(book->GetPageCount(), 2u);
     // The pane's sizer keeps the notebook at the pane's client size as it is resized.
     wx->Frame()->SetSize(1300, 900);
-    platform::testing::PumpWx(100);
+    Settled();
     EXPECT_EQ(book->GetSize(), book->GetParent()->GetClientSize());
 
     platform::ScriptPopupMenu(IDR_LOG_POPUP, 0);
@@ -102,9 +102,9 @@ TEST_F(ModulePaneGui, TheLogShowsWholeLinesThatCameWhileItWasHidden)
     std::string longLine = "Post:";
     while (longLine.size() < 400) longLine += " G01 X12.3456 Y-7.8901 F600";
     for (int i = 0; i < 40; ++i) Pane().LogLine(i == 20 ? CString(longLine.c_str()) : "short");
-    platform::testing::PumpWx(100);
+    Settled();
     Pane().m_wndTabs.SetActiveTab(1);
-    platform::testing::PumpWx(200);
+    Settled();
     auto* log = dynamic_cast<platform::WxDialogView*>(Pane().m_wndLog.View());
     ASSERT_NE(log, nullptr);
     wxWindow* list = log->Widget(CLogListBox::kList);
@@ -151,7 +151,7 @@ TEST_F(ModulePaneGui, RAndF3RegenerateOnlyWhileThePaletteShowsTheModule)
         Take();
         EXPECT_EQ(view->OnKeyDown(c.key), c.posted);
         EXPECT_TRUE(Commands().empty()) << "posted, not run";
-        platform::testing::PumpWx(50);
+        platform::testing::Settle();
         EXPECT_EQ(Commands(), c.posted ? std::vector<std::string>{"command 1025 to 0"}
                                        : std::vector<std::string>{});
         EXPECT_EQ(Pane().LogLines().size(), lines + (c.posted ? 1 : 0));

@@ -44,12 +44,7 @@ protected:
     template <class F>
     bool WaitFor(F done)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done() && std::chrono::steady_clock::now() < until) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(5);
-        }
-        return done();
+        return platform::testing::WaitFor(done);
     }
 };
 
@@ -85,14 +80,11 @@ TEST_F(PaneLayoutGui, ADraggedPaneHeightStaysAcrossABenchVisitAndIsStored)
     const wxRect r = pane->GetScreenRect();
     const wxPoint sash(r.x + r.width / 2, r.y - above);
     wxUIActionSimulator sim;
-    sim.MouseMove(sash);
-    wxTheApp->Yield(true);
+    ASSERT_TRUE(platform::testing::PointerTo(sim, sash));
     sim.MouseDown();
-    wxTheApp->Yield(true);
-    for (int dy = 10; dy <= 60; dy += 10) {
-        sim.MouseMove(sash.x, sash.y - dy);
-        wxTheApp->Yield(true);
-    }
+    platform::testing::InputHandled();
+    for (int dy = 10; dy <= 60; dy += 10)
+        ASSERT_TRUE(platform::testing::PointerTo(sim, wxPoint(sash.x, sash.y - dy)));
     sim.MouseUp();
     ASSERT_TRUE(WaitFor([&] { return pane->GetSize().y >= before + 40; }))
         << "the sash moved the pane: " << before << " -> " << pane->GetSize().y;
@@ -102,7 +94,7 @@ TEST_F(PaneLayoutGui, ADraggedPaneHeightStaysAcrossABenchVisitAndIsStored)
     ASSERT_TRUE(WaitFor([&] { return !pane->IsShownOnScreen(); }));
     frame->ReturnToDesign();
     ASSERT_TRUE(WaitFor([&] { return pane->IsShownOnScreen(); }));
-    platform::testing::PumpWx(50);
+    ASSERT_TRUE(platform::testing::WaitForPaint(wx->Frame())) << "laid out again";
     EXPECT_NEAR(pane->GetSize().y, dragged, 2) << "back at the dragged height";
     EXPECT_NEAR(platform::SettingsStore::Current().GetInt(
                     "Workspace", platform::WxFrameView::PaneSizeEntry(&frame->m_wndModulePane), -1),

@@ -89,7 +89,7 @@ protected:
                 const wxPoint at =
                     page->CalcUnscrolledPosition(page->ScreenToClient(w->GetScreenPosition()));
                 if (uy > 0) page->Scroll(-1, std::max(0, at.y - 4) / uy);
-                platform::testing::PumpWx(30);
+                EXPECT_TRUE(platform::testing::WaitForPaint(page));
                 return page;
             }
         return nullptr;
@@ -107,8 +107,7 @@ protected:
 TEST_F(PhotoMetricsGui, PaletteOpensTheModuleAndTheViewShowsTheMapsAndTheLitRelief)
 {
     doc->SetTitle("Relief");
-    frame->m_wndLeftPane.m_wndMechBar.UserClick(1240);  // the palette's "StereoPhotometry"
-    platform::testing::PumpWx(300);
+    ClickPalette(1240);  // the palette's "StereoPhotometry"
     CModulePane& pane = frame->m_wndModulePane;
     ASSERT_EQ(pane.OpenModuleType(), 33);
     EXPECT_EQ(pane.m_wndTabs.GetTabLabel(2), CString("Stereo Photometrics"));

@@ -72,7 +72,7 @@ TEST(PostDialogGui, ShowsItsListsAndArrowButtons)
         auto* view = dynamic_cast<platform::WxDialogView*>(dlg.View());
         ASSERT_NE(view, nullptr);
         view->Show(true);
-        platform::testing::PumpWx(400);
+        ASSERT_TRUE(platform::testing::WaitForShown(view->Window()));
         const wxRect whole = view->Window()->GetScreenRect();
         EXPECT_LE(whole.GetWidth(), 1366);
         EXPECT_LE(whole.GetHeight(), 768);

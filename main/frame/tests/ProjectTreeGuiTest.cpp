@@ -53,7 +53,7 @@ TEST_F(ProjectTreeGui, ShowsTheDriverBoldAHiddenBodyAndAnEmptyMeshOnRed)
     Add("Empty", 0, -1, 0);
     frame->ShowProjectTab();
     g_pProjectPane->FillTree(145);
-    platform::testing::PumpWx(300);
+    Settled();
     wxTreeCtrl* t = FindTree();
     ASSERT_TRUE(t);
     EXPECT_GT(t->GetSize().GetHeight(), 200);  // the tree fills its tab
@@ -69,7 +69,7 @@ TEST_F(ProjectTreeGui, ShowsTheDriverBoldAHiddenBodyAndAnEmptyMeshOnRed)
 
     // The pixels: red behind the empty mesh's label.
     t->EnsureVisible(empty);
-    platform::testing::PumpWx(300);
+    ASSERT_TRUE(platform::testing::WaitForPaint(t));
     wxRect label;
     ASSERT_TRUE(t->GetBoundingRect(empty, label, true));
     const wxImage shot = Grab(t);
@@ -89,7 +89,7 @@ TEST_F(ProjectTreeGui, ShowsTheDriverBoldAHiddenBodyAndAnEmptyMeshOnRed)
     down.SetPosition(wxPoint(iconX, iconY));
     down.SetEventObject(t);
     t->GetEventHandler()->ProcessEvent(down);
-    platform::testing::PumpWx(100);
+    platform::testing::Settle();
     EXPECT_EQ(hidden->m_Hidden, 0);
     EXPECT_EQ(t->GetItemImage(Item(t, "Hidden")), 0);
 }
@@ -97,7 +97,7 @@ TEST_F(ProjectTreeGui, ShowsTheDriverBoldAHiddenBodyAndAnEmptyMeshOnRed)
 TEST_F(ProjectTreeGui, ToolbarSitsAboveTheTreeAndItsSwitchShowsTheState)
 {
     frame->ShowProjectTab();
-    platform::testing::PumpWx(200);
+    Settled();
     wxTreeCtrl* t = FindTree();
     ASSERT_TRUE(t);
     wxToolBar* tb = nullptr;

@@ -52,7 +52,7 @@ TEST_F(PropsPageGui, ShowsInTheModulePaneAndFollowsTheObject)
     wheel->m_Type = 0;
     doc->m_Database.m_Objects.Add(wheel);
     page.SetObject(wheel);
-    platform::testing::PumpWx(100);
+    platform::testing::WaitFor([&] { return name->GetValue() == "Wheel"; });
     EXPECT_EQ("Wheel", name->GetValue());
 }
 

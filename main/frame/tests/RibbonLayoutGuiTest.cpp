@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "main/cam/Bench3Fields.h"
@@ -84,12 +85,7 @@ protected:
     template <class F>
     bool WaitFor(F done)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done() && std::chrono::steady_clock::now() < until) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(5);
-        }
-        return done();
+        return platform::testing::WaitFor(done);
     }
     int ActiveCategory() const
     {
@@ -190,7 +186,7 @@ protected:
     // Narrows the window until the panel folds.
     bool FoldPanel(platform::WxRibbonPanel* panel)
     {
-        for (int width : {1366, 1280, 1024, 900, 800, 700}) {
+        for (int width : {1366, 1280, 1024, 900, 800, 700, 600, 500, 400}) {
             if (panel->IsMinimised()) break;
             SetWidth(width);
         }
@@ -214,8 +210,7 @@ protected:
         const wxRect r = w->GetScreenRect();
         if (at == wxDefaultPosition) at = wxPoint(r.width / 2, r.height / 2);
         wxUIActionSimulator sim;
-        sim.MouseMove(r.GetPosition() + at);
-        wxTheApp->Yield(true);
+        EXPECT_TRUE(platform::testing::PointerTo(sim, r.GetPosition() + at));
         sim.MouseClick();
         wxTheApp->Yield(true);
     }
@@ -439,8 +434,7 @@ TEST_F(RibbonLayoutGui, AQuickClickAfterEscapeOpensThePanelAgain)
     ASSERT_TRUE(FoldPanel(panel));
     const wxPoint at = panel->GetScreenRect().GetPosition() + panel->GetSize() / 2;
     wxUIActionSimulator sim;
-    sim.MouseMove(at);
-    wxTheApp->Yield(true);
+    ASSERT_TRUE(platform::testing::PointerTo(sim, at));
     sim.MouseClick();
     ASSERT_TRUE(WaitFor([&] { return DropDownShows(panel); }));
     sim.Char(WXK_ESCAPE);
@@ -472,6 +466,89 @@ TEST_F(RibbonLayoutGui, AClickOnAnotherFoldedPanelOpensIt)
     EXPECT_TRUE(DropDownShows(b)) << "and stays open";
     wxUIActionSimulator().Char(WXK_ESCAPE);
     EXPECT_TRUE(WaitFor([&] { return wx->DropDown() == nullptr; }));
+}
+
+// The bench's "Home" folded to its button and opened: whatever changes the
+// category (the palette's other bench, the way back, "Return" in the
+// drop-down itself), the drop-down goes with its page, no window is left over
+// the ribbon, and "Return" is back in its panel and opens from the next
+// bench's "Home" again.
+TEST_F(RibbonLayoutGui, NoDropDownOutlivesItsCategory)
+{
+    auto returnOf = [&](CMFCRibbonCategory* cat) -> CMFCRibbonBaseElement* {
+        for (CMFCRibbonBaseElement* e : frame->m_wndRibbonBar.GetElementsByID(382))
+            if (e->Category() == cat) return e;
+        return nullptr;
+    };
+    auto within = [](const wxWindow* w, const wxWindow* ancestor) {
+        for (; w; w = w->GetParent())
+            if (w == ancestor) return true;
+        return false;
+    };
+    // The bench's "Home", folded and opened; the panel.
+    auto openHome = [&]() -> platform::WxRibbonPanel* {
+        const int home = PanelNamed("Home");
+        EXPECT_GE(home, 0);
+        if (home < 0) return nullptr;
+        platform::WxRibbonPanel* panel = wx->PanelView(ActiveCategory(), home);
+        EXPECT_TRUE(FoldPanel(panel)) << "Home folds on a narrow window";
+        Click(panel);
+        EXPECT_TRUE(WaitFor([&] { return DropDownShows(panel); })) << "Home opens";
+        CMFCRibbonBaseElement* ret = returnOf(frame->m_wndRibbonBar.GetActiveCategory());
+        EXPECT_NE(ret, nullptr);
+        if (ret && wx->DropDown())
+            EXPECT_TRUE(within(wx->ButtonBarOf(ret), wx->DropDown())) << "Return in it";
+        return panel;
+    };
+    // Nothing but the main window on screen, and the panel holds its Return again.
+    auto expectNoneLeft = [&](platform::WxRibbonPanel* panel, CMFCRibbonCategory* cat) {
+        EXPECT_TRUE(WaitFor([&] { return wx->DropDown() == nullptr; })) << "the drop-down goes";
+        Settle();
+        for (wxWindow* top : wxTopLevelWindows)
+            if (top != wx->Frame() && top->IsShownOnScreen())
+                ADD_FAILURE() << "left on screen: \"" << top->GetLabel() << "\" at "
+                              << top->GetScreenRect().x << "," << top->GetScreenRect().y;
+        CMFCRibbonBaseElement* ret = returnOf(cat);
+        ASSERT_NE(ret, nullptr);
+        EXPECT_TRUE(within(wx->ButtonBarOf(ret), panel)) << "Return went back to its panel";
+    };
+    const struct {
+        const char* change;
+        bool fromFourth;  // the 4th-axis bench first, else the 3-axis one
+        std::function<void()> run;
+        int category;  // where it ends
+    } cases[] = {
+        {"the palette's 4th axis", false, [&] { frame->OpenBench4thAxis(); }, 2},
+        {"the palette's 2.5D CNC", true, [&] { frame->OpenBench3Axis(); }, 1},
+        {"back to design", false, [&] { frame->ReturnToDesign(); }, 0},
+        {"Return in the drop-down", true,
+         [&] { ClickButton(returnOf(frame->m_wndRibbonBar.GetActiveCategory())); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        SetWidth(1366);
+        if (c.fromFourth)
+            frame->Enter4thAxisMode();
+        else
+            frame->Enter3AxisMode();
+        Settle();
+        CMFCRibbonCategory* bench = frame->m_wndRibbonBar.GetActiveCategory();
+        platform::WxRibbonPanel* home = openHome();
+        ASSERT_NE(home, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return DropDownShows(home); }));
+        c.run();
+        EXPECT_TRUE(WaitFor([&] { return ActiveCategory() == c.category; }))
+            << "on category " << ActiveCategory();
+        expectNoneLeft(home, bench);
+        if (c.category != 0) {
+            // The new bench's own Home opens with its Return, which leads back.
+            platform::WxRibbonPanel* next = openHome();
+            ASSERT_NE(next, nullptr);
+            ASSERT_NO_FATAL_FAILURE(ClickButton(returnOf(frame->m_wndRibbonBar.GetActiveCategory())));
+            EXPECT_TRUE(WaitFor([&] { return ActiveCategory() == 0; })) << "Return leads back";
+            expectNoneLeft(next, frame->m_wndRibbonBar.GetCategory(c.category));
+        }
+    }
 }
 
 }  // namespace

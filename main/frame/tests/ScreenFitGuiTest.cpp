@@ -168,7 +168,8 @@ TEST_F(ScreenFitGui, EveryRegisteredTemplateFitsTheScreen)
     // Each designer module in its tab of the module pane.
     for (int type = 0; type < 64; ++type) {
         frame->OpenModule(type);
-        platform::testing::PumpWx(60);
+        platform::testing::Settle();
+        ASSERT_TRUE(platform::testing::WaitForPaint(wx->Frame()));
         if (frame->m_wndModulePane.OpenModuleType() == type)
             checkShownPages(("module " + std::to_string(type)).c_str());
     }
@@ -178,7 +179,8 @@ TEST_F(ScreenFitGui, EveryRegisteredTemplateFitsTheScreen)
         if (CMFCTabCtrl* tabs = p->Tabs())
             for (int i = 0; i < tabs->GetTabsNum(); ++i) {
                 tabs->SetActiveTab(i);
-                platform::testing::PumpWx(60);
+                platform::testing::Settle();
+                ASSERT_TRUE(platform::testing::WaitForPaint(wx->Frame()));
                 checkShownPages(("tab " + std::string(tabs->GetTabLabel(i).GetString())).c_str());
             }
 
@@ -201,11 +203,11 @@ TEST_F(ScreenFitGui, EveryRegisteredTemplateFitsTheScreen)
                 !(s.spec.style & ES_MULTILINE))
                 dlg.SetDlgItemText(id, kProbe);
         dlg.ShowWindow(SW_SHOW);
-        platform::testing::PumpWx(80);
+        ASSERT_TRUE(platform::testing::WaitForShown(dv->Window())) << Name(t);
         CheckPage(dlg, *dv, Name(t), true);
         CheckCaptions(*dv, Name(t), true);
         dlg.DestroyWindow();
-        platform::testing::PumpWx(20);
+        platform::testing::Settle();
     }
     // The table is not empty by accident: the palette, the circular gear
     // module and the gear-train calculator are always in it.
@@ -219,7 +221,8 @@ TEST_F(ScreenFitGui, EveryRegisteredTemplateFitsTheScreen)
 TEST_F(ScreenFitGui, MainWindowComesBackWhereItWasLeft)
 {
     wx->Frame()->SetSize(100, 80, 900, 600);
-    platform::testing::PumpWx(100);
+    ASSERT_TRUE(platform::testing::WaitForPaint(wx->Frame()));
+    platform::testing::Settle();
     const wxRect left = wx->Frame()->GetRect();
     platform::SaveProgramWindow(wx->Frame(), "Workspace");
     auto* other = new wxFrame(nullptr, wxID_ANY, "again");

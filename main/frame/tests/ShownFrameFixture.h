@@ -42,11 +42,12 @@ namespace frametest {
 inline platform::Image Frames(CTTView* view, int frames)
 {
     const int before = view->FrameCount();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (view->FrameCount() < before + frames && std::chrono::steady_clock::now() < until) {
-        view->Refresh(false);
-        platform::testing::PumpWx(20);
-    }
+    platform::testing::WaitFor(
+        [&] {
+            view->Refresh(false);
+            return view->FrameCount() >= before + frames;
+        },
+        std::chrono::seconds(30));
     EXPECT_GE(view->FrameCount(), before + frames);
     view->MakeCurrent();
     return view->ReadBack(3);
@@ -120,13 +121,15 @@ protected:
         frame->ShowWindow(SW_SHOW);
         wx->Show(true);
         view->OnInitialUpdate();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (view->FrameCount() < 2 && std::chrono::steady_clock::now() < until) {
-            view->Refresh(false);
-            platform::testing::PumpWx(20);
-        }
+        platform::testing::WaitFor(
+            [&] {
+                view->Refresh(false);
+                return view->FrameCount() >= 2;
+            },
+            std::chrono::seconds(30));
         ASSERT_GE(view->FrameCount(), 2) << "the view draws";
-        platform::testing::PumpWx(300);
+        // The ribbon and the panes painted around it.
+        ASSERT_TRUE(platform::testing::WaitForShown(wx->Frame()));
     }
     void TearDown() override
     {
@@ -134,7 +137,7 @@ protected:
         // nothing to let go, and its loop is not there to run.
         if (!frame) return;
         if (frame->IsWindow()) frame->DestroyWindow();
-        platform::testing::PumpWx(100);
+        platform::testing::Settle();
         frame.reset();
         doc.reset();
         platform::SetBitmapSource(nullptr);
@@ -152,10 +155,22 @@ protected:
         for (CMFCRibbonBaseElement* e : frame->m_wndRibbonBar.GetElementsByID(id))
             if (e->Category() == frame->m_wndRibbonBar.GetActiveCategory()) {
                 e->UserClick();
-                platform::testing::PumpWx(50);
+                platform::testing::Settle();
                 return;
             }
         ADD_FAILURE() << "no element " << id << " on the active page";
+    }
+    // A palette button clicked; back once what it opened is laid out and painted.
+    void ClickPalette(UINT id)
+    {
+        frame->m_wndLeftPane.m_wndMechBar.UserClick(id);
+        Settled();
+    }
+    // Everything posted handled and the frame laid out and painted again.
+    void Settled()
+    {
+        platform::testing::Settle();
+        EXPECT_TRUE(platform::testing::WaitForPaint(wx->Frame())) << "the frame paints";
     }
     // 1200x850, or less on a smaller screen: shots of the frame read only
     // what lies on the screen.

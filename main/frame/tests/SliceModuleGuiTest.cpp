@@ -39,8 +39,7 @@ protected:
 
 TEST_F(SliceModuleGui, OpensFromThePaletteAndDrawsTheSplitViewOnceSliced)
 {
-    frame->m_wndLeftPane.m_wndMechBar.UserClick(1239);
-    platform::testing::PumpWx(100);
+    ClickPalette(1239);
     ASSERT_EQ(frame->m_wndModulePane.OpenModuleType(), 32);
     CSliceModule* m = Module();
     ASSERT_NE(m, nullptr);

@@ -38,11 +38,12 @@ platform::GLCanvasBase* CanvasOf(const CToolPreviewWnd& w)
 platform::Image Frames(platform::GLCanvasBase* canvas, int frames)
 {
     const int before = canvas->FrameCount();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (canvas->FrameCount() < before + frames && std::chrono::steady_clock::now() < until) {
-        canvas->Refresh(false);
-        platform::testing::PumpWx(20);
-    }
+    platform::testing::WaitFor(
+        [&] {
+            canvas->Refresh(false);
+            return canvas->FrameCount() >= before + frames;
+        },
+        std::chrono::seconds(20));
     EXPECT_GE(canvas->FrameCount(), before + frames);
     return canvas->ReadBack(3);
 }
@@ -93,18 +94,20 @@ protected:
         sizer->Add(place, 0);
         frame->SetSizerAndFit(sizer);
         frame->Show();
-        platform::testing::PumpWx(100);
+        ASSERT_TRUE(platform::testing::WaitForShown(frame));
         ASSERT_TRUE(preview.CreateIn(place));
         auto* fill = new wxBoxSizer(wxVERTICAL);
         fill->Add(preview.Canvas(), 1, wxEXPAND);
         place->SetSizer(fill);
         place->Layout();
-        platform::testing::PumpWx(100);
+        ASSERT_TRUE(platform::testing::WaitFor(
+            [&] { return preview.Canvas()->GetClientSize() == place->GetClientSize(); }));
+        ASSERT_TRUE(platform::testing::WaitForPaint(frame));
     }
     void TearDown() override
     {
         frame->Destroy();
-        platform::testing::PumpWx(50);
+        platform::testing::Settle();
         g_bMetric = m_metric;
     }
     // The shipped cutter section as contour 0, then the builder's shape of that type.
@@ -148,7 +151,7 @@ TEST_F(ToolPreviewWndGui, EmptyWindowIsBlackAndTheAspectFollowsTheLongerSide)
     // A square window keeps both at 1.
     place->SetMinSize(wxSize(120, 120));
     frame->Fit();
-    platform::testing::PumpWx(100);
+    platform::testing::WaitFor([&] { return preview.Canvas()->GetClientSize() == wxSize(120, 120); });
     Frames(CanvasOf(preview), 1);
     EXPECT_EQ(preview.m_Width, 120);
     EXPECT_DOUBLE_EQ(preview.m_AspectX, 1.0);
@@ -204,7 +207,7 @@ TEST(ToolCribPreviewGui, TheCutterTurnsOnTheDialogsTimer)
         auto* view = dynamic_cast<platform::WxDialogView*>(dlg.View());
         ASSERT_NE(view, nullptr);
         view->Show(true);
-        platform::testing::PumpWx(400);
+        ASSERT_TRUE(platform::testing::WaitForShown(view->Window()));
         const wxRect whole = view->Window()->GetScreenRect();
         EXPECT_LE(whole.GetWidth(), 1366);
         EXPECT_LE(whole.GetHeight(), 768);
@@ -227,7 +230,7 @@ TEST(ToolCribPreviewGui, TheCutterTurnsOnTheDialogsTimer)
         }
         // A few 100 ms ticks of the dialog's own timer, without repaints asked here.
         const int frames = canvas->FrameCount();
-        platform::testing::PumpWx(600);
+        platform::testing::WaitFor([&] { return canvas->FrameCount() >= frames + 3; });
         EXPECT_GE(canvas->FrameCount(), frames + 3) << "each tick repaints";
         canvas->MakeCurrent();
         const platform::Image later = canvas->ReadBack(3);

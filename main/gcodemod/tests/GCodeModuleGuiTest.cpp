@@ -66,7 +66,7 @@ TEST_F(GCodeModuleGui, OpensFromTheModuleTableAndDrawsBothMachineSetUps)
     doc->m_Database.ComputeObjectBounds(gear);
 
     frame->OpenModule(22);
-    platform::testing::PumpWx(200);
+    Settled();
     CModulePane& pane = frame->m_wndModulePane;
     ASSERT_EQ(pane.OpenModuleType(), 22);
     EXPECT_EQ(pane.m_wndTabs.GetTabLabel(2), CString("GCode Processing"));
@@ -86,7 +86,8 @@ TEST_F(GCodeModuleGui, OpensFromTheModuleTableAndDrawsBothMachineSetUps)
     const platform::Image empty = Frames(view, 2);
     gear->m_Selected = 1;
     pane.PostCommand(1026);
-    platform::testing::PumpWx(100);
+    platform::testing::WaitFor([&] { return module->m_pObject == gear; });
+    platform::testing::Settle();
     ASSERT_EQ(module->m_pObject, gear);
     module->UserClick(1122);
     const platform::Image flat = Frames(view, 3);
@@ -107,7 +108,7 @@ TEST_F(GCodeModuleGui, OpensFromTheModuleTableAndDrawsBothMachineSetUps)
     EXPECT_GT(frametest::ChangedPixels(fourth, flat), 2000)
         << "the blank in the chuck instead of the stock";
     frame->OpenModule(-1);
-    platform::testing::PumpWx(100);
+    Settled();
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(DialDlgGui, ListsTheInstalledFontsAndShowsTheLastOne)
     ASSERT_NE(view, nullptr);
     view->Window()->Move(100, 100);
     view->Show(true);
-    platform::testing::PumpWx(400);
+    ASSERT_TRUE(platform::testing::WaitForShown(view->Window()));
     const wxSize size = view->Window()->GetSize();
     EXPECT_LE(size.x, 1366);
     EXPECT_LE(size.y, 768);
@@ -52,7 +52,7 @@ TEST(DialDlgGui, ListsTheInstalledFontsAndShowsTheLastOne)
 
     // The field shows the name: dark letters on its light ground.
     combo->SelectNone();
-    platform::testing::PumpWx(200);
+    ASSERT_TRUE(platform::testing::WaitForPaint(combo));
     const wxImage shot = platform::testing::ServerPixels(combo->GetScreenRect());
     int dark = 0;
     for (int y = 0; y < shot.GetHeight(); ++y)
@@ -62,7 +62,7 @@ TEST(DialDlgGui, ListsTheInstalledFontsAndShowsTheLastOne)
 
     view->Show(false);
     dlg.DestroyWindow();
-    platform::testing::PumpWx(50);
+    platform::testing::Settle();
 }
 
 }  // namespace

@@ -19,17 +19,14 @@ class FirstPlacementGui : public frametest::ShownFrame {
 protected:
     CRoundDlg* OpenCircular()
     {
-        frame->m_wndLeftPane.m_wndMechBar.UserClick(1017);
-        platform::testing::PumpWx(200);
+        ClickPalette(1017);
         EXPECT_EQ(view->m_ModuleViewMode, 1) << "the palette has the focus";
         return g_pRoundDlg;
     }
     // Waits, without any input, until nothing is pending any more.
     bool Placed()
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (Db().m_pPending && std::chrono::steady_clock::now() < until)
-            platform::testing::PumpWx(20);
+        platform::testing::WaitFor([&] { return !Db().m_pPending; });
         return !Db().m_pPending && tessarin::View().mode == 0;
     }
     C3DDatabase& Db() { return doc->m_Database; }
@@ -54,7 +51,10 @@ TEST_F(FirstPlacementGui, WheelFromTheDesignerGoesToTheOriginAtOnce)
     ASSERT_TRUE(view->m_bSimulating);
     const double angle = wheel->m_Angle;
     const int before = view->FrameCount();
-    platform::testing::PumpWx(2000);
+    // Frames the timer draws, the test asking for none.
+    platform::testing::WaitFor(
+        [&] { return view->FrameCount() - before >= 50 && wheel->m_Angle != angle; },
+        std::chrono::seconds(20));
     EXPECT_GE(view->FrameCount() - before, 50);
     EXPECT_NE(wheel->m_Angle, angle);
     ClickRibbon(ID_SIMULATE);

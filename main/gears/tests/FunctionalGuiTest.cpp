@@ -39,8 +39,7 @@ TEST_F(FunctionalGui, PaletteOpensTheModuleWithBothGearsGraphsAndCutterInset)
 {
     const platform::Image project = Frames(view, 2);
 
-    frame->m_wndLeftPane.m_wndMechBar.UserClick(1022);
-    platform::testing::PumpWx(200);
+    ClickPalette(1022);
     CModulePane& pane = frame->m_wndModulePane;
     ASSERT_EQ(pane.OpenModuleType(), 31);
     EXPECT_EQ(pane.m_wndTabs.GetTabLabel(2), CString("Functional"));

@@ -40,8 +40,7 @@ TEST_F(HypoDlgGui, PaletteOpensTheModuleAndTheViewDrawsCagePinsAndSpur)
 {
     const platform::Image project = Frames(view, 2);
 
-    frame->m_wndLeftPane.m_wndMechBar.UserClick(1024);
-    platform::testing::PumpWx(200);
+    ClickPalette(1024);
     CModulePane& pane = frame->m_wndModulePane;
     ASSERT_EQ(pane.OpenModuleType(), 1);
     ASSERT_EQ(pane.m_wndTabs.GetTabsNum(), 3);
@@ -85,8 +84,7 @@ TEST_F(HypoDlgGui, PaletteOpensTheModuleAndTheViewDrawsCagePinsAndSpur)
     // Another module replaces this one: its settings are written on the way out.
     module->SetDlgItemText(1030, "14");
     module->UserClick(1023);
-    frame->m_wndLeftPane.m_wndMechBar.UserClick(1021);
-    platform::testing::PumpWx(200);
+    ClickPalette(1021);
     ASSERT_EQ(pane.OpenModuleType(), 2);
     EXPECT_EQ(GetProfileString("Settings", "HypoWTeeth", ""), CString("14.0000"));
 }

@@ -47,8 +47,7 @@ TEST_F(NonCircGui, PaletteOpensTheModuleAndTheViewDrawsThePairWithTheCutterInset
 {
     const platform::Image project = Frames(view, 2);
 
-    frame->m_wndLeftPane.m_wndMechBar.UserClick(1021);
-    platform::testing::PumpWx(200);
+    ClickPalette(1021);
     CModulePane& pane = frame->m_wndModulePane;
     ASSERT_EQ(pane.OpenModuleType(), 2);
     ASSERT_EQ(pane.m_wndTabs.GetTabsNum(), 3);

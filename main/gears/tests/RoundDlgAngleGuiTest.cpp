@@ -42,29 +42,34 @@ TEST_F(RoundDlgAngleGui, TypedAnglesKeepTwoDecimalsAndNoSign)
     view->Window()->SetSize(hostView->Window()->GetClientSize());
     hostView->Show(true);
     view->Show(true);
-    platform::testing::PumpWx(300);
+    ASSERT_TRUE(platform::testing::WaitForShown(view->Window()));
 
     // The "Helical/Bevel Angles" edits may be disabled for a spur pair: enable one.
     dlg.GetDlgItem(1066)->EnableWindow(TRUE);
-    platform::testing::PumpWx(50);
+    platform::testing::Settle();
     auto* edit = dynamic_cast<wxTextCtrl*>(view->Widget(1066));
     ASSERT_NE(edit, nullptr);
     ASSERT_TRUE(edit->IsShownOnScreen());
     edit->SetFocus();
     edit->ChangeValue("");
-    platform::testing::PumpWx(100);
+    platform::testing::WaitFor([&] { return wxWindow::FindFocus() == edit; });
+    platform::testing::Settle();
 
     platform::CountingSoundSink sounds;
     wxUIActionSimulator sim;
     sim.Text("-");
-    platform::testing::PumpWx(150);
+    platform::testing::InputHandled();
     EXPECT_EQ(edit->GetValue(), "");
     sim.Char(WXK_NUMPAD_SUBTRACT);
-    platform::testing::PumpWx(150);
+    platform::testing::WaitFor([&] { return sounds.Count("SystemExclamation") >= 1; });
+    platform::testing::InputHandled();
     EXPECT_EQ(edit->GetValue(), "");
     EXPECT_EQ(sounds.Count("SystemExclamation"), 1) << "the keypad's minus is refused";
     sim.Text("45.678");
-    platform::testing::PumpWx(300);
+    platform::testing::WaitFor([&] {
+        return edit->GetValue() == "45.67" && sounds.Count("SystemExclamation") >= 2;
+    });
+    platform::testing::InputHandled();
     EXPECT_EQ(edit->GetValue(), "45.67");
     EXPECT_EQ(dlg.Control(1066).text, CString("45.67"));
     EXPECT_EQ(sounds.Count("SystemExclamation"), 2);
@@ -73,9 +78,10 @@ TEST_F(RoundDlgAngleGui, TypedAnglesKeepTwoDecimalsAndNoSign)
     // to two decimals.
     ASSERT_TRUE(platform::Clipboard().SetText("  12.345abc"));
     edit->SetSelection(-1, -1);
-    platform::testing::PumpWx(50);
+    platform::testing::Settle();
     sim.Char('v', wxMOD_CONTROL);
-    platform::testing::PumpWx(300);
+    platform::testing::WaitFor([&] { return edit->GetValue() == "12.34"; });
+    platform::testing::InputHandled();
     EXPECT_EQ(edit->GetValue(), "12.34");
     EXPECT_EQ(dlg.Control(1066).text, CString("12.34"));
 
@@ -83,7 +89,7 @@ TEST_F(RoundDlgAngleGui, TypedAnglesKeepTwoDecimalsAndNoSign)
     hostView->Show(false);
     dlg.DestroyWindow();
     hostDlg.DestroyWindow();
-    platform::testing::PumpWx(50);
+    platform::testing::Settle();
 }
 
 }  // namespace

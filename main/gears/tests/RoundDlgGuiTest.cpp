@@ -33,8 +33,7 @@ TEST_F(RoundDlgGui, PaletteOpensTheModuleAndTheViewDrawsItsPreview)
     const platform::Image project = Frames(view, 2);
 
     // The palette's "Circular" button.
-    frame->m_wndLeftPane.m_wndMechBar.UserClick(1017);
-    platform::testing::PumpWx(200);
+    ClickPalette(1017);
     CModulePane& pane = frame->m_wndModulePane;
     ASSERT_EQ(pane.OpenModuleType(), 0);
     ASSERT_EQ(pane.m_wndTabs.GetTabsNum(), 3);

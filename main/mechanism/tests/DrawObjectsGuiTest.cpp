@@ -7,6 +7,7 @@
 
 #include "platform/gl/GLCanvasBase.h"
 #include "platform/gl/OffscreenContext.h"
+#include "platform/testing/WxWait.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -157,7 +158,7 @@ TEST(DrawObjectsGui, SmallTrainInTheCanvasShowsOpaqueTransparentAndPlateAlpha)
     // under Xvfb the context of a window not yet mapped failed once.
     auto* frame = new wxFrame(nullptr, wxID_ANY, "mechanism", wxDefaultPosition, wxDefaultSize);
     frame->Show();
-    wxTheApp->Yield(true);
+    ASSERT_TRUE(platform::testing::WaitForShown(frame));
     auto* canvas = new SceneCanvas(frame, db);
     canvas->SetMinSize(wxSize(kSize, kSize));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -203,7 +204,7 @@ TEST(DrawObjectsGui, SmallTrainInTheCanvasShowsOpaqueTransparentAndPlateAlpha)
     EXPECT_NE(gear->m_ListId, 0u);
     EXPECT_EQ(hidden->m_ListId, 0u);
     frame->Destroy();
-    wxTheApp->Yield(true);
+    platform::testing::Settle();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "main/viewwin/tests/ViewGuiFixture.h"
 #include "platform/gl/GLCanvasBase.h"
+#include "platform/testing/WxWait.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ protected:
     void TearDown() override
     {
         if (wnd) wnd->Destroy();
-        wxTheApp->Yield(true);
+        platform::testing::Settle();
         g_FlashCaptureTime = 0.0;
         g_FlashPaintPhase = 0;
     }

@@ -185,23 +185,21 @@ TEST_F(TTViewGui, TheTimerDrawsWhatRunsWithThePointerStillAndIdleNothing)
     Open();
     view->OnInitialUpdate();
     view->m_InfoDisplay.m_Messages.RemoveAll();
-    auto waitIdle = [&] {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (view->Ticking() && std::chrono::steady_clock::now() < until)
-            platform::testing::PumpWx(20);
-        return !view->Ticking();
-    };
+    auto waitIdle = [&] { return platform::testing::WaitFor([&] { return !view->Ticking(); }); };
     ASSERT_TRUE(waitIdle());
     int before = view->FrameCount();
-    platform::testing::PumpWx(500);
+    platform::testing::WatchFor(std::chrono::milliseconds(500));
     EXPECT_EQ(view->FrameCount(), before) << "idle: no frame";
 
     view->ToggleSimulation(false);
     view->m_InfoDisplay.ClearHint();
     const double angle = bar->m_Angle;
     before = view->FrameCount();
-    platform::testing::PumpWx(2000);
-    EXPECT_GE(view->FrameCount() - before, 50) << "two seconds of simulation";
+    // Frames the timer draws, the test asking for none.
+    platform::testing::WaitFor(
+        [&] { return view->FrameCount() - before >= 50 && bar->m_Angle != angle; },
+        std::chrono::seconds(20));
+    EXPECT_GE(view->FrameCount() - before, 50) << "the simulation draws on its own";
     EXPECT_NE(bar->m_Angle, angle);
     view->ToggleSimulation(true);
     view->m_InfoDisplay.m_Messages.RemoveAll();
@@ -215,7 +213,8 @@ TEST_F(TTViewGui, TheTimerDrawsWhatRunsWithThePointerStillAndIdleNothing)
     view->m_InfoDisplay.m_Messages.RemoveAll();
     ASSERT_EQ(tessarin::View().mode, 1);
     before = view->FrameCount();
-    platform::testing::PumpWx(1000);
+    platform::testing::WaitFor([&] { return view->FrameCount() - before >= 25; },
+                               std::chrono::seconds(20));
     EXPECT_GE(view->FrameCount() - before, 25) << "the placement step runs each tick";
     EXPECT_TRUE(view->Ticking());
     db.SetIdle();

@@ -19,6 +19,7 @@
 #include "platform/media/ImageIO.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/ToolkitWarnings.h"
+#include "platform/testing/WxWait.h"
 
 namespace viewtest {
 
@@ -64,7 +65,7 @@ protected:
     void TearDown() override
     {
         if (frame) frame->Destroy();
-        wxTheApp->Yield(true);
+        platform::testing::Settle();
         GetMechanismServices().DrawObjects = nullptr;
         tessarin::GetViewServices() = tessarin::ViewServices{};
         g_db = nullptr;
@@ -75,7 +76,7 @@ protected:
     {
         frame = new wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxDefaultSize);
         frame->Show();
-        wxTheApp->Yield(true);
+        ASSERT_TRUE(platform::testing::WaitForShown(frame));
         view = MakeView(frame);
         view->SetMinSize(wxSize(kW, kH));
         auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "older/dialogs/output/PocketToolpath.h"
 #include "older/engine/GLPoint.h"
 #include "platform/core/Array.h"
 #include "platform/ui/Controls.h"
@@ -150,6 +151,7 @@ public:
     int m_view = 0;
     double m_taper = 0;
     double m_shaftOffset = 0;
+    PocketGcodeWriter m_pocketWriter;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -1,6 +1,8 @@
 #include "older/dialogs/output/GearTap.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "older/dialogs/output/OutputMan.h"
 #include "older/engine/GearSolid.h"
@@ -8,6 +10,7 @@
 #include "older/engine/Simplify.h"
 #include "platform/core/ControllerLink.h"
 #include "platform/core/Process.h"
+#include "platform/core/Prompt.h"
 
 namespace {
 constexpr double kFullTurn = 6.2831853076;
@@ -38,7 +41,6 @@ void Copy(CArray<GLPoint>& to, const CArray<GLPoint>& from)
 }  // namespace
 
 namespace tessarina {
-
 void SetTapClock(std::function<std::time_t()> clock) { Clock() = std::move(clock); }
 
 CString TapDateLine()
@@ -100,6 +102,8 @@ void WriteGearTap(GearSolid& part, COutputMan& m)
     if (plate && !part.m_visible) return;
     const bool rack = part.m_kind == 12 && p.m_subStyle == 3;
     const bool pinWheel = part.m_kind == 3;
+    if (p.m_escapementKind == 1) WritePawlTap(part, m);
+    if (p.m_escapementKind == 2) WriteGrassPawlTap(part, m);
     const CString path = m.PartPath(part, ".tap");
     const CString name = CommentSafe(part.m_name);
 
@@ -273,6 +277,173 @@ void WriteGearTap(GearSolid& part, COutputMan& m)
     file.WriteString("   ( End of Gear ncfile output. )  \n  ");
     if (!commit()) return;
     HandOffTap(m, path);
+}
+
+}  // namespace tessarina
+
+namespace {
+
+struct EscapementFile {
+    const char* suffix;
+    const char* secondLine;  // null: none
+    const char* openFailed;
+};
+const EscapementFile kPawl{"-Pawl.tap", "   (     Escapement    )  \n  ",
+                           " GCode Pawl File creation failed."};
+const EscapementFile kGrassPawl{"-GrassPawl.tap",
+                                "   (     Grasshopper Escapement Rocker Pawl   )  \n  ",
+                                " GCode Grasshopper Pawl File creation failed."};
+const EscapementFile kLeftLink{"-LeftLink.tap",
+                               "   (    Grasshopper Left Foot  Escapement    )  \n  ",
+                               " GCode Grasshopper Left Link File creation failed."};
+const EscapementFile kRightLink{"-RightLink.tap", nullptr,
+                                " GCode Grasshopper Right Link File creation failed."};
+
+struct PivotHole {
+    const char* comment;
+    double x, y;
+};
+
+double PivotDiameter(const GearSolid& part) { return part.m_profile.m_escapeGeometry[9]; }
+double PalletDepth(const GearSolid& part) { return -part.m_profile.m_escapeGeometry[10]; }
+
+// Offered before the first hole when the pallets differ from the programmed depth.
+bool AskPalletDepth(const GearSolid& part, const COutputMan& m)
+{
+    const double pallet = PalletDepth(part);
+    if (m.m_finalDepth == pallet) return false;
+    CString text;
+    text.Format(" Use Pallet Depth of %.4f instead of programmed depth of %.4f?", pallet,
+                m.m_finalDepth);
+    return platform::Prompts().Message(text, "Thicker Pallets?", MB_YESNO) == IDYES;
+}
+
+// One escapement part's file: its pivot holes, then its outline. True when
+// the file was completed and put in place.
+bool WriteEscapementFile(GearSolid& part, COutputMan& m, const EscapementFile& spec,
+                         const std::vector<PivotHole>& holes, const CArray<GLPoint>& outline,
+                         const char* shapeMessage, double depth, bool handOff)
+{
+    tessarina::Services& svc = tessarina::GetServices();
+    const GearProfileBlock& p = part.m_profile;
+    const CString path = m.PartPath(part, spec.suffix);
+    TapFile file;
+    auto commit = [&] {
+        if (file.Commit(path)) return true;
+        svc.SetStatusText(spec.openFailed, true);
+        return false;
+    };
+    PocketGcodeWriter& w = m.m_pocketWriter;
+    auto cut = [&](bool inside, const CArray<GLPoint>& o) {
+        return w.WritePocketToolpath(&file, inside, &o, m.m_climbMill != 0, m.m_toolDiameter * 0.5,
+                                     depth, m.m_cutPerPass, m.m_safeZ);
+    };
+    w.m_roundedCorners = false;
+    file.WriteString("   ( Tessarin Motion Gcode Gear File )  \n  ");
+    if (spec.secondLine) file.WriteString(spec.secondLine);
+    file.WriteString(tessarina::TapDateLine().GetString());
+    file.WriteFormat("( Gear:  ----------------------------- %s )\n ",
+                     tessarina::CommentSafe(part.m_name).GetString());
+    file.WriteFormat("( Tool Diameter: %.4f )\n ", m.m_toolDiameter);
+    file.WriteString("\n\n\n");
+    file.WriteString(tessarina::TapVersionLine().GetString());
+    file.WriteString("\n\n");
+    file.WriteFormat("G90.1 T%dM6  \n ", m.m_toolNumber);
+    file.WriteFormat("%sG0 Z%.4f \n ", p.m_metric ? "G21 " : "G20 ", m.m_safeZ);
+    g_PocketPlungeFeed = m.m_plungeRate;
+    g_PocketFeed = m.m_feedRate;
+    file.WriteFormat("F %.2f M3 S%.4d \n ", m.m_feedRate, m.m_spindleSpeed);
+    const int total = std::max(0, p.m_decorationCount) + 3;
+    svc.ReportProgress(0, total);
+
+    const double d = PivotDiameter(part);
+    for (const PivotHole& h : holes) {
+        file.WriteString(h.comment);
+        CArray<GLPoint> circle;
+        if (d > 0)
+            for (int k = 0; k < 50 && k * 0.125663706152 < kFullTurn; ++k) {
+                const double a = k * 0.125663706152;
+                circle.Add(GLPoint(h.x + d * 0.5 * std::cos(a), h.y + d * 0.5 * std::sin(a)));
+            }
+        g_PocketComputeScale = 1e-6;
+        if (!cut(true, circle)) {
+            CString s;
+            s.Format("%s Gcoding failed on Pawl Shaft Hole. Check Tool size.. ",
+                     part.m_name.GetString());
+            svc.SetStatusText(s, true);
+            file.WriteString("(Error, processing halted on shaft hole. Tool too large?. )\n");
+            commit();
+            return false;
+        }
+    }
+
+    svc.ReportProgress(7, 9);
+    if (outline.GetSize() > 0) {
+        Copy(part.m_work, outline);
+        SimplifyOutline(part.m_work, p.m_metric);
+        g_PocketComputeScale = 1e-6;
+        file.WriteString("( Escapement - Pawl ) \n");
+        if (!cut(false, part.m_work)) {
+            g_PocketComputeScale = 0.001;
+            if (!cut(false, part.m_work)) {
+                CString s;
+                s.Format(shapeMessage, part.m_name.GetString());
+                svc.SetStatusText(s, true);
+                file.WriteString("(Error, processing halted on Pawl Shape. Tool too large?.)\n");
+                commit();
+                return false;
+            }
+        }
+    }
+    svc.ReportProgress(0, 1);
+    file.WriteString("   M5  \n  ");
+    file.WriteString("   M30  \n  ");
+    file.WriteString("   ( End of Gear ncfile output. )  \n  ");
+    if (!commit()) return false;
+    if (handOff) tessarina::HandOffTap(m, path);
+    return true;
+}
+
+}  // namespace
+
+namespace tessarina {
+
+void WritePawlTap(GearSolid& part, COutputMan& m)
+{
+    const double depth = AskPalletDepth(part, m) ? PalletDepth(part) : m.m_finalDepth;
+    WriteEscapementFile(part, m, kPawl, {{"(Shaft Hole.) \n", 0, 0}}, part.m_pawlOutline,
+                        "(%s Gcoding failed on Pawl Shape. Check Tool size.. )\n", depth, true);
+}
+
+void WriteGrassPawlTap(GearSolid& part, COutputMan& m)
+{
+    const bool pallet = AskPalletDepth(part, m);
+    const CArray<GLPoint>& pv = part.m_pivots;
+    std::vector<PivotHole> holes{{"(Shaft Hole. -- Pendulum) \n", 0, 0}};
+    if (pv.GetSize() >= 3)
+        holes.push_back({"(Shaft Hole. -- Left Foot) \n", pv[1].x - pv[2].x, pv[1].y - pv[2].y});
+    if (pv.GetSize() >= 4)
+        holes.push_back({"(Shaft Hole. -- Right Claw) \n", pv[3].x - pv[2].x, pv[3].y - pv[2].y});
+    if (!WriteEscapementFile(part, m, kGrassPawl, holes, part.m_rockerOutline,
+                             "(%s Gcoding failed on Rocker Pawl Shape. Check Tool size.. )\n",
+                             pallet ? PalletDepth(part) : m.m_finalDepth, true))
+        return;
+    WriteLeftLinkTap(part, m, pallet);
+    WriteRightLinkTap(part, m, pallet);
+}
+
+void WriteLeftLinkTap(GearSolid& part, COutputMan& m, bool palletDepth)
+{
+    WriteEscapementFile(part, m, kLeftLink, {{"(Shaft Hole.) \n", 0, 0}}, part.m_footOutline,
+                        "(%s Gcoding failed on Pawl Shape. Check Tool size.. )\n",
+                        palletDepth ? PalletDepth(part) : m.m_finalDepth, false);
+}
+
+void WriteRightLinkTap(GearSolid& part, COutputMan& m, bool palletDepth)
+{
+    WriteEscapementFile(part, m, kRightLink, {{"(Shaft Hole.) \n", 0, 0}}, part.m_clawOutline,
+                        "(%s Gcoding failed on Pawl Shape. Check Tool size.. )\n",
+                        palletDepth ? PalletDepth(part) : m.m_finalDepth, false);
 }
 
 void InstallGcodeWriters() { Writers().writeGearTap = WriteGearTap; }

@@ -32,6 +32,14 @@ void HandOffTap(const COutputMan& manager, const CString& path);
 // Writes the part's .tap file: holes, spokes, pins, then the teeth.
 void WriteGearTap(GearSolid& part, COutputMan& manager);
 
+// An escapement's own parts, each in a file of its own: the Graham pawl, the
+// grasshopper's rocker pawl (which writes the two link files after it), and
+// its left foot and right claw.
+void WritePawlTap(GearSolid& part, COutputMan& manager);
+void WriteGrassPawlTap(GearSolid& part, COutputMan& manager);
+void WriteLeftLinkTap(GearSolid& part, COutputMan& manager, bool palletDepth);
+void WriteRightLinkTap(GearSolid& part, COutputMan& manager, bool palletDepth);
+
 // Fills the G-code entries of the output run's writer table.
 void InstallGcodeWriters();
 

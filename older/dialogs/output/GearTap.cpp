@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "older/dialogs/output/Axis4Tap.h"
 #include "older/dialogs/output/OutputMan.h"
 #include "older/engine/GearSolid.h"
 #include "older/engine/Services.h"
@@ -43,6 +44,8 @@ void Copy(CArray<GLPoint>& to, const CArray<GLPoint>& from)
 namespace tessarina {
 void SetTapClock(std::function<std::time_t()> clock) { Clock() = std::move(clock); }
 
+std::time_t TapClockNow() { return Clock() ? Clock()() : std::time(nullptr); }
+
 CString TapDateLine()
 {
     static const char* const kDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
@@ -50,7 +53,7 @@ CString TapDateLine()
     static const char* const kMonths[] = {"January", "February", "March",     "April",
                                           "May",     "June",     "July",      "August",
                                           "September", "October", "November", "December"};
-    const std::time_t now = Clock() ? Clock()() : std::time(nullptr);
+    const std::time_t now = TapClockNow();
     std::tm t{};
     localtime_r(&now, &t);
     CString s;
@@ -446,6 +449,10 @@ void WriteRightLinkTap(GearSolid& part, COutputMan& m, bool palletDepth)
                         palletDepth ? PalletDepth(part) : m.m_finalDepth, false);
 }
 
-void InstallGcodeWriters() { Writers().writeGearTap = WriteGearTap; }
+void InstallGcodeWriters()
+{
+    Writers().writeGearTap = WriteGearTap;
+    Writers().write4thAxisTap = Write4thAxisTap;
+}
 
 }  // namespace tessarina

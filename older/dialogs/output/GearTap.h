@@ -13,6 +13,8 @@ namespace tessarina {
 
 // The clock of the date lines (tests fix it); null restores the real one.
 void SetTapClock(std::function<std::time_t()> clock);
+// The clock's time now.
+std::time_t TapClockNow();
 // "(Thursday, December 17, 2026 )\n ": local time, C-locale names.
 CString TapDateLine();
 // A name inside a comment: its parentheses would nest, and rs274 refuses a

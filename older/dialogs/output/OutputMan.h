@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "older/dialogs/output/Axis4Tap.h"
 #include "older/dialogs/output/PocketToolpath.h"
 #include "older/engine/GLPoint.h"
 #include "platform/core/Array.h"
@@ -152,6 +153,7 @@ public:
     double m_taper = 0;
     double m_shaftOffset = 0;
     PocketGcodeWriter m_pocketWriter;
+    Gear4thAxisWriter m_gear4thAxis;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

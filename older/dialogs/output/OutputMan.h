@@ -154,6 +154,7 @@ public:
     double m_shaftOffset = 0;
     PocketGcodeWriter m_pocketWriter;
     Gear4thAxisWriter m_gear4thAxis;
+    Bevel4thAxisWriter m_bevel4thAxis;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -13,6 +13,7 @@
 #include "older/dialogs/output/OutputMan.h"
 #include "older/engine/GearSolid.h"
 #include "older/engine/Services.h"
+#include "older/engine/Simplify.h"
 #include "platform/core/Process.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/testing/GCodeCheck.h"
@@ -280,6 +281,124 @@ TEST_F(Axis4TapTest, OutputRunWritesTheFilesThroughTheWriterTable)
     tessarina::Writers().write4thAxisTap(g, m);
     EXPECT_TRUE(fs::exists(Path(g)));
     tessarina::Writers() = tessarina::OutputWriters();
+}
+
+}  // namespace
+
+namespace {
+
+// A straight bevel of module 1, 20 teeth, meshing a 20-tooth mate at 90 degrees.
+void Bevel(GearSolid& g)
+{
+    g.m_name = "Bevel";
+    g.m_kind = 0;
+    GearProfileBlock& p = g.m_profile;
+    p.m_metric = true;
+    p.m_module = 1;
+    p.m_teeth = p.m_teethCopy = p.m_mateTeeth = 20;
+    p.m_pitchDiameter = 20;
+    p.m_baseDiameter = 20 * std::cos(20 * M_PI / 180);
+    p.m_rootDiameter = 17.5;
+    p.m_outsideRadius = 11;
+    p.m_addendum = 1;
+    p.m_dedendum = 1.25;
+    p.m_thicknessFactor = 0.5;
+    p.m_thickness = 4;
+    p.m_shaftAngle = 90;
+    p.m_bevel = 1;
+    const double a = 20 * M_PI / 180;
+    p.m_pitchInvolute = std::tan(a) - a;
+    g.ComputeBevelGeometry();
+}
+
+class BevelTapTest : public Axis4TapTest {
+protected:
+    std::string WrittenBevel(const GearSolid& g)
+    {
+        std::ifstream in(Path(g, "-4thBevel.tap"), std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    platform::testing::Rs274Run AcceptedBevel(const GearSolid& g)
+    {
+        auto run = platform::testing::RunRs274(Path(g, "-4thBevel.tap"));
+        EXPECT_EQ(run.exitCode, 0) << run.messages;
+        return run;
+    }
+};
+
+TEST_F(BevelTapTest, StraightBevelOneFeedLinePerPass)
+{
+    m.m_toolDiameter = 0.8;
+    GearSolid g;
+    Bevel(g);
+    tessarina::Write4thAxisTap(g, m);
+    EXPECT_FALSE(fs::exists(Path(g)));
+    const std::string t = WrittenBevel(g);
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.rfind(" ( Tessarin Motion Gcode Bevel Gear File )  \r\n", 0), 0u);
+    EXPECT_NE(t.find(" ( Bevel Gear : ShaftAngle: 90.00  ConeAngle: 45.00 FaceWidth: 4.00 )\r\n"),
+              std::string::npos);
+    EXPECT_NE(t.find(" (Chuck faces the Y++ axis. ) \r\n"), std::string::npos);
+    EXPECT_EQ(Count(t, "( Tooth #"), 20);
+    EXPECT_EQ(t.find("nan"), std::string::npos);
+    // Every flank segment found its rotation: 11 per flank, two flanks, 20 teeth
+    // (a segment is cut again after a step down).
+    EXPECT_EQ(Count(t, "skipped"), 0);
+    EXPECT_GE(Count(t, " ( correctd by : "), 11 * 2 * 20);
+    // Every plunge is followed by exactly one feed along the tooth.
+    EXPECT_GT(Count(t, "\r\n  G1 Z"), 20);
+    EXPECT_EQ(Count(t, "\r\n  G1 Y "), Count(t, "\r\n  G1 Z"));
+    AcceptedBevel(g);
+}
+
+TEST_F(BevelTapTest, CurvedBevelFollowsTheCutterArcInToleranceSteps)
+{
+    struct HeldTolerance {
+        double saved = tessarina::g_tolerance;
+        bool metric = tessarina::g_metric;
+        HeldTolerance()
+        {
+            tessarina::g_tolerance = 0.5;
+            tessarina::g_metric = true;
+        }
+        ~HeldTolerance()
+        {
+            tessarina::g_tolerance = saved;
+            tessarina::g_metric = metric;
+        }
+    } held;
+    m.m_toolDiameter = 0.8;
+    m.m_chuckFacesAxis = 1;
+    GearSolid g;
+    Bevel(g);
+    g.m_profile.m_spiral = 1;
+    g.m_profile.m_teeth = 3;  // a short program: three teeth suffice
+    tessarina::Write4thAxisTap(g, m);
+    const std::string t = WrittenBevel(g);
+    EXPECT_NE(t.find(" (Chuck faces the Y-- axis. ) \r\n"), std::string::npos);
+    // A pass of about 4.8 along is cut in segments of 0.5, with A following.
+    const int plunges = Count(t, "\r\n  G1 Z");
+    const int feeds = Count(t, "\r\n  G1 Y ");
+    EXPECT_GT(plunges, 0);
+    EXPECT_GE(feeds, plunges * 9);
+    EXPECT_EQ(t.find("nan"), std::string::npos);
+    AcceptedBevel(g);
+}
+
+TEST_F(BevelTapTest, ToolTooLargeGivesAClosedRefusal)
+{
+    m.m_toolDiameter = 30;
+    GearSolid g;
+    Bevel(g);
+    tessarina::Write4thAxisTap(g, m);
+    const std::string t = WrittenBevel(g);
+    EXPECT_NE(t.find("\r\n\r\n (Tool Diameter too large for gear. Batch processing failure. )\r\n"),
+              std::string::npos);
+    EXPECT_EQ(t.find("Tooth #"), std::string::npos);
+    EXPECT_EQ(t.find("nan"), std::string::npos);
+    AcceptedBevel(g);
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
-// The rotary-axis programs of involute spur, helical and knuckle gears, run
-// through rs274 with their A moves.
+// The rotary-axis programs of involute spur, helical, knuckle and bevel gears,
+// run through rs274 with their A moves, and the hand-off of finished programs.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -399,6 +404,81 @@ TEST_F(BevelTapTest, ToolTooLargeGivesAClosedRefusal)
     EXPECT_EQ(t.find("Tooth #"), std::string::npos);
     EXPECT_EQ(t.find("nan"), std::string::npos);
     AcceptedBevel(g);
+}
+
+}  // namespace
+
+namespace {
+
+// Every finished program of a kind reaches the configured controller with its
+// full path, once it is complete; the grasshopper's link files do not.
+TEST_F(Axis4TapTest, FinishedProgramsGoToTheController)
+{
+    const std::string inbox = dir.path() + "/inbox";
+    fs::create_directories(inbox);
+    const std::string script = dir.path() + "/controller";
+    // One file per hand-off, holding the path and a copy of what it named.
+    std::ofstream(script) << "#!/bin/sh\ncp \"$1\" '" << inbox << "/'$$.tap.tmp\nprintf '%s' \"$1\" > '"
+                          << inbox << "/'$$.tmp\nmv '" << inbox << "/'$$.tmp '" << inbox
+                          << "/'$$.path\n";
+    chmod(script.c_str(), 0755);
+    platform::SettingsStore::Current().WriteString("Setup", "ControllerCommand",
+                                                   CString(script.c_str()));
+    m.m_send = 1;
+    m.m_cutPerPass = 2.5;
+
+    GearSolid gear;
+    Spur(gear);
+    GearSolid escapement;
+    escapement.m_name = "Escapement";
+    escapement.m_kind = 9;
+    escapement.m_profile.m_metric = true;
+    escapement.m_profile.m_escapementKind = 2;
+    escapement.m_profile.m_escapeGeometry[9] = 1.5;
+    escapement.m_profile.m_escapeGeometry[10] = 1.0;
+    m.m_finalDepth = -1.0;
+    for (CArray<GLPoint>* o : {&escapement.m_rockerOutline, &escapement.m_footOutline,
+                               &escapement.m_clawOutline, &escapement.m_outline}) {
+        o->Add(GLPoint(-3, -3));
+        o->Add(GLPoint(12, -3));
+        o->Add(GLPoint(12, 3));
+        o->Add(GLPoint(-3, 3));
+    }
+    escapement.m_boreOutline.Add(GLPoint(-1, -1));
+    escapement.m_boreOutline.Add(GLPoint(1, -1));
+    escapement.m_boreOutline.Add(GLPoint(1, 1));
+    escapement.m_boreOutline.Add(GLPoint(-1, 1));
+    tessarina::Write4thAxisTap(gear, m);
+    tessarina::WriteGearTap(escapement, m);
+
+    const std::vector<std::string> expected = {Path(gear), Path(escapement, "-GrassPawl.tap"),
+                                               Path(escapement, ".tap")};
+    std::vector<std::string> received;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (received.size() < expected.size() && std::chrono::steady_clock::now() < end) {
+        received.clear();
+        for (const auto& e : fs::directory_iterator(inbox))
+            if (e.path().extension() == ".path") {
+                std::ifstream in(e.path());
+                std::string p;
+                std::getline(in, p);
+                received.push_back(p);
+                // The controller read the whole program: it ends with its end comment.
+                std::ifstream copy(inbox + "/" + e.path().stem().string() + ".tap.tmp",
+                                   std::ios::binary);
+                std::ostringstream s;
+                s << copy.rdbuf();
+                EXPECT_NE(s.str().find("( End of Gear ncfile output. )"), std::string::npos) << p;
+            }
+        if (received.size() < expected.size())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::sort(received.begin(), received.end());
+    std::vector<std::string> sorted = expected;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(received, sorted);
+    EXPECT_TRUE(fs::exists(Path(escapement, "-LeftLink.tap")));
+    platform::SettingsStore::Current().WriteString("Setup", "ControllerCommand", "");
 }
 
 }  // namespace

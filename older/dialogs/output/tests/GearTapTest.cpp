@@ -395,3 +395,23 @@ TEST_F(GearTapTest, AFailedWriteIsReported)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GearTapTest, AControllerThatCannotStartIsReported)
+{
+    // Installed, but its interpreter is missing: it cannot be started.
+    const std::string script = dir.path() + "/broken";
+    std::ofstream(script) << "#!/nonexistent/interpreter\n";
+    chmod(script.c_str(), 0755);
+    platform::SettingsStore::Current().WriteString("Setup", "ControllerCommand",
+                                                   CString(script.c_str()));
+    GearSolid g;
+    SpurGear(g, "Wheel", 0);
+    m.m_send = 1;
+    tessarina::WriteGearTap(g, m);
+    EXPECT_EQ(services.alerts, std::vector<std::string>{"Controller hand-off failed."});
+    EXPECT_NE(Written(g).find("( End of Gear ncfile output. )"), std::string::npos);
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 
 #include "older/dialogs/output/PocketToolpath.h"
 #include "older/pocket/Pocket.h"
+#include "older/pocket/PocketConstruct.h"
 #include "older/pocket/PocketUtil.h"
 #include "platform/testing/GCodeCheck.h"
 #include "platform/testing/TempDir.h"
@@ -197,6 +198,19 @@ struct HandPaths {
         }
         PocketAddContourPath(list, 0, PocketNewContour(nullptr, edges));
     }
+    // Arcs by their bulge (0: a line), points in program units.
+    void Bulged(std::vector<std::pair<PocketPoint, double>> pts)
+    {
+        PocketList* edges = PocketNewList();
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            PocketPoint a{pts[i].first.x * 25, pts[i].first.y * 25},
+                b{pts[i + 1].first.x * 25, pts[i + 1].first.y * 25};
+            PocketElement* e = pts[i].second == 0 ? PocketNewLine(&a, &b)
+                                                  : PocketNewArcBulge(&a, &b, pts[i].second);
+            PocketListAppend(edges, PocketNewEdge(nullptr, e, 1));
+        }
+        PocketAddContourPath(list, 0, PocketNewContour(nullptr, edges));
+    }
     void Link(bool both)
     {
         PocketPoint a{0, 0}, b{1, 1};
@@ -251,6 +265,30 @@ TEST_F(PocketToolpathTest, UnlinkedContoursRunAsOneCutAndNonFiniteEdgesAreLeftOu
     EXPECT_EQ(file.Text().find("nan"), std::string::npos);
     EXPECT_EQ(file.Text().find("inf"), std::string::npos);
     EXPECT_FALSE(writer.WritePocketGcode(nullptr));
+}
+
+TEST_F(PocketToolpathTest, ArcsWithAbsoluteCentresAndDegenerateArcsLeftOut)
+{
+    HandPaths paths;
+    paths.Bulged({{{0, 0}, 0}, {{1, 0}, 1}, {{1.005, 0}, 1}, {{3, 0}, 0}, {{3, 1}, 0}});
+    writer.m_safeZ = 5;
+    writer.m_finalDepth = -0.2;
+    writer.m_cutPerPass = 0.2;
+    TapFile file;
+    writer.m_file = &file;
+    ASSERT_TRUE(writer.WritePocketGcode(paths.list));
+    const std::string& t = file.Text();
+    // The 0.005 arc is no move; the half circle to X3 has its centre at X2.0025.
+    EXPECT_EQ(Count(t, "   G0  "), 2);  // the entry and the retract
+    const size_t arc = t.find(" X3.0000 Y0.0000 I2.0025 J0.0000 \r\n");
+    ASSERT_NE(arc, std::string::npos) << t;
+    EXPECT_TRUE(t.compare(arc - 7, 7, "   G02 ") == 0 || t.compare(arc - 7, 7, "   G03 ") == 0);
+    EXPECT_EQ(Count(t, "   G02 ") + Count(t, "   G03 "), 1);
+    const auto run = Run(file);
+    ASSERT_EQ(run.exitCode, 0) << run.messages;
+    int arcs = 0;
+    for (const auto& c : run.motion) arcs += c.name == "ARC_FEED";
+    EXPECT_EQ(arcs, 1);
 }
 
 }  // namespace

@@ -482,3 +482,25 @@ TEST_F(Axis4TapTest, FinishedProgramsGoToTheController)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BevelTapTest, FlankSegmentsWithoutARotationAreLeftOut)
+{
+    m.m_toolDiameter = 0.8;
+    GearSolid g;
+    Bevel(g);
+    // A tip far outside the blank: no turn of the blank brings the flank to the tool.
+    g.m_profile.m_outsideRadius = 55;
+    g.m_profile.m_teeth = 2;
+    tessarina::Write4thAxisTap(g, m);
+    const std::string t = WrittenBevel(g);
+    EXPECT_NE(t.find("\r\n( Flank segment 0 skipped: no rotation found. )\r\n"), std::string::npos);
+    EXPECT_EQ(Count(t, "skipped"), 11 * 2 * 2);
+    // No flank is cut at a made-up angle.
+    EXPECT_EQ(t.find("correctd"), std::string::npos);
+    EXPECT_EQ(t.find("nan"), std::string::npos);
+    AcceptedBevel(g);
+}
+
+}  // namespace

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
 
 #include "older/engine/Services.h"
 #include "older/pocket/Pocket.h"
@@ -25,18 +24,13 @@ void TapFile::WriteString(const char* text)
 
 void TapFile::WriteFormat(const char* format, ...)
 {
+    // CString formats in the C locale: a decimal comma would be no number to a controller.
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (n > 0) {
-        std::vector<char> buf(static_cast<size_t>(n) + 1);
-        std::vsnprintf(buf.data(), buf.size(), format, args);
-        WriteString(buf.data());
-    }
+    CString text;
+    text.FormatV(format, args);
     va_end(args);
+    WriteString(text.GetString());
 }
 
 bool TapFile::Commit(const CString& path) const

@@ -24,7 +24,7 @@ extern double g_PocketComputeScale;
 class TapFile {
 public:
     void WriteString(const char* text);
-    void WriteFormat(const char* format, ...);
+    void WriteFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
     const std::string& Text() const { return m_text; }
     // False when the file could not be written; the old one then stays.
     bool Commit(const CString& path) const;

@@ -157,8 +157,9 @@ TEST_F(Axis4TapTest, SpurGearProgram)
     // A spur's sweeps along the blank keep A.
     const auto feeds = Feeds(run);
     for (size_t i = 1; i < feeds.size(); ++i)
-        if (feeds[i].args[1] != feeds[i - 1].args[1] && feeds[i].args[0] == feeds[i - 1].args[0])
+        if (feeds[i].args[1] != feeds[i - 1].args[1] && feeds[i].args[0] == feeds[i - 1].args[0]) {
             EXPECT_NEAR(feeds[i].args[3], feeds[i - 1].args[3], 1e-4);
+        }
 }
 
 TEST_F(Axis4TapTest, HelicalSweepTurnsAByTheTwistAndKnuckleReturns)

@@ -165,7 +165,9 @@ protected:
             if (c.name != "STRAIGHT_FEED" && c.name != "ARC_FEED") continue;
             ++feeds;
             EXPECT_LE(std::hypot(c.args[0], c.args[1]), radius) << c.name;
-            if (c.name == "STRAIGHT_FEED") EXPECT_GE(c.args[2], m.m_finalDepth - 1e-9);
+            if (c.name == "STRAIGHT_FEED") {
+                EXPECT_GE(c.args[2], m.m_finalDepth - 1e-9);
+            }
         }
         EXPECT_GT(feeds, 0);
     }

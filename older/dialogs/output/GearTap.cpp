@@ -171,10 +171,13 @@ void WriteGearTap(GearSolid& part, COutputMan& m)
 
     if (!rack) {
         if (plate) {
-            const GLPoint& o = part.m_position;
+            // Holes are kept in the mechanism's x and y with their radius in z;
+            // the plate's outline is about its centre, as its drawn body's holes.
+            const double ox = part.m_position.x + p.m_escapePoint.x;
+            const double oy = part.m_position.y + p.m_escapePoint.y;
             for (int i = 0; i < part.m_pivots.GetSize(); ++i) {
                 const GLPoint& h = part.m_pivots[i];
-                CirclePoints(part.m_work, h.x - o.x, h.y - o.y, h.z - o.z, 0.06, h.w);
+                CirclePoints(part.m_work, h.x - ox, h.y - oy, h.z, 0.06, h.w);
                 file.WriteString("(Shaft Hole.) \n");
                 g_PocketComputeScale = 1e-6;
                 cut(true, part.m_work);

@@ -332,8 +332,11 @@ TEST_F(GearTapTest, PlateWithTwoHoles)
     plate.m_profile.m_metric = true;
     plate.m_profile.m_teeth = 12;  // a plate prints no tooth values
     Box(plate.m_outline, -30, -20, 60, 40);
-    plate.m_pivots.Add(GLPoint(-10, 0, 3, 0));
-    plate.m_pivots.Add(GLPoint(12, 5, 4, 0));
+    // Holes in the mechanism's x and y; the plate stands at its centre offset.
+    plate.m_position = GLPoint(100, 50, -20);
+    plate.m_profile.m_escapePoint = GLPoint(5, 0, 0);
+    plate.m_pivots.Add(GLPoint(95, 50, 3, 0));
+    plate.m_pivots.Add(GLPoint(117, 55, 4, 0));
     tessarina::WriteGearTap(plate, m);
     const std::string t = Written(plate);
     EXPECT_EQ(Count(t, "(Shaft Hole.) \r\n"), 2);
@@ -342,6 +345,15 @@ TEST_F(GearTapTest, PlateWithTwoHoles)
     const auto run = Run(plate);
     ASSERT_EQ(run.exitCode, 0) << run.messages;
     ExpectFeedsWithin(run, std::hypot(30.5, 20.5) + 0.01);
+    // The two holes' tool paths: a tool radius inside each circle about its centre.
+    int inFirst = 0, inSecond = 0;
+    for (const auto& c : run.motion) {
+        if (c.name != "STRAIGHT_FEED") continue;
+        inFirst += std::hypot(c.args[0] + 10, c.args[1]) <= 2.5 + 1e-3;
+        inSecond += std::hypot(c.args[0] - 12, c.args[1] - 5) <= 3.5 + 1e-3;
+    }
+    EXPECT_GT(inFirst, 50);
+    EXPECT_GT(inSecond, 50);
 
     // A plate that takes no part in outputs gets no file.
     GearSolid hidden;

@@ -326,17 +326,17 @@ bool AskPalletDepth(const GearSolid& part, const COutputMan& m)
 
 // One escapement part's file: its pivot holes, then its outline. True when
 // the file was completed and put in place.
-bool WriteEscapementFile(GearSolid& part, COutputMan& m, const EscapementFile& spec,
+bool WriteEscapementFile(GearSolid& part, COutputMan& m, const EscapementFile& kind,
                          const std::vector<PivotHole>& holes, const CArray<GLPoint>& outline,
                          const char* shapeMessage, double depth, bool handOff)
 {
     tessarina::Services& svc = tessarina::GetServices();
     const GearProfileBlock& p = part.m_profile;
-    const CString path = m.PartPath(part, spec.suffix);
+    const CString path = m.PartPath(part, kind.suffix);
     TapFile file;
     auto commit = [&] {
         if (file.Commit(path)) return true;
-        svc.SetStatusText(spec.openFailed, true);
+        svc.SetStatusText(kind.openFailed, true);
         return false;
     };
     PocketGcodeWriter& w = m.m_pocketWriter;
@@ -346,7 +346,7 @@ bool WriteEscapementFile(GearSolid& part, COutputMan& m, const EscapementFile& s
     };
     w.m_roundedCorners = false;
     file.WriteString("   ( Tessarin Motion Gcode Gear File )  \n  ");
-    if (spec.secondLine) file.WriteString(spec.secondLine);
+    if (kind.secondLine) file.WriteString(kind.secondLine);
     file.WriteString(tessarina::TapDateLine().GetString());
     file.WriteFormat("( Gear:  ----------------------------- %s )\n ",
                      tessarina::CommentSafe(part.m_name).GetString());

@@ -5,6 +5,7 @@
 #include "older/app/DialogSeam.h"
 #include "older/app/ProjectName.h"
 #include "older/app/TessarinaDoc.h"
+#include "older/dialogs/output/GearTap.h"
 #include "older/dialogs/output/Reports.h"
 #include "older/engine/MechanismEngine.h"
 #include "older/engine/Services.h"
@@ -60,6 +61,7 @@ OutputWriters& Writers()
 void InstallOutputManager()
 {
     (void)COutputMan::Template();
+    InstallGcodeWriters();
     Dialogs().outputManager = [] {
         // Made for one run and deleted after it.
         auto dlg = std::make_unique<COutputMan>();

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "older/dialogs/output/Axis4Tap.h"
+#include "older/dialogs/output/PocketToolpath.h"
 #include "older/engine/GLPoint.h"
 #include "platform/core/Array.h"
 #include "platform/ui/Controls.h"
@@ -150,6 +152,9 @@ public:
     int m_view = 0;
     double m_taper = 0;
     double m_shaftOffset = 0;
+    PocketGcodeWriter m_pocketWriter;
+    Gear4thAxisWriter m_gear4thAxis;
+    Bevel4thAxisWriter m_bevel4thAxis;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

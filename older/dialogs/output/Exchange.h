@@ -27,6 +27,11 @@ void ExportGrassClawDxf(GearSolid& part, COutputMan& manager);
 void ExportGrassCompedDxf(GearSolid& part, COutputMan& manager);
 void ExportPlateDxf(GearSolid& part, COutputMan& manager);
 
+// A part's 3D body (or, for a bevel or helical part without one, its mesh)
+// and its escapement bodies, each in a file of its own.
+void Export3DDxf(GearSolid& part, COutputMan& manager);
+void ExportStl(GearSolid& part, COutputMan& manager);
+
 // Fills the output run's writer table with the writers above.
 void InstallExchangeWriters();
 

@@ -441,6 +441,8 @@ void InstallExchangeWriters()
     OutputWriters& w = Writers();
     w.export2DDxf = Export2DDxf;
     w.exportPlateDxf = ExportPlateDxf;
+    w.exportStl = ExportStl;
+    w.export3DDxf = Export3DDxf;
 }
 
 }  // namespace tessarina

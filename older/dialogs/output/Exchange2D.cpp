@@ -9,6 +9,7 @@
 
 #include "older/dialogs/output/Exchange.h"
 #include "older/dialogs/output/OutputMan.h"
+#include "older/dialogs/output/PrintGear.h"
 #include "older/engine/GearSolid.h"
 #include "older/engine/Services.h"
 #include "platform/core/File.h"
@@ -443,6 +444,8 @@ void InstallExchangeWriters()
     w.exportPlateDxf = ExportPlateDxf;
     w.exportStl = ExportStl;
     w.export3DDxf = Export3DDxf;
+    w.printPart = PrintPart;
+    w.printPlate = PrintPlate;
 }
 
 }  // namespace tessarina

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "older/dialogs/output/PrintGear.h"
 #include "older/engine/GLPoint.h"
 #include "platform/core/Array.h"
 #include "platform/ui/Controls.h"
@@ -127,6 +128,7 @@ public:
     bool m_metric = true;
     int m_dxf3d = 0;
     bool m_printRefused = false;
+    CPrintGear m_printGear;
     double m_finalDepth = 0;
     int m_spindleSpeed = 0;
     int m_toolNumber = 0;

@@ -24,7 +24,13 @@ struct Grey {
         std::ifstream in(path, std::ios::binary);
         std::string magic;
         int max = 0;
-        if (!(in >> magic >> width >> height >> max) || magic != "P5") return false;
+        if (!(in >> magic) || magic != "P5") return false;
+        // Ghostscript names itself in a comment line.
+        auto number = [&in](int& v) {
+            while (in >> std::ws && in.peek() == '#') in.ignore(1 << 16, '\n');
+            return static_cast<bool>(in >> v);
+        };
+        if (!number(width) || !number(height) || !number(max)) return false;
         in.get();
         pixels.resize(static_cast<size_t>(width) * height);
         return static_cast<bool>(in.read(pixels.data(), static_cast<std::streamsize>(pixels.size())));

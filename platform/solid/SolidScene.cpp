@@ -143,7 +143,8 @@ sgCContour* sgC2DObject::GetEquidistantContour(double distance1, double, bool) c
     std::vector<SG_POINT> out;
     const double z = points.front().z;
     for (const ClipperLib::IntPoint& p : *best)
-        out.push_back({static_cast<double>(p.X) / kClipScale, static_cast<double>(p.Y) / kClipScale, z});
+        out.push_back(
+            {static_cast<double>(p.X) / kClipScale, static_cast<double>(p.Y) / kClipScale, z});
     // The new contour travels the way this one did.
     if ((SignedArea(out) > 0) != (area > 0)) std::reverse(out.begin() + 1, out.end());
     return sgCContour::FromPoints(std::move(out));
@@ -157,8 +158,7 @@ sgCScene* sgCScene::GetScene()
 
 bool sgCScene::AttachObject(sgCObject* obj)
 {
-    if (!obj || std::find(m_objects.begin(), m_objects.end(), obj) != m_objects.end())
-        return false;
+    if (!obj || std::find(m_objects.begin(), m_objects.end(), obj) != m_objects.end()) return false;
     m_objects.push_back(obj);
     return true;
 }
@@ -270,7 +270,8 @@ sgC3DObject* sgFileManager::ObjectFromTriangles(const double* vertices, int vert
                 usable = false;
                 break;
             }
-            c[k] = {vertices[3 * v] * scale, vertices[3 * v + 1] * scale, vertices[3 * v + 2] * scale};
+            c[k] = {vertices[3 * v] * scale, vertices[3 * v + 1] * scale,
+                    vertices[3 * v + 2] * scale};
         }
         if (!usable) continue;
         const double ux = c[1].x - c[0].x, uy = c[1].y - c[0].y, uz = c[1].z - c[0].z;

@@ -59,6 +59,6 @@ public:
     // A body of the index triangles (three vertex indices each into vertices
     // of three doubles). Null when no triangle is usable.
     static sgC3DObject* ObjectFromTriangles(const double* vertices, int vertexCount,
-                                            const int* triangles, int triangleCount,
-                                            double scale, bool solidCheck);
+                                            const int* triangles, int triangleCount, double scale,
+                                            bool solidCheck);
 };

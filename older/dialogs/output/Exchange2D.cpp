@@ -159,7 +159,8 @@ void AddPinHoles(Drawing& d, GearSolid& part, COutputMan& m, bool compensate)
     const GearProfileBlock& b = part.m_profile;
     const double r = b.m_pinDiameter * 0.5;
     m.m_scratch.RemoveAll();
-    for (double a = 0.0; a < kTwoPi; a += 0.01) m.m_scratch.Add(GLPoint(r * std::cos(a), r * std::sin(a), 0, 0));
+    for (double a = 0.0; a < kTwoPi; a += 0.01)
+        m.m_scratch.Add(GLPoint(r * std::cos(a), r * std::sin(a), 0, 0));
     const double pitchRadius = b.m_pitchDiameter * 0.5;
     int drawn = 0;
     for (int p = 0; p < b.m_teeth && p < kMaxPins; ++p, ++drawn) {
@@ -280,8 +281,8 @@ bool PostProcessDxf(const CString& tempPathText)
             put(buf);
         } else if (line == "SolidGraph export") {
             put("Tessarin export");
-            for (const char* h : {"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1006", "0",
-                                  "ENDSEC"})
+            for (const char* h :
+                 {"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1006", "0", "ENDSEC"})
                 put(h);
         } else {
             put(line);

@@ -20,10 +20,11 @@ struct BodyFormat {
     const char* pawl;
 };
 
-const BodyFormat kDxf{false, "-3D.dxf", "-GrassPawl-3D.dxf", "-GrassFoot-3D.dxf",
-                      "-GrassClaw-3D.dxf", "-Pawl-3D.dxf"};
-const BodyFormat kStl{true, ".stl", "-GrassPawl-3D.stl", "-GrassFoot-3D.stl", "-GrassClaw-3D.stl",
-                      "-Pawl-3D.STL"};
+const BodyFormat kDxf{
+    false,         "-3D.dxf", "-GrassPawl-3D.dxf", "-GrassFoot-3D.dxf", "-GrassClaw-3D.dxf",
+    "-Pawl-3D.dxf"};
+const BodyFormat kStl{
+    true, ".stl", "-GrassPawl-3D.stl", "-GrassFoot-3D.stl", "-GrassClaw-3D.stl", "-Pawl-3D.STL"};
 
 void WriteBody(sgC3DObject* body, const GearSolid& part, const COutputMan& m, const BodyFormat& f,
                const char* suffix)

@@ -147,7 +147,8 @@ void CPrintGear::PrintGear(GearSolid& part, bool holeMode)
                     draw(part.OutlineSlot(2));
                     circle(0, 0, pivot);
                 }
-            } else if (part.m_kind == 9 && b.m_escapementKind == 2 && part.m_pivots.GetSize() >= 4) {
+            } else if (part.m_kind == 9 && b.m_escapementKind == 2 &&
+                       part.m_pivots.GetSize() >= 4) {
                 const GLPoint h1 = part.m_pivots[1] - part.m_pivots[2];
                 const GLPoint h3 = part.m_pivots[3] - part.m_pivots[2];
                 if (nextPage()) {
@@ -173,8 +174,8 @@ void CPrintGear::PrintGear(GearSolid& part, bool holeMode)
                     const double a = p * step;
                     part.m_work.RemoveAll();
                     for (int i = 0; i < m_pins.GetSize(); ++i)
-                        part.m_work.Add(GLPoint(m_pins[i].x + std::cos(a) * R,
-                                                m_pins[i].y + std::sin(a) * R));
+                        part.m_work.Add(
+                            GLPoint(m_pins[i].x + std::cos(a) * R, m_pins[i].y + std::sin(a) * R));
                     draw(&part.m_work);
                 }
                 m_pins.RemoveAll();

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "older/app/TessarinaDoc.h"
 #include "older/dialogs/output/Exchange.h"
 #include "older/dialogs/output/OutputMan.h"
-#include "older/app/TessarinaDoc.h"
 #include "older/engine/GearSolid.h"
 #include "older/engine/Services.h"
 #include "platform/core/Paths.h"
@@ -126,7 +126,8 @@ Drawn ReadDrawing(const std::string& path)
     std::ifstream in(path);
     std::vector<std::pair<int, std::string>> groups;
     std::string code, value;
-    while (std::getline(in, code) && std::getline(in, value)) groups.push_back({std::stoi(code), value});
+    while (std::getline(in, code) && std::getline(in, value))
+        groups.push_back({std::stoi(code), value});
     Drawn d;
     std::string entity;
     Pt at{0, 0};
@@ -208,7 +209,8 @@ void Ring(CArray<GLPoint>& out, double cx, double cy, double r, int n = 72)
 {
     out.RemoveAll();
     for (int k = 0; k < n; ++k)
-        out.Add(GLPoint(cx + r * std::cos(2 * kPi * k / n), cy + r * std::sin(2 * kPi * k / n), 0, 0));
+        out.Add(
+            GLPoint(cx + r * std::cos(2 * kPi * k / n), cy + r * std::sin(2 * kPi * k / n), 0, 0));
 }
 
 class Drawing2DTest : public ::testing::Test {
@@ -245,7 +247,8 @@ protected:
         Ratchet(g->m_outline, 16, 20, 12);
         g->m_profile.m_decorationCount = 5;
         for (int k = 0; k < 5; ++k)
-            Ring(g->m_loops[k], 11 * std::cos(2 * kPi * k / 5), 11 * std::sin(2 * kPi * k / 5), 2.5);
+            Ring(g->m_loops[k], 11 * std::cos(2 * kPi * k / 5), 11 * std::sin(2 * kPi * k / 5),
+                 2.5);
         return g;
     }
 
@@ -390,18 +393,19 @@ TEST_F(Drawing2DTest, GrasshopperWheelWritesItsPartsDrawingsAndALinkItsOwn)
     for (const auto& e : fs::directory_iterator(manager.ProjectFolder().str()))
         files.push_back(e.path().filename().string());
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{
-                         "Wheel-2D-Comped.dxf", "Wheel-2D-GrassClaw-comp.dxf",
-                         "Wheel-2D-GrassClaw.dxf", "Wheel-2D-GrassFoot-comp.dxf",
-                         "Wheel-2D-GrassFoot.dxf", "Wheel-2D-GrassPawl-Comp.dxf",
-                         "Wheel-2D-GrassPawl.dxf", "Wheel-2D.dxf"}));
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"Wheel-2D-Comped.dxf", "Wheel-2D-GrassClaw-comp.dxf",
+                                        "Wheel-2D-GrassClaw.dxf", "Wheel-2D-GrassFoot-comp.dxf",
+                                        "Wheel-2D-GrassFoot.dxf", "Wheel-2D-GrassPawl-Comp.dxf",
+                                        "Wheel-2D-GrassPawl.dxf", "Wheel-2D.dxf"}));
     const Drawn rocker = Audited(File("Wheel", "-2D-GrassPawl.dxf"));
     ASSERT_EQ(rocker.circles.size(), 3u);
     EXPECT_NEAR(rocker.circles[1].first.x, -20, 1e-9);  // pivot 1 - pivot 2
     EXPECT_NEAR(rocker.circles[2].first.y, -6, 1e-9);   // pivot 3 - pivot 2
-    for (const Pt& p : rocker.polylines.at(0)) EXPECT_LT(Distance(p, PolyOf(g->m_rockerOutline)), 1e-4);
-    for (const char* s : {"-2D-GrassPawl-Comp.dxf", "-2D-GrassClaw-comp.dxf", "-2D-GrassFoot-comp.dxf",
-                          "-2D-GrassClaw.dxf", "-2D-GrassFoot.dxf"})
+    for (const Pt& p : rocker.polylines.at(0))
+        EXPECT_LT(Distance(p, PolyOf(g->m_rockerOutline)), 1e-4);
+    for (const char* s : {"-2D-GrassPawl-Comp.dxf", "-2D-GrassClaw-comp.dxf",
+                          "-2D-GrassFoot-comp.dxf", "-2D-GrassClaw.dxf", "-2D-GrassFoot.dxf"})
         EXPECT_FALSE(Audited(File("Wheel", s)).polylines.empty()) << s;
 
     // A part that carries a link gets the link's drawing as well.

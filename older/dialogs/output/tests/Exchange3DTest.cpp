@@ -83,9 +83,9 @@ protected:
         ASSERT_EQ(platform::testing::RunCapture({"admesh", "--exact", File(name)}, report), 0)
             << report;
         EXPECT_EQ(AdmeshFinal(report, "Number of facets"), facets) << report;
-        for (const char* zero : {"Total disconnected facets", "Degenerate facets", "Edges fixed",
-                                 "Facets removed", "Facets added", "Facets reversed",
-                                 "Backwards edges", "Normals fixed"})
+        for (const char* zero :
+             {"Total disconnected facets", "Degenerate facets", "Edges fixed", "Facets removed",
+              "Facets added", "Facets reversed", "Backwards edges", "Normals fixed"})
             EXPECT_EQ(AdmeshFinal(report, zero), 0) << zero << "\n" << report;
     }
     void ExpectFaces(const std::string& name, size_t faces)

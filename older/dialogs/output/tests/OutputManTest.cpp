@@ -359,7 +359,8 @@ TEST_F(OutputManTest, ExchangeWritersMakeTheirFilesAndAFailedOneLetsTheRunGoOn)
         GearSolid* p = AddPart(name);
         p->m_shaftDiameter = 4;
         for (int k = 0; k < 36; ++k)
-            p->m_outline.Add(GLPoint(10 * std::cos(k * 0.17453292519943), 10 * std::sin(k * 0.17453292519943)));
+            p->m_outline.Add(
+                GLPoint(10 * std::cos(k * 0.17453292519943), 10 * std::sin(k * 0.17453292519943)));
     }
     fs::create_directories(data + "/Clock/Arbor-2D.dxf");  // the name is taken
     Run([&](COutputMan& d) {
@@ -368,9 +369,11 @@ TEST_F(OutputManTest, ExchangeWritersMakeTheirFilesAndAFailedOneLetsTheRunGoOn)
         d.UserClick(COutputMan::IDC_CREATE);
     });
     int told = 0;
-    for (const std::string& a : services.alerts) told += a.find("Arbor-2D.dxf") != std::string::npos;
+    for (const std::string& a : services.alerts)
+        told += a.find("Arbor-2D.dxf") != std::string::npos;
     EXPECT_EQ(told, 1);
-    for (const char* f : {"Arbor-2D-Comped.dxf", "Wheel-2D.dxf", "Wheel-2D-Comped.dxf", "ShaftReport.txt"})
+    for (const char* f :
+         {"Arbor-2D-Comped.dxf", "Wheel-2D.dxf", "Wheel-2D-Comped.dxf", "ShaftReport.txt"})
         EXPECT_TRUE(Exists(std::string("Clock/") + f)) << f;
     EXPECT_FALSE(Exists("Clock/Arbor-2D.tmp"));
 }

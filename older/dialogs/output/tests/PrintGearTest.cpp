@@ -44,8 +44,8 @@ protected:
         g->m_profile.m_metric = metric;
         g->m_boxMinX = x0, g->m_boxMinY = y0, g->m_boxMaxX = x1, g->m_boxMaxY = y1;
         // A flag: a pole up the left side, its pennant to the right at the top.
-        for (const GLPoint& p : {GLPoint(x0, y0), GLPoint(x0, y1), GLPoint(x1, y1),
-                                 GLPoint(x0, (y0 + y1) / 2)})
+        for (const GLPoint& p :
+             {GLPoint(x0, y0), GLPoint(x0, y1), GLPoint(x1, y1), GLPoint(x0, (y0 + y1) / 2)})
             g->m_outline.Add(p);
         return g;
     }
@@ -128,7 +128,8 @@ TEST_F(PrintGearTest, WidePartTilesOverTwoPagesEachCrossingItsCell)
     // where the other page leaves off.
     const int centre = 4800;  // of the two pages' width
     EXPECT_TRUE(HasCorner(Lines(LastDoc().pages[0], 0), 150 + centre - 3600, 100 + 3200 - 1500));
-    EXPECT_TRUE(HasCorner(Lines(LastDoc().pages[1], 0), 150 + centre + 3600 - 4800, 100 + 3200 - 1500));
+    EXPECT_TRUE(
+        HasCorner(Lines(LastDoc().pages[1], 0), 150 + centre + 3600 - 4800, 100 + 3200 - 1500));
 }
 
 TEST_F(PrintGearTest, PartAwayFromTheOriginIsPrintedOnItsTiles)

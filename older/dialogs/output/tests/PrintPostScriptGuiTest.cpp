@@ -33,7 +33,8 @@ struct Grey {
         if (!number(width) || !number(height) || !number(max)) return false;
         in.get();
         pixels.resize(static_cast<size_t>(width) * height);
-        return static_cast<bool>(in.read(pixels.data(), static_cast<std::streamsize>(pixels.size())));
+        return static_cast<bool>(
+            in.read(pixels.data(), static_cast<std::streamsize>(pixels.size())));
     }
     bool Dark(int x, int y) const
     {
@@ -54,7 +55,8 @@ TEST(OlderPrintPostScriptGui, FlagComesOutTrueSizeAndUpright)
         flag.m_name = "Flag";
         flag.m_profile.m_metric = true;
         // A pole 100 mm tall, its pennant 80 mm to the right at the top.
-        for (const GLPoint& p : {GLPoint(-40, -50), GLPoint(-40, 50), GLPoint(40, 50), GLPoint(-40, 0)})
+        for (const GLPoint& p :
+             {GLPoint(-40, -50), GLPoint(-40, 50), GLPoint(40, 50), GLPoint(-40, 0)})
             flag.m_outline.Add(p);
         flag.m_boxMinX = -40, flag.m_boxMaxX = 40, flag.m_boxMinY = -50, flag.m_boxMaxY = 50;
         tessarina::PrintPart(flag, manager);

@@ -6,6 +6,7 @@
 #include "older/app/StatusLine.h"
 #include "older/app/TessarinaDoc.h"
 #include "older/dialogs/Library.h"
+#include "older/dialogs/output/Exchange.h"
 #include "older/dialogs/output/OutputMan.h"
 #include "older/frame/AboutDlg.h"
 #include "older/frame/DesignerPage.h"
@@ -142,6 +143,7 @@ int CMainFrame::OnCreate()
     g_startFolder = CurrentFolder();
     tessarina::InstallLibraryAndCalculators();
     tessarina::InstallOutputManager();
+    tessarina::InstallExchangeWriters();
     if (!m_wndRibbonBar.Create(this)) return -1;
     m_wndRibbonBar.BuildAll();
     if (!m_wndStatusBar.Create(this, 59393)) return -1;

@@ -153,3 +153,22 @@ bool sgCContour::IsSelfIntersecting() const
     }
     return false;
 }
+
+bool sgCContour::ChangeOrient()
+{
+    if (m_points.size() < 2) return false;
+    if (m_closed)
+        std::reverse(m_points.begin() + 1, m_points.end());
+    else
+        std::reverse(m_points.begin(), m_points.end());
+    return true;
+}
+
+sgCContour* sgCContour::FromPoints(std::vector<SG_POINT> points)
+{
+    if (points.size() < 3) return nullptr;
+    auto* result = new sgCContour;
+    result->m_points = std::move(points);
+    result->m_closed = true;
+    return result;
+}

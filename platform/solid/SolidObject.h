@@ -26,11 +26,29 @@ protected:
     virtual ~sgCObject();
 };
 
+class sgCContour;
+
 class sgC2DObject : public sgCObject {
 public:
     // The contour check: true when non-adjacent segments cross or touch, a
     // segment doubles back on its neighbour, or the object encloses no area.
     virtual bool IsSelfIntersecting() const = 0;
+
+    // 1 when the object turns counter-clockwise about the normal (right-hand
+    // rule), 0 otherwise (also for an object that encloses nothing).
+    int GetOrient(const SG_VECTOR& normal) const;
+    // Reverses the direction of travel; false when it has none to reverse.
+    virtual bool ChangeOrient() { return false; }
+    // The closed contour at the distance from this one, to the right of its
+    // travel when positive, with round joins (both distances are expected
+    // equal; the flag asks for arcs, which this kernel draws as lines). Null
+    // when nothing is left or the object is not closed.
+    sgCContour* GetEquidistantContour(double distance1, double distance2, bool arcs) const;
+
+    // The corner points of the object in travel order (a closed object does
+    // not repeat its first point); the writers and the offset read them.
+    virtual std::vector<SG_POINT> TravelPoints() const = 0;
+    virtual bool IsClosedPath() const = 0;
 };
 
 class sgCLine : public sgC2DObject {
@@ -42,6 +60,14 @@ public:
     const SG_POINT& End() const { return m_end; }
     // A single segment encloses nothing.
     bool IsSelfIntersecting() const override { return true; }
+    std::vector<SG_POINT> TravelPoints() const override { return {m_start, m_end}; }
+    bool IsClosedPath() const override { return false; }
+
+    struct Geometry {
+        SG_POINT p1;
+        SG_POINT p2;
+    };
+    Geometry GetGeometry() const { return {m_start, m_end}; }
 
 private:
     sgCLine(const SG_POINT& a, const SG_POINT& b) : m_start(a), m_end(b) {}
@@ -63,6 +89,11 @@ public:
     bool IsClosed() const { return m_closed; }
     int SegmentCount() const;
     bool IsSelfIntersecting() const override;
+    bool ChangeOrient() override;
+    std::vector<SG_POINT> TravelPoints() const override { return m_points; }
+    bool IsClosedPath() const override { return m_closed; }
+    // A closed contour through the points (at least three).
+    static sgCContour* FromPoints(std::vector<SG_POINT> points);
 
 private:
     sgCContour() = default;

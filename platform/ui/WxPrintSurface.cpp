@@ -52,6 +52,8 @@ public:
     void Circle(int cx, int cy, int radius) override { m_dc->DrawCircle(cx, cy, radius); }
     void Text(int x, int y, const CString& text) override
     {
+        // A PostScript file has no font of its own: text needs one chosen.
+        if (!m_dc->GetFont().IsOk()) m_dc->SetFont(*wxNORMAL_FONT);
         m_dc->DrawText(wxString::FromUTF8(text.GetString()), x, y);
     }
 

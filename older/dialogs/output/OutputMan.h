@@ -7,6 +7,7 @@
 
 #include "older/dialogs/output/Axis4Tap.h"
 #include "older/dialogs/output/PocketToolpath.h"
+#include "older/dialogs/output/PrintGear.h"
 #include "older/engine/GLPoint.h"
 #include "platform/core/Array.h"
 #include "platform/ui/Controls.h"
@@ -129,6 +130,7 @@ public:
     bool m_metric = true;
     int m_dxf3d = 0;
     bool m_printRefused = false;
+    CPrintGear m_printGear;
     double m_finalDepth = 0;
     int m_spindleSpeed = 0;
     int m_toolNumber = 0;

@@ -3,6 +3,7 @@
 // table and a scripted project tree.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "older/app/ProjectName.h"
 #include "older/app/TessarinaDoc.h"
 #include "older/dialogs/PartDialogs.h"
+#include "older/dialogs/output/Exchange.h"
 #include "older/dialogs/output/OutputMan.h"
 #include "older/engine/MechanismEngine.h"
 #include "older/engine/Services.h"
@@ -348,6 +350,32 @@ TEST_F(OutputManTest, WritersRunInTheirOrderForPartsAndPlates)
     EXPECT_TRUE(Exists("Clock/Wheel-Params.txt"));
     for (const char* p : {"Front", "Bottom", "TableTop"})
         EXPECT_FALSE(Exists(std::string("Clock/") + p + "-Params.txt")) << p;
+}
+
+TEST_F(OutputManTest, ExchangeWritersMakeTheirFilesAndAFailedOneLetsTheRunGoOn)
+{
+    tessarina::InstallExchangeWriters();
+    for (const char* name : {"Arbor", "Wheel"}) {
+        GearSolid* p = AddPart(name);
+        p->m_shaftDiameter = 4;
+        for (int k = 0; k < 36; ++k)
+            p->m_outline.Add(
+                GLPoint(10 * std::cos(k * 0.17453292519943), 10 * std::sin(k * 0.17453292519943)));
+    }
+    fs::create_directories(data + "/Clock/Arbor-2D.dxf");  // the name is taken
+    Run([&](COutputMan& d) {
+        d.UserClick(COutputMan::IDC_DXF2D);
+        d.UserClick(COutputMan::IDC_COPY_ALL);
+        d.UserClick(COutputMan::IDC_CREATE);
+    });
+    int told = 0;
+    for (const std::string& a : services.alerts)
+        told += a.find("Arbor-2D.dxf") != std::string::npos;
+    EXPECT_EQ(told, 1);
+    for (const char* f :
+         {"Arbor-2D-Comped.dxf", "Wheel-2D.dxf", "Wheel-2D-Comped.dxf", "ShaftReport.txt"})
+        EXPECT_TRUE(Exists(std::string("Clock/") + f)) << f;
+    EXPECT_FALSE(Exists("Clock/Arbor-2D.tmp"));
 }
 
 TEST_F(OutputManTest, UntitledProjectIsNamedBeforeAnyFile)

@@ -253,8 +253,7 @@ protected:
         ASSERT_TRUE(designer && designer->Panel());
         shown = g_pVarPitchdlg;
         designer->Generate();
-        tessarina::SetDesignerTable(
-            [this](int n) { return n == 4 ? designer.get() : nullptr; });
+        tessarina::SetDesignerTable([this](int n) { return n == 4 ? designer.get() : nullptr; });
         tessarina::Hooks().designerMode = [this] { return designerMode; };
         bar.ActivateDesigner(4);
         m_view.SetHost(&host);
@@ -359,4 +358,3 @@ TEST_F(VarPitchViewPick, OnlyTheImaginaryPageMeasuresAndEscapeOrTheCentreMeasure
 }
 
 }  // namespace
-

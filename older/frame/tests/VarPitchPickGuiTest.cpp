@@ -24,8 +24,7 @@ protected:
     wxPoint ScreenOf(double x, double y) const
     {
         double wx = 0, wy = 0, wz = 0;
-        gluProject(x, y, 0, view->m_modelview, view->m_projection, view->m_viewport, &wx, &wy,
-                   &wz);
+        gluProject(x, y, 0, view->m_modelview, view->m_projection, view->m_viewport, &wx, &wy, &wz);
         const wxRect r = canvas->GetScreenRect();
         return {r.x + static_cast<int>(std::lround(wx)),
                 r.y + view->m_viewport[3] - static_cast<int>(std::lround(wy))};

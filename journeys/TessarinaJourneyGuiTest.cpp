@@ -3,7 +3,8 @@
 // other, the project tab's button narrows the designer pane, the about box
 // opens and closes, and the program ends cleanly from the window manager; a
 // spur pair designed on its tab becomes the project's wheel through "Create
-// Solid Gear" and is in the project file once saved.
+// Solid Gear", is listed in the project's tree and is in the project file once
+// saved.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -376,6 +377,26 @@ TEST_F(TessarinaJourney, ASpurPairDesignedOnItsTabGivesAWheelThatIsSavedWithTheP
     // line above the view says so in red. The project's tab and category
     // come to the front.
     ExpectInFront("Project Ctrl", "Project Graph");
+    // The project's tab lists the wheel in its tree, indented below the
+    // project's own item at the top.
+    std::optional<LayoutItem> wheel, root;
+    EXPECT_TRUE(journey.WaitForReport(
+        [&](const LayoutReport& r) {
+            const LayoutItem* w = r.Find("item", "Journey Wheel");
+            const std::vector<const LayoutItem*> items = r.All("item");
+            if (!w || items.empty()) return false;
+            wheel = *w;
+            root = *items.front();
+            return true;
+        },
+        seconds(10)))
+        << "the tree does not list the wheel\n"
+        << journey.Report().Text();
+    if (wheel && root) {
+        EXPECT_EQ(root->label, "UnTitled Project") << journey.Report().Text();
+        EXPECT_GT(wheel->box.y, root->box.y) << journey.Report().Text();
+        EXPECT_GT(wheel->box.x, root->box.x) << journey.Report().Text();
+    }
     const LayoutReport placed = journey.Report();
     const LayoutItem* view = placed.Named("window", "GLCanvas");
     ASSERT_NE(view, nullptr) << placed.Text();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "older/app/ProjectBar.h"
+#include "older/app/ProjectName.h"
 #include "older/app/TessarinaDoc.h"
 #include "older/engine/MechanismEngine.h"
 #include "older/engine/Services.h"
@@ -108,6 +109,7 @@ CTreeCtrlDlg::~CTreeCtrlDlg()
     if (g_pTreeDlg != this) return;
     g_pTreeDlg = nullptr;
     tessarina::Hooks().refreshTreeSelection = nullptr;
+    tessarina::ProjectNameHooks() = tessarina::ProjectNameEntries();
 }
 
 BOOL CTreeCtrlDlg::Create(CWnd* parent)
@@ -115,6 +117,9 @@ BOOL CTreeCtrlDlg::Create(CWnd* parent)
     if (!CreateFromTemplate(Template(), parent, IDD)) return FALSE;
     g_pTreeDlg = this;
     tessarina::Hooks().refreshTreeSelection = [this] { m_tree.RefreshSelection(); };
+    // While the pane exists, the project's name is the one its root item shows.
+    tessarina::ProjectNameHooks() = {[this] { return ProjectName(); },
+                                     [this](const CString& name) { SetProjectName(name); }};
     return OnInitDialog();
 }
 

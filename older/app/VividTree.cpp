@@ -218,6 +218,23 @@ CPoint VividTree::ZonePoint(HTREEITEM item, UINT zone) const
     }
 }
 
+std::vector<platform::ShownItem> VividTree::ShownItems() const
+{
+    std::vector<platform::ShownItem> out;
+    const std::vector<HTREEITEM> rows = VisibleItems();
+    for (size_t r = static_cast<size_t>(std::max(m_scrollRow, 0)); r < rows.size(); ++r) {
+        const HTREEITEM item = rows[r];
+        const int x0 = Depth(item) * kIndent;
+        const int top = (static_cast<int>(r) - m_scrollRow) * kRowHeight;
+        // The label's zone as the hit test has it.
+        const CString text = GetItemText(item);
+        const int labelEnd = 50 + text.GetLength() * 7 + 4;
+        out.push_back({text, CRect(x0 + 48, top, x0 + labelEnd, top + kRowHeight),
+                       GetItemState(item, TVIS_SELECTED) != 0});
+    }
+    return out;
+}
+
 HTREEITEM VividTree::HitTest(CPoint point, UINT* flags) const
 {
     if (flags) *flags = TVHT_NOWHERE;

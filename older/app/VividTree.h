@@ -8,6 +8,7 @@
 #include "older/engine/GearSolid.h"
 #include "platform/core/String.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/ShownItems.h"
 #include "platform/ui/UserInput.h"
 
 class CTreeCtrlDlg;
@@ -32,7 +33,7 @@ constexpr UINT ID_PLATE_BEARING_OD = 621;
 constexpr UINT ID_TREE_LIGHT_CONTROLS = 370;
 constexpr UINT ID_CLEAR_DECORATION = 32832;
 
-class VividTree : public CTreeCtrl, public platform::OwnerDrawn {
+class VividTree : public CTreeCtrl, public platform::OwnerDrawn, public platform::ShowsItems {
 public:
     // Row geometry: every row is as high, each level indents by kIndent; a
     // row holds the button, the check box, the icon and the label.
@@ -56,6 +57,8 @@ public:
     HTREEITEM HitTest(CPoint point, UINT* flags = nullptr) const;
     // The visible items from the top.
     std::vector<HTREEITEM> VisibleItems() const;
+    // The labels of the rows from the first shown, where they lie.
+    std::vector<platform::ShownItem> ShownItems() const override;
     bool IsChecked(HTREEITEM item) const;
     // Toggles the item's and its children's boxes and shows or hides the
     // parts, shafts and plates of those names.

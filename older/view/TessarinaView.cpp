@@ -111,6 +111,7 @@ void ConnectView(CTessarinaView* view)
         h.pickMode = nullptr;
         h.setPickMode = nullptr;
         h.mouseWorld = nullptr;
+        h.pickRadius = nullptr;
         h.viewFront = nullptr;
         h.redrawAllViews = nullptr;
         h.arcballDragging = nullptr;
@@ -120,6 +121,7 @@ void ConnectView(CTessarinaView* view)
     h.pickMode = [view] { return view->m_pickMode; };
     h.setPickMode = [view](int mode) { view->m_pickMode = mode; };
     h.mouseWorld = [view] { return view->m_mouseWorld; };
+    h.pickRadius = [view] { return view->m_pickRadius; };
     h.viewFront = [view] { view->OnViewFront(); };
     h.redrawAllViews = [view] {
         if (view->Host()) view->Host()->Invalidate();
@@ -605,9 +607,21 @@ void CTessarinaView::OnLButtonDown(int flags, int x, int y)
         m_zooming = true;
         m_lastMouse[0] = x;
         m_lastMouse[1] = y;
+    } else if (active == 4 && DesignerMode() && m_pickMode != 3) {
+        MeasurePickRadius(p);
     } else {
         OnPointPicked(p);
     }
+}
+
+void CTessarinaView::MeasurePickRadius(const GLPoint& p)
+{
+    const double sq = p.x * p.x + p.y * p.y;
+    // At the centre there is no base circle to grow a tooth from.
+    if (!(sq >= 1e-7) || !std::isfinite(sq)) return;
+    m_pickRadius = std::sqrt(sq);
+    m_pickMode = 3;
+    Repaint();
 }
 
 void CTessarinaView::OnLButtonUp()

@@ -116,6 +116,9 @@ public:
     void TurnCamera(double degreesX, double degreesY, double degreesZ);
     // A designer tab, not the project, is in front.
     bool DesignerMode() const;
+    // On the "Imaginary Gears" page a click measures the base radius of the
+    // next tooth from the wheel's centre; the next click then places its tip.
+    void MeasurePickRadius(const GLPoint& p);
 
     double m_scale = 0.6;
     double m_xRatio = 1.0, m_yRatio = 1.0;
@@ -123,6 +126,7 @@ public:
     bool m_rotating = false;
     bool m_awaitingPick = false;
     int m_pickMode = 0;
+    double m_pickRadius = 0.0;
     GLPoint m_mouseWorld;
     GLPoint m_cornerTopLeft, m_cornerBottomRight;
     GLUquadric* m_quadric = nullptr;

@@ -393,10 +393,15 @@ private:
     bool Alive() const { return !m_detached && m_wnd.IsWindow() && m_wnd.HasControl(m_id); }
 
 public:
+    std::vector<ShownItem> Items() const
+    {
+        const auto* shows =
+            Alive() ? dynamic_cast<const ShowsItems*>(m_wnd.GetDlgItem(m_id)) : nullptr;
+        return shows ? shows->ShownItems() : std::vector<ShownItem>();
+    }
     void Detach() { m_detached = true; }
 
 private:
-
     void Send(UINT message, WPARAM wParam, LPARAM lParam)
     {
         if (Alive()) UserMessage(m_wnd, m_id, message, wParam, lParam);
@@ -525,6 +530,12 @@ void DetachOwnerDrawnWindow(wxWindow* w)
 bool IsOwnerDrawnWindow(const wxWindow* w)
 {
     return dynamic_cast<const OwnerDrawnWindow*>(w) != nullptr;
+}
+
+std::vector<ShownItem> OwnerDrawnItems(const wxWindow* w)
+{
+    const auto* drawn = dynamic_cast<const OwnerDrawnWindow*>(w);
+    return drawn ? drawn->Items() : std::vector<ShownItem>();
 }
 
 void SyncOwnerDrawnWindow(wxWindow* w, CWnd& wnd, int id)

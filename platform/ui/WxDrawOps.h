@@ -8,6 +8,7 @@
 #include <wx/window.h>
 
 #include "platform/ui/DC.h"
+#include "platform/ui/ShownItems.h"
 
 class CWnd;
 
@@ -30,6 +31,9 @@ using AreaPainter = std::function<bool(wxDC&, const wxSize&)>;
 wxWindow* MakeOwnerDrawnWindow(wxWindow* parent, CWnd& wnd, int id, const wxSize& size, long border,
                                AreaPainter painter);
 bool IsOwnerDrawnWindow(const wxWindow* w);
+// The items the window's control object shows of its own; none when it shows
+// none or has gone.
+std::vector<ShownItem> OwnerDrawnItems(const wxWindow* w);
 // From now on the window forwards nothing to its dialog object, which may be
 // freed before the toolkit deletes the window.
 void DetachOwnerDrawnWindow(wxWindow* w);

@@ -22,6 +22,7 @@
 
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/RibbonBar.h"
+#include "platform/ui/WxDrawOps.h"
 #include "platform/ui/WxFrameView.h"
 
 namespace platform {
@@ -191,6 +192,10 @@ void Windows(std::ostringstream& out, wxWindow* w)
     }
     if (auto* list = dynamic_cast<wxListBox*>(w)) ListRows(out, list, name);
     if (auto* tree = dynamic_cast<wxTreeCtrl*>(w)) TreeItems(out, tree, name);
+    for (const ShownItem& i : OwnerDrawnItems(w))
+        Line(out, "item", name, Clean(wxString::FromUTF8(i.label.GetString())),
+             OnScreen(w, wxRect(i.box.left, i.box.top, i.box.Width(), i.box.Height())),
+             i.selected ? "selected" : "");
     if (auto* book = dynamic_cast<wxNotebook*>(w)) NotebookTabs(out, book, name);
     for (wxWindow* child : w->GetChildren())
         if (!child->IsTopLevel()) Windows(out, child);

@@ -6,8 +6,8 @@
 // kinds: "top" (a shown top-level window, label its title), "window" (a shown
 // window: name is its control id when it has one, else its wx name), "tab",
 // "panel", "button" and "field" of the ribbon (name the command id), "item" of
-// a tree and "row" of a list (name the control's), "page" of a notebook. A
-// field's label is what it holds. Each top-level window's line comes before
+// a tree (a native one or one its control object draws) and "row" of a list (name the control's),
+// "page" of a notebook. A field's label is what it holds. Each top-level window's line comes before
 // the lines of what it holds. Coordinates are the screen's, clipped to
 // what shows; what does not show is left out. Flags: "active", "selected",
 // "disabled", "focused", "folded", "checked" (a ticked check box).

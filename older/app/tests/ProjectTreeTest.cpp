@@ -597,3 +597,30 @@ TEST_F(ProjectTreeFilled, TheProjectNameIsTheOpenDocumentsName)
 }
 
 }  // namespace
+
+namespace {
+
+// What the layout report lists of the pane: each shown row's label where a
+// click takes it, in the order the rows lie.
+TEST_F(ProjectTreeFilled, ShownItemsAreTheRowsLabelsWhereAClickTakesThem)
+{
+    Click("Wheel");
+    Tree().Expand(Find("Shaft -2"), TVE_COLLAPSE);
+    const std::vector<platform::ShownItem> shown = Tree().ShownItems();
+    Lines labels;
+    for (const platform::ShownItem& i : shown) {
+        labels.push_back(i.label.GetString());
+        const CPoint centre((i.box.left + i.box.right) / 2, (i.box.top + i.box.bottom) / 2);
+        UINT zone = 0;
+        EXPECT_EQ(Tree().GetItemText(Tree().HitTest(centre, &zone)), i.label) << i.label;
+        EXPECT_EQ(zone, static_cast<UINT>(TVHT_ONITEMLABEL)) << i.label;
+        EXPECT_EQ(i.selected, i.label == "Wheel") << i.label;
+    }
+    EXPECT_EQ(labels,
+              (Lines{"UnTitled", "Shaft -1", "Bearing OD 6.000", "Wheel", "Ellipse", "Shaft -2"}));
+    ASSERT_EQ(shown.size(), 6u);
+    EXPECT_GT(shown[3].box.left, shown[1].box.left) << "a part indents below its shaft";
+    EXPECT_EQ(shown[3].box.top, shown[2].box.bottom);
+}
+
+}  // namespace

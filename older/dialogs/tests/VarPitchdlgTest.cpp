@@ -10,10 +10,13 @@
 
 #include "older/app/Designer.h"
 #include "older/app/ProjectBar.h"
+#include "older/app/StatusLine.h"
 #include "older/app/TessarinaDoc.h"
 #include "older/dialogs/RandomMaster.h"
 #include "older/dialogs/VarPitchdlg.h"
 #include "older/engine/Services.h"
+#include "older/view/TessarinaView.h"
+#include "older/view/tests/ViewFixture.h"
 #include "platform/core/CrtRand.h"
 #include "platform/core/Prompt.h"
 #include "platform/testing/TempDir.h"
@@ -237,6 +240,121 @@ TEST_F(VarPitchdlgTest, AMasterThatWillNotCloseKeepsThePreviousOne)
     }
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(tessarina::kMasterAttempts, 10000);
+}
+
+// The page as the frame holds it, behind the view: clicks in the window
+// measure the base radius and then place the tooth's tip.
+class VarPitchViewPick : public VarPitchdlgTest {
+protected:
+    void SetUp() override
+    {
+        VarPitchdlgTest::SetUp();
+        designer = tessarina::MakeVarPitchDesigner(nullptr);
+        ASSERT_TRUE(designer && designer->Panel());
+        shown = g_pVarPitchdlg;
+        designer->Generate();
+        tessarina::SetDesignerTable([this](int n) { return n == 4 ? designer.get() : nullptr; });
+        tessarina::Hooks().designerMode = [this] { return designerMode; };
+        bar.ActivateDesigner(4);
+        m_view.SetHost(&host);
+        m_view.OnSize(400, 300);
+        const int vp[4] = {0, 0, 400, 300};
+        std::copy(vp, vp + 4, m_view.m_viewport);
+        // 40 world units from the centre to each edge.
+        m_view.m_projection[0] = m_view.m_projection[5] = 1.0 / 40;
+        tessarina::ConnectView(&m_view);
+    }
+    void TearDown() override
+    {
+        tessarina::ConnectView(nullptr);
+        tessarina::SetDesignerTable(nullptr);
+        tessarina::Hooks().designerMode = nullptr;
+        VarPitchdlgTest::TearDown();
+    }
+    // A move to the world point and a click there, as the window sends them.
+    void ClickAt(double x, double y)
+    {
+        const int px = static_cast<int>(std::lround((x / 40 + 1) * 200));
+        const int py = static_cast<int>(std::lround(300 - (y / 40 + 1) * 150));
+        m_view.OnMouseMove(px, py);
+        m_view.OnLButtonDown(0, px, py);
+        m_view.OnLButtonUp();
+    }
+    std::vector<GLPoint> Shown() const
+    {
+        return {shown->wheel.m_outline.begin(), shown->wheel.m_outline.end()};
+    }
+
+    std::unique_ptr<tessarina::Designer> designer;
+    CVarPitchdlg* shown = nullptr;
+    int designerMode = 1;
+    viewtest::CountingHost host;
+    CTessarinaView m_view;
+};
+
+TEST_F(VarPitchViewPick, AClickMeasuresTheBaseRadiusAndTheNextInsertsATooth)
+{
+    const std::vector<GLPoint> master = Shown();
+    ClickAt(0, 20);
+    EXPECT_EQ(m_view.m_pickMode, 3);
+    EXPECT_NEAR(m_view.m_pickRadius, 20.0, 1e-9);
+    EXPECT_EQ(Shown(), master) << "measuring changes nothing yet";
+
+    ClickAt(0, 24);
+    EXPECT_EQ(m_view.m_pickMode, 4);
+    EXPECT_NEAR(shown->pickBaseRadius, 20.0, 1e-9);
+    EXPECT_NEAR(shown->wheel.m_tipInvolute, TipInvoluteAngle(20.0, 24.0), 1e-9);
+    const std::vector<GLPoint> one = Shown();
+    EXPECT_NE(one, master);
+    double best = 1e9;
+    for (const GLPoint& q : one)
+        if (std::hypot(q.x, q.y) > 23.5)
+            best = std::min(best, std::fabs(std::atan2(q.y, q.x) - 1.5707963));
+    EXPECT_LT(best, 0.05) << "the tip stands where the second click was";
+
+    // The next pair inserts one more tooth and keeps the first.
+    ClickAt(-21, 0);
+    EXPECT_EQ(m_view.m_pickMode, 3);
+    EXPECT_EQ(Shown(), one);
+    ClickAt(-25, 0);
+    EXPECT_EQ(m_view.m_pickMode, 4);
+    int nearFirst = 0;
+    for (const GLPoint& q : Shown())
+        if (std::hypot(q.x, q.y) > 23.5 && std::fabs(std::atan2(q.y, q.x) - 1.5707963) < 0.05)
+            ++nearFirst;
+    EXPECT_GT(nearFirst, 0);
+    EXPECT_NE(Shown(), one);
+}
+
+TEST_F(VarPitchViewPick, OnlyTheImaginaryPageMeasuresAndEscapeOrTheCentreMeasureNothing)
+{
+    const std::vector<GLPoint> master = Shown();
+    struct Case {
+        const char* name;
+        int mode;
+        int designerNumber;
+    };
+    for (const Case& c : {Case{"project shown", 0, 4}, Case{"another designer", 1, 1}}) {
+        SCOPED_TRACE(c.name);
+        designerMode = c.mode;
+        bar.ActivateDesigner(c.designerNumber);
+        ClickAt(0, 20);
+        EXPECT_EQ(m_view.m_pickMode, 0);
+        EXPECT_EQ(Shown(), master);
+    }
+    designerMode = 1;
+    bar.ActivateDesigner(4);
+    ClickAt(0, 0);
+    EXPECT_EQ(m_view.m_pickMode, 0) << "no base circle at the centre";
+
+    ClickAt(0, 20);
+    ASSERT_EQ(m_view.m_pickMode, 3);
+    m_view.OnKeyDown(CTessarinaView::Key::Escape);
+    g_cancelRequested = false;
+    EXPECT_EQ(m_view.m_pickMode, 0);
+    ClickAt(0, 24);
+    EXPECT_EQ(m_view.m_pickMode, 3) << "after Escape a click measures again";
+    EXPECT_EQ(Shown(), master);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "older/app/DialogSeam.h"
 #include "older/app/ProjectName.h"
 #include "older/app/TessarinaDoc.h"
+#include "older/app/TreeCtrlDlg.h"
 #include "older/dialogs/PartDialogs.h"
 #include "older/dialogs/output/Exchange.h"
 #include "older/dialogs/output/OutputMan.h"
@@ -619,6 +620,53 @@ TEST_F(OutputManTest, WithoutTheTreeTheDocumentHoldsTheProjectName)
     });
     EXPECT_EQ(doc.m_projectName, "Clockwork");
     EXPECT_TRUE(Exists("Clockwork/Wheel-Params.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// The project pane names the project: the Output Manager's folder follows the
+// name on its root item, and a name given in the Output Manager shows there.
+TEST_F(OutputManTest, TheProjectTreeNamesTheFolderAndShowsTheRename)
+{
+    AddPart("Wheel");
+    for (const bool withDocument : {false, true}) {
+        SCOPED_TRACE(withDocument ? "with a document" : "without a document");
+        std::unique_ptr<CTessarinaDoc> doc;
+        if (withDocument) doc = std::make_unique<CTessarinaDoc>();
+        CTreeCtrlDlg tree;
+        ASSERT_TRUE(tree.Create(nullptr));
+        tree.SetProjectName("Orrery");
+        Run([&](COutputMan& d) {
+            EXPECT_EQ(d.Control(COutputMan::IDC_PROJECT).text, "Orrery");
+            d.UserClick(COutputMan::IDC_CREATE);
+        });
+        EXPECT_TRUE(Exists("Orrery/Wheel-Params.txt"));
+
+        Run([&](COutputMan& d) {
+            d.UserSetText(COutputMan::IDC_PROJECT, "Clockwork");
+            d.UserClick(COutputMan::IDC_CREATE);
+        });
+        EXPECT_EQ(tree.m_tree.GetItemText(tree.ProjectItem()), "Clockwork");
+        EXPECT_EQ(tree.ProjectName(), "Clockwork");
+        if (doc) EXPECT_EQ(doc->m_projectName, "Clockwork");
+        EXPECT_TRUE(Exists("Clockwork/Wheel-Params.txt"));
+
+        // An untitled project named in the name dialog shows the new name too.
+        tree.SetProjectName("UnTitled Project");
+        platform::ScriptModal(127, [](CDialog& n) {
+            n.UserSetText(421, "Planetarium");
+            n.UserClick(IDOK);
+        });
+        Run([&](COutputMan& d) { d.UserClick(COutputMan::IDC_CREATE); });
+        EXPECT_EQ(tree.m_tree.GetItemText(tree.ProjectItem()), "Planetarium");
+        EXPECT_TRUE(Exists("Planetarium/Wheel-Params.txt"));
+        EXPECT_TRUE(renames.empty());
+    }
+    // Once the pane is gone, the document holds the name again.
+    EXPECT_FALSE(tessarina::ProjectNameHooks().name);
+    EXPECT_FALSE(tessarina::ProjectNameHooks().rename);
 }
 
 }  // namespace

@@ -832,7 +832,7 @@ TEST_F(ZarnFrameOnScreen, TessarinMenuFollowsTheRunningMainProgram)
     MainSideProcess tessarin2;
     ASSERT_TRUE(tessarin2.Started());
     CPlumoDoc& doc = *app.GetDocument();
-    platform::testing::WaitFor([&] { return doc.m_SharedMem.m_bPeerAlive; });
+    platform::testing::WaitFor([&] { return doc.m_SharedMem.m_bPeerAlive.load(); });
     ASSERT_TRUE(doc.m_SharedMem.m_bPeerAlive);
     EXPECT_TRUE(getGearEnabled());
 

@@ -99,7 +99,8 @@ TEST_F(CelticFillOnScreen, PaletteButtonPreviewAndOkPutTheKnotInTheDrawing)
         while (page->GetParent() && !dynamic_cast<wxScrolledWindow*>(page)) page = page->GetParent();
         if (auto* scroller = dynamic_cast<wxScrolledWindow*>(page)) {
             scroller->Scroll(0, scroller->GetVirtualSize().y);
-            platform::testing::PumpWx(200);
+            WaitFor([&] { return platform::testing::VisiblePart(button) == button->GetScreenRect(); });
+            platform::testing::WaitForPaint(scroller);
         }
     }
     ASSERT_EQ(platform::testing::VisiblePart(button), button->GetScreenRect());

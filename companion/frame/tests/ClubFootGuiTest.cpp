@@ -87,8 +87,7 @@ TEST_F(ClubFootOnScreen, PaletteButtonOpensTheLiveEscapementAndOkWritesIt)
     auto* view = dynamic_cast<platform::WxDialogView*>(dlg->View());
     ASSERT_NE(view, nullptr);
     wxWindow* top = wxGetTopLevelParent(view->Window());
-    ASSERT_TRUE(WaitFor([&] { return top->IsShownOnScreen(); }));
-    platform::testing::PumpWx(300);
+    ASSERT_TRUE(platform::testing::WaitForShown(top));
     EXPECT_EQ(dynamic_cast<wxDialog*>(top)->GetTitle(), "ClubFoot Escapement");
     EXPECT_TRUE(screen.Contains(top->GetScreenRect()))
         << top->GetScreenRect().x << "," << top->GetScreenRect().y << " "

@@ -74,8 +74,10 @@ protected:
     {
         auto* view = dynamic_cast<platform::WxDialogView*>(dlg->View());
         if (!view) return;
-        wxGetTopLevelParent(view->Window())->Move(0, 90);
-        platform::testing::PumpWx(200);
+        wxWindow* top = wxGetTopLevelParent(view->Window());
+        top->Move(0, 90);
+        EXPECT_TRUE(WaitFor([&] { return top->GetScreenPosition() == wxPoint(0, 90); }));
+        EXPECT_TRUE(platform::testing::WaitForPaint(top));
     }
 };
 
@@ -91,7 +93,7 @@ TEST_F(GeneratorsOnScreen, GuillochePreviewsBesideItsWizardAndNextWritesTheRing)
     MoveAside(wizard);
     wizard->UserClick(CGuilocheDlg::IDC_PREVIEW);
     ASSERT_EQ(doc->m_Drawing.m_PreviewLines.size(), 12u);
-    platform::testing::PumpWx(200);
+    platform::testing::Settle();
     const wxImage preview = CanvasShot();
     SaveShot(platform::testing::ServerPixels(wxDisplay(0u).GetGeometry()),
              "zarn-guilloche-wizard.png");
@@ -113,7 +115,7 @@ TEST_F(GeneratorsOnScreen, ReducerPreviewsInColourAndOkWritesItsParts)
     ASSERT_NE(hypo, nullptr);
     ExpectOnScreen(hypo, "HypoCycloids");
     MoveAside(hypo);
-    platform::testing::PumpWx(200);
+    platform::testing::Settle();
     const wxImage preview = CanvasShot();
     SaveShot(platform::testing::ServerPixels(wxDisplay(0u).GetGeometry()), "zarn-reducer.png");
     EXPECT_GT(Pixels(preview, Red), red + 200) << "the rotor in red";
@@ -131,14 +133,12 @@ TEST_F(GeneratorsOnScreen, VineGrowsAlongTheRubberBand)
     const wxPoint a = canvas->ClientToScreen(wxPoint(size.x / 3, size.y / 2));
     const wxPoint b = canvas->ClientToScreen(wxPoint(size.x * 2 / 3, size.y / 2));
     wxUIActionSimulator sim;
-    sim.MouseMove(a);
-    platform::testing::PumpWx(100);
+    ASSERT_TRUE(platform::testing::PointerTo(sim, a));
     sim.MouseClick();
-    platform::testing::PumpWx(100);
+    platform::testing::InputHandled();
     const int before = Pixels(CanvasShot(), Green);
     for (int i = 1; i <= 4; ++i) {
-        sim.MouseMove(a + (b - a) * i / 4);
-        platform::testing::PumpWx(60);
+        ASSERT_TRUE(platform::testing::PointerTo(sim, a + (b - a) * i / 4));
     }
     const wxImage drawn = CanvasShot();
     SaveShot(drawn, "zarn-vine.png");

@@ -61,6 +61,7 @@
 #include "companion/view/PlumoViewCanvas.h"
 #include "platform/testing/OwnScreen.h"
 #include "platform/testing/WxGuiTest.h"
+#include "platform/testing/WxWait.h"
 #include "platform/ui/WxDialogView.h"
 #include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxWindowPlacement.h"
@@ -116,18 +117,19 @@ protected:
         platform::PlaceProgramWindow(wx->Frame(), wxSize(1280, 900), "Workspace");
         frame->ShowWindow(SW_SHOW);
         wx->Show(true);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (canvas->FrameCount() < 2 && std::chrono::steady_clock::now() < until) {
-            canvas->Refresh(false);
-            platform::testing::PumpWx(20);
-        }
+        platform::testing::WaitFor(
+            [&] {
+                canvas->Refresh(false);
+                return canvas->FrameCount() >= 2;
+            },
+            std::chrono::seconds(30));
         ASSERT_GE(canvas->FrameCount(), 2) << "the canvas draws";
-        platform::testing::PumpWx(300);
+        ASSERT_TRUE(platform::testing::WaitForShown(wx->Frame())) << "the frame laid out";
     }
     void TearDown() override
     {
         if (frame && frame->IsWindow()) frame->DestroyWindow();
-        platform::testing::PumpWx(100);
+        platform::testing::Settle();
         frame.reset();
         platform::SetToolImageSource(nullptr);
         app.ExitInstance();
@@ -232,7 +234,8 @@ TEST_F(ZarnFrameOnScreen, PropsTabFitsThePaneAndListsTheGroups)
     CPropsDlg& dlg = frame->m_wndPropsPane.m_wndPropsDlg;
     frame->m_wndToolsPane.m_wndTabs.SetActiveTab(1);
     dlg.UserClick(CPropsDlg::IDC_REFRESH);
-    platform::testing::PumpWx(300);
+    platform::testing::Settle();
+    ASSERT_TRUE(platform::testing::WaitForPaint(wx->Frame())) << "the tab laid out";
     auto* view = dynamic_cast<platform::WxDialogView*>(dlg.View());
     ASSERT_NE(view, nullptr);
     wxWindow* page = view->Window();
@@ -332,7 +335,7 @@ TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
         auto* view = dynamic_cast<platform::WxDialogView*>(dlg.View());
         ASSERT_NE(view, nullptr) << name;
         dlg.ShowWindow(SW_SHOW);
-        platform::testing::PumpWx(80);
+        EXPECT_TRUE(platform::testing::WaitForShown(wxGetTopLevelParent(view->Window()))) << name;
         const wxRect whole = wxGetTopLevelParent(view->Window())->GetScreenRect();
         EXPECT_TRUE(screen.Contains(whole)) << name;
         for (int id : dlg.ControlIds()) {
@@ -345,7 +348,7 @@ TEST_F(ZarnFrameOnScreen, SmallDialogsFitTheScreen)
                 EXPECT_LE(w->GetBestSize().x, w->GetSize().x) << name << " " << id << " is cut";
         }
         dlg.DestroyWindow();
-        platform::testing::PumpWx(20);
+        platform::testing::Settle();
     }
     EXPECT_GE(dialogs, static_cast<int>(std::size(always)));
     for (const platform::DialogTemplate* t : always)
@@ -379,10 +382,10 @@ TEST_F(ZarnFrameOnScreen, ArrayAndScaleDialogsShowTheirTexts)
             e.Skip();
         });
         s.dlg->ShowWindow(SW_SHOW);
-        for (int i = 0; i < 500 && !(painted && top->IsShownOnScreen()); ++i)
-            platform::testing::PumpWx(10);
+        platform::testing::WaitFor([&] { return painted && top->IsShownOnScreen(); });
         ASSERT_TRUE(painted) << name;
-        platform::testing::PumpWx(20);  // the children's own paints after the frame's
+        // The children paint in the same frame of the window's clock.
+        ASSERT_TRUE(platform::testing::WaitForPaint(top)) << name;
         const wxRect r = top->GetScreenRect();
         const wxImage shot = platform::testing::ServerPixels(r);
         EXPECT_GT(DarkPixels(shot, wxRect(0, 0, r.width, r.height)), 200) << name;
@@ -396,7 +399,7 @@ TEST_F(ZarnFrameOnScreen, ArrayAndScaleDialogsShowTheirTexts)
             platform::SaveImage(CString(bin) + "/../tests/" + s.shot, out);
         }
         s.dlg->DestroyWindow();
-        platform::testing::PumpWx(20);
+        platform::testing::Settle();
     }
 }
 
@@ -410,12 +413,13 @@ TEST_F(ZarnFrameOnScreen, AddLinkageListTogglesTheClickedGroups)
     auto* view = dynamic_cast<platform::WxDialogView*>(dlg.View());
     ASSERT_NE(view, nullptr);
     dlg.ShowWindow(SW_SHOW);
-    platform::testing::PumpWx(300);
+    ASSERT_TRUE(platform::testing::WaitForShown(wxGetTopLevelParent(view->Window())));
     for (const char* name : {"Crown", "Arbor", "Barrel"}) list->AddString(name);
-    platform::testing::PumpWx(100);
     auto* lb = dynamic_cast<wxListBox*>(view->Widget(CAddLinkageDlg::IDC_GROUP_LIST));
     ASSERT_NE(lb, nullptr);
     ASSERT_TRUE(lb->HasMultipleSelection());
+    ASSERT_TRUE(platform::testing::WaitFor([&] { return lb->GetCount() == 3; }));
+    ASSERT_TRUE(platform::testing::WaitForPaint(lb)) << "the rows laid out";
     // Where each row is, by the toolkit's own hit test.
     auto rowAt = [lb](int row) {
         for (int y = 0; y < lb->GetClientSize().y; ++y)
@@ -426,11 +430,9 @@ TEST_F(ZarnFrameOnScreen, AddLinkageListTogglesTheClickedGroups)
     auto click = [&](int row, int wantCount) {
         const wxPoint at = rowAt(row);
         ASSERT_NE(at, wxDefaultPosition) << row;
-        sim.MouseMove(at);
-        platform::testing::PumpWx(100);
+        ASSERT_TRUE(platform::testing::PointerTo(sim, at));
         sim.MouseClick();
-        for (int i = 0; i < 40 && list->GetSelCount() != wantCount; ++i)
-            platform::testing::PumpWx(50);
+        platform::testing::WaitFor([&] { return list->GetSelCount() == wantCount; });
     };
     click(0, 1);
     click(2, 2);
@@ -442,12 +444,13 @@ TEST_F(ZarnFrameOnScreen, AddLinkageListTogglesTheClickedGroups)
     EXPECT_EQ(list->GetSel(0), 0);
     EXPECT_GT(list->GetSel(2), 0);
     list->SetSel(1, TRUE);
-    platform::testing::PumpWx(100);
+    platform::testing::WaitFor([&] { return lb->IsSelected(1); });
+    platform::testing::Settle();
     EXPECT_FALSE(lb->IsSelected(0));
     EXPECT_TRUE(lb->IsSelected(1));
     EXPECT_TRUE(lb->IsSelected(2));
     dlg.DestroyWindow();
-    platform::testing::PumpWx(20);
+    platform::testing::Settle();
 }
 
 // The status bar on screen follows the menu entry under the pointer and
@@ -467,13 +470,16 @@ TEST_F(ZarnFrameOnScreen, StatusBarShowsTheHighlightedEntrysPrompt)
     wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, weld, edit);
     highlight.SetEventObject(top);
     top->ProcessWindowEvent(highlight);
-    platform::testing::PumpWx(100);
+    platform::testing::WaitFor([&] {
+        return status->GetStatusText(0).utf8_string() ==
+               "Weld the selected closed contours into one outline";
+    });
     EXPECT_EQ(status->GetStatusText(0).utf8_string(),
               "Weld the selected closed contours into one outline");
     wxMenuEvent closed(wxEVT_MENU_CLOSE, wxID_ANY, edit);
     closed.SetEventObject(top);
     top->ProcessWindowEvent(closed);
-    platform::testing::PumpWx(100);
+    platform::testing::WaitFor([&] { return status->GetStatusText(0).utf8_string() == "Zarn"; });
     EXPECT_EQ(status->GetStatusText(0).utf8_string(), "Zarn");
 }
 
@@ -491,7 +497,7 @@ TEST_F(ZarnFrameOnScreen, RightClickOnTheBarsOffersThePaneMenu)
         wxContextMenuEvent click(wxEVT_CONTEXT_MENU, bar->GetId(), at);
         click.SetEventObject(bar);
         bar->ProcessWindowEvent(click);
-        platform::testing::PumpWx(50);
+        platform::testing::WaitFor([] { return !platform::PopupRequests().empty(); });
         ASSERT_FALSE(platform::PopupRequests().empty());
         const platform::PopupRequest& shown = platform::PopupRequests().back();
         EXPECT_EQ(shown.at, CPoint(at.x, at.y));
@@ -518,7 +524,7 @@ TEST_F(ZarnFrameOnScreen, AddLinkageRunsModallyFromThePropsTab)
                    static_cast<int>(std::find(groups.begin(), groups.end(), CString("Barrel")) -
                                     groups.begin()));
     ASSERT_EQ(dlg.CurrentGroup(), barrel);
-    platform::testing::PumpWx(100);
+    platform::testing::Settle();
     std::vector<std::string> listed;
     bool done = false;
     wxTimer poll;
@@ -627,8 +633,7 @@ TEST_F(ZarnFrameOnScreen, FastPathAndHolePatternOpenWholeFromTheirCommands)
     auto* view = dynamic_cast<platform::WxDialogView*>(holes->View());
     ASSERT_NE(view, nullptr);
     wxWindow* top = wxGetTopLevelParent(view->Window());
-    for (int i = 0; i < 60 && !top->IsShownOnScreen(); ++i) platform::testing::PumpWx(50);
-    platform::testing::PumpWx(300);
+    EXPECT_TRUE(platform::testing::WaitForShown(top));
     auto* box = dynamic_cast<wxDialog*>(top);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetTitle(), "Hole Pattern");
@@ -649,11 +654,11 @@ protected:
     {
         const int n = canvas->FrameCount();
         canvas->Refresh(false);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (canvas->FrameCount() <= n && std::chrono::steady_clock::now() < until)
-            platform::testing::PumpWx(10);
+        platform::testing::WaitFor([&] { return canvas->FrameCount() > n; },
+                                   std::chrono::seconds(20));
         ASSERT_GT(canvas->FrameCount(), n);
-        platform::testing::PumpWx(50);
+        // The frame drawn reaches the server before it is read back.
+        ASSERT_TRUE(platform::testing::WaitForPaint(canvas));
     }
     // Where the view draws a drawing point, in the canvas's pixels.
     wxPoint Where(double x, double y)
@@ -730,9 +735,7 @@ TEST_F(ZarnCanvasOnScreen, ShowsTheDrawingFittedZoomedAndTurned)
     const wxPoint centre = canvas->GetScreenRect().GetPosition() + Where(50, 30);
     XTestFakeMotionEvent(x, -1, centre.x, centre.y, 0);
     XFlush(x);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::fabs(v.cursorPoint.x - 50.0) > 1.0 && std::chrono::steady_clock::now() < until)
-        platform::testing::PumpWx(20);
+    platform::testing::WaitFor([&] { return std::fabs(v.cursorPoint.x - 50.0) <= 1.0; });
     EXPECT_NEAR(v.cursorPoint.x, 50.0, 1.0);
     NextFrame();
     img = Shot();
@@ -747,8 +750,7 @@ TEST_F(ZarnCanvasOnScreen, ShowsTheDrawingFittedZoomedAndTurned)
     XTestFakeButtonEvent(x, 4, True, 0);
     XTestFakeButtonEvent(x, 4, False, 0);
     XFlush(x);
-    const auto wheel = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (v.zoom == 1.0 && std::chrono::steady_clock::now() < wheel) platform::testing::PumpWx(20);
+    platform::testing::WaitFor([&] { return v.zoom != 1.0; });
     EXPECT_NEAR(v.zoom, 1.1, 1e-9);
     NextFrame();
     img = Shot();
@@ -830,9 +832,7 @@ TEST_F(ZarnFrameOnScreen, TessarinMenuFollowsTheRunningMainProgram)
     MainSideProcess tessarin2;
     ASSERT_TRUE(tessarin2.Started());
     CPlumoDoc& doc = *app.GetDocument();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!doc.m_SharedMem.m_bPeerAlive && std::chrono::steady_clock::now() < until)
-        platform::testing::PumpWx(20);
+    platform::testing::WaitFor([&] { return doc.m_SharedMem.m_bPeerAlive.load(); });
     ASSERT_TRUE(doc.m_SharedMem.m_bPeerAlive);
     EXPECT_TRUE(getGearEnabled());
 
@@ -870,8 +870,7 @@ TEST_F(ZarnFrameOnScreen, DimensionTipsFollowTheLineToolAndShowAFixedLength)
     doc->m_pToolObject->Reset(VCadObject::line);
     CPlumoView& view = canvas->View();
     auto waitFor = [](const std::function<bool()>& done) {
-        for (int i = 0; i < 300 && !done(); ++i) platform::testing::PumpWx(20);
-        return done();
+        return platform::testing::WaitFor(done);
     };
     wxUIActionSimulator sim;
     const wxPoint start = canvas->ClientToScreen(wxPoint(200, 300));
@@ -893,7 +892,7 @@ TEST_F(ZarnFrameOnScreen, DimensionTipsFollowTheLineToolAndShowAFixedLength)
         return canvas->FrameCount() > frames &&
                view.dimensionTips.m_tips[0].shownText == CString("25 mm");
     }));
-    platform::testing::PumpWx(100);
+    platform::testing::Settle();
     const wxRect length = canvas->TipWindow(0)->GetScreenRect();
     const wxRect angle = canvas->TipWindow(1)->GetScreenRect();
     // Along the segment, the angle on top of the length, both clear of the cursor.
@@ -951,8 +950,7 @@ TEST_F(ZarnFrameOnScreen, TheSelectionBoxTurnsTwoContoursDraggedByTheMouse)
         squares.push_back(c);
     }
     auto waitFor = [](const std::function<bool()>& done) {
-        for (int i = 0; i < 300 && !done(); ++i) platform::testing::PumpWx(20);
-        return done();
+        return platform::testing::WaitFor(done);
     };
     const int frames = canvas->FrameCount();
     canvas->Refresh();
@@ -977,14 +975,14 @@ TEST_F(ZarnFrameOnScreen, TheSelectionBoxTurnsTwoContoursDraggedByTheMouse)
     const double a = 30.0 * 3.14159265358979323846 / 180.0;
     for (int step = 1; step <= 6; ++step) {
         const double t = a * step / 6.0;
-        sim.MouseMove(screen(GLPoint(centre.x + r * std::cos(t), centre.y + r * std::sin(t))));
-        platform::testing::PumpWx(20);
+        ASSERT_TRUE(platform::testing::PointerTo(
+            sim, screen(GLPoint(centre.x + r * std::cos(t), centre.y + r * std::sin(t)))));
     }
     ASSERT_TRUE(waitFor([&] { return view.selectionBox.m_rotation > 0.4; }));
     const int shown = canvas->FrameCount();
     canvas->Refresh();
     ASSERT_TRUE(waitFor([&] { return canvas->FrameCount() > shown; }));
-    platform::testing::PumpWx(50);
+    ASSERT_TRUE(platform::testing::WaitForPaint(canvas)) << "the frame on the server";
     EXPECT_TRUE(view.drawState.rotating);
     const wxRect area = canvas->GetScreenRect();
     const wxImage shot = platform::testing::ServerPixels(area);
@@ -1048,8 +1046,7 @@ TEST_F(ZarnCanvasOnScreen, RulersAndGridAtZoomOneAndTheAddNodeMenuOnTheScreen)
     platform::ClearPopupScripts();
     wxUIActionSimulator sim;
     auto waitFor = [](const std::function<bool()>& done) {
-        for (int i = 0; i < 300 && !done(); ++i) platform::testing::PumpWx(20);
-        return done();
+        return platform::testing::WaitFor(done);
     };
     const CPoint on = v.DrawingToClient(GLPoint(80, 10));
     const wxPoint at = canvas->ClientToScreen(wxPoint(on.x, on.y));

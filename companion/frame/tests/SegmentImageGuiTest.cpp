@@ -133,7 +133,11 @@ TEST_F(SegmentImageOnScreen, ThePaletteOpensTheDialogAndTheOutlinesShowOverThePh
         scroller->GetScrollPixelsPerUnit(&unitX, &unitY);
         const wxPoint at = scroller->CalcUnscrolledPosition(button->GetPosition());
         scroller->Scroll(0, unitY > 0 ? at.y / unitY : 0);
-        platform::testing::PumpWx(200);
+        WaitFor([&] {
+            return screen.Contains(button->GetScreenRect()) &&
+                   platform::testing::VisiblePart(button) == button->GetScreenRect();
+        });
+        platform::testing::WaitForPaint(scroller);
     }
     const wxRect r = button->GetScreenRect();
     ASSERT_TRUE(screen.Contains(r));
@@ -186,8 +190,7 @@ TEST_F(SegmentImageOnScreen, ThePaletteOpensTheDialogAndTheOutlinesShowOverThePh
     });
     poll.Start(50);
     wxUIActionSimulator sim;
-    sim.MouseMove(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
-    platform::testing::PumpWx(50);
+    ASSERT_TRUE(platform::testing::PointerTo(sim, r.GetPosition() + wxPoint(r.width / 2, r.height / 2)));
     sim.MouseClick();
     ASSERT_TRUE(WaitFor([&] { return state == kDone && !CSegImageDlg::Current(); }, 60))
         << "state " << state;

@@ -25,6 +25,7 @@
 #include "platform/core/Paths.h"
 #include "platform/testing/OwnScreen.h"
 #include "platform/testing/WxGuiTest.h"
+#include "platform/testing/WxWait.h"
 #include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxWindowPlacement.h"
 
@@ -45,9 +46,7 @@ inline platform::testing::OwnScreen& Screen()
 
 inline bool WaitFor(const std::function<bool()>& done, int seconds = 10)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done() && std::chrono::steady_clock::now() < until) platform::testing::PumpWx(20);
-    return done();
+    return platform::testing::WaitFor(done, std::chrono::seconds(seconds));
 }
 
 inline void SaveShot(const wxImage& img, const char* name)
@@ -92,13 +91,13 @@ protected:
             },
             30))
             << "the canvas draws";
-        platform::testing::PumpWx(300);
+        ASSERT_TRUE(platform::testing::WaitForShown(wx->Frame())) << "the frame laid out";
         palette = &frame->m_wndToolsPane.m_wndToolsMain;
     }
     void TearDown() override
     {
         if (frame && frame->IsWindow()) frame->DestroyWindow();
-        platform::testing::PumpWx(100);
+        platform::testing::Settle();
         frame.reset();
         app.ExitInstance();
         PlumoFixture::TearDown();
@@ -122,16 +121,17 @@ protected:
     {
         wxUIActionSimulator sim;
         const wxRect b = button->GetScreenRect();
-        sim.MouseMove(b.GetPosition() + wxPoint(b.width / 2, b.height / 2));
-        platform::testing::PumpWx(50);
+        ASSERT_TRUE(platform::testing::PointerTo(sim, b.GetPosition() + wxPoint(b.width / 2, b.height / 2)));
         sim.MouseClick();
+        platform::testing::InputHandled();
     }
     void NextFrame()
     {
         const int n = canvas->FrameCount();
         canvas->Refresh(false);
         WaitFor([&] { return canvas->FrameCount() > n; });
-        platform::testing::PumpWx(50);
+        // The frame drawn reaches the server before it is read back.
+        platform::testing::WaitForPaint(canvas);
     }
     // The canvas as the screen shows it after one more frame.
     wxImage CanvasShot()

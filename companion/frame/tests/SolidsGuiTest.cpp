@@ -78,7 +78,8 @@ protected:
         wxWindow* top = wxGetTopLevelParent(view->Window());
         EXPECT_TRUE(wxDisplay(0u).GetGeometry().Contains(top->GetScreenRect())) << name;
         top->Move(0, 90);
-        platform::testing::PumpWx(200);
+        EXPECT_TRUE(WaitFor([&] { return top->GetScreenPosition() == wxPoint(0, 90); })) << name;
+        EXPECT_TRUE(platform::testing::WaitForPaint(top)) << name;
     }
 };
 

@@ -91,9 +91,10 @@ TEST_F(TextToolOnScreen, PreviewShowsTwoLinesInTheChosenFace)
     dlg.ShowWindow(SW_SHOW);
     dlg.UserSetText(CTextTool::IDC_TEXT, "Tessarin\nzarn");
     dlg.UserClick(CTextTool::IDC_CENTER);
-    platform::testing::PumpWx(300);
     wxWindow* preview = view->Widget(CTextTool::IDC_PREVIEW);
     ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(platform::testing::WaitForShown(wxGetTopLevelParent(view->Window())));
+    ASSERT_TRUE(platform::testing::WaitForPaint(preview)) << "the preview drawn";
     const wxRect whole = wxGetTopLevelParent(view->Window())->GetScreenRect();
     EXPECT_TRUE(wxDisplay(0u).GetGeometry().Contains(whole));
     const wxRect area = preview->GetScreenRect();
@@ -105,7 +106,7 @@ TEST_F(TextToolOnScreen, PreviewShowsTwoLinesInTheChosenFace)
     EXPECT_GT(DarkPixels(bottom), 100) << "the second line";
     SaveShot(platform::testing::ServerPixels(whole), "zarn-text-tool.png");
     dlg.DestroyWindow();
-    platform::testing::PumpWx(50);
+    platform::testing::Settle();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // in a screenshot beside the test programs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <wx/timer.h>
 
 #include "companion/tools/RadialMenuWindow.h"
@@ -63,7 +65,8 @@ TEST_F(PaletteOnScreen, EveryButtonInViewTheLineToolByAClickAndALineDrawn)
         auto* scroller = dynamic_cast<wxScrolledWindow*>(page);
         ASSERT_NE(scroller, nullptr) << hidden.size() << " controls out of view and no scrolling";
         scroller->Scroll(0, scroller->GetVirtualSize().y);
-        platform::testing::PumpWx(200);
+        WaitFor([&] { return std::all_of(hidden.begin(), hidden.end(), inView); });
+        EXPECT_TRUE(platform::testing::WaitForPaint(scroller));
         for (int id : hidden) {
             const wxRect r = Control(id)->GetScreenRect(),
                          v = platform::testing::VisiblePart(Control(id));
@@ -80,8 +83,7 @@ TEST_F(PaletteOnScreen, EveryButtonInViewTheLineToolByAClickAndALineDrawn)
     CPlumoDoc* doc = app.GetDocument();
     wxUIActionSimulator sim;
     const wxRect line = Control(1000)->GetScreenRect();
-    sim.MouseMove(line.GetPosition() + wxPoint(line.width / 2, line.height / 2));
-    platform::testing::PumpWx(50);
+    ASSERT_TRUE(platform::testing::PointerTo(sim, line.GetPosition() + wxPoint(line.width / 2, line.height / 2)));
     sim.MouseClick();
     ASSERT_TRUE(WaitFor([&] { return doc->m_ToolMode == 1; }));
     ASSERT_TRUE(WaitFor([&] { return palette->Button(1000)->GetCheck() == 1; }));
@@ -89,9 +91,9 @@ TEST_F(PaletteOnScreen, EveryButtonInViewTheLineToolByAClickAndALineDrawn)
     SetViewTransparency(0.4);
     EXPECT_DOUBLE_EQ(palette->transparencySlider.GetPos(), 40.0);
     EXPECT_DOUBLE_EQ(canvas->View().transparency, 0.4);
-    platform::testing::PumpWx(300);
     wxWindow* pane = slider;
     while (pane->GetParent() && !dynamic_cast<wxScrolledWindow*>(pane)) pane = pane->GetParent();
+    EXPECT_TRUE(platform::testing::WaitForPaint(pane));
     SaveShot(platform::testing::ServerPixels(pane->GetScreenRect().Intersect(screen)),
              "zarn-tool-palette.png");
 
@@ -101,10 +103,9 @@ TEST_F(PaletteOnScreen, EveryButtonInViewTheLineToolByAClickAndALineDrawn)
     const wxPoint a = canvas->ClientToScreen(wxPoint(size.x / 4, size.y / 2));
     const wxPoint b = canvas->ClientToScreen(wxPoint(size.x * 3 / 4, size.y / 2));
     for (const wxPoint& p : {a, b}) {
-        sim.MouseMove(p);
-        platform::testing::PumpWx(100);
+        ASSERT_TRUE(platform::testing::PointerTo(sim, p));
         sim.MouseClick();
-        platform::testing::PumpWx(100);
+        platform::testing::InputHandled();
     }
     ASSERT_TRUE(WaitFor([&] { return doc->m_Drawing.GetContourCount() > before; }));
     NextFrame();
@@ -151,8 +152,7 @@ TEST_F(PaletteOnScreen, ARightClickOpensTheRadialMenuInsideTheScreen)
     });
     timer.Start(50);
     wxUIActionSimulator sim;
-    sim.MouseMove(at);
-    platform::testing::PumpWx(100);
+    ASSERT_TRUE(platform::testing::PointerTo(sim, at));
     sim.MouseClick(wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(WaitFor([&] { return !seen.IsRectEmpty() && !canvas->RadialMenuOpen(); }, 20));
     timer.Stop();

@@ -114,8 +114,8 @@ void ExitCleanup();
 // of the data folder.
 extern CString g_startFolder;
 extern CString g_gearDataFolder;
-extern double g_tolerance;
-extern bool g_metric;
+extern double& g_tolerance;
+extern bool& g_metric;
 extern bool g_masterTextures;
 extern bool g_audio;
 

@@ -7,6 +7,7 @@
 #include "older/app/TessarinaDoc.h"
 #include "older/dialogs/Library.h"
 #include "older/dialogs/Settings.h"
+#include "older/dialogs/ToolBitDlg.h"
 #include "older/engine/Simplify.h"
 #include "older/dialogs/output/OutputMan.h"
 #include "older/frame/AboutDlg.h"
@@ -145,6 +146,7 @@ int CMainFrame::OnCreate()
     g_startFolder = CurrentFolder();
     tessarina::InstallLibraryAndCalculators();
     tessarina::InstallOutputManager();
+    tessarina::InstallToolBitWizard();
     tessarina::InstallProgramSettings(
         {&g_gearDataFolder, &g_masterTextures, &g_audio, &g_resetWorkspaceOnExit});
     if (!m_wndRibbonBar.Create(this)) return -1;

@@ -1,5 +1,8 @@
 #include "older/dialogs/ToolBitDlg.h"
 
+#include <GL/gl.h>
+
+#include <algorithm>
 #include <cmath>
 
 #include "older/app/DialogSeam.h"
@@ -19,6 +22,46 @@ void ToolDisplay::ComputeBounds()
     if (!m_profile) return;
     const tessarina::ProfileBounds b = tessarina::ComputeBounds(*m_profile);
     m_minX = b.minX, m_maxX = b.maxX, m_minY = b.minY, m_maxY = b.maxY;
+}
+
+void ToolDisplay::Draw(int width, int height)
+{
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!m_profile || width <= 0 || height <= 0) return;
+    double aspectW = 1.0, aspectH = 1.0;
+    if (width > height) aspectW = static_cast<double>(height) / width;
+    if (height > width) aspectH = static_cast<double>(width) / height;
+    const double cx = (m_minX + m_maxX) / 2, cy = (m_minY + m_maxY) / 2;
+    const double half = 0.6 * std::max(m_maxX - m_minX, m_maxY - m_minY);
+    const double halfW = half / aspectW, halfH = half / aspectH;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(cx - halfW, cx + halfW, cy - halfH, cy + halfH, 99999, -99999);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    const double viewH = 2 * halfH, level = viewH / 2 + m_minY, band = viewH / 60;
+    for (double offset = -viewH; offset < viewH; offset += band) {
+        const double s = offset / viewH;
+        glColor3d(0.6 - 0.3 * s, 0.723437 - 0.350037 * s, 0.59359 - 0.00156 * s);
+        glRectd(cx - 10 * halfW, level + offset, cx + 10 * halfW, level + offset + band);
+    }
+    glColor3d(1, 0, 0);
+    glBegin(GL_LINES);
+    for (int i = 0; i + 1 < m_profile->GetSize(); ++i) {
+        glVertex2d((*m_profile)[i].x, (*m_profile)[i].y);
+        glVertex2d((*m_profile)[i + 1].x, (*m_profile)[i + 1].y);
+    }
+    glColor3d(1, 1, 0);
+    for (double x : {-g_ToolHalfWidth, g_ToolHalfWidth}) {
+        glVertex2d(x, -100);
+        glVertex2d(x, 100);
+    }
+    glEnd();
+    glFlush();
 }
 
 const platform::DialogTemplate& CToolBitDlg::Template()

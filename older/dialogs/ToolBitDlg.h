@@ -15,6 +15,9 @@ extern double g_ToolHalfWidth;
 class ToolDisplay : public CWnd {
 public:
     void ComputeBounds();
+    // The view of a window of this size in the current GL context: the
+    // banded background, the profile in red and the end tool's two edges.
+    void Draw(int width, int height);
 
     const CArray<GLPoint>* m_profile = nullptr;  // not owned
     bool m_clearOnPaint = false;

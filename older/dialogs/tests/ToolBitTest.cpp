@@ -269,7 +269,7 @@ TEST_F(ToolBitTest, ProgramRunsInTheInterpreterAsMeant)
     }
 }
 
-TEST_F(ToolBitTest, FailedWriteKeepsTheOldFile)
+TEST_F(ToolBitTest, FailedWriteSaysSoAndLeavesNoFile)
 {
     platform::ScriptedPrompts prompts;
     const std::string blocked = dir.path() + "/missing/toolbit.tap";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "older/app/DialogSeam.h"
@@ -194,6 +195,54 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+// The moves the program's words mean, read line by line: G0 and G1 with the
+// X, Y, Z and A words kept modal, F as the feed, the spindle and the tool.
+platform::testing::CanonExpect MeantMoves(const std::vector<std::string>& lines)
+{
+    platform::testing::CanonExpect e;
+    double pos[4] = {0, 0, 0, 0};
+    int mode = 0;
+    for (std::string line : lines) {
+        // Comments out.
+        for (size_t open; (open = line.find('(')) != std::string::npos;)
+            line.erase(open, line.find(')', open) - open + 1);
+        bool moved = false, spindle = false;
+        int tool = -1;
+        double speed = 0;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const char word = line[i];
+            if (!std::isalpha(static_cast<unsigned char>(word))) continue;
+            char* end = nullptr;
+            const double value = std::strtod(line.c_str() + i + 1, &end);
+            i = static_cast<size_t>(end - line.c_str()) - 1;
+            switch (word) {
+            case 'G':
+                if (value == 0 || value == 1) mode = static_cast<int>(value);
+                break;
+            case 'X': pos[0] = value, moved = true; break;
+            case 'Y': pos[1] = value, moved = true; break;
+            case 'Z': pos[2] = value, moved = true; break;
+            case 'A': pos[3] = value, moved = true; break;
+            case 'F': e.FeedRate(value); break;
+            case 'S': speed = value; break;
+            case 'T': tool = static_cast<int>(value); break;
+            case 'M':
+                if (value == 3) spindle = true;
+                break;
+            }
+        }
+        if (spindle) e.SpindleOn(speed);
+        if (tool >= 0) e.ToolChange(tool);
+        if (moved) {
+            if (mode == 0)
+                e.Traverse(pos[0], pos[1], pos[2], pos[3]);
+            else
+                e.Feed(pos[0], pos[1], pos[2], pos[3]);
+        }
+    }
+    return e;
+}
+
 TEST_F(ToolBitTest, ProgramRunsInTheInterpreterAsMeant)
 {
     struct Case {
@@ -237,6 +286,7 @@ TEST_F(ToolBitTest, ProgramRunsInTheInterpreterAsMeant)
 
         const platform::testing::Rs274Run run = platform::testing::RunRs274(file);
         ASSERT_EQ(run.exitCode, 0) << run.messages;
+        EXPECT_EQ(platform::testing::CompareCanon(run.motion, MeantMoves(lines).Calls(), 1e-4), "");
         // Where the moves go: the bar is cleared along the stock on one side of
         // 0, the cuts go across it; the A axis turns 0, 180, the relief, 0.
         // The interpreter reports in the program's own unit.

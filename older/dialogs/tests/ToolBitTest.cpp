@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <ctime>
+#include <fstream>
 
 #include "older/app/DialogSeam.h"
 #include "older/dialogs/ToolBitDlg.h"
@@ -317,6 +319,19 @@ TEST_F(ToolBitTest, ProgramRunsInTheInterpreterAsMeant)
         EXPECT_LT(lowestZ, 0);
         std::remove(file.c_str());
     }
+}
+
+TEST_F(ToolBitTest, WholeProgramWithAFixedClock)
+{
+    platform::testing::ScopedEnv utc{"TZ", "UTC"};
+    tzset();
+    platform::ScriptedPrompts prompts;
+    prompts.ChooseFilePath(file.c_str());
+    Run([](CDialog& d) { d.UserClick(IDOK); });
+    std::string golden;
+    ASSERT_TRUE(platform::ReadWholeFile(
+        (std::string(std::getenv("TESSARIN_TEST_DATA")) + "/toolbit-golden.tap").c_str(), golden));
+    EXPECT_EQ(Written(), golden);
 }
 
 TEST_F(ToolBitTest, FailedWriteSaysSoAndLeavesNoFile)

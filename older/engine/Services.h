@@ -121,6 +121,13 @@ public:
     // Plates: the view is dragging them; the plates tab shows its record again.
     virtual bool IsDraggingPlates() { return false; }
     virtual void RefreshPlateControls() {}
+    // Appends a plate's jointed outline for its rectangle; false leaves the
+    // plain rectangle to the caller.
+    virtual bool BuildPlateOutline(GearSolid&, double /*left*/, double /*right*/, double /*top*/,
+                                   double /*bottom*/)
+    {
+        return false;
+    }
 };
 
 // The installed services (never null: the do-nothing ones by default).

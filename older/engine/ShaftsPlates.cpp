@@ -302,7 +302,10 @@ void RebuildPlates(MechanismEngine& engine)
             plate.m_visible = true;
             plate.m_name = kSides[i];
             plate.m_position = sides[i].position;
-            SetRectangle(plate, sides[i].x1, sides[i].x2, sides[i].y1, sides[i].y2);
+            plate.m_outline.RemoveAll();
+            if (!services.BuildPlateOutline(plate, sides[i].x1, sides[i].x2, sides[i].y1,
+                                            sides[i].y2))
+                SetRectangle(plate, sides[i].x1, sides[i].x2, sides[i].y1, sides[i].y2);
             plate.m_profile.m_metric = services.IsMetric();
             if (i < 2) DrillPlate(i, engine, plate);
             plate.Build();

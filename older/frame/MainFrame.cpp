@@ -7,6 +7,9 @@
 #include "older/app/TessarinaDoc.h"
 #include "older/dialogs/Library.h"
 #include "older/dialogs/output/Exchange.h"
+#include "older/dialogs/Settings.h"
+#include "older/dialogs/ToolBitDlg.h"
+#include "older/engine/Simplify.h"
 #include "older/dialogs/output/OutputMan.h"
 #include "older/frame/AboutDlg.h"
 #include "older/frame/DesignerPage.h"
@@ -28,8 +31,9 @@ bool g_shrinkPane = false;
 bool g_resetWorkspaceOnExit = false;
 CString g_startFolder;
 CString g_gearDataFolder;
-double g_tolerance = 0.25;
-bool g_metric = true;
+// The engine's own: one tolerance and one unit for the whole program.
+double& g_tolerance = tessarina::g_tolerance;
+bool& g_metric = tessarina::g_metric;
 bool g_masterTextures = true;
 bool g_audio = true;
 
@@ -127,7 +131,7 @@ void CMainFrame::ReadSettings()
     const CString tolerance = s.GetString("Setup", "Tolerance", ".25");
     // Settings are written in the C locale.
     g_tolerance = std::strtod(tolerance.GetString(), nullptr);
-    if (g_tolerance == 0) g_tolerance = 0.00001;
+    if (!(g_tolerance > 0)) g_tolerance = tessarina::kSmallestTolerance;
     g_metric = s.GetInt("Setup", "MetricTolerance", 1) == 1;
     g_audio = s.GetInt("Setup", "Audio", 1) == 1;
 }
@@ -144,6 +148,9 @@ int CMainFrame::OnCreate()
     tessarina::InstallLibraryAndCalculators();
     tessarina::InstallOutputManager();
     tessarina::InstallExchangeWriters();
+    tessarina::InstallToolBitWizard();
+    tessarina::InstallProgramSettings(
+        {&g_gearDataFolder, &g_masterTextures, &g_audio, &g_resetWorkspaceOnExit});
     if (!m_wndRibbonBar.Create(this)) return -1;
     m_wndRibbonBar.BuildAll();
     if (!m_wndStatusBar.Create(this, 59393)) return -1;

@@ -9,6 +9,7 @@
 
 #include "older/app/Designer.h"
 #include "older/app/ProjectBar.h"
+#include "older/dialogs/TutRecorder.h"
 #include "platform/ui/CaptionBar.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/StatusBar.h"
@@ -79,6 +80,7 @@ public:
     CDockablePane m_wndOutlookBar;
     CMFCTabCtrl m_wndTabs;
     CMFCCaptionBar m_wndCaptionBar;
+    CTutRecorder m_tutRecorder;
     CMFCStatusBar m_wndStatusBar;
     // 1 while a designer tab is shown, 0 for the project and plates tabs.
     int m_designerMode = 0;
@@ -114,8 +116,8 @@ void ExitCleanup();
 // of the data folder.
 extern CString g_startFolder;
 extern CString g_gearDataFolder;
-extern double g_tolerance;
-extern bool g_metric;
+extern double& g_tolerance;
+extern bool& g_metric;
 extern bool g_masterTextures;
 extern bool g_audio;
 

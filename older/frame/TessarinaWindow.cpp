@@ -20,6 +20,7 @@
 #include "older/app/StatusLine.h"
 #include "older/app/RibbonImages.h"
 #include "older/app/TessarinaDoc.h"
+#include "older/dialogs/PlateOutline.h"
 #include "older/engine/MechanismEngine.h"
 #include "older/engine/Placement.h"
 #include "older/engine/PlateSettings.h"
@@ -303,6 +304,13 @@ struct DocumentServices : ViewServices {
     void RefreshPlateControls() override
     {
         if (g_pShapesTab) g_pShapesTab->UpdateData(FALSE);
+    }
+    bool BuildPlateOutline(GearSolid& plate, double left, double right, double top,
+                           double bottom) override
+    {
+        PlateRect rect;
+        tessarina::BuildPlateOutline(plate, left, right, top, bottom, rect);
+        return true;
     }
     // A plate shown or hidden from the project tree ticks its side's box.
     void SetPlateSide(const CString& side, bool visible) override

@@ -8,6 +8,7 @@
 #include "older/app/DialogSeam.h"
 #include "older/app/TessarinaDoc.h"
 #include "older/frame/AboutDlg.h"
+#include "older/dialogs/TutRecorder.h"
 #include "older/frame/MainFrame.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
@@ -217,3 +218,39 @@ TEST(OlderAbout, AboutStopsTheSimulation)
 }
 
 }  // namespace
+
+TEST(OlderTutRecorder, LivesWithTheFrameWithoutWindowOrFile)
+{
+    platform::testing::SandboxHome home;
+    platform::SettingsStore::SetCurrentKey("TessarinMotion");
+    const int before = CTutRecorder::LiveCount();
+    {
+        CMainFrame frame;
+        EXPECT_EQ(CTutRecorder::LiveCount(), before + 1);
+        ASSERT_TRUE(frame.LoadFrame(nullptr));
+        EXPECT_EQ(frame.m_tutRecorder.GetSafeHwnd(), nullptr);
+        EXPECT_FALSE(frame.m_tutRecorder.m_file.IsOpen());
+        for (std::int32_t v : frame.m_tutRecorder.m_values) EXPECT_EQ(v, 0);
+        frame.DestroyWindow();
+    }
+    EXPECT_EQ(CTutRecorder::LiveCount(), before);
+}
+
+TEST_F(OlderCommands, ProgramSettingsChangeTheFramesValues)
+{
+    platform::ScriptedPrompts prompts;
+    prompts.ChooseFolderPath("/tmp/other-gears");
+    const bool audioBefore = g_audio;
+    platform::ScriptModal(134, [](CDialog& d) {
+        d.UserClick(361);  // Browse
+        d.UserClick(366);  // Audio On
+        d.UserClick(449);  // Reset GUI to Default
+        d.UserClick(IDOK);
+    });
+    frame.OnCmdMsg(ID_PROGRAM_SETTINGS, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(platform::PendingModalScripts(), 0u);
+    EXPECT_EQ(g_gearDataFolder, "/tmp/other-gears");
+    EXPECT_NE(g_audio, audioBefore);
+    EXPECT_TRUE(g_resetWorkspaceOnExit);
+    g_audio = audioBefore;
+}

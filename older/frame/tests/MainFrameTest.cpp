@@ -476,6 +476,13 @@ TEST(OlderPagesTest, EveryTabWithoutDesignerHasAnEmptyPageWithItsLabel)
         if (r.use == platform::TemplateUse::Page && CDesignerPage::Template(r.t->id))
             pages.insert(r.t->id);
     EXPECT_EQ(pages.size(), 8u);
+    // The settings and tool-bit dialogs are there for the screen test too.
+    for (const auto& [id, caption] : {std::pair<UINT, const char*>{134, "Program Settings"},
+                                      {281, "ToolBit Wizard"}}) {
+        const platform::DialogTemplate* t = platform::FindTemplate(id);
+        ASSERT_NE(t, nullptr) << id;
+        EXPECT_EQ(t->caption, caption);
+    }
 }
 
 }  // namespace

@@ -38,25 +38,23 @@ bool HasPointsForKind(int kind, size_t n)
 class CRecordBytes {
 public:
     // A record left behind by a write that threw is dropped here.
-    void Begin() { m_Bytes.clear(); }
+    void Begin() { m_Used = 0; }
     void Bytes(const void* p, size_t n)
     {
-        const size_t old = m_Bytes.size();
-        m_Bytes.resize(old + n);
-        std::memcpy(m_Bytes.data() + old, p, n);
+        if (m_Used + n > m_Buffer.size()) m_Buffer.resize(2 * (m_Used + n));
+        std::memcpy(m_Buffer.data() + m_Used, p, n);
+        m_Used += n;
     }
     void Int(int v)
     {
         const std::int32_t w = v;
         Bytes(&w, sizeof w);
     }
-    void WriteTo(CArchive& ar)
-    {
-        ar.Write(m_Bytes.data(), static_cast<UINT>(m_Bytes.size()));
-    }
+    void WriteTo(CArchive& ar) { ar.Write(m_Buffer.data(), static_cast<UINT>(m_Used)); }
 
 private:
-    std::vector<BYTE> m_Bytes;
+    std::vector<BYTE> m_Buffer = std::vector<BYTE>(1024);
+    size_t m_Used = 0;
 };
 
 }  // namespace

@@ -1,4 +1,7 @@
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "companion/document/CadObject.h"
 #include "companion/document/RawBlocks.h"
@@ -29,6 +32,31 @@ bool HasPointsForKind(int kind, size_t n)
     }
 }
 
+// One element's record gathered before it goes to the archive, in the bytes
+// the archive's own operators write (little-endian, ints as 32 bits): a
+// snapshot of a large drawing made a dozen small archive writes per element.
+class CRecordBytes {
+public:
+    // A record left behind by a write that threw is dropped here.
+    void Begin() { m_Used = 0; }
+    void Bytes(const void* p, size_t n)
+    {
+        if (m_Used + n > m_Buffer.size()) m_Buffer.resize(2 * (m_Used + n));
+        std::memcpy(m_Buffer.data() + m_Used, p, n);
+        m_Used += n;
+    }
+    void Int(int v)
+    {
+        const std::int32_t w = v;
+        Bytes(&w, sizeof w);
+    }
+    void WriteTo(CArchive& ar) { ar.Write(m_Buffer.data(), static_cast<UINT>(m_Used)); }
+
+private:
+    std::vector<BYTE> m_Buffer = std::vector<BYTE>(1024);
+    size_t m_Used = 0;
+};
+
 }  // namespace
 
 void VCadObject::Serialize(CArchive& ar)
@@ -36,32 +64,39 @@ void VCadObject::Serialize(CArchive& ar)
     using namespace zarn;
     BYTE block[kSolidInfoBytes];
     if (ar.IsStoring()) {
-        ar << kStreamVersion << kind << static_cast<int>(nodes.size());
+        static_assert(sizeof(kind) == 4 && sizeof(contourIndex) == 4 && sizeof(elementIndex) == 4);
+        thread_local CRecordBytes rec;
+        rec.Begin();
+        rec.Int(kStreamVersion);
+        rec.Int(kind);
+        rec.Int(static_cast<int>(nodes.size()));
         for (const RefNode& n : nodes) {
             PackRefNode(n, block);
-            WriteBlock(ar, block, kRefNodeRecordSize);
+            rec.Bytes(block, kRefNodeRecordSize);
         }
         PackBounds(box, block);
-        WriteBlock(ar, block, kBoundsBytes);
-        ar << static_cast<int>(segmentBoxes.size());
+        rec.Bytes(block, kBoundsBytes);
+        rec.Int(static_cast<int>(segmentBoxes.size()));
         for (const GLBounds& b : segmentBoxes) {
             PackBounds(b, block);
-            WriteBlock(ar, block, kBoundsBytes);
+            rec.Bytes(block, kBoundsBytes);
         }
         PackLineData(*this, block);
-        WriteBlock(ar, block, kLineDataBytes);
-        ar << static_cast<int>(points.size());
+        rec.Bytes(block, kLineDataBytes);
+        rec.Int(static_cast<int>(points.size()));
         for (const ElementPoint& p : points) {
             PackElementPoint(p, block);
-            WriteBlock(ar, block, kElementPointBytes);
+            rec.Bytes(block, kElementPointBytes);
         }
         PackArcData(arc, block);
-        WriteBlock(ar, block, kArcDataBytes);
-        ar << static_cast<int>(dbIds.size());
-        for (int id : dbIds) ar << id;
-        ar << static_cast<int>(extraInts.size());
-        for (int v : extraInts) ar << v;
-        ar << contourIndex << elementIndex;
+        rec.Bytes(block, kArcDataBytes);
+        rec.Int(static_cast<int>(dbIds.size()));
+        for (int id : dbIds) rec.Int(id);
+        rec.Int(static_cast<int>(extraInts.size()));
+        for (int v : extraInts) rec.Int(v);
+        rec.Int(contourIndex);
+        rec.Int(elementIndex);
+        rec.WriteTo(ar);
         return;
     }
 

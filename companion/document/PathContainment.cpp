@@ -115,31 +115,44 @@ CPointInPath::CPointInPath(const Path& path) : m_Path(path)
     const size_t bands = std::max<size_t>(1, n);
     m_BandH = std::max(1.0, (static_cast<double>(box.maxY) - static_cast<double>(box.minY) + 1.0) /
                                 static_cast<double>(bands));
-    m_Bands.resize(bands);
+    const auto band = [&](cInt y) {
+        const double c = (static_cast<double>(y) - static_cast<double>(m_MinY)) / m_BandH;
+        return std::clamp<size_t>(static_cast<size_t>(std::max(0.0, c)), 0, bands - 1);
+    };
+    // Counted first, then filled in edge order, so each band lists its edges
+    // ascending as when they were appended one by one.
+    m_Starts.assign(bands + 1, 0);
     for (size_t i = 0; i < n; ++i) {
         const IntPoint& a = path[i];
         const IntPoint& b = path[i + 1 == n ? 0 : i + 1];
-        const auto band = [&](cInt y) {
-            const double c = (static_cast<double>(y) - static_cast<double>(m_MinY)) / m_BandH;
-            return std::clamp<size_t>(static_cast<size_t>(std::max(0.0, c)), 0, bands - 1);
-        };
         const size_t b0 = band(std::min(a.Y, b.Y)), b1 = band(std::max(a.Y, b.Y));
-        for (size_t k = b0; k <= b1; ++k) m_Bands[k].push_back(static_cast<unsigned>(i));
+        for (size_t k = b0; k <= b1; ++k) ++m_Starts[k + 1];
+    }
+    for (size_t k = 0; k < bands; ++k) m_Starts[k + 1] += m_Starts[k];
+    m_Edges.resize(m_Starts[bands]);
+    std::vector<unsigned> fill(m_Starts.begin(), m_Starts.end() - 1);
+    for (size_t i = 0; i < n; ++i) {
+        const IntPoint& a = path[i];
+        const IntPoint& b = path[i + 1 == n ? 0 : i + 1];
+        const size_t b0 = band(std::min(a.Y, b.Y)), b1 = band(std::max(a.Y, b.Y));
+        for (size_t k = b0; k <= b1; ++k) m_Edges[fill[k]++] = static_cast<unsigned>(i);
     }
 }
 
 int CPointInPath::Test(const IntPoint& pt) const
 {
-    if (m_Bands.empty()) return 0;
+    if (m_Starts.empty()) return 0;
     const double c = (static_cast<double>(pt.Y) - static_cast<double>(m_MinY)) / m_BandH;
-    if (c < 0.0 || c >= static_cast<double>(m_Bands.size())) return 0;
+    if (c < 0.0 || c >= static_cast<double>(m_Starts.size() - 1)) return 0;
     // Only edges whose y range holds pt.Y count in the library's test: the
     // others neither cross its line nor end on it. The answer does not depend
     // on the order the edges are tried in: any border hit gives -1, else the
     // parity of the crossings.
     const size_t n = m_Path.size();
     int result = 0;
-    for (unsigned i : m_Bands[static_cast<size_t>(c)]) {
+    const size_t k = static_cast<size_t>(c);
+    for (unsigned e = m_Starts[k]; e < m_Starts[k + 1]; ++e) {
+        const unsigned i = m_Edges[e];
         const IntPoint ip = m_Path[i];
         const IntPoint ipNext = m_Path[i + 1 == n ? 0 : i + 1];
         if (ipNext.Y == pt.Y) {

@@ -56,5 +56,8 @@ private:
     const ClipperLib::Path& m_Path;
     ClipperLib::cInt m_MinY = 0;
     double m_BandH = 1.0;
-    std::vector<std::vector<unsigned>> m_Bands;  // edge i runs from point i to i + 1
+    // The edges of band k are m_Edges[m_Starts[k]] up to m_Edges[m_Starts[k + 1]],
+    // edge i running from point i to i + 1: one array, not one per band.
+    std::vector<unsigned> m_Starts;
+    std::vector<unsigned> m_Edges;
 };

@@ -93,6 +93,12 @@ public:
     int Add(ARG_TYPE v)
     {
         int i = GetSize();
+        // Room already made: the element goes straight in (no reallocation,
+        // so v may live in this array); growing keeps the rule of SetSize.
+        if (i < m_nMaxSize && m_data.size() < m_data.capacity()) {
+            m_data.push_back(v);
+            return i;
+        }
         SetAtGrow(i, v);
         return i;
     }

@@ -362,6 +362,29 @@ TEST(ZarnStream, ADrawingOfEveryRecordGoesOutAndComesBackUnchanged)
     EXPECT_EQ(ReadAndWrite(first), first);
 }
 
+// Elements are written as one record each: the counted lists of every size,
+// the largest record first so that the next, smaller one is not padded by it.
+TEST(ZarnStream, ElementsWithListsOfEverySizeGoOutAsTheTablesGiveThem)
+{
+    CPlumoDoc doc;
+    CDrawing& d = doc.m_Drawing;
+    auto* big = new VCadObject;
+    std::vector<GLPoint> pts;
+    for (int i = 0; i < 40; ++i) pts.emplace_back(i, (i * 7) % 5);
+    big->SetPolyline(pts);
+    for (int i = 0; i < 300; ++i) big->dbIds.push_back(i * 3 - 7);
+    big->extraInts = {5, -1, 1 << 30};
+    AddAlone(d, big);
+    auto* small = new VCadObject;
+    small->SetLine(GLPoint(1, 1), GLPoint(2, 3));
+    small->extraInts = {9};
+    AddAlone(d, small);
+    auto* bare = new VCadObject;
+    bare->SetLine(GLPoint(4, 1), GLPoint(2, 3));
+    AddAlone(d, bare);
+    EXPECT_EQ(doc.StreamBytes(), ExpectDocument(doc));
+}
+
 TEST(ZarnStream, AGroupKeepsTheSolidCentreItsFileHolds)
 {
     // An imported mesh or an extrusion puts the centre away from the box's centre.

@@ -79,4 +79,19 @@ TEST(Array, InsertRemoveAndGrowKeepOrder)
     EXPECT_EQ(b[9], 7);
 }
 
+// Appending one of its own elements, with room left and when full: the
+// element copied is the one asked for, and the room grows by the same rule.
+TEST(Array, AddOfItsOwnElementWithAndWithoutRoom)
+{
+    CArray<CString, const CString&> a;
+    a.Add("first");
+    for (int i = 0; i < 40; ++i) {
+        const int room = a.GetAllocSize();
+        const bool full = a.GetSize() == room;
+        EXPECT_EQ(a.Add(a[i]), i + 1);
+        EXPECT_EQ(a.GetAllocSize(), full ? room + std::max(room / 8, 4) : room) << "at " << i;
+    }
+    for (int i = 0; i < a.GetSize(); ++i) EXPECT_STREQ(a[i].GetString(), "first");
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "older/app/ProjectBar.h"
 #include "older/app/TessarinaDoc.h"
+#include "older/dialogs/RibbonExchange.h"
 #include "older/engine/AddGears.h"
 #include "older/engine/MechanismEngine.h"
 #include "older/engine/Simplify.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr double kPi = 3.1415926538;
 constexpr double kTwoPi = 6.2831853076;
 constexpr int kCategory = 7;
+constexpr tessarina::RibbonExchange kRibbon{kCategory};
 constexpr UINT kPitchEdit = 624, kTeethEdit = 622, kPressureEdit = 623, kShaftEdit = 32836;
 constexpr int kWheelOrder = 612, kPinionOrder = 609, kShiftList = 618, kCutterTeeth = 625;
 
@@ -35,50 +37,6 @@ constexpr const char* kParams = "Params";
 constexpr const char* kShaper = "Shaper Control";
 constexpr const char* kRoots = "Roots";
 constexpr const char* kRack = "Rack";
-
-CMFCRibbonEdit* RibbonEdit(UINT id)
-{
-    CProjectBar* bar = tessarina::Ribbon();
-    return bar ? bar->GetEdit(kCategory, id) : nullptr;
-}
-
-// The ribbon's texts are plain decimals in the C locale; what is no number reads as 0.
-void ExchangeEdit(bool save, UINT id, double& value)
-{
-    CMFCRibbonEdit* e = RibbonEdit(id);
-    if (!e) return;
-    if (save) {
-        value = std::strtod(e->GetEditText().GetString(), nullptr);
-    } else {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.4f", value);
-        e->SetEditText(text);
-    }
-}
-
-void ExchangeEdit(bool save, UINT id, int& value)
-{
-    CMFCRibbonEdit* e = RibbonEdit(id);
-    if (!e) return;
-    if (save) {
-        const double v = std::strtod(e->GetEditText().GetString(), nullptr);
-        value = v > 1e6 ? 1000000 : v < -1e6 ? -1000000 : static_cast<int>(v);
-    } else {
-        CString text;
-        text.Format("%d", value);
-        e->SetEditText(text);
-    }
-}
-
-void RedrawViews()
-{
-    if (tessarina::Hooks().redrawAllViews) tessarina::Hooks().redrawAllViews();
-}
-
-bool ShiftHeld()
-{
-    return (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-}
 
 CString DataFolder()
 {
@@ -246,10 +204,10 @@ BOOL GeneralDlg::PreTranslateMessage(MSG* pMsg)
 
 void GeneralDlg::ExchangeRibbon(bool save)
 {
-    ExchangeEdit(save, kPressureEdit, pressureAngle);
-    ExchangeEdit(save, kPitchEdit, pitchValue);
-    ExchangeEdit(save, kTeethEdit, toothCount);
-    ExchangeEdit(save, kShaftEdit, shaftDiameter);
+    kRibbon.Exchange(save, kPressureEdit, pressureAngle, "%.4f");
+    kRibbon.Exchange(save, kPitchEdit, pitchValue, "%.4f");
+    kRibbon.Exchange(save, kTeethEdit, toothCount);
+    kRibbon.Exchange(save, kShaftEdit, shaftDiameter, "%.4f");
 }
 
 void GeneralDlg::ReadLenientDouble(double& value, CDataExchange* pDX, int id)
@@ -286,7 +244,7 @@ void GeneralDlg::Generate()
     // no number: the last value stands, shown again on the ribbon.
     if (!(pitchValue > 0.0) || !std::isfinite(pitchValue)) {
         pitchValue = lastPitch > 0.0 && std::isfinite(lastPitch) ? lastPitch : 5.0;
-        ExchangeEdit(false, kPitchEdit, pitchValue);
+        kRibbon.Exchange(false, kPitchEdit, pitchValue, "%.4f");
     }
     const bool metric = Metric();
     pair.cutter.m_toolForm = toothFormIndex;
@@ -328,14 +286,14 @@ void GeneralDlg::Generate()
         doc->m_minY = pair.yMin * 1.2;
         doc->m_maxY = pair.yMax * 1.2;
     }
-    RedrawViews();
+    tessarina::RedrawViews();
 }
 
 void GeneralDlg::NudgeRotation(int direction)
 {
-    const double step = ShiftHeld() ? 0.5 : 0.1;
+    const double step = tessarina::ShiftHeld() ? 0.5 : 0.1;
     pair.gear.m_rotation += direction == 1 ? step : -step;
-    RedrawViews();
+    tessarina::RedrawViews();
 }
 
 void GeneralDlg::AnimateStep()
@@ -343,7 +301,7 @@ void GeneralDlg::AnimateStep()
     CTessarinaDoc* doc = CTessarinaDoc::Current();
     if (doc && doc->m_simulating) {
         pair.gear.m_rotation += g_Mechanism.m_reverse ? -0.135 : 0.135;
-        RedrawViews();
+        tessarina::RedrawViews();
     }
     pair.DrawPreview();
 }
@@ -469,7 +427,7 @@ void GeneralDlg::TakeCentrodeCurves(const std::vector<std::vector<GLPoint>>& cur
     ApplyPickedPoint();
     UpdateData(FALSE);
     Generate();
-    RedrawViews();
+    tessarina::RedrawViews();
 }
 
 void GeneralDlg::ApplyPickedPoint()
@@ -595,13 +553,13 @@ void GeneralDlg::OnProfileShift()
 void GeneralDlg::OnToothWheel()
 {
     pair.ToothWheel();
-    RedrawViews();
+    tessarina::RedrawViews();
 }
 
 void GeneralDlg::OnToothPinion()
 {
     pair.ToothPinion();
-    RedrawViews();
+    tessarina::RedrawViews();
 }
 
 namespace tessarina {
@@ -621,7 +579,7 @@ public:
         m_page.pair.decorationSettings = {g_spokesOn, g_spokeType, g_spokeCount};
         m_page.pair.SyncSettings();
         g_spokesOn = m_page.pair.decorationSettings.spokesOn;
-        RedrawViews();
+        tessarina::RedrawViews();
     }
     void TakePickedPoint(const GLPoint& point) override { m_page.TakePickedPoint(point); }
     void TakeControlValues() override { m_page.UpdateData(TRUE); }

@@ -8,6 +8,7 @@
 
 #include "older/app/ProjectBar.h"
 #include "older/app/TessarinaDoc.h"
+#include "older/dialogs/RibbonExchange.h"
 #include "older/engine/AddGears.h"
 #include "older/engine/Decorate.h"
 #include "older/engine/DesignerPreview.h"
@@ -27,6 +28,7 @@ InvoluteDlg* g_pInvoluteDlg = nullptr;
 namespace {
 
 constexpr int kSpurCategory = 1;
+constexpr tessarina::RibbonExchange kRibbon{kSpurCategory};
 constexpr UINT kPressureEdit = 32815, kPitchEdit = 32789, kWheelTeethEdit = 32862,
                kPinionTeethEdit = 32866, kShaftEdit = 32836;
 constexpr UINT kWheelShift = 32838, kPinionShift = 32839, kWheelStub = 32856, kPinionStub = 32857,
@@ -43,46 +45,6 @@ const int kBevelIds[] = {542, 359, 444, 445, 543, 459, 358};
 const int kPulleyIds[] = {544, 525, 526};
 const int kSprocketIds[] = {598, 519, 595, 599, 596, 600, 565, 601, 597, 602, 566, 367};
 
-CMFCRibbonEdit* RibbonEdit(UINT id)
-{
-    CProjectBar* bar = tessarina::Ribbon();
-    return bar ? bar->GetEdit(kSpurCategory, id) : nullptr;
-}
-
-// The ribbon's texts are plain decimals in the C locale; what is no number reads as 0.
-void ExchangeEdit(bool save, UINT id, double& value, const char* format)
-{
-    CMFCRibbonEdit* e = RibbonEdit(id);
-    if (!e) return;
-    if (save) {
-        value = std::strtod(e->GetEditText().GetString(), nullptr);
-    } else {
-        char text[64];
-        std::snprintf(text, sizeof text, format, value);
-        e->SetEditText(text);
-    }
-}
-
-void ExchangeEdit(bool save, UINT id, int& value)
-{
-    CMFCRibbonEdit* e = RibbonEdit(id);
-    if (!e) return;
-    if (save) {
-        // Counts past the spin's range would overflow the int.
-        const double v = std::strtod(e->GetEditText().GetString(), nullptr);
-        value = v > 1e6 ? 1000000 : v < -1e6 ? -1000000 : static_cast<int>(v);
-    } else {
-        CString text;
-        text.Format("%d", value);
-        e->SetEditText(text);
-    }
-}
-
-bool ShiftHeld()
-{
-    return (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-}
-
 // The pinion turns with the wheel by the tooth ratio, the other way unless
 // it meshes inside the wheel.
 void FollowWheel(GearProfile& gear, GearProfile& pinion)
@@ -90,17 +52,6 @@ void FollowWheel(GearProfile& gear, GearProfile& pinion)
     if (!(pinion.m_teeth > 0.0)) return;
     pinion.m_rotation = gear.m_rotation * gear.m_teeth / pinion.m_teeth;
     if (!pinion.m_mateInternal) pinion.m_rotation = -pinion.m_rotation;
-}
-
-void RedrawViews()
-{
-    if (tessarina::Hooks().redrawAllViews) tessarina::Hooks().redrawAllViews();
-}
-
-bool ProgramMetric()
-{
-    if (tessarina::DocumentView* v = tessarina::GetDocumentView()) return v->m_metric;
-    return tessarina::g_metric;
 }
 
 }  // namespace
@@ -267,7 +218,7 @@ BOOL InvoluteDlg::OnInitDialog()
     decorationFlag = 0;
     spokeType = 1;
     SetDecorationControls(5, 0, spokesOn != 0, 10.0, 10.0);
-    metric = ProgramMetric() ? 1 : 0;
+    metric = tessarina::DesignerMetric() ? 1 : 0;
 
     for (GearProfile* p : {&gear, &pinion}) {
         p->m_spokeCount = spokesOn ? spokeCount : 0;
@@ -284,18 +235,18 @@ BOOL InvoluteDlg::OnInitDialog()
 
 void InvoluteDlg::ExchangeRibbon(bool save)
 {
-    ExchangeEdit(save, kPressureEdit, pressureAngle, "%.4f");
-    ExchangeEdit(save, kPitchEdit, pitchValue, "%.4f");
-    ExchangeEdit(save, kWheelTeethEdit, gearTeeth);
-    ExchangeEdit(save, kPinionTeethEdit, pinionTeeth);
-    ExchangeEdit(save, kShaftEdit, shaftDiameter, "%.4f");
+    kRibbon.Exchange(save, kPressureEdit, pressureAngle, "%.4f");
+    kRibbon.Exchange(save, kPitchEdit, pitchValue, "%.4f");
+    kRibbon.Exchange(save, kWheelTeethEdit, gearTeeth);
+    kRibbon.Exchange(save, kPinionTeethEdit, pinionTeeth);
+    kRibbon.Exchange(save, kShaftEdit, shaftDiameter, "%.4f");
     wheelInternal = g_wheelInternal ? 1 : 0;
-    ExchangeEdit(save, kWheelShift, wheelShift, "%.2f");
-    ExchangeEdit(save, kPinionShift, pinionShift, "%.2f");
-    ExchangeEdit(save, kWheelStub, wheelStub, "%.2f");
-    ExchangeEdit(save, kPinionStub, pinionStub, "%.2f");
-    ExchangeEdit(save, kWheelWidth, wheelWidth, "%.2f");
-    ExchangeEdit(save, kPinionWidth, pinionWidth, "%.2f");
+    kRibbon.Exchange(save, kWheelShift, wheelShift, "%.2f");
+    kRibbon.Exchange(save, kPinionShift, pinionShift, "%.2f");
+    kRibbon.Exchange(save, kWheelStub, wheelStub, "%.2f");
+    kRibbon.Exchange(save, kPinionStub, pinionStub, "%.2f");
+    kRibbon.Exchange(save, kWheelWidth, wheelWidth, "%.2f");
+    kRibbon.Exchange(save, kPinionWidth, pinionWidth, "%.2f");
 }
 
 void InvoluteDlg::DoDataExchange(CDataExchange* pDX)
@@ -417,15 +368,15 @@ void InvoluteDlg::Generate()
         doc->m_minY = -y;
         doc->m_maxY = y;
     }
-    RedrawViews();
+    tessarina::RedrawViews();
 }
 
 void InvoluteDlg::NudgeRotation(int direction)
 {
-    const double step = ShiftHeld() ? 0.5 : 0.1;
+    const double step = tessarina::ShiftHeld() ? 0.5 : 0.1;
     gear.m_rotation += direction == 1 ? step : -step;
     FollowWheel(gear, pinion);
-    RedrawViews();
+    tessarina::RedrawViews();
 }
 
 void InvoluteDlg::AnimateStep()

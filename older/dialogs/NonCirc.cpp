@@ -8,6 +8,7 @@
 
 #include "older/app/ProjectBar.h"
 #include "older/app/TessarinaDoc.h"
+#include "older/dialogs/RibbonExchange.h"
 #include "older/engine/AddGears.h"
 #include "older/engine/MechanismEngine.h"
 #include "older/engine/Simplify.h"
@@ -21,61 +22,13 @@ namespace {
 
 constexpr double kPi = 3.1415926538;
 constexpr int kCategory = 3;
+constexpr tessarina::RibbonExchange kRibbon{kCategory};
 constexpr UINT kPitchEdit = 32786, kPressureEdit = 32812, kMaxPressureEdit = 32802,
                kTeethEdit = 32859, kWheelOrderEdit = 32792, kPinionOrderEdit = 32793,
                kEccentricityEdit = 32791, kShaftEdit = 32836;
 // The spin ranges of the ribbon's tooth count and orders.
 constexpr int kFewestTeeth = 4, kMostTeeth = 1000;
 constexpr double kMostLobes = 50.0;
-
-CMFCRibbonEdit* RibbonEdit(UINT id)
-{
-    CProjectBar* bar = tessarina::Ribbon();
-    return bar ? bar->GetEdit(kCategory, id) : nullptr;
-}
-
-void WriteEdit(UINT id, const char* format, double value)
-{
-    if (CMFCRibbonEdit* e = RibbonEdit(id)) {
-        char text[64];
-        std::snprintf(text, sizeof text, format, value);
-        e->SetEditText(text);
-    }
-}
-
-// The ribbon's texts are plain decimals in the C locale; what is no number
-// reads as 0. False without the edit.
-bool ReadEdit(UINT id, double& value)
-{
-    CMFCRibbonEdit* e = RibbonEdit(id);
-    if (!e) return false;
-    value = std::strtod(e->GetEditText().GetString(), nullptr);
-    return true;
-}
-
-void ExchangeEdit(bool save, UINT id, const char* format, double& value)
-{
-    if (save)
-        ReadEdit(id, value);
-    else
-        WriteEdit(id, format, value);
-}
-
-void RedrawViews()
-{
-    if (tessarina::Hooks().redrawAllViews) tessarina::Hooks().redrawAllViews();
-}
-
-bool ShiftHeld()
-{
-    return (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-}
-
-bool ProgramMetric()
-{
-    if (tessarina::DocumentView* v = tessarina::GetDocumentView()) return v->m_metric;
-    return tessarina::g_metric;
-}
 
 }  // namespace
 
@@ -129,7 +82,7 @@ BOOL CNonCirc::OnInitDialog()
     spokeType = 0;
     spokesOn = g_spokesOn ? 1 : 0;
     SetDecorationControls(4, 0, spokesOn != 0, 10.0, 10.0);
-    metric = ProgramMetric() ? 1 : 0;
+    metric = tessarina::DesignerMetric() ? 1 : 0;
     return TRUE;
 }
 
@@ -139,12 +92,12 @@ void CNonCirc::DoDataExchange(CDataExchange* pDX)
     if (save) {
         // A pitch not above 0 makes every radius 0: the value it had stands.
         double pitch = pitchValue;
-        if (ReadEdit(kPitchEdit, pitch) && !(pitch > 0.0 && std::isfinite(pitch)))
-            WriteEdit(kPitchEdit, "%.4f", pitchValue);
+        if (kRibbon.Read(kPitchEdit, pitch) && !(pitch > 0.0 && std::isfinite(pitch)))
+            kRibbon.Write(kPitchEdit, "%.4f", pitchValue);
         else
             pitchValue = pitch;
         double typed = teeth;
-        if (ReadEdit(kTeethEdit, typed)) {
+        if (kRibbon.Read(kTeethEdit, typed)) {
             const int count = typed > 1e6    ? 1000000
                               : typed < -1e6 ? -1000000
                                              : static_cast<int>(typed);
@@ -153,19 +106,19 @@ void CNonCirc::DoDataExchange(CDataExchange* pDX)
             teeth = count;
         }
     } else {
-        WriteEdit(kPitchEdit, "%.4f", pitchValue);
-        if (CMFCRibbonEdit* e = RibbonEdit(kTeethEdit)) {
+        kRibbon.Write(kPitchEdit, "%.4f", pitchValue);
+        if (CMFCRibbonEdit* e = kRibbon.Edit(kTeethEdit)) {
             CString text;
             text.Format("%d", teeth);
             e->SetEditText(text);
         }
     }
-    ExchangeEdit(save, kPressureEdit, "%.4f", pressureAngle);
-    WriteEdit(kMaxPressureEdit, "%.2f", maxPressure);
-    ExchangeEdit(save, kWheelOrderEdit, "%.0f", wheelOrder);
-    ExchangeEdit(save, kPinionOrderEdit, "%.0f", pinionOrder);
-    ExchangeEdit(save, kEccentricityEdit, "%.2f", eccentricity);
-    ExchangeEdit(save, kShaftEdit, "%.3f", shaftDiameter);
+    kRibbon.Exchange(save, kPressureEdit, pressureAngle, "%.4f");
+    kRibbon.Write(kMaxPressureEdit, "%.2f", maxPressure);
+    kRibbon.Exchange(save, kWheelOrderEdit, wheelOrder, "%.0f");
+    kRibbon.Exchange(save, kPinionOrderEdit, pinionOrder, "%.0f");
+    kRibbon.Exchange(save, kEccentricityEdit, eccentricity, "%.2f");
+    kRibbon.Exchange(save, kShaftEdit, shaftDiameter, "%.3f");
 }
 
 void CNonCirc::Generate()
@@ -174,7 +127,7 @@ void CNonCirc::Generate()
     Rebuild();
     SetExtents();
     tessarina::GetServices().UpdateAllViews();
-    RedrawViews();
+    tessarina::RedrawViews();
 }
 
 void CNonCirc::Rebuild()
@@ -279,10 +232,10 @@ void CNonCirc::AnimateStep()
 
 void CNonCirc::NudgeRotation(int direction)
 {
-    const double step = ShiftHeld() ? 0.5 : 0.1;
+    const double step = tessarina::ShiftHeld() ? 0.5 : 0.1;
     pair.driverAngle += direction == 1 ? step : -step;
     pair.drivenAngle = pair.DrivenAngle(pair.driverAngle);
-    RedrawViews();
+    tessarina::RedrawViews();
 }
 
 void CNonCirc::ShowProject()
@@ -372,7 +325,7 @@ public:
     void ApplyDecorationSettings() override
     {
         m_page.ApplyDecorationSettings();
-        RedrawViews();
+        tessarina::RedrawViews();
     }
     void TakeControlValues() override { m_page.UpdateData(TRUE); }
     void RefreshControls() override { m_page.UpdateData(FALSE); }

@@ -9,6 +9,7 @@
 
 #include "older/app/ProjectBar.h"
 #include "older/app/TessarinaDoc.h"
+#include "older/dialogs/RibbonExchange.h"
 #include "older/engine/AddGears.h"
 #include "older/engine/DesignerPreview.h"
 #include "older/engine/GearBuild.h"
@@ -28,67 +29,11 @@ namespace {
 constexpr double kPi = 3.1415926538;
 constexpr double kTwoPi = 6.2831853076;
 constexpr int kCategory = 2;
+constexpr tessarina::RibbonExchange kRibbon{kCategory};
 constexpr UINT kPitchEdit = 32787, kCageEdit = 32860, kPinionEdit = 32865, kShaftEdit = 32836,
                kPinEdit = 32808;
 // The rhythmic driver's teeth are bits of a 32-bit mask.
 constexpr int kMaskTeeth = 32;
-
-CMFCRibbonEdit* RibbonEdit(UINT id)
-{
-    CProjectBar* bar = tessarina::Ribbon();
-    return bar ? bar->GetEdit(kCategory, id) : nullptr;
-}
-
-// The ribbon's texts are plain decimals in the C locale; what is no number reads as 0.
-void ExchangeEdit(bool save, UINT id, double& value, const char* format)
-{
-    CMFCRibbonEdit* e = RibbonEdit(id);
-    if (!e) return;
-    if (save) {
-        value = std::strtod(e->GetEditText().GetString(), nullptr);
-    } else {
-        char text[64];
-        std::snprintf(text, sizeof text, format, value);
-        e->SetEditText(text);
-    }
-}
-
-void ExchangeEdit(bool save, UINT id, int& value)
-{
-    CMFCRibbonEdit* e = RibbonEdit(id);
-    if (!e) return;
-    if (save) {
-        const double v = std::strtod(e->GetEditText().GetString(), nullptr);
-        value = v > 1e6 ? 1000000 : v < -1e6 ? -1000000 : static_cast<int>(v);
-    } else {
-        CString text;
-        text.Format("%d", value);
-        e->SetEditText(text);
-    }
-}
-
-void RedrawViews()
-{
-    if (tessarina::Hooks().redrawAllViews) tessarina::Hooks().redrawAllViews();
-}
-
-bool ShiftHeld()
-{
-    return (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-}
-
-bool ProgramMetric()
-{
-    if (tessarina::DocumentView* v = tessarina::GetDocumentView()) return v->m_metric;
-    return tessarina::g_metric;
-}
-
-int SpeedSlider()
-{
-    if (CProjectBar* bar = tessarina::Ribbon())
-        if (bar->m_pSpeedSlider) return bar->m_pSpeedSlider->GetPos();
-    return 0;
-}
 
 }  // namespace
 
@@ -262,7 +207,7 @@ BOOL PinSpurdlg::Create(CWnd* parent)
 
 BOOL PinSpurdlg::OnInitDialog()
 {
-    metric = ProgramMetric() ? 1 : 0;
+    metric = tessarina::DesignerMetric() ? 1 : 0;
     SetToothMask(1u);
     if (CTessarinaDoc* doc = CTessarinaDoc::Current()) shaftDiameter = doc->m_shaftDiameter;
     legRatio = 10.0;
@@ -287,11 +232,11 @@ void PinSpurdlg::SetToothMask(std::uint32_t mask)
 
 void PinSpurdlg::ExchangeRibbon(bool save)
 {
-    ExchangeEdit(save, kPitchEdit, pitchValue, "%.4f");
-    ExchangeEdit(save, kCageEdit, cageTeeth);
-    ExchangeEdit(save, kPinionEdit, pinionTeeth);
-    ExchangeEdit(save, kShaftEdit, shaftDiameter, "%.3f");
-    ExchangeEdit(save, kPinEdit, pinDiameter, "%.2f");
+    kRibbon.Exchange(save, kPitchEdit, pitchValue, "%.4f");
+    kRibbon.Exchange(save, kCageEdit, cageTeeth);
+    kRibbon.Exchange(save, kPinionEdit, pinionTeeth);
+    kRibbon.Exchange(save, kShaftEdit, shaftDiameter, "%.3f");
+    kRibbon.Exchange(save, kPinEdit, pinDiameter, "%.2f");
 }
 
 void PinSpurdlg::DoDataExchange(CDataExchange* pDX)
@@ -393,7 +338,7 @@ void PinSpurdlg::Generate()
     if (wheel.Build(m, pitchValue, cageTeeth, pressureAngle, pinDiameter) &&
         wheel.pinDiameter != pinDiameter) {
         pinDiameter = wheel.pinDiameter;
-        ExchangeEdit(false, kPinEdit, pinDiameter, "%.2f");
+        kRibbon.Exchange(false, kPinEdit, pinDiameter, "%.2f");
     }
 
     if (showPinion) {
@@ -456,7 +401,7 @@ void PinSpurdlg::SetPreviewExtents()
             doc->m_maxY = y;
         }
     }
-    RedrawViews();
+    tessarina::RedrawViews();
 }
 
 template <class F>
@@ -500,7 +445,7 @@ double PinSpurdlg::DrivenAngle(double theta) const
 
 void PinSpurdlg::NudgeRotation(int direction)
 {
-    const double step = ShiftHeld() ? 0.5 : 0.1;
+    const double step = tessarina::ShiftHeld() ? 0.5 : 0.1;
     const double signedStep = direction == 1 ? step : -step;
     if (driverMode == 1) {
         pinion.m_rotation += signedStep;
@@ -512,14 +457,14 @@ void PinSpurdlg::NudgeRotation(int direction)
         const double follow = pinionTeeth > 0 ? wheel.pinCount / pinionTeeth * wheel.angle : 0.0;
         pinion.m_rotation = pinion.m_mateInternal || pinion.m_internal ? follow : -follow;
     }
-    RedrawViews();
+    tessarina::RedrawViews();
 }
 
 void PinSpurdlg::AnimateStep()
 {
     CTessarinaDoc* doc = CTessarinaDoc::Current();
     if (doc && doc->m_simulating) {
-        const double s = SpeedSlider();
+        const double s = tessarina::SpeedSlider();
         if (driverMode == 0) {
             pickMode = 0;
             double step = s / 100.0 * 30.0 + 0.01;

@@ -10,6 +10,7 @@
 
 #include "older/app/ProjectBar.h"
 #include "older/app/TessarinaDoc.h"
+#include "older/dialogs/RibbonExchange.h"
 #include "older/engine/AddGears.h"
 #include "older/engine/DesignerPreview.h"
 #include "older/engine/EscapementAdvance.h"
@@ -28,6 +29,7 @@ bool g_ratchetBounce = true;
 namespace {
 
 constexpr int kCategory = 5;
+constexpr tessarina::RibbonExchange kRibbon{kCategory};
 constexpr UINT kPitchEdit = 32788, kTeethEdit = 32861, kShaftEdit = 32836, kWitnessEdit = 32886,
                kUndercutEdit = 32870, kRadialEdit = 32822, kDepthEdit = 32780;
 constexpr int kGrahamIds[] = {558, 559, 560, 563};
@@ -35,55 +37,6 @@ constexpr int kGrasshopperIds[] = {562, 564, 565, 566, 567};
 
 constexpr const char* kGrahamGroup = "Pend Arc";
 constexpr const char* kGrasshopperGroup = " ";
-
-CMFCRibbonEdit* RibbonEdit(UINT id)
-{
-    CProjectBar* bar = tessarina::Ribbon();
-    return bar ? bar->GetEdit(kCategory, id) : nullptr;
-}
-
-void ExchangeEdit(bool save, UINT id, double& value, const char* format)
-{
-    CMFCRibbonEdit* e = RibbonEdit(id);
-    if (!e) return;
-    if (save) {
-        value = std::strtod(e->GetEditText().GetString(), nullptr);
-    } else {
-        char text[64];
-        std::snprintf(text, sizeof text, format, value);
-        e->SetEditText(text);
-    }
-}
-
-void ExchangeEdit(bool save, UINT id, int& value)
-{
-    CMFCRibbonEdit* e = RibbonEdit(id);
-    if (!e) return;
-    if (save) {
-        const double v = std::strtod(e->GetEditText().GetString(), nullptr);
-        value = v > 1e6 ? 1000000 : v < -1e6 ? -1000000 : static_cast<int>(v);
-    } else {
-        CString text;
-        text.Format("%d", value);
-        e->SetEditText(text);
-    }
-}
-
-void RedrawViews()
-{
-    if (tessarina::Hooks().redrawAllViews) tessarina::Hooks().redrawAllViews();
-}
-
-bool ShiftHeld()
-{
-    return (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-}
-
-bool ProgramMetric()
-{
-    if (tessarina::DocumentView* v = tessarina::GetDocumentView()) return v->m_metric;
-    return tessarina::g_metric;
-}
 
 bool Whole(double v)
 {
@@ -162,7 +115,7 @@ BOOL CRatchetBar::Create(CWnd* parent)
 
 BOOL CRatchetBar::OnInitDialog()
 {
-    metric = ProgramMetric() ? 1 : 0;
+    metric = tessarina::DesignerMetric() ? 1 : 0;
     if (CTessarinaDoc* doc = CTessarinaDoc::Current()) shaftDiameter = doc->m_shaftDiameter;
     grahamShaft = shaftDiameter;
     if (!metric) grasshopperShaft = 0.25;
@@ -174,13 +127,13 @@ BOOL CRatchetBar::OnInitDialog()
 
 void CRatchetBar::ExchangeRibbon(bool save)
 {
-    ExchangeEdit(save, kPitchEdit, pitchValue, "%.4f");
-    ExchangeEdit(save, kTeethEdit, teeth);
-    ExchangeEdit(save, kShaftEdit, shaftDiameter, "%.2f");
-    ExchangeEdit(save, kWitnessEdit, witnessRatio, "%.2f");
-    ExchangeEdit(save, kUndercutEdit, undercutRatio, "%.2f");
-    ExchangeEdit(save, kRadialEdit, radialRatio, "%.2f");
-    ExchangeEdit(save, kDepthEdit, depthRatio, "%.2f");
+    kRibbon.Exchange(save, kPitchEdit, pitchValue, "%.4f");
+    kRibbon.Exchange(save, kTeethEdit, teeth);
+    kRibbon.Exchange(save, kShaftEdit, shaftDiameter, "%.2f");
+    kRibbon.Exchange(save, kWitnessEdit, witnessRatio, "%.2f");
+    kRibbon.Exchange(save, kUndercutEdit, undercutRatio, "%.2f");
+    kRibbon.Exchange(save, kRadialEdit, radialRatio, "%.2f");
+    kRibbon.Exchange(save, kDepthEdit, depthRatio, "%.2f");
 }
 
 void CRatchetBar::DoDataExchange(CDataExchange* pDX)
@@ -321,14 +274,14 @@ void CRatchetBar::Generate()
         doc->m_minY = minY * 1.2;
         doc->m_maxY = maxY * 1.2;
     }
-    RedrawViews();
+    tessarina::RedrawViews();
 }
 
 void CRatchetBar::NudgeRotation(int dir)
 {
-    const double step = ShiftHeld() ? 1.5 : 0.1;
+    const double step = tessarina::ShiftHeld() ? 1.5 : 0.1;
     AdvanceEscapement(dir == 1 ? step : -step, wheel);
-    RedrawViews();
+    tessarina::RedrawViews();
 }
 
 void CRatchetBar::AnimateStep()

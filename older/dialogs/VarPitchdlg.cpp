@@ -7,6 +7,7 @@
 
 #include "older/app/ProjectBar.h"
 #include "older/app/TessarinaDoc.h"
+#include "older/dialogs/RibbonExchange.h"
 #include "older/dialogs/RandomMaster.h"
 #include "older/engine/AddGears.h"
 #include "older/engine/DesignerPreview.h"
@@ -22,51 +23,8 @@ CVarPitchdlg* g_pVarPitchdlg = nullptr;
 namespace {
 
 constexpr int kCategory = 4;
+constexpr tessarina::RibbonExchange kRibbon{kCategory};
 constexpr UINT kPitchEdit = 32790, kTeethEdit = 32863, kShaftEdit = 32836, kOrderEdit = 32871;
-
-CMFCRibbonEdit* RibbonEdit(UINT id)
-{
-    CProjectBar* bar = tessarina::Ribbon();
-    return bar ? bar->GetEdit(kCategory, id) : nullptr;
-}
-
-void ExchangeEdit(bool save, UINT id, double& value, const char* format)
-{
-    CMFCRibbonEdit* e = RibbonEdit(id);
-    if (!e) return;
-    if (save) {
-        value = std::strtod(e->GetEditText().GetString(), nullptr);
-    } else {
-        char text[64];
-        std::snprintf(text, sizeof text, format, value);
-        e->SetEditText(text);
-    }
-}
-
-void ExchangeEdit(bool save, UINT id, int& value)
-{
-    CMFCRibbonEdit* e = RibbonEdit(id);
-    if (!e) return;
-    if (save) {
-        const double v = std::strtod(e->GetEditText().GetString(), nullptr);
-        value = v > 1e6 ? 1000000 : v < -1e6 ? -1000000 : static_cast<int>(v);
-    } else {
-        CString text;
-        text.Format("%d", value);
-        e->SetEditText(text);
-    }
-}
-
-void RedrawViews()
-{
-    if (tessarina::Hooks().redrawAllViews) tessarina::Hooks().redrawAllViews();
-}
-
-bool ProgramMetric()
-{
-    if (tessarina::DocumentView* v = tessarina::GetDocumentView()) return v->m_metric;
-    return tessarina::g_metric;
-}
 
 }  // namespace
 
@@ -115,7 +73,7 @@ BOOL CVarPitchdlg::Create(CWnd* parent)
 BOOL CVarPitchdlg::OnInitDialog()
 {
     if (CTessarinaDoc* doc = CTessarinaDoc::Current()) shaftDiameter = doc->m_shaftDiameter;
-    metric = ProgramMetric() ? 1 : 0;
+    metric = tessarina::DesignerMetric() ? 1 : 0;
     wheel.m_thicknessFactor = 0.5;
     pinion.m_thicknessFactor = 0.5;
     pinion.m_fromMate = true;
@@ -130,10 +88,10 @@ BOOL CVarPitchdlg::OnInitDialog()
 
 void CVarPitchdlg::ExchangeRibbon(bool save)
 {
-    ExchangeEdit(save, kPitchEdit, pitchValue, "%.4f");
-    ExchangeEdit(save, kTeethEdit, wheelTeeth);
-    ExchangeEdit(save, kShaftEdit, shaftDiameter, "%.2f");
-    ExchangeEdit(save, kOrderEdit, pinionOrder);
+    kRibbon.Exchange(save, kPitchEdit, pitchValue, "%.4f");
+    kRibbon.Exchange(save, kTeethEdit, wheelTeeth);
+    kRibbon.Exchange(save, kShaftEdit, shaftDiameter, "%.2f");
+    kRibbon.Exchange(save, kOrderEdit, pinionOrder);
 }
 
 void CVarPitchdlg::DoDataExchange(CDataExchange* pDX)
@@ -183,7 +141,7 @@ void CVarPitchdlg::Generate()
         wheel.m_outsideRadius = previousRadius;
     }
     SetPreviewExtents();
-    RedrawViews();
+    tessarina::RedrawViews();
 }
 
 void CVarPitchdlg::GeneratePinion()
@@ -197,7 +155,7 @@ void CVarPitchdlg::GeneratePinion()
     BuildGearProfile(metric != 0, &pinion, false, pitchValue, pinionOrder * wheelTeeth,
                      pressureAngle);
     SetPreviewExtents();
-    RedrawViews();
+    tessarina::RedrawViews();
 }
 
 void CVarPitchdlg::AnimateStep()
@@ -231,7 +189,7 @@ void CVarPitchdlg::OnViewPoint(const GLPoint& point)
 {
     if (wheel.m_rotation != 0.0) {
         wheel.m_rotation = 0.0;
-        RedrawViews();
+        tessarina::RedrawViews();
         return;
     }
     const tessarina::ProtocolHooks& hooks = tessarina::Hooks();
@@ -239,12 +197,12 @@ void CVarPitchdlg::OnViewPoint(const GLPoint& point)
     pickBaseRadius = hooks.pickRadius ? hooks.pickRadius() : 0.0;
     pickAngle = std::atan2(point.y, point.x);
     BackupWheelOutline(*this);
-    RedrawViews();
+    tessarina::RedrawViews();
     pickAngle = std::atan2(point.y, point.x);
     const double sq = point.x * point.x + point.y * point.y;
     pickTipRadius = sq < 1e-7 ? 0.0 : std::sqrt(sq);
     InsertToothAtPick(*this);
-    RedrawViews();
+    tessarina::RedrawViews();
 }
 
 void CVarPitchdlg::ShowProject()

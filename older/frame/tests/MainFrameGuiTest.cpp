@@ -373,13 +373,7 @@ void ClickNow(wxPoint p)
     XCloseDisplay(dpy);
 }
 
-template <typename F>
-bool PumpUntil(F done, int seconds = 20)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done() && std::chrono::steady_clock::now() < until) platform::testing::PumpWx(20);
-    return done();
-}
+using tessarina::windowtest::WaitFor;
 
 class PlatesGui : public tessarina::windowtest::ShownWindow {
 protected:
@@ -393,7 +387,7 @@ protected:
     platform::Image Frames()
     {
         const int before = canvas->FrameCount();
-        PumpUntil([&] {
+        WaitFor([&] {
             canvas->Refresh(false);
             return canvas->FrameCount() >= before + 3;
         });
@@ -425,13 +419,13 @@ TEST_F(PlatesGui, PlatesTabBuildsDrillsAndDrawsThePlates)
     ASSERT_NE(g_pShapesTab, nullptr);
     auto* page = dynamic_cast<platform::WxDialogView*>(g_pShapesTab->View());
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return page->Window()->IsShownOnScreen(); }));
+    ASSERT_TRUE(WaitFor([&] { return page->Window()->IsShownOnScreen(); }));
     for (int id : {ShapesTab::IDC_FRONT, ShapesTab::IDC_BACK, ShapesTab::IDC_BOTTOM}) {
         wxWindow* box = page->Widget(id);
         ASSERT_NE(box, nullptr) << id;
-        ASSERT_TRUE(PumpUntil([&] { return box->IsShownOnScreen(); })) << id;
+        ASSERT_TRUE(WaitFor([&] { return box->IsShownOnScreen(); })) << id;
         ClickNow(CentreOf(box));
-        ASSERT_TRUE(PumpUntil([&] { return g_pShapesTab->IsDlgButtonChecked(id) != 0; })) << id;
+        ASSERT_TRUE(WaitFor([&] { return g_pShapesTab->IsDlgButtonChecked(id) != 0; })) << id;
     }
     const tessarina::PlateSettings& s = tessarina::Plates();
     EXPECT_TRUE(s.front && s.back && s.bottom);
@@ -441,7 +435,7 @@ TEST_F(PlatesGui, PlatesTabBuildsDrillsAndDrawsThePlates)
     const double w = doc->m_maxX - doc->m_minX, h = doc->m_maxY - doc->m_minY;
     ASSERT_GT(w, 6.0);
     ClickNow(fromProject);
-    ASSERT_TRUE(PumpUntil([&] { return s.width == w; }));
+    ASSERT_TRUE(WaitFor([&] { return s.width == w; }));
     EXPECT_EQ(s.height, h);
     EXPECT_DOUBLE_EQ(s.depth, 1.0);
     // Thin plates, taken with Enter, so their edges show round the gear.
@@ -495,7 +489,7 @@ TEST_F(PlatesGui, LightsButtonOpensTheLightDialog)
     });
     watch.Start(50);
     ClickNow(lights);
-    EXPECT_TRUE(PumpUntil([&] { return !seen.IsEmpty(); }));
+    EXPECT_TRUE(WaitFor([&] { return !seen.IsEmpty(); }));
     watch.Stop();
     EXPECT_TRUE(Inside(seen, wxDisplay(0u).GetGeometry()));
 }
@@ -530,7 +524,7 @@ TEST_F(PlatesGui, LibraryButtonSavesASetIntoTheDataFolder)
     watch.Start(50);
     ClickNow(library);
     const std::string set = home.dir().path() + "/TessarinData/Library/Screen set.tpf";
-    EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(set); }));
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(set); }));
     watch.Stop();
     EXPECT_EQ(std::filesystem::file_size(set), 148u);
 }

@@ -2,71 +2,23 @@
 // two shafts, four parts (one hidden) and plates drawn over its gradient, a
 // part selected by a click on its row, the readout of that gear in the view,
 // and the part menu inside the screen.
-#include <gtest/gtest.h>
-
 #include <wx/display.h>
-#include <wx/frame.h>
-#include <wx/image.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 
-#include "older/app/TessarinaDoc.h"
 #include "older/app/TreeCtrlDlg.h"
 #include "older/engine/AddGears.h"
 #include "older/engine/GearBuild.h"
-#include "older/engine/MechanismEngine.h"
-#include "older/engine/Placement.h"
 #include "older/engine/PlateSettings.h"
-#include "older/frame/MainFrame.h"
 #include "older/frame/ProjectTreeTab.h"
-#include "older/frame/TessarinaWindow.h"
-#include "older/view/ViewServices.h"
-#include "platform/core/Paths.h"
-#include "platform/core/SettingsStore.h"
-#include "platform/gl/GLCanvasBase.h"
-#include "platform/testing/OwnScreen.h"
-#include "platform/testing/TempDir.h"
-#include "platform/testing/WxGuiTest.h"
+#include "older/frame/tests/ShownWindow.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WxDialogView.h"
-#include "platform/ui/WxFrameView.h"
-#include "platform/ui/WxWindowPlacement.h"
-
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include "platform/testing/ServerPixels.h"
-#undef None
-#undef Bool
-#undef Status
 
 namespace {
 
-platform::testing::OwnScreen& Screen()
-{
-    static platform::testing::OwnScreen screen(1366, 768);
-    return screen;
-}
-
-void ClickAt(wxPoint p)
-{
-    Display* dpy = XOpenDisplay(nullptr);
-    ASSERT_NE(dpy, nullptr);
-    XTestFakeMotionEvent(dpy, -1, p.x, p.y, CurrentTime);
-    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
-    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
-    XSync(dpy, False);
-    XCloseDisplay(dpy);
-}
-
-template <typename F>
-bool PumpUntil(F done, int seconds = 20)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done() && std::chrono::steady_clock::now() < until) platform::testing::PumpWx(20);
-    return done();
-}
+using tessarina::windowtest::SaveShot;
+using tessarina::windowtest::WaitFor;
 
 struct TreeGuiServices : tessarina::ViewServices {
     void UpdateAllViews() override
@@ -86,40 +38,20 @@ struct TreeGuiServices : tessarina::ViewServices {
     }
 };
 
-class ProjectTreeGui : public ::testing::Test {
+class ProjectTreeGui : public tessarina::windowtest::ShownWindow {
 protected:
-    void SetUp() override
+    tessarina::Services* UsedServices() override { return &treeServices; }
+    void InstallSeams() override
     {
-        ASSERT_TRUE(Screen().Started()) << "Xvfb at 1366x768";
-        ASSERT_TRUE(platform::testing::StartWxOnce());
-        platform::SettingsStore::SetCurrentKey("TessarinMotion");
-        tessarina::SetServices(&services);
         tessarina::InstallProjectTree();
-        g_Mechanism.Clear();
         tessarina::Plates() = {};
-        ASSERT_TRUE(doc.OnNewDocument());
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->LoadFrame(&doc));
-        win = tessarina::BuildMainWindow(*frame);
-        platform::PlaceProgramWindow(win.view->Frame(), wxSize(1280, 900), "Workspace");
-        wxTheApp->SetTopWindow(win.view->Frame());
-        frame->ShowWindow(SW_SHOW);
-        win.view->Show(true);
-        ASSERT_TRUE(PumpUntil([this] {
-            auto* c = tessarina::ViewCanvasOf(win);
-            return c && c->IsShownOnScreen() && c->FrameCount() > 0;
-        }));
+        ASSERT_TRUE(doc->OnNewDocument());
     }
-    void TearDown() override
+    void RemoveSeams() override
     {
         platform::ClearPopupScripts();
-        if (frame && frame->IsWindow()) frame->DestroyWindow();
-        platform::testing::PumpWx(100);
-        frame.reset();
-        g_Mechanism.Clear();
         tessarina::SetDesignerFactory(0, nullptr);
         tessarina::TreeFrame() = {};
-        tessarina::SetServices(nullptr);
     }
     GearSolid* AddOnShaft(const char* name, int shaft, double x, double y)
     {
@@ -133,11 +65,7 @@ protected:
         return p;
     }
 
-    platform::testing::SandboxHome home;
-    TreeGuiServices services;
-    CTessarinaDoc doc;
-    std::unique_ptr<CMainFrame> frame;
-    tessarina::MainWindow win{};
+    TreeGuiServices treeServices;
 };
 
 TEST_F(ProjectTreeGui, TheTabShowsTheProjectAndAClickSelectsAGearForTheReadout)
@@ -173,7 +101,7 @@ TEST_F(ProjectTreeGui, TheTabShowsTheProjectAndAClickSelectsAGearForTheReadout)
     ASSERT_NE(page, nullptr);
     wxWindow* tree = page->Widget(CTreeCtrlDlg::IDC_TREE);
     ASSERT_NE(tree, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return tree->IsShownOnScreen() && tree->GetSize().y > 150; }));
+    ASSERT_TRUE(WaitFor([&] { return tree->IsShownOnScreen() && tree->GetSize().y > 150; }));
     const wxRect work = wxDisplay(0u).GetClientArea();
     EXPECT_TRUE(work.Contains(page->Window()->GetScreenRect())) << "the tab inside the screen";
 
@@ -185,7 +113,7 @@ TEST_F(ProjectTreeGui, TheTabShowsTheProjectAndAClickSelectsAGearForTheReadout)
     ASSERT_TRUE(wheel);
     const CPoint at = t.ZonePoint(wheel, TVHT_ONITEMLABEL);
     ClickAt(tree->ClientToScreen(wxPoint(at.x, at.y)));
-    ASSERT_TRUE(PumpUntil([&] { return g_Mechanism.m_parts[0]->m_selectState == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return g_Mechanism.m_parts[0]->m_selectState == 2; }));
     EXPECT_TRUE(t.GetItemState(wheel, TVIS_SELECTED));
     EXPECT_TRUE(g_pTreeDlg->GetDlgItem(CTreeCtrlDlg::IDC_EDIT_GEAR)->IsWindowEnabled());
 
@@ -206,16 +134,8 @@ TEST_F(ProjectTreeGui, TheTabShowsTheProjectAndAClickSelectsAGearForTheReadout)
     EXPECT_GT(bluish, 5) << "the selection gradient behind the wheel";
 
     // The view reads the selected gear out.
-    platform::GLCanvasBase* canvas = tessarina::ViewCanvasOf(win);
-    const int before = canvas->FrameCount();
-    ASSERT_TRUE(PumpUntil([&] {
-        canvas->Refresh(false);
-        return canvas->FrameCount() >= before + 3;
-    }));
-    if (const char* bin = std::getenv("TESSARIN_BIN_DIR"))
-        platform::testing::ServerPixels(win.view->Frame()->GetScreenRect())
-            .SaveFile(platform::JoinPath(bin, "../tessarina-project-tree.png").GetString(),
-                      wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(NextFrames(3));
+    SaveShot(WindowPixels(), "tessarina-project-tree.png");
 
     // The part menu is offered inside the screen at the pointer.
     platform::ScriptPopupMenu(0, 0);

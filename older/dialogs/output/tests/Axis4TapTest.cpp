@@ -16,6 +16,7 @@
 #include "older/dialogs/output/Axis4Tap.h"
 #include "older/dialogs/output/GearTap.h"
 #include "older/dialogs/output/OutputMan.h"
+#include "older/dialogs/output/tests/TapFixture.h"
 #include "older/engine/GearSolid.h"
 #include "older/engine/Services.h"
 #include "older/engine/Simplify.h"
@@ -29,12 +30,9 @@ using platform::testing::CanonCall;
 
 namespace {
 
-std::vector<std::string> g_opened;
-platform::ShellResult RecordOpen(const CString& path)
-{
-    g_opened.push_back(path.str());
-    return platform::ShellResult::Opened;
-}
+using tessarina::taptest::FileText;
+using tessarina::taptest::TapTest;
+using tessarina::taptest::g_opened;
 
 int Count(const std::string& text, const std::string& what)
 {
@@ -43,19 +41,11 @@ int Count(const std::string& text, const std::string& what)
     return n;
 }
 
-class Axis4TapTest : public ::testing::Test {
+class Axis4TapTest : public TapTest {
 protected:
     void SetUp() override
     {
-        setenv("TZ", "UTC", 1);
-        tzset();
-        platform::SettingsStore::SetCurrentKey("TessarinMotion");
-        platform::SettingsStore::Current().Reload();
-        platform::SettingsStore::Current().WriteString("Setup", "ControllerCommand", "");
-        tessarina::DocHooks().dataFolder = [this] { return CString(dir.path().c_str()); };
-        tessarina::SetTapClock([] { return std::time_t(1797508800); });  // Thu 17 Dec 2026
-        m.m_projectName = "Clock";
-        fs::create_directories(dir.path() + "/Clock");
+        TapTest::SetUp();
         m.m_toolNumber = 4;
         m.m_toolDiameter = 1.0;
         m.m_cutPerPass = 1.0;
@@ -66,14 +56,6 @@ protected:
         m.m_stepOver = 0.5;
         m.m_segmentation = 10;
         m.m_rotaryAxis = 1;  // Y
-        g_opened.clear();
-        previousOpener = platform::SetShellOpener(RecordOpen);
-    }
-    void TearDown() override
-    {
-        platform::SetShellOpener(previousOpener);
-        tessarina::DocHooks().dataFolder = nullptr;
-        tessarina::SetTapClock(nullptr);
     }
     // An involute spur gear of module 1, 20 teeth, 20 degrees, 5 thick.
     void Spur(GearSolid& g)
@@ -99,10 +81,7 @@ protected:
     std::string Path(const GearSolid& g, const char* s = "-4th.tap") { return m.PartPath(g, s).str(); }
     std::string Written(const GearSolid& g)
     {
-        std::ifstream in(Path(g), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return FileText(Path(g));
     }
     platform::testing::Rs274Run Accepted(const GearSolid& g)
     {
@@ -117,9 +96,6 @@ protected:
             if (c.name == "STRAIGHT_FEED") f.push_back(c);
         return f;
     }
-    platform::testing::TempDir dir;
-    COutputMan m;
-    platform::ShellOpener previousOpener = nullptr;
 };
 
 TEST_F(Axis4TapTest, SpurGearProgram)
@@ -321,10 +297,7 @@ class BevelTapTest : public Axis4TapTest {
 protected:
     std::string WrittenBevel(const GearSolid& g)
     {
-        std::ifstream in(Path(g, "-4thBevel.tap"), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return FileText(Path(g, "-4thBevel.tap"));
     }
     platform::testing::Rs274Run AcceptedBevel(const GearSolid& g)
     {

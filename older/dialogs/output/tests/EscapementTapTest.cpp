@@ -12,6 +12,7 @@
 #include "older/app/TessarinaDoc.h"
 #include "older/dialogs/output/GearTap.h"
 #include "older/dialogs/output/OutputMan.h"
+#include "older/dialogs/output/tests/TapFixture.h"
 #include "older/engine/GearSolid.h"
 #include "older/engine/Services.h"
 #include "platform/core/Process.h"
@@ -24,45 +25,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct AlertServices : tessarina::Services {
-    AlertServices() { tessarina::SetServices(this); }
-    ~AlertServices() override { tessarina::SetServices(nullptr); }
-    void SetStatusText(const CString& text, bool alert) override
-    {
-        if (alert) alerts.push_back(text.str());
-    }
-    std::vector<std::string> alerts;
-};
+using tessarina::taptest::AlertServices;
+using tessarina::taptest::Box;
+using tessarina::taptest::FileText;
+using tessarina::taptest::TapTest;
+using tessarina::taptest::g_opened;
 
-std::vector<std::string> g_opened;
-platform::ShellResult RecordOpen(const CString& path)
-{
-    g_opened.push_back(path.str());
-    return platform::ShellResult::Opened;
-}
-
-void Box(CArray<GLPoint>& out, double x0, double y0, double w, double h)
-{
-    out.RemoveAll();
-    out.Add(GLPoint(x0, y0));
-    out.Add(GLPoint(x0 + w, y0));
-    out.Add(GLPoint(x0 + w, y0 + h));
-    out.Add(GLPoint(x0, y0 + h));
-}
-
-class EscapementTapTest : public ::testing::Test {
+class EscapementTapTest : public TapTest {
 protected:
     void SetUp() override
     {
-        setenv("TZ", "UTC", 1);
-        tzset();
-        platform::SettingsStore::SetCurrentKey("TessarinMotion");
-        platform::SettingsStore::Current().Reload();
-        platform::SettingsStore::Current().WriteString("Setup", "ControllerCommand", "");
-        tessarina::DocHooks().dataFolder = [this] { return CString(dir.path().c_str()); };
-        tessarina::SetTapClock([] { return std::time_t(1797508800); });  // Thu 17 Dec 2026
-        m.m_projectName = "Clock";
-        fs::create_directories(dir.path() + "/Clock");
+        TapTest::SetUp();
         m.m_toolNumber = 2;
         m.m_toolDiameter = 1.0;
         m.m_finalDepth = -5.0;
@@ -72,14 +45,6 @@ protected:
         m.m_plungeRate = 40;
         m.m_spindleSpeed = 10000;
         m.m_climbMill = 1;
-        g_opened.clear();
-        previousOpener = platform::SetShellOpener(RecordOpen);
-    }
-    void TearDown() override
-    {
-        platform::SetShellOpener(previousOpener);
-        tessarina::DocHooks().dataFolder = nullptr;
-        tessarina::SetTapClock(nullptr);
     }
     // An escapement part with a 1.5 pivot and pallets 5 thick.
     void Escapement(GearSolid& g, int kind)
@@ -102,10 +67,7 @@ protected:
     std::string Path(const GearSolid& g, const char* suffix) { return m.PartPath(g, suffix).str(); }
     std::string Written(const GearSolid& g, const char* suffix)
     {
-        std::ifstream in(Path(g, suffix), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return FileText(Path(g, suffix));
     }
     // The deepest cut of an accepted program.
     double DeepestCut(const GearSolid& g, const char* suffix)
@@ -120,9 +82,6 @@ protected:
     }
 
     AlertServices services;
-    platform::testing::TempDir dir;
-    COutputMan m;
-    platform::ShellOpener previousOpener = nullptr;
 };
 
 TEST_F(EscapementTapTest, GrahamPawlFileComesBeforeTheWheelsOwn)

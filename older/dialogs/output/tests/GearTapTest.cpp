@@ -16,6 +16,7 @@
 #include "older/app/TessarinaDoc.h"
 #include "older/dialogs/output/GearTap.h"
 #include "older/dialogs/output/OutputMan.h"
+#include "older/dialogs/output/tests/TapFixture.h"
 #include "older/engine/GearSolid.h"
 #include "older/engine/Services.h"
 #include "platform/core/Process.h"
@@ -27,22 +28,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct AlertServices : tessarina::Services {
-    AlertServices() { tessarina::SetServices(this); }
-    ~AlertServices() override { tessarina::SetServices(nullptr); }
-    void SetStatusText(const CString& text, bool alert) override
-    {
-        if (alert) alerts.push_back(text.str());
-    }
-    std::vector<std::string> alerts;
-};
-
-std::vector<std::string> g_opened;
-platform::ShellResult RecordOpen(const CString& path)
-{
-    g_opened.push_back(path.str());
-    return platform::ShellResult::Opened;
-}
+using tessarina::taptest::AlertServices;
+using tessarina::taptest::Box;
+using tessarina::taptest::FileText;
+using tessarina::taptest::TapTest;
+using tessarina::taptest::g_opened;
 
 bool WaitUntil(const std::function<bool()>& done)
 {
@@ -63,15 +53,6 @@ void Circle(CArray<GLPoint>& out, double cx, double cy, double r, int n = 60)
     }
 }
 
-void Box(CArray<GLPoint>& out, double x0, double y0, double w, double h)
-{
-    out.RemoveAll();
-    out.Add(GLPoint(x0, y0));
-    out.Add(GLPoint(x0 + w, y0));
-    out.Add(GLPoint(x0 + w, y0 + h));
-    out.Add(GLPoint(x0, y0 + h));
-}
-
 // A toothed outline: teeth of a trapezoid between the root and tip radii.
 void Teeth(CArray<GLPoint>& out, int teeth, double root, double tip)
 {
@@ -85,19 +66,11 @@ void Teeth(CArray<GLPoint>& out, int teeth, double root, double tip)
     }
 }
 
-class GearTapTest : public ::testing::Test {
+class GearTapTest : public TapTest {
 protected:
     void SetUp() override
     {
-        setenv("TZ", "UTC", 1);
-        tzset();
-        platform::SettingsStore::SetCurrentKey("TessarinMotion");
-        platform::SettingsStore::Current().Reload();
-        platform::SettingsStore::Current().WriteString("Setup", "ControllerCommand", "");
-        tessarina::DocHooks().dataFolder = [this] { return CString(dir.path().c_str()); };
-        tessarina::SetTapClock([] { return std::time_t(1797508800); });  // Thu 17 Dec 2026, noon
-        m.m_projectName = "Clock";
-        fs::create_directories(dir.path() + "/Clock");
+        TapTest::SetUp();
         m.m_toolNumber = 3;
         m.m_toolDiameter = 1.0;
         m.m_finalDepth = -1.0;
@@ -107,15 +80,6 @@ protected:
         m.m_plungeRate = 50;
         m.m_spindleSpeed = 12000;
         m.m_climbMill = 1;
-        g_opened.clear();
-        previousOpener = platform::SetShellOpener(RecordOpen);
-    }
-    void TearDown() override
-    {
-        platform::SetShellOpener(previousOpener);
-        platform::SettingsStore::Current().WriteString("Setup", "ControllerCommand", "");
-        tessarina::DocHooks().dataFolder = nullptr;
-        tessarina::SetTapClock(nullptr);
     }
     // A metric spur gear of 20 teeth, module 1, with a shaft hole and spokes.
     void SpurGear(GearSolid& g, const char* name, int spokes)
@@ -140,10 +104,7 @@ protected:
     }
     std::string Written(const GearSolid& g)
     {
-        std::ifstream in(m.PartPath(g, ".tap").GetString(), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return FileText(m.PartPath(g, ".tap").GetString());
     }
     platform::testing::Rs274Run Run(const GearSolid& g)
     {
@@ -173,9 +134,6 @@ protected:
     }
 
     AlertServices services;
-    platform::testing::TempDir dir;
-    COutputMan m;
-    platform::ShellOpener previousOpener = nullptr;
 };
 
 int Count(const std::string& text, const std::string& what)

@@ -1,6 +1,7 @@
 #include "older/dialogs/ToolBitDlg.h"
 
-#include <GL/gl.h>
+// GLEW before any other GL header.
+#include "platform/gl/GLCanvasBase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +13,127 @@
 #include "platform/core/Prompt.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/WxDialogView.h"
+
+#include <wx/sizer.h>
 
 using platform::Ctl;
 
 double g_ToolHalfWidth = 0.0;
+
+namespace {
+
+// Double buffered with depth; Mesa under Xvfb offers no 32-bit depth buffer,
+// so 24 bits of each are asked for.
+wxGLAttributes DisplayAttributes()
+{
+    wxGLAttributes a;
+    a.PlatformDefaults().RGBA().DoubleBuffer().MinRGBA(8, 8, 8, 0).Depth(24).EndList();
+    return a;
+}
+
+class DisplayCanvas : public platform::GLCanvasBase {
+public:
+    DisplayCanvas(wxWindow* parent, ToolDisplay* owner)
+        : platform::GLCanvasBase(parent, DisplayAttributes()), m_owner(owner)
+    {
+    }
+    ToolDisplay* m_owner;
+
+protected:
+    void OnDrawGL() override
+    {
+        if (!m_owner) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            return;
+        }
+        const wxSize size = GetClientSize();
+        if (size.x != m_owner->m_width || size.y != m_owner->m_height)
+            m_owner->OnSize(size.x, size.y);
+        m_owner->OnPaint();
+    }
+    void OnResizeGL(int width, int height) override
+    {
+        glViewport(0, 0, width, height);
+        if (m_owner) m_owner->OnSize(width, height);
+    }
+    void OnContextFailed() override
+    {
+        if (m_owner) m_owner->OnContextFailed();
+    }
+};
+
+}  // namespace
+
+ToolDisplay::~ToolDisplay()
+{
+    // The dialog's window may still stand: its canvas must not call back here.
+    if (auto* canvas = static_cast<DisplayCanvas*>(m_canvas.get())) {
+        canvas->m_owner = nullptr;
+        canvas->Destroy();
+    }
+}
+
+void ToolDisplay::Create(CWnd& dialog, int placeId)
+{
+    auto* view = dynamic_cast<platform::WxDialogView*>(dialog.View());
+    wxWindow* place = view ? view->Widget(placeId) : nullptr;
+    if (!place || !place->GetParent()) return;
+    // The place is a frame that takes no children: the canvas stands in its stead.
+    wxSizer* sizer = place->GetContainingSizer();
+    if (!CreateIn(place->GetParent())) return;
+    m_canvas->SetMinSize(wxSize(200, 160));
+    if (sizer && sizer->Replace(place, m_canvas.get(), true)) {
+        place->Hide();
+    } else {
+        m_canvas->SetSize(place->GetRect());
+    }
+    // The dialog takes its shape again round the larger canvas.
+    view->FlowAgain();
+}
+
+bool ToolDisplay::CreateIn(wxWindow* parent)
+{
+    if (!parent || m_canvas) return false;
+    if (!wxGLCanvas::IsDisplaySupported(DisplayAttributes())) {
+        AfxMessageBox("ChoosePixelFormat Failed");
+        return false;
+    }
+    m_canvas = new DisplayCanvas(parent, this);
+    return true;
+}
+
+void ToolDisplay::Repaint()
+{
+    if (m_canvas) m_canvas->Refresh(false);
+}
+
+void ToolDisplay::OnSize(int width, int height)
+{
+    m_width = width;
+    m_height = height;
+    m_aspectW = m_aspectH = 1.0;
+    if (width > height && width > 0) m_aspectW = static_cast<double>(height) / width;
+    if (height > width && height > 0) m_aspectH = static_cast<double>(width) / height;
+}
+
+void ToolDisplay::OnPaint()
+{
+    if (m_clearOnPaint) {
+        m_clearOnPaint = false;
+        glViewport(0, 0, m_width, m_height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    Draw(m_width, m_height);
+}
+
+void ToolDisplay::OnContextFailed()
+{
+    AfxMessageBox("SetPixelFormat Failed");
+}
 
 void ToolDisplay::ComputeBounds()
 {
@@ -163,6 +281,7 @@ BOOL CToolBitDlg::OnInitDialog()
     m_display->ComputeBounds();
     m_barSize = m_display->m_maxX - m_display->m_minX;
     v.stockDiameter = m_barSize;
+    m_display->Create(*this, IDC_PREVIEW);
     UpdateData(FALSE);
     OnRecalc();
     return TRUE;
@@ -183,7 +302,7 @@ void CToolBitDlg::OnRecalc()
         } else {
             const double t = v.endToolThickness;
             g_ToolHalfWidth = std::sqrt(2 * t * t) * 0.5;
-            if (m_display->GetSafeHwnd()) m_display->Invalidate();
+            m_display->Repaint();
         }
     }
     UpdateData(FALSE);

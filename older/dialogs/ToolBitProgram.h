@@ -46,7 +46,10 @@ void CentreProfile(CArray<GLPoint>& profile);
 CString CheckToolBit(const ToolBitValues& v, const CArray<GLPoint>& profile);
 
 // The equidistant contour of a closed polygon: outward by a positive
-// distance. The solid kernel's own can take its place.
+// distance, whichever way the polygon runs, with round joins to 0.001 and
+// counter-clockwise. The kernel's own offset keeps the travel direction and
+// draws its joins 100 times finer: the same curve, other points and another
+// start, so other shaving moves.
 std::vector<GLPoint> EquidistantContour(const std::vector<GLPoint>& closed, double distance);
 
 // The whole program (lines end in "\n"); the profile is left as it came.

@@ -99,7 +99,11 @@ TEST_F(InvoluteDesignerGui, TheTabClickedOnTheScreenAndTheTypeButtonsNarrowAndWi
     ASSERT_TRUE(WaitFor([&] { return g_shrinkPane; })) << "the pane is to narrow";
     ASSERT_TRUE(WaitFor([&] { return frame->m_wndOutlookBar.Width() == pane->GetSize().x; }))
         << frame->m_wndOutlookBar.Width() << " " << pane->GetSize().x;
-    platform::testing::PumpWx(300);
+    // Once what is posted has run and the window has laid out, the pane
+    // still has the width the frame read.
+    platform::testing::Settle();
+    ASSERT_TRUE(platform::testing::WaitForPaint(win.view->Frame()));
+    ASSERT_TRUE(WaitFor([&] { return frame->m_wndOutlookBar.Width() == pane->GetSize().x; }));
     const int narrow = pane->GetSize().x;
     EXPECT_LE(narrow, full);
     EXPECT_GE(narrow, full - 400);
@@ -118,7 +122,7 @@ TEST_F(InvoluteDesignerGui, TheTabClickedOnTheScreenAndTheTypeButtonsNarrowAndWi
     EXPECT_EQ(g_pInvoluteDlg->gear.m_helixAngle, 45.0);
     // The "Helical Gear Data" group drawn on the page: its area differs from
     // the page's plain background.
-    platform::testing::PumpWx(300);
+    ASSERT_TRUE(platform::testing::WaitForPaint(PageControl(541))) << "the group painted";
     const wxRect group = PageControl(541)->GetScreenRect();
     const wxImage shown = platform::testing::ServerPixels(group);
     ASSERT_TRUE(shown.IsOk());

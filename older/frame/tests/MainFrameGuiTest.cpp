@@ -44,6 +44,7 @@
 #include "platform/testing/OwnScreen.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/WxGuiTest.h"
+#include "platform/testing/WxWait.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PrintSurface.h"
 #include "platform/ui/WxDialogView.h"
@@ -99,17 +100,15 @@ protected:
         frame->ShowWindow(SW_SHOW);
         win.view->Show(true);
         // Until the caption strip has its place on a shown window.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while ((!win.caption->IsShownOnScreen() || win.caption->GetSize().y < 10) &&
-               std::chrono::steady_clock::now() < until)
-            platform::testing::PumpWx(20);
-        ASSERT_TRUE(win.caption->IsShownOnScreen());
-        platform::testing::PumpWx(300);
+        ASSERT_TRUE(platform::testing::WaitFor(
+            [&] { return win.caption->IsShownOnScreen() && win.caption->GetSize().y >= 10; },
+            std::chrono::seconds(30)));
+        ASSERT_TRUE(platform::testing::WaitForShown(win.view->Frame())) << "the window laid out";
     }
     void TearDown() override
     {
         if (frame && frame->IsWindow()) frame->DestroyWindow();
-        platform::testing::PumpWx(100);
+        platform::testing::Settle();
         frame.reset();
         for (int n : {0, 1, 2, 4, 5}) tessarina::SetDesignerFactory(n, nullptr);
         tessarina::TreeFrame() = {};
@@ -133,19 +132,20 @@ TEST_F(OlderFrameGui, SpurGearsCategoryShowsItsTabAndAnAlertShowsRed)
     frame->m_wndRibbonBar.UserSelectCategory(frame->m_wndRibbonBar.DesignerCategory(1));
     tessarina::ResetStatusLine();
     SetStatusText("No room for the pinion", true);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int red = 0;
-    while ((red = RedPixels(platform::testing::ServerPixels(win.caption->GetScreenRect()))) == 0 &&
-           std::chrono::steady_clock::now() < until)
-        platform::testing::PumpWx(30);
+    platform::testing::WaitFor(
+        [&] {
+            red = RedPixels(platform::testing::ServerPixels(win.caption->GetScreenRect()));
+            return red > 20;
+        },
+        std::chrono::seconds(20));
     EXPECT_GT(red, 20) << "the alert is drawn red in the caption bar";
     EXPECT_EQ(book->GetPageText(static_cast<size_t>(book->GetSelection())), "Spur Gears");
     EXPECT_EQ(g_activeDesigner, 1);
     EXPECT_TRUE(Inside(win.caption->GetScreenRect(), work));
     // The view's canvas is made once its area is on the screen.
-    const auto canvasBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!tessarina::ViewCanvasOf(win) && std::chrono::steady_clock::now() < canvasBy)
-        platform::testing::PumpWx(20);
+    platform::testing::WaitFor([&] { return tessarina::ViewCanvasOf(win) != nullptr; },
+                               std::chrono::seconds(20));
     ASSERT_NE(tessarina::ViewCanvasOf(win), nullptr);
     // The spoke type is a list to choose from, not a text to type.
     EXPECT_NE(dynamic_cast<wxChoice*>(win.view->ControlOf(
@@ -213,10 +213,12 @@ TEST_F(OlderFrameGui, RibbonButtonsShowTheirPictures)
                 ++checked;
             }
     };
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    for (readButtons(false); short_of_ink > 0 && std::chrono::steady_clock::now() < until;
-         readButtons(false))
-        platform::testing::PumpWx(100);
+    platform::testing::WaitFor(
+        [&] {
+            readButtons(false);
+            return short_of_ink == 0;
+        },
+        std::chrono::seconds(15));
     readButtons(true);
     EXPECT_EQ(checked, 12);
     // The toolkit's page set-up dialog is installed for the print-setup command.
@@ -235,15 +237,23 @@ TEST_F(OlderFrameGui, DesignerPaneWidthOnTheScreenIsTheFramesWidth)
     EXPECT_EQ(frame->m_wndOutlookBar.Width(), before);
     // Narrowed as far as its pages let it, by at most 400 pixels; the frame
     // reads the width the pane got.
+    // The frame's step has run once its button says so; the view applies the
+    // width after what is posted and lays out, then reports the width it got.
+    CWnd* button = frame->TabWindow(0)->GetDlgItem(CMainFrame::kPaneButton);
+    ASSERT_NE(button, nullptr);
     frame->TogglePane();
-    platform::testing::PumpWx(200);
+    ASSERT_TRUE(platform::testing::WaitFor([&] { return button->GetWindowText() == ">>"; }))
+        << "the pane's step";
+    platform::testing::Settle();
+    ASSERT_TRUE(platform::testing::WaitForPaint(win.view->Frame()));
+    platform::testing::WaitFor(
+        [&] { return frame->m_wndOutlookBar.Width() == pane->GetSize().x; });
     EXPECT_LE(pane->GetSize().x, before);
     EXPECT_GE(pane->GetSize().x, before - 400);
     EXPECT_EQ(frame->m_wndOutlookBar.Width(), pane->GetSize().x);
     frame->TogglePane();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (pane->GetSize().x < before && std::chrono::steady_clock::now() < until)
-        platform::testing::PumpWx(20);
+    platform::testing::WaitFor([&] { return pane->GetSize().x >= before; },
+                               std::chrono::seconds(20));
     EXPECT_EQ(pane->GetSize().x, before);
     EXPECT_EQ(frame->m_wndOutlookBar.Width(), before);
 }
@@ -282,16 +292,14 @@ TEST_F(OlderFrameGui, SplashShowsWithoutTheFocusAndGoesAfterThreeSeconds)
         e.Skip();
         gone = true;
     });
-    while (!gone && !splash->IsShownOnScreen() &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
-        platform::testing::PumpWx(20);
+    platform::testing::WaitFor([&] { return gone || splash->IsShownOnScreen(); },
+                               std::chrono::seconds(2));
     ASSERT_FALSE(gone);
     EXPECT_TRUE(splash->IsShownOnScreen());
     EXPECT_FALSE(splash->HasFocus());
     const wxRect r = splash->GetScreenRect();
     EXPECT_TRUE(Inside(r, wxDisplay(0u).GetGeometry()));
-    while (!gone && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
-        platform::testing::PumpWx(50);
+    platform::testing::WaitFor([&] { return gone; }, std::chrono::seconds(20));
     EXPECT_TRUE(gone);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
@@ -310,9 +318,9 @@ TEST_F(OlderFrameGui, EveryRegisteredTemplateFitsTheScreen)
                 if (w->Template() != &t) continue;
                 ++pages;
                 frame->m_wndTabs.SetActiveTab(i);
-                platform::testing::PumpWx(80);
                 auto* dv = dynamic_cast<platform::WxDialogView*>(w->View());
                 ASSERT_NE(dv, nullptr) << name;
+                ASSERT_TRUE(platform::testing::WaitForShown(dv->Window())) << name;
                 EXPECT_TRUE(Inside(dv->Window()->GetScreenRect(), screen)) << name;
                 for (int id : w->ControlIds())
                     if (wxWindow* c = dv->Widget(id); c && c->IsShown())
@@ -325,10 +333,10 @@ TEST_F(OlderFrameGui, EveryRegisteredTemplateFitsTheScreen)
         auto* dv = dynamic_cast<platform::WxDialogView*>(dlg.View());
         ASSERT_NE(dv, nullptr) << name;
         dlg.ShowWindow(SW_SHOW);
-        platform::testing::PumpWx(80);
+        ASSERT_TRUE(platform::testing::WaitForShown(wxGetTopLevelParent(dv->Window()))) << name;
         EXPECT_TRUE(Inside(wxGetTopLevelParent(dv->Window())->GetScreenRect(), screen)) << name;
         dlg.DestroyWindow();
-        platform::testing::PumpWx(20);
+        platform::testing::Settle();
     }
     EXPECT_EQ(pages, 8);
     EXPECT_NE(platform::FindTemplate(120), nullptr) << "the about box";

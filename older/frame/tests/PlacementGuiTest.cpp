@@ -183,9 +183,7 @@ TEST_F(OlderPlacementGui, TheRibbonsClockHandGoesOnTheMastersShaftAndIsDrawn)
     })) << "the button on the screen";
     const wxPoint centre =
         buttons->ClientToScreen(item.GetTopLeft()) + wxPoint(item.width / 2, item.height / 2);
-    XTestFakeMotionEvent(dpy, -1, centre.x, centre.y, CurrentTime);
-    XSync(dpy, False);
-    platform::testing::PumpWx(30);
+    MoveToScreen(centre);
     Click();
     ASSERT_TRUE(WaitFor([] { return g_Mechanism.m_parts.GetSize() == 2; })) << "the hand added";
     GearSolid* hand = g_Mechanism.m_parts[1];

@@ -119,7 +119,7 @@ TEST_F(ProjectTreeGui, TheTabShowsTheProjectAndAClickSelectsAGearForTheReadout)
 
     // The painted rows: the gradient's far colour at the right edge, the
     // selection colour behind the label.
-    platform::testing::PumpWx(300);
+    ASSERT_TRUE(platform::testing::WaitForPaint(tree)) << "the rows painted as selected";
     const wxRect r = tree->GetScreenRect();
     const wxImage shot = platform::testing::ServerPixels(r);
     ASSERT_TRUE(shot.IsOk());

@@ -31,6 +31,7 @@
 #include "platform/testing/OwnScreen.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/WxGuiTest.h"
+#include "platform/testing/WxWait.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/WxFrameView.h"
 #include "platform/ui/WxWindowPlacement.h"
@@ -55,9 +56,7 @@ inline platform::testing::OwnScreen& Screen()
 // Pumps until the condition holds or the time is up; the condition's last answer.
 inline bool WaitFor(const std::function<bool()>& done, int seconds = 20)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done() && std::chrono::steady_clock::now() < until) platform::testing::PumpWx(20);
-    return done();
+    return platform::testing::WaitFor(done, std::chrono::seconds(seconds));
 }
 
 // Pixels that differ between two pictures; -1 when their sizes differ.
@@ -117,7 +116,7 @@ protected:
         ASSERT_NE(view, nullptr);
         dpy = XOpenDisplay(nullptr);
         ASSERT_NE(dpy, nullptr);
-        platform::testing::PumpWx(200);
+        ASSERT_TRUE(platform::testing::WaitForShown(win.view->Frame())) << "the window laid out";
     }
     void TearDown() override
     {
@@ -126,7 +125,7 @@ protected:
         if (dpy) XCloseDisplay(dpy);
         dpy = nullptr;
         if (frame && frame->IsWindow()) frame->DestroyWindow();
-        platform::testing::PumpWx(100);
+        platform::testing::Settle();
         frame.reset();
         doc.reset();
         g_Mechanism.Clear();
@@ -142,18 +141,23 @@ protected:
     virtual tessarina::Services* UsedServices() { return &services; }
     virtual wxSize WindowSize() const { return {1280, 900}; }
 
-    // The pointer to a point of the screen, then a press and release there.
+    // The pointer to a point of the screen, then a press and release there;
+    // each back once the program has handled it.
     void MoveToScreen(const wxPoint& p)
     {
         XTestFakeMotionEvent(dpy, -1, p.x, p.y, CurrentTime);
         XSync(dpy, False);
-        platform::testing::PumpWx(30);
+        EXPECT_TRUE(WaitFor([&] { return wxGetMousePosition() == p; })) << "the pointer moved";
+        // GTK hands pointer motion on at its next frame: one painted frame
+        // later the program has it.
+        EXPECT_TRUE(platform::testing::WaitForPaint(win.view->Frame()));
+        platform::testing::InputHandled();
     }
     void Press(unsigned button, bool down)
     {
         XTestFakeButtonEvent(dpy, button, down ? True : False, CurrentTime);
         XSync(dpy, False);
-        platform::testing::PumpWx(30);
+        platform::testing::InputHandled();
     }
     void Click()
     {
@@ -163,7 +167,6 @@ protected:
     void ClickAt(const wxPoint& p)
     {
         MoveToScreen(p);
-        platform::testing::PumpWx(20);
         Click();
     }
     void ClickOn(wxWindow* w)
@@ -175,7 +178,7 @@ protected:
     {
         XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, key), down ? True : False, CurrentTime);
         XSync(dpy, False);
-        platform::testing::PumpWx(30);
+        platform::testing::InputHandled();
     }
 
     // Where the shown ribbon button of a command is on the screen, (-1, -1)
@@ -203,8 +206,9 @@ protected:
         }
         return {-1, -1};
     }
-    // The same once it stays put (a category's panels take their places
-    // after it is shown); (-1, -1) when it never does.
+    // The same once it stays put over a laid out and painted frame (a
+    // category's panels take their places after it is shown); (-1, -1) when
+    // it never does.
     wxPoint SettledRibbonButton(UINT id, const CMFCRibbonCategory* category = nullptr) const
     {
         wxPoint last(-2, -2);
@@ -212,7 +216,8 @@ protected:
             const wxPoint p = RibbonButton(id, category);
             const bool still = p == last;
             last = p;
-            platform::testing::PumpWx(100);
+            platform::testing::WaitForPaint(win.view->Frame());
+            platform::testing::Settle();
             return still && p.x != -1;
         });
         return settled ? last : wxPoint(-1, -1);

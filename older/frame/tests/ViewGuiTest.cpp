@@ -248,9 +248,7 @@ TEST_F(OlderViewGui, ProjectPartsAreDrawnInTheView)
     });
     ASSERT_NE(open, nullptr) << "the quick-access Open button";
     const wxRect at = open->GetScreenRect();
-    XTestFakeMotionEvent(dpy, -1, at.x + at.width / 2, at.y + at.height / 2, CurrentTime);
-    XSync(dpy, False);
-    platform::testing::PumpWx(30);
+    MoveToScreen({at.x + at.width / 2, at.y + at.height / 2});
     Button(1, true);
     Button(1, false);
     ASSERT_TRUE(WaitFor([] { return g_Mechanism.m_parts.GetSize() == 6; }))
@@ -344,8 +342,9 @@ TEST_F(OlderViewGui, AnOpenedProjectBringsItsFrontAndBackPlatesBackAndDrawsThem)
     // Drawn: the picture with the plates differs from the one without them.
     const wxRect r = CanvasRect();
     const auto frameOf = [&] {
-        canvas->Refresh();
-        platform::testing::PumpWx(5);
+        // One more frame, on the server before it is read back.
+        NextFrames(1);
+        platform::testing::WaitForPaint(canvas);
         return platform::testing::ServerPixels(r);
     };
     const auto differ = [](const wxImage& a, const wxImage& b) {

@@ -12,6 +12,7 @@
 #include "platform/testing/ServerPixels.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/WxGuiTest.h"
+#include "platform/testing/WxWait.h"
 #include "platform/ui/WxDialogView.h"
 
 namespace {
@@ -34,11 +35,7 @@ TEST(OutputManGui, TwoPartsListedOnTheScreen)
     auto* dv = dynamic_cast<platform::WxDialogView*>(dlg.View());
     ASSERT_NE(dv, nullptr);
     wxWindow* top = wxGetTopLevelParent(dv->Window());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!top->IsShownOnScreen() && std::chrono::steady_clock::now() < end)
-        platform::testing::PumpWx(20);
-    ASSERT_TRUE(top->IsShownOnScreen());
-    platform::testing::PumpWx(200);
+    ASSERT_TRUE(platform::testing::WaitForShown(top)) << "the dialog shown and painted";
 
     auto* list = dynamic_cast<wxListBox*>(dv->Widget(COutputMan::IDC_LIST));
     ASSERT_NE(list, nullptr);
@@ -62,7 +59,7 @@ TEST(OutputManGui, TwoPartsListedOnTheScreen)
                       platform::JoinPath(bin, "../tessarina-output-manager.png").GetString()),
                   wxBITMAP_TYPE_PNG);
     dlg.DestroyWindow();
-    platform::testing::PumpWx(20);
+    platform::testing::Settle();
     g_Mechanism.Clear();
 }
 

@@ -12,24 +12,17 @@
 #include "companion/exchange/StlSlicer.h"
 #include "platform/core/File.h"
 #include "platform/core/Prompt.h"
+#include "platform/gl/CanvasAttributes.h"
 #include "platform/gl/GLCanvasBase.h"
 #include "platform/ui/WxDialogView.h"
 #include "platform/ui/WxWindowPlacement.h"
 
 namespace {
 
-// Mesa under Xvfb offers no 32-bit depth buffer: 24 bits are asked for.
-wxGLAttributes DisplayAttributes()
-{
-    wxGLAttributes a;
-    a.PlatformDefaults().RGBA().DoubleBuffer().MinRGBA(8, 8, 8, 0).Depth(24).EndList();
-    return a;
-}
-
 class StlCanvas : public platform::GLCanvasBase {
 public:
     StlCanvas(wxWindow* parent, CStlDisplay* owner)
-        : platform::GLCanvasBase(parent, DisplayAttributes()), m_owner(owner)
+        : platform::GLCanvasBase(parent, platform::DoubleBufferedDepthAttributes()), m_owner(owner)
     {
         Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
             if (m_owner) m_owner->OnLButtonDown(e.GetX(), e.GetY());
@@ -106,7 +99,7 @@ void CStlDisplay::Create(CWnd& dialog, int placeId)
     auto* view = dynamic_cast<platform::WxDialogView*>(dialog.View());
     wxWindow* place = view ? view->Widget(placeId) : nullptr;
     if (!place || !place->GetParent() || m_pCanvas) return;
-    if (!wxGLCanvas::IsDisplaySupported(DisplayAttributes())) {
+    if (!wxGLCanvas::IsDisplaySupported(platform::DoubleBufferedDepthAttributes())) {
         AfxMessageBox(kChooseFailed);
         return;
     }

@@ -9,23 +9,16 @@
 #include "main/mechanism/3DObject.h"
 #include "main/mechanism/MechanismServices.h"
 #include "platform/core/Prompt.h"
+#include "platform/gl/CanvasAttributes.h"
 #include "platform/gl/GLCanvasBase.h"
 #include "platform/ui/WxDialogView.h"
 
 namespace {
 
-// Mesa under Xvfb offers no 32-bit depth buffer: 24 bits of each are asked for.
-wxGLAttributes PreviewAttributes()
-{
-    wxGLAttributes a;
-    a.PlatformDefaults().RGBA().DoubleBuffer().MinRGBA(8, 8, 8, 0).Depth(24).EndList();
-    return a;
-}
-
 class PreviewCanvas : public platform::GLCanvasBase {
 public:
     PreviewCanvas(wxWindow* parent, CToolPreviewWnd* owner)
-        : platform::GLCanvasBase(parent, PreviewAttributes()), m_owner(owner)
+        : platform::GLCanvasBase(parent, platform::DoubleBufferedDepthAttributes()), m_owner(owner)
     {
     }
     CToolPreviewWnd* m_owner;
@@ -87,7 +80,7 @@ void CToolPreviewWnd::Create(CWnd& dialog, int placeId)
 bool CToolPreviewWnd::CreateIn(wxWindow* parent)
 {
     if (!parent || m_canvas) return false;
-    if (!wxGLCanvas::IsDisplaySupported(PreviewAttributes())) {
+    if (!wxGLCanvas::IsDisplaySupported(platform::DoubleBufferedDepthAttributes())) {
         AfxMessageBox("ChoosePixelFormat Failed");
         return false;
     }

@@ -1,6 +1,7 @@
 #include "older/dialogs/ToolBitDlg.h"
 
 // GLEW before any other GL header.
+#include "platform/gl/CanvasAttributes.h"
 #include "platform/gl/GLCanvasBase.h"
 
 #include <algorithm>
@@ -23,19 +24,10 @@ double g_ToolHalfWidth = 0.0;
 
 namespace {
 
-// Double buffered with depth; Mesa under Xvfb offers no 32-bit depth buffer,
-// so 24 bits of each are asked for.
-wxGLAttributes DisplayAttributes()
-{
-    wxGLAttributes a;
-    a.PlatformDefaults().RGBA().DoubleBuffer().MinRGBA(8, 8, 8, 0).Depth(24).EndList();
-    return a;
-}
-
 class DisplayCanvas : public platform::GLCanvasBase {
 public:
     DisplayCanvas(wxWindow* parent, ToolDisplay* owner)
-        : platform::GLCanvasBase(parent, DisplayAttributes()), m_owner(owner)
+        : platform::GLCanvasBase(parent, platform::DoubleBufferedDepthAttributes()), m_owner(owner)
     {
     }
     ToolDisplay* m_owner;
@@ -96,7 +88,7 @@ void ToolDisplay::Create(CWnd& dialog, int placeId)
 bool ToolDisplay::CreateIn(wxWindow* parent)
 {
     if (!parent || m_canvas) return false;
-    if (!wxGLCanvas::IsDisplaySupported(DisplayAttributes())) {
+    if (!wxGLCanvas::IsDisplaySupported(platform::DoubleBufferedDepthAttributes())) {
         AfxMessageBox("ChoosePixelFormat Failed");
         return false;
     }

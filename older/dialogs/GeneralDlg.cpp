@@ -280,13 +280,18 @@ void GeneralDlg::Generate()
     pair.Rebuild();
     g_spokesOn = pair.decorationSettings.spokesOn;
     pair.UpdateBounds();
+    SetPreviewExtents();
+    tessarina::RedrawViews();
+}
+
+void GeneralDlg::SetPreviewExtents()
+{
     if (CTessarinaDoc* doc = CTessarinaDoc::Current()) {
         doc->m_minX = pair.xMin * 1.2;
         doc->m_maxX = pair.xMax * 1.2;
         doc->m_minY = pair.yMin * 1.2;
         doc->m_maxY = pair.yMax * 1.2;
     }
-    tessarina::RedrawViews();
 }
 
 void GeneralDlg::NudgeRotation(int direction)
@@ -311,6 +316,7 @@ void GeneralDlg::OnActivateDesigner()
     if (CTessarinaDoc* doc = CTessarinaDoc::Current()) doc->m_simulating = false;
     UpdateData(FALSE);
     pair.gear.m_rotation = 0.0;
+    SetPreviewExtents();
 }
 
 void GeneralDlg::ShowProject()

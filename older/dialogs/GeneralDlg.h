@@ -27,6 +27,8 @@ public:
     void NudgeRotation(int direction);
     void AnimateStep();
     void OnActivateDesigner();
+    // The view's extents around the pair.
+    void SetPreviewExtents();
     void AddGearToProject();
     void AddPinionToProject();
     // Document command 625: a centrode drawing from the "Centrodes" folder.

@@ -6,13 +6,14 @@
 #include "older/app/StatusLine.h"
 #include "older/app/TessarinaDoc.h"
 #include "older/dialogs/Library.h"
-#include "older/dialogs/output/Exchange.h"
 #include "older/dialogs/Settings.h"
 #include "older/dialogs/ToolBitDlg.h"
-#include "older/engine/Simplify.h"
+#include "older/dialogs/output/Exchange.h"
 #include "older/dialogs/output/OutputMan.h"
+#include "older/engine/Simplify.h"
 #include "older/frame/AboutDlg.h"
 #include "older/frame/DesignerPage.h"
+#include "older/frame/KeptViewExtents.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/Prompt.h"
@@ -188,6 +189,7 @@ bool CMainFrame::CreateOutlookBar()
                           CMFCTabCtrl::LOCATION_TOP))
         return false;
     m_wndOutlookBar.SetTabs(&m_wndTabs);
+    tessarina::KeptViewExtents kept;
     for (const TabInfo& tab : kTabs) {
         CWnd* window = nullptr;
         auto make = tessarina::GetDesignerFactory(tab.designer);

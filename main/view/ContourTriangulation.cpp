@@ -157,8 +157,8 @@ struct Remembered {
 };
 
 constexpr size_t kRemembered = 4;
-// Outlines larger than this are triangulated every time rather than kept.
-constexpr size_t kLargestRemembered = 200000;
+// Larger inputs are triangulated every time: four of them would hold tens of megabytes.
+constexpr size_t kLargestRemembered = 60000;
 
 bool SameInput(const Remembered& r, const std::deque<GLPoint>& points,
                const std::vector<int>& sizes)

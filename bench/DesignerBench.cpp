@@ -70,6 +70,24 @@ void Keystroke(benchmark::State& state)
     state.counters["wheel_triangles"] = d.wheel->m_Indices.GetSize() / 3.0;
 }
 
+// A keystroke that reshapes both teeth (a new pressure angle each time):
+// nothing of an earlier regeneration can be kept.
+void KeystrokeReshaping(benchmark::State& state)
+{
+    g_bMetric = 1;
+    Designer d;
+    int typed = 0;
+    for (auto _ : state) {
+        const double angle = 20.0 + 0.001 * (++typed % 1000);
+        f::PressureAngle(d.wheel.get()) = angle;
+        f::PressureAngle(d.pinion.get()) = angle;
+        d.Keystroke();
+        benchmark::DoNotOptimize(d.wheel->m_Indices.GetSize());
+    }
+    state.counters["of_2ms_goal"] = benchmark::Counter(
+        kGoal, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void LargeOutline(benchmark::State& state, int teeth)
 {
     g_bMetric = 1;
@@ -144,6 +162,8 @@ void ResamplePlain(benchmark::State& state, int teeth)
 
 const bool registered = [] {
     benchmark::RegisterBenchmark("Keystroke_20_100_pair/Designer", Keystroke)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("KeystrokeReshaping_20_100_pair/Designer", KeystrokeReshaping)
         ->Unit(benchmark::kMillisecond);
     for (int teeth : {100, 1000}) {
         const std::string n = std::to_string(teeth);

@@ -8,6 +8,7 @@
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace tessarin {
@@ -82,11 +83,8 @@ void MarkNesting(Triangulation& ct)
     }
 }
 
-}  // namespace
-
-bool TriangulateSimpleContours(const std::deque<GLPoint>& points, const std::vector<int>& sizes,
-                               std::vector<std::array<int, 3>>& out,
-                               std::vector<unsigned char>* contourSides)
+bool Triangulate(const std::deque<GLPoint>& points, const std::vector<int>& sizes,
+                 std::vector<std::array<int, 3>>& out, std::vector<unsigned char>* contourSides)
 {
     out.clear();
     if (contourSides) contourSides->clear();
@@ -143,6 +141,88 @@ bool TriangulateSimpleContours(const std::deque<GLPoint>& points, const std::vec
         return false;
     }
     return true;
+}
+
+// The last few triangulations and the contours they came from. The designers
+// regenerate every gear on each keystroke, and most keystrokes leave a gear's
+// outline and holes as they were: its caps need not be triangulated again. The
+// result depends only on the points' x and y and the contour sizes, compared bit
+// for bit.
+struct Remembered {
+    std::vector<double> xy;
+    std::vector<int> sizes;
+    std::vector<std::array<int, 3>> triangles;
+    std::vector<unsigned char> sides;
+    bool ok = false;
+};
+
+constexpr size_t kRemembered = 4;
+// Larger inputs are triangulated every time: four of them would hold tens of megabytes.
+constexpr size_t kLargestRemembered = 60000;
+
+bool SameInput(const Remembered& r, const std::deque<GLPoint>& points,
+               const std::vector<int>& sizes)
+{
+    if (r.sizes != sizes || r.xy.size() != 2 * points.size()) return false;
+    const double* q = r.xy.data();
+    for (const GLPoint& p : points) {
+        if (std::memcmp(&p.x, q, sizeof(double)) != 0 ||
+            std::memcmp(&p.y, q + 1, sizeof(double)) != 0) {
+            return false;
+        }
+        q += 2;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool TriangulateSimpleContours(const std::deque<GLPoint>& points, const std::vector<int>& sizes,
+                               std::vector<std::array<int, 3>>& out,
+                               std::vector<unsigned char>* contourSides)
+{
+    thread_local std::deque<Remembered> remembered;  // most recent first
+    for (auto it = remembered.begin(); it != remembered.end(); ++it) {
+        if (!SameInput(*it, points, sizes)) continue;
+        try {
+            out = it->triangles;
+            if (contourSides) *contourSides = it->sides;
+        } catch (const std::bad_alloc&) {
+            out.clear();
+            if (contourSides) contourSides->clear();
+            return false;
+        }
+        const bool ok = it->ok;
+        if (it != remembered.begin()) {
+            Remembered hit = std::move(*it);
+            remembered.erase(it);
+            remembered.push_front(std::move(hit));
+        }
+        return ok;
+    }
+
+    std::vector<unsigned char> sides;
+    const bool ok = Triangulate(points, sizes, out, &sides);
+    if (points.size() <= kLargestRemembered) {
+        try {
+            Remembered r;
+            r.xy.reserve(2 * points.size());
+            for (const GLPoint& p : points) {
+                r.xy.push_back(p.x);
+                r.xy.push_back(p.y);
+            }
+            r.sizes = sizes;
+            r.triangles = out;
+            r.sides = sides;
+            r.ok = ok;
+            remembered.push_front(std::move(r));
+            if (remembered.size() > kRemembered) remembered.pop_back();
+        } catch (const std::bad_alloc&) {
+            remembered.clear();  // only a cache: the result stands
+        }
+    }
+    if (contourSides) *contourSides = std::move(sides);
+    return ok;
 }
 
 }  // namespace tessarin

@@ -17,6 +17,7 @@ namespace tessarin {
 // points span no area: the GLU sweep gives such input points and triangles of its own.
 // With `contourSides`, one mask per triangle: bit k set when its side opposite vertex k
 // lies on a contour (the triangle across it is outside).
+// The last few results are kept per thread and given again for the same input.
 bool TriangulateSimpleContours(const std::deque<GLPoint>& points, const std::vector<int>& sizes,
                                std::vector<std::array<int, 3>>& out,
                                std::vector<unsigned char>* contourSides = nullptr);

@@ -130,8 +130,11 @@ TEST_F(GearFaceTessellation, RegeneratedPairsStayBitForBit)
         {"cycloid pinion 8", cycloidPinion, cycloidWheel, 0, 7420797807442071510ull},
     };
     CMeshBuilder mesh;
+    // Twice round the cases, each mesh built twice in a row: a rebuild and a return
+    // to an earlier gear give the very same mesh as the first build.
+    for (int round = 0; round < 2; ++round)
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(::testing::Message() << c.name << " round " << round);
         auto gear = MakeGear(c.gear);
         auto partner = MakeGear(c.partner);
         gear->m_Thickness = 10.0;
@@ -146,21 +149,23 @@ TEST_F(GearFaceTessellation, RegeneratedPairsStayBitForBit)
         d.shaftDiameter = 6.0;
         tessarin::SetObjectDecoration(*gear, d);
         m_Decorate.DecorateObject(gear.get());
-        ASSERT_TRUE(mesh.BuildExtrusion(gear.get(), true));
-        tessarin::TakeMeshLog();
-        std::uint64_t h = 1469598103934665603ull;
-        auto mix = [&h](const auto& a) {
-            const auto* b = reinterpret_cast<const unsigned char*>(a.GetData());
-            const size_t n = sizeof(*a.GetData()) * static_cast<size_t>(a.GetSize());
-            for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-        };
-        mix(gear->m_Outline);
-        for (int i = 0; gear->m_Contours.GetPolyline(i)->GetSize() > 0; ++i)
-            mix(*gear->m_Contours.GetPolyline(i));
-        mix(gear->m_Outline2);
-        mix(gear->m_Vertices);
-        mix(gear->m_Indices);
-        mix(gear->m_Edges);
-        EXPECT_EQ(h, c.hash);
+        for (int build = 0; build < 2; ++build) {
+            ASSERT_TRUE(mesh.BuildExtrusion(gear.get(), true));
+            tessarin::TakeMeshLog();
+            std::uint64_t h = 1469598103934665603ull;
+            auto mix = [&h](const auto& a) {
+                const auto* b = reinterpret_cast<const unsigned char*>(a.GetData());
+                const size_t n = sizeof(*a.GetData()) * static_cast<size_t>(a.GetSize());
+                for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+            };
+            mix(gear->m_Outline);
+            for (int i = 0; gear->m_Contours.GetPolyline(i)->GetSize() > 0; ++i)
+                mix(*gear->m_Contours.GetPolyline(i));
+            mix(gear->m_Outline2);
+            mix(gear->m_Vertices);
+            mix(gear->m_Indices);
+            mix(gear->m_Edges);
+            EXPECT_EQ(h, c.hash);
+        }
     }
 }

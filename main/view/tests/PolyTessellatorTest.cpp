@@ -448,3 +448,39 @@ TEST(PolyTessellator, ContourEdgesAreTheSidesUsedOnce)
     EXPECT_FALSE(sweep.GetContourEdges(idx, edges));
     EXPECT_EQ(edges.GetSize(), 1);
 }
+
+// Triangles of an outline are kept for when the same outline comes again; an
+// outline with one point moved must get triangles of its own, never the kept ones.
+TEST(PolyTessellator, OutlineWithAMovedPointIsTriangulatedAfresh)
+{
+    struct Case {
+        const char* name;
+        CArray<GLPoint> outline;
+        double area;
+    };
+    const Case hexagon{"hexagon", Poly({{0, 0}, {2, -1}, {4, 0}, {4, 4}, {2, 5}, {0, 4}}), 20.0};
+    const Case notchTop{"notch at the top", Poly({{0, 0}, {2, -1}, {4, 0}, {4, 4}, {2, 3}, {0, 4}}),
+                        16.0};
+    const Case notchBottom{"notch at the bottom",
+                           Poly({{0, 0}, {2, 1}, {4, 0}, {4, 4}, {2, 5}, {0, 4}}), 16.0};
+    for (const Case* c : {&hexagon, &notchTop, &hexagon, &notchBottom, &notchTop, &hexagon}) {
+        SCOPED_TRACE(c->name);
+        CPolyTessellator tess;
+        ASSERT_TRUE(tess.AddContour(c->outline));
+        ASSERT_TRUE(tess.Tessellate());
+        EXPECT_FALSE(tess.CreatedCrossings());
+        CArray<GLPoint> v;
+        CArray<int> idx;
+        tess.GetVertices(v);
+        tess.GetIndices(idx);
+        ASSERT_EQ(idx.GetSize(), 3 * 4);
+        double sum = 0.0;
+        for (int t = 0; t < 4; ++t) {
+            const double a = TriangleArea(v, idx, t);
+            EXPECT_GT(std::fabs(a), 1e-9);
+            EXPECT_EQ(a > 0.0, TriangleArea(v, idx, 0) > 0.0) << "a triangle folds over";
+            sum += std::fabs(a);
+        }
+        EXPECT_NEAR(sum, c->area, 1e-9);
+    }
+}

@@ -99,12 +99,15 @@ protected:
         poll.Stop();
         EXPECT_TRUE(done);
     }
-    // The preview after at least frames more paints, or null.
+    // The preview once it has painted at least frames times, or null. A step's
+    // invalidations can merge into one paint, so the wait asks for more itself.
     static platform::GLCanvasBase* Painted(CStlDisplay& p, int frames)
     {
         auto* c = static_cast<platform::GLCanvasBase*>(p.Canvas());
         if (!c || !c->IsShownOnScreen()) return nullptr;
-        return p.FrameCount() >= frames ? c : nullptr;
+        if (p.FrameCount() >= frames) return c;
+        p.Invalidate();
+        return nullptr;
     }
     static void ExpectWholeOnScreen(CDialog& dlg, CStlDisplay& p, const char* name)
     {

@@ -153,18 +153,21 @@ void CPointArrayPair::BuildToothOutline(C3DObject* obj)
             space.Add(RotatedXY(RotatedXY(outline[i], quarter), back));
         const double rmax = LargestRadius(space);
         // Points before the first tip point move one pitch on to the end; the
-        // leading run of tip points goes.
+        // leading run of tip points goes. They go at once at the end: removing
+        // them one by one shifted the whole tooth each time.
         bool tipSeen = false;
-        while (space.GetSize() > 0) {
-            GLPoint q = space[0];
+        int head = 0;
+        while (head < space.GetSize()) {
+            GLPoint q = space[head];
             if (RadiusXY(q) < 0.9999 * rmax) {
                 if (tipSeen) break;
                 space.Add(RotatedXY(q, pitch));
             } else {
                 tipSeen = true;
             }
-            space.RemoveAt(0);
+            ++head;
         }
+        space.RemoveAt(0, head);
         for (int i = 0; i < space.GetSize(); ++i) space[i].y -= rmax;
     } else if (obj->m_Type == 13 || obj->m_Type == 14) {
         for (int i = 0; i < outline.GetSize(); ++i) space.Add(RotatedXY(outline[i], quarter));

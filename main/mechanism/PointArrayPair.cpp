@@ -54,6 +54,30 @@ bool TurnsMoreThanQuarterRadian(double x1, double y1, double x2, double y2)
     return std::fabs(std::atan2(y2, x2) - std::atan2(y1, x1)) > 0.25;
 }
 
+// The point s on from a towards b, with b's w: a + s * (b - a) normalized, as
+// GLPoint::Normalize does it (tiny components zeroed, a vector of no length
+// pointing down z), written out so the walk's step makes no call.
+GLPoint StepToward(const GLPoint& a, const GLPoint& b, double s)
+{
+    constexpr double kTiny = static_cast<double>(1e-7f);
+    double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    if (std::fabs(ux) < kTiny) ux = 0.0;
+    if (std::fabs(uy) < kTiny) uy = 0.0;
+    if (std::fabs(uz) < kTiny) uz = 0.0;
+    const double len2 = ux * ux + uy * uy + uz * uz;
+    const double len = len2 < 0.0 ? 0.0 : std::sqrt(len2);
+    if (len > kTiny) {
+        ux /= len;
+        uy /= len;
+        uz /= len;
+    } else {
+        ux = 0.0;
+        uy = 0.0;
+        uz = -1.0;
+    }
+    return GLPoint(a.x + s * ux, a.y + s * uy, a.z + s * uz, b.w);
+}
+
 double LargestRadius(const CArray<GLPoint>& pts)
 {
     double rmax = 0.0;
@@ -229,8 +253,42 @@ void CPointArrayPair::ResampleClosedPolyline(CArray<GLPoint>& p, double steps)
         return true;
     };
 
+    const double near = s / 10.0;
     bool walking = true;
     while (walking && i <= 20000) {
+        // Two untouched input points after the current one, as on all but the
+        // last steps: the next two points are read straight from the input and
+        // the current one is never the first, so none of the wrapping applies.
+        if (rest + 1 < n0) {
+            const GLPoint& b = in[rest];
+            const double bx = b.x - cur.x, by = b.y - cur.y;
+            const double d2 = bx * bx + by * by;
+            const double d = d2 > 0.0 ? std::sqrt(d2) : 0.0;
+            if (std::fabs(d - s) < near) {
+                done.push_back(cur);
+                ++i;
+                cur = in[rest++];
+            } else if (d > s) {
+                done.push_back(cur);
+                cur = StepToward(cur, b, s);
+                ++i;
+            } else {
+                const GLPoint& c = in[rest + 1];
+                if (TurnsMoreThanQuarterRadian(bx, by, c.x - b.x, c.y - b.y)) {
+                    done.push_back(cur);
+                    ++i;
+                    cur = in[rest++];
+                } else {
+                    ++rest;  // the next input point goes
+                    if (i == 0) {
+                        done.push_back(cur);
+                        ++i;
+                        cur = in[rest++];
+                    }
+                }
+            }
+            continue;
+        }
         const int n = i + 1 + (n0 - rest);
         const GLPoint a = cur;
         const GLPoint b = at(wrap(i + 1, n));
@@ -238,12 +296,8 @@ void CPointArrayPair::ResampleClosedPolyline(CArray<GLPoint>& p, double steps)
         if (std::fabs(d - s) < s / 10.0) {
             walking = advance();
         } else if (d > s) {
-            GLPoint u = b - a;
-            u.Normalize();
-            GLPoint q = a + u * s;
-            q.w = b.w;
             done.push_back(cur);
-            cur = q;
+            cur = StepToward(a, b, s);
             ++i;
         } else {
             const GLPoint c = at(wrap(i + 2, n));

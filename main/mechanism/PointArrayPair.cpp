@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "main/geometry/GeomRoutines2D.h"
@@ -39,7 +40,14 @@ double DistanceXY(const GLPoint& a, const GLPoint& b)
 // turn is clearly away from 0.25 rad and the two directions clearly on one side
 // of the cut; near the limit, at the cut, for zero, huge or tiny vectors and
 // for NaN the two atan2 values decide, so the answer never differs from theirs.
-bool TurnsMoreThanQuarterRadian(double x1, double y1, double x2, double y2)
+[[gnu::noinline]] bool TurnsMoreThanQuarterRadianByAngles(double x1, double y1, double x2,
+                                                           double y2)
+{
+    return std::fabs(std::atan2(y2, x2) - std::atan2(y1, x1)) > 0.25;
+}
+
+// Inline in the walk; the rare atan2 answer stays out of its way.
+inline bool TurnsMoreThanQuarterRadian(double x1, double y1, double x2, double y2)
 {
     constexpr double kTanLimit = 0.25534192122103627;  // tan(0.25)
     const double scale = (std::fabs(x1) + std::fabs(y1)) * (std::fabs(x2) + std::fabs(y2));
@@ -51,7 +59,7 @@ bool TurnsMoreThanQuarterRadian(double x1, double y1, double x2, double y2)
             (y1 > 0.0 && y2 > 0.0) || (y1 < 0.0 && y2 < 0.0) || (x1 > 0.0 && x2 > 0.0);
         if (margin < -tol && oneSide) return false;
     }
-    return std::fabs(std::atan2(y2, x2) - std::atan2(y1, x1)) > 0.25;
+    return TurnsMoreThanQuarterRadianByAngles(x1, y1, x2, y2);
 }
 
 // The point s on from a towards b, with b's w: a + s * (b - a) normalized, as
@@ -254,6 +262,14 @@ void CPointArrayPair::ResampleClosedPolyline(CArray<GLPoint>& p, double steps)
     };
 
     const double near = s / 10.0;
+    // Squared steps that settle the first two tests without the root: below
+    // (0.8 s)^2 a step is neither near s nor longer, above (1.2 s)^2 it is longer
+    // and not near, whatever the rounding. For steps too small or too large for
+    // s * s to keep its precision the root always decides.
+    const bool squaresHold = s > 1e-100 && s < 1e100;
+    const double shortSq = squaresHold ? 0.64 * (s * s) : -1.0;
+    const double longSq =
+        squaresHold ? 1.44 * (s * s) : std::numeric_limits<double>::infinity();
     bool walking = true;
     while (walking && i <= 20000) {
         // Two untouched input points after the current one, as on all but the
@@ -263,12 +279,17 @@ void CPointArrayPair::ResampleClosedPolyline(CArray<GLPoint>& p, double steps)
             const GLPoint& b = in[rest];
             const double bx = b.x - cur.x, by = b.y - cur.y;
             const double d2 = bx * bx + by * by;
-            const double d = d2 > 0.0 ? std::sqrt(d2) : 0.0;
-            if (std::fabs(d - s) < near) {
+            bool isNear = false, isLonger = d2 > longSq;
+            if (!(d2 < shortSq) && !isLonger) {
+                const double d = d2 > 0.0 ? std::sqrt(d2) : 0.0;
+                isNear = std::fabs(d - s) < near;
+                isLonger = d > s;
+            }
+            if (isNear) {
                 done.push_back(cur);
                 ++i;
                 cur = in[rest++];
-            } else if (d > s) {
+            } else if (isLonger) {
                 done.push_back(cur);
                 cur = StepToward(cur, b, s);
                 ++i;

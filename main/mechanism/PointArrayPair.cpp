@@ -5,6 +5,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "main/geometry/GeomRoutines2D.h"
 #include "main/geometry/SafeSqrt.h"
 #include "main/mechanism/3DObject.h"
@@ -15,9 +19,8 @@ namespace {
 constexpr double kPi = 3.1415926538;
 constexpr double kTwoPi = 6.2831853076;
 
-GLPoint RotatedXY(const GLPoint& p, double angle)
+GLPoint RotatedXY(const GLPoint& p, double c, double s)
 {
-    double c = std::cos(angle), s = std::sin(angle);
     return GLPoint(p.x * c - p.y * s, p.x * s + p.y * c, p.z, p.w);
 }
 
@@ -84,6 +87,35 @@ GLPoint StepToward(const GLPoint& a, const GLPoint& b, double s)
         uz = -1.0;
     }
     return GLPoint(a.x + s * ux, a.y + s * uy, a.z + s * uz, b.w);
+}
+
+// The closed outline's length, its sides summed in order as DistanceXY gives
+// them. The roots are taken two at a time (each correctly rounded, so the same
+// values): one at a time, waiting on the root unit cost more than the sum.
+double Perimeter(const GLPoint* in, int n)
+{
+    double length = 0.0;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128d zero = _mm_setzero_pd();
+    for (; i + 2 < n; i += 2) {
+        const __m128d a = _mm_loadu_pd(&in[i].x);  // x, y
+        const __m128d b = _mm_loadu_pd(&in[i + 1].x);
+        const __m128d c = _mm_loadu_pd(&in[i + 2].x);
+        const __m128d ab = _mm_sub_pd(b, a);
+        const __m128d bc = _mm_sub_pd(c, b);
+        const __m128d ab2 = _mm_mul_pd(ab, ab);
+        const __m128d bc2 = _mm_mul_pd(bc, bc);
+        // dx * dx + dy * dy of both sides, as the scalar sum forms it.
+        const __m128d d2 = _mm_add_pd(_mm_unpacklo_pd(ab2, bc2), _mm_unpackhi_pd(ab2, bc2));
+        // A side of no length, or a NaN one, counts 0.
+        const __m128d d = _mm_and_pd(_mm_cmpgt_pd(d2, zero), _mm_sqrt_pd(d2));
+        length += _mm_cvtsd_f64(d);
+        length += _mm_cvtsd_f64(_mm_unpackhi_pd(d, d));
+    }
+#endif
+    for (; i < n; ++i) length += DistanceXY(in[i], in[i + 1 < n ? i + 1 : 0]);
+    return length;
 }
 
 double LargestRadius(const CArray<GLPoint>& pts)
@@ -181,8 +213,12 @@ void CPointArrayPair::BuildToothOutline(C3DObject* obj)
 
     if (obj->m_Type == 0) {
         const double back = DegreesToRadians(pitch * 0.5 * -180.0 / kPi);
+        // The same three turns for every point: their sines and cosines once.
+        const double cq = std::cos(quarter), sq = std::sin(quarter);
+        const double cb = std::cos(back), sb = std::sin(back);
+        const double cp = std::cos(pitch), sp = std::sin(pitch);
         for (int i = 0; i < outline.GetSize(); ++i)
-            space.Add(RotatedXY(RotatedXY(outline[i], quarter), back));
+            space.Add(RotatedXY(RotatedXY(outline[i], cq, sq), cb, sb));
         const double rmax = LargestRadius(space);
         // Points before the first tip point move one pitch on to the end; the
         // leading run of tip points goes. They go at once at the end: removing
@@ -193,7 +229,7 @@ void CPointArrayPair::BuildToothOutline(C3DObject* obj)
             GLPoint q = space[head];
             if (RadiusXY(q) < 0.9999 * rmax) {
                 if (tipSeen) break;
-                space.Add(RotatedXY(q, pitch));
+                space.Add(RotatedXY(q, cp, sp));
             } else {
                 tipSeen = true;
             }
@@ -202,7 +238,8 @@ void CPointArrayPair::BuildToothOutline(C3DObject* obj)
         space.RemoveAt(0, head);
         for (int i = 0; i < space.GetSize(); ++i) space[i].y -= rmax;
     } else if (obj->m_Type == 13 || obj->m_Type == 14) {
-        for (int i = 0; i < outline.GetSize(); ++i) space.Add(RotatedXY(outline[i], quarter));
+        const double cq = std::cos(quarter), sq = std::sin(quarter);
+        for (int i = 0; i < outline.GetSize(); ++i) space.Add(RotatedXY(outline[i], cq, sq));
         const double rmax = LargestRadius(space);
         if (rmax > obj->m_TipRadius) {
             const double d = rmax - obj->m_TipRadius;
@@ -222,8 +259,7 @@ void CPointArrayPair::ResampleClosedPolyline(CArray<GLPoint>& p, double steps)
     const int n0 = p.GetSize();
     if (n0 == 0) return;
     const GLPoint* in = p.GetData();
-    double length = 0.0;
-    for (int i = 0; i < n0; ++i) length += DistanceXY(in[i], in[i + 1 < n0 ? i + 1 : 0]);
+    const double length = Perimeter(in, n0);
     const double s = length / steps;
     // No steps, a negative or NaN count, or a zero perimeter give no usable step:
     // every point would count as too close and the outline would be deleted.

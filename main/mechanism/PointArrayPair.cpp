@@ -37,19 +37,19 @@ double DistanceXY(const GLPoint& a, const GLPoint& b)
     return d2 > 0.0 ? std::sqrt(d2) : 0.0;
 }
 
-// Whether the direction angle changes by more than 0.25 rad from (x1, y1) to
-// (x2, y2), as the two atan2 values differ: a direction crossing the negative x
-// axis counts as a full turn. The cross and dot products decide wherever the
-// turn is clearly away from 0.25 rad and the two directions clearly on one side
-// of the cut; near the limit, at the cut, for zero, huge or tiny vectors and
-// for NaN the two atan2 values decide, so the answer never differs from theirs.
+// The two atan2 values, the rare answer: kept out of the walk, which inlines the rest.
 [[gnu::noinline]] bool TurnsMoreThanQuarterRadianByAngles(double x1, double y1, double x2,
                                                            double y2)
 {
     return std::fabs(std::atan2(y2, x2) - std::atan2(y1, x1)) > 0.25;
 }
 
-// Inline in the walk; the rare atan2 answer stays out of its way.
+// Whether the direction angle changes by more than 0.25 rad from (x1, y1) to
+// (x2, y2), as the two atan2 values differ: a direction crossing the negative x
+// axis counts as a full turn. The cross and dot products decide wherever the
+// turn is clearly away from 0.25 rad and the two directions clearly on one side
+// of the cut; near the limit, at the cut, for zero, huge or tiny vectors and
+// for NaN the two atan2 values decide, so the answer never differs from theirs.
 inline bool TurnsMoreThanQuarterRadian(double x1, double y1, double x2, double y2)
 {
     constexpr double kTanLimit = 0.25534192122103627;  // tan(0.25)
@@ -297,7 +297,7 @@ void CPointArrayPair::ResampleClosedPolyline(CArray<GLPoint>& p, double steps)
         return true;
     };
 
-    const double near = s / 10.0;
+    const double nearBand = s / 10.0;
     // Squared steps that settle the first two tests without the root: below
     // (0.8 s)^2 a step is neither near s nor longer, above (1.2 s)^2 it is longer
     // and not near, whatever the rounding. For steps too small or too large for
@@ -318,7 +318,7 @@ void CPointArrayPair::ResampleClosedPolyline(CArray<GLPoint>& p, double steps)
             bool isNear = false, isLonger = d2 > longSq;
             if (!(d2 < shortSq) && !isLonger) {
                 const double d = d2 > 0.0 ? std::sqrt(d2) : 0.0;
-                isNear = std::fabs(d - s) < near;
+                isNear = std::fabs(d - s) < nearBand;
                 isLonger = d > s;
             }
             if (isNear) {

@@ -842,6 +842,9 @@ void CGearPair::ReplicateTeeth()
     const long long total = static_cast<long long>(zi) * n;
     if (total > 0 && total <= INT_MAX) outline.SetSize(0, static_cast<int>(total));
     const GLPoint* tooth = m_ScratchPoints.GetData();
+    // The extents gather in locals: kept in the object, each point's four
+    // comparisons waited on a store and a load through the outline's writes.
+    double loX = lo.x, loY = lo.y, hiX = hi.x, hiY = hi.y;
     double angle = 0.0;
     for (int t = 0; t < zi; ++t, angle += step) {
         const double a = Rad(angle);
@@ -855,12 +858,16 @@ void CGearPair::ReplicateTeeth()
             const GLPoint& p = tooth[i];
             const GLPoint q(p.x * c - p.y * s, p.x * s + p.y * c, p.z, p.w);
             dst[i] = q;
-            lo.x = std::min(lo.x, q.x);
-            lo.y = std::min(lo.y, q.y);
-            hi.x = std::max(hi.x, q.x);
-            hi.y = std::max(hi.y, q.y);
+            loX = std::min(loX, q.x);
+            loY = std::min(loY, q.y);
+            hiX = std::max(hiX, q.x);
+            hiY = std::max(hiY, q.y);
         }
     }
+    lo.x = loX;
+    lo.y = loY;
+    hi.x = hiX;
+    hi.y = hiY;
     outline.SetSize(outline.GetSize(), 0);  // back to the framework's growth
     m_ScratchPoints.RemoveAll();
     m_Resampler.ResampleClosedPolyline(outline, teeth * 50.0);

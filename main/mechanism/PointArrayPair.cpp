@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "main/geometry/GeomRoutines2D.h"
 #include "main/geometry/SafeSqrt.h"
@@ -14,9 +19,8 @@ namespace {
 constexpr double kPi = 3.1415926538;
 constexpr double kTwoPi = 6.2831853076;
 
-GLPoint RotatedXY(const GLPoint& p, double angle)
+GLPoint RotatedXY(const GLPoint& p, double c, double s)
 {
-    double c = std::cos(angle), s = std::sin(angle);
     return GLPoint(p.x * c - p.y * s, p.x * s + p.y * c, p.z, p.w);
 }
 
@@ -33,13 +37,20 @@ double DistanceXY(const GLPoint& a, const GLPoint& b)
     return d2 > 0.0 ? std::sqrt(d2) : 0.0;
 }
 
+// The two atan2 values, the rare answer: kept out of the walk, which inlines the rest.
+[[gnu::noinline]] bool TurnsMoreThanQuarterRadianByAngles(double x1, double y1, double x2,
+                                                           double y2)
+{
+    return std::fabs(std::atan2(y2, x2) - std::atan2(y1, x1)) > 0.25;
+}
+
 // Whether the direction angle changes by more than 0.25 rad from (x1, y1) to
 // (x2, y2), as the two atan2 values differ: a direction crossing the negative x
 // axis counts as a full turn. The cross and dot products decide wherever the
 // turn is clearly away from 0.25 rad and the two directions clearly on one side
 // of the cut; near the limit, at the cut, for zero, huge or tiny vectors and
 // for NaN the two atan2 values decide, so the answer never differs from theirs.
-bool TurnsMoreThanQuarterRadian(double x1, double y1, double x2, double y2)
+inline bool TurnsMoreThanQuarterRadian(double x1, double y1, double x2, double y2)
 {
     constexpr double kTanLimit = 0.25534192122103627;  // tan(0.25)
     const double scale = (std::fabs(x1) + std::fabs(y1)) * (std::fabs(x2) + std::fabs(y2));
@@ -51,7 +62,60 @@ bool TurnsMoreThanQuarterRadian(double x1, double y1, double x2, double y2)
             (y1 > 0.0 && y2 > 0.0) || (y1 < 0.0 && y2 < 0.0) || (x1 > 0.0 && x2 > 0.0);
         if (margin < -tol && oneSide) return false;
     }
-    return std::fabs(std::atan2(y2, x2) - std::atan2(y1, x1)) > 0.25;
+    return TurnsMoreThanQuarterRadianByAngles(x1, y1, x2, y2);
+}
+
+// The point s on from a towards b, with b's w: a + s * (b - a) normalized, as
+// GLPoint::Normalize does it (tiny components zeroed, a vector of no length
+// pointing down z), written out so the walk's step makes no call.
+GLPoint StepToward(const GLPoint& a, const GLPoint& b, double s)
+{
+    constexpr double kTiny = static_cast<double>(1e-7f);
+    double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    if (std::fabs(ux) < kTiny) ux = 0.0;
+    if (std::fabs(uy) < kTiny) uy = 0.0;
+    if (std::fabs(uz) < kTiny) uz = 0.0;
+    const double len2 = ux * ux + uy * uy + uz * uz;
+    const double len = len2 < 0.0 ? 0.0 : std::sqrt(len2);
+    if (len > kTiny) {
+        ux /= len;
+        uy /= len;
+        uz /= len;
+    } else {
+        ux = 0.0;
+        uy = 0.0;
+        uz = -1.0;
+    }
+    return GLPoint(a.x + s * ux, a.y + s * uy, a.z + s * uz, b.w);
+}
+
+// The closed outline's length, its sides summed in order as DistanceXY gives
+// them. The roots are taken two at a time (each correctly rounded, so the same
+// values): one at a time, waiting on the root unit cost more than the sum.
+double Perimeter(const GLPoint* in, int n)
+{
+    double length = 0.0;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128d zero = _mm_setzero_pd();
+    for (; i + 2 < n; i += 2) {
+        const __m128d a = _mm_loadu_pd(&in[i].x);  // x, y
+        const __m128d b = _mm_loadu_pd(&in[i + 1].x);
+        const __m128d c = _mm_loadu_pd(&in[i + 2].x);
+        const __m128d ab = _mm_sub_pd(b, a);
+        const __m128d bc = _mm_sub_pd(c, b);
+        const __m128d ab2 = _mm_mul_pd(ab, ab);
+        const __m128d bc2 = _mm_mul_pd(bc, bc);
+        // dx * dx + dy * dy of both sides, as the scalar sum forms it.
+        const __m128d d2 = _mm_add_pd(_mm_unpacklo_pd(ab2, bc2), _mm_unpackhi_pd(ab2, bc2));
+        // A side of no length, or a NaN one, counts 0.
+        const __m128d d = _mm_and_pd(_mm_cmpgt_pd(d2, zero), _mm_sqrt_pd(d2));
+        length += _mm_cvtsd_f64(d);
+        length += _mm_cvtsd_f64(_mm_unpackhi_pd(d, d));
+    }
+#endif
+    for (; i < n; ++i) length += DistanceXY(in[i], in[i + 1 < n ? i + 1 : 0]);
+    return length;
 }
 
 double LargestRadius(const CArray<GLPoint>& pts)
@@ -149,25 +213,33 @@ void CPointArrayPair::BuildToothOutline(C3DObject* obj)
 
     if (obj->m_Type == 0) {
         const double back = DegreesToRadians(pitch * 0.5 * -180.0 / kPi);
+        // The same three turns for every point: their sines and cosines once.
+        const double cq = std::cos(quarter), sq = std::sin(quarter);
+        const double cb = std::cos(back), sb = std::sin(back);
+        const double cp = std::cos(pitch), sp = std::sin(pitch);
         for (int i = 0; i < outline.GetSize(); ++i)
-            space.Add(RotatedXY(RotatedXY(outline[i], quarter), back));
+            space.Add(RotatedXY(RotatedXY(outline[i], cq, sq), cb, sb));
         const double rmax = LargestRadius(space);
         // Points before the first tip point move one pitch on to the end; the
-        // leading run of tip points goes.
+        // leading run of tip points goes. They go at once at the end: removing
+        // them one by one shifted the whole tooth each time.
         bool tipSeen = false;
-        while (space.GetSize() > 0) {
-            GLPoint q = space[0];
+        int head = 0;
+        while (head < space.GetSize()) {
+            GLPoint q = space[head];
             if (RadiusXY(q) < 0.9999 * rmax) {
                 if (tipSeen) break;
-                space.Add(RotatedXY(q, pitch));
+                space.Add(RotatedXY(q, cp, sp));
             } else {
                 tipSeen = true;
             }
-            space.RemoveAt(0);
+            ++head;
         }
+        space.RemoveAt(0, head);
         for (int i = 0; i < space.GetSize(); ++i) space[i].y -= rmax;
     } else if (obj->m_Type == 13 || obj->m_Type == 14) {
-        for (int i = 0; i < outline.GetSize(); ++i) space.Add(RotatedXY(outline[i], quarter));
+        const double cq = std::cos(quarter), sq = std::sin(quarter);
+        for (int i = 0; i < outline.GetSize(); ++i) space.Add(RotatedXY(outline[i], cq, sq));
         const double rmax = LargestRadius(space);
         if (rmax > obj->m_TipRadius) {
             const double d = rmax - obj->m_TipRadius;
@@ -187,8 +259,7 @@ void CPointArrayPair::ResampleClosedPolyline(CArray<GLPoint>& p, double steps)
     const int n0 = p.GetSize();
     if (n0 == 0) return;
     const GLPoint* in = p.GetData();
-    double length = 0.0;
-    for (int i = 0; i < n0; ++i) length += DistanceXY(in[i], in[i + 1 < n0 ? i + 1 : 0]);
+    const double length = Perimeter(in, n0);
     const double s = length / steps;
     // No steps, a negative or NaN count, or a zero perimeter give no usable step:
     // every point would count as too close and the outline would be deleted.
@@ -226,8 +297,55 @@ void CPointArrayPair::ResampleClosedPolyline(CArray<GLPoint>& p, double steps)
         return true;
     };
 
+    const double nearBand = s / 10.0;
+    // Squared steps that settle the first two tests without the root: below
+    // (0.8 s)^2 a step is neither near s nor longer, above (1.2 s)^2 it is longer
+    // and not near, whatever the rounding. For steps too small or too large for
+    // s * s to keep its precision the root always decides.
+    const bool squaresHold = s > 1e-100 && s < 1e100;
+    const double shortSq = squaresHold ? 0.64 * (s * s) : -1.0;
+    const double longSq =
+        squaresHold ? 1.44 * (s * s) : std::numeric_limits<double>::infinity();
     bool walking = true;
     while (walking && i <= 20000) {
+        // Two untouched input points after the current one, as on all but the
+        // last steps: the next two points are read straight from the input and
+        // the current one is never the first, so none of the wrapping applies.
+        if (rest + 1 < n0) {
+            const GLPoint& b = in[rest];
+            const double bx = b.x - cur.x, by = b.y - cur.y;
+            const double d2 = bx * bx + by * by;
+            bool isNear = false, isLonger = d2 > longSq;
+            if (!(d2 < shortSq) && !isLonger) {
+                const double d = d2 > 0.0 ? std::sqrt(d2) : 0.0;
+                isNear = std::fabs(d - s) < nearBand;
+                isLonger = d > s;
+            }
+            if (isNear) {
+                done.push_back(cur);
+                ++i;
+                cur = in[rest++];
+            } else if (isLonger) {
+                done.push_back(cur);
+                cur = StepToward(cur, b, s);
+                ++i;
+            } else {
+                const GLPoint& c = in[rest + 1];
+                if (TurnsMoreThanQuarterRadian(bx, by, c.x - b.x, c.y - b.y)) {
+                    done.push_back(cur);
+                    ++i;
+                    cur = in[rest++];
+                } else {
+                    ++rest;  // the next input point goes
+                    if (i == 0) {
+                        done.push_back(cur);
+                        ++i;
+                        cur = in[rest++];
+                    }
+                }
+            }
+            continue;
+        }
         const int n = i + 1 + (n0 - rest);
         const GLPoint a = cur;
         const GLPoint b = at(wrap(i + 1, n));
@@ -235,12 +353,8 @@ void CPointArrayPair::ResampleClosedPolyline(CArray<GLPoint>& p, double steps)
         if (std::fabs(d - s) < s / 10.0) {
             walking = advance();
         } else if (d > s) {
-            GLPoint u = b - a;
-            u.Normalize();
-            GLPoint q = a + u * s;
-            q.w = b.w;
             done.push_back(cur);
-            cur = q;
+            cur = StepToward(a, b, s);
             ++i;
         } else {
             const GLPoint c = at(wrap(i + 2, n));

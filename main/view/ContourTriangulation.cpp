@@ -4,7 +4,7 @@
 #include <CGAL/Constrained_triangulation_face_base_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_data_structure_2.h>
-#include <CGAL/Triangulation_face_base_with_info_2.h>
+#include <CGAL/Triangulation_face_base_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
 #include <cmath>
@@ -17,8 +17,36 @@ namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<int, Kernel>;
-using FaceInfo = CGAL::Triangulation_face_base_with_info_2<int, Kernel>;
-using FaceBase = CGAL::Constrained_triangulation_face_base_2<Kernel, FaceInfo>;
+
+// A face with its nesting depth, -1 (not reached yet) from the moment the face
+// is made: the nesting walk needs no pass of its own to clear every face first.
+template <class Gt, class Fb = CGAL::Triangulation_face_base_2<Gt>>
+class DepthFaceBase : public Fb {
+    int m_depth = -1;
+
+public:
+    using Vertex_handle = typename Fb::Vertex_handle;
+    using Face_handle = typename Fb::Face_handle;
+
+    template <class Tds2>
+    struct Rebind_TDS {
+        using Fb2 = typename Fb::template Rebind_TDS<Tds2>::Other;
+        using Other = DepthFaceBase<Gt, Fb2>;
+    };
+
+    DepthFaceBase() : Fb() {}
+    DepthFaceBase(Vertex_handle v0, Vertex_handle v1, Vertex_handle v2) : Fb(v0, v1, v2) {}
+    DepthFaceBase(Vertex_handle v0, Vertex_handle v1, Vertex_handle v2, Face_handle n0,
+                  Face_handle n1, Face_handle n2)
+        : Fb(v0, v1, v2, n0, n1, n2)
+    {
+    }
+
+    int& info() { return m_depth; }
+    int info() const { return m_depth; }
+};
+
+using FaceBase = CGAL::Constrained_triangulation_face_base_2<Kernel, DepthFaceBase<Kernel>>;
 using Tds = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
 // Throws instead of adding points where constraints meet other than end to end.
 using Base = CGAL::Constrained_triangulation_2<Kernel, Tds, CGAL::No_constraint_intersection_tag>;
@@ -44,8 +72,37 @@ public:
                     return;
                 }
             } while (++f != done);
+            InsertCrossingSide(a, b);
+            return;
         }
         insert_constraint(a, b);
+    }
+
+private:
+    // The library's insert_constraint for a side that is no edge yet, step for
+    // step, without its work stack: with constraints that may not cross, each
+    // step leaves at most the one piece from a point on the side to b, so the
+    // pieces are taken in a loop instead of set up on a deque for every side.
+    void InsertCrossingSide(Vertex_handle a, Vertex_handle b)
+    {
+        Vertex_handle from = a;
+        while (true) {
+            Vertex_handle on;
+            Face_handle f;
+            int i = 0;
+            if (includes_edge(from, b, on, f, i)) {
+                if (f->is_constrained(i)) throw Intersection_of_constraints_exception();
+                mark_constraint(f, i);
+            } else {
+                List_faces crossed;
+                List_edges left, right;
+                // Throws where the side meets a constraint: never true here.
+                find_intersected_faces(from, b, crossed, left, right, on);
+                triangulate_hole(crossed, left, right);
+            }
+            if (on == b) return;
+            from = on;
+        }
     }
 };
 using Vertex = Triangulation::Vertex_handle;
@@ -55,9 +112,10 @@ using Face = Triangulation::Face_handle;
 // constrained edge.
 void MarkNesting(Triangulation& ct)
 {
-    for (Face f : ct.all_face_handles()) f->info() = -1;
-    std::vector<Face> front{ct.infinite_face()};
+    std::vector<Face> front;
     std::vector<Face> across;
+    front.reserve(ct.number_of_faces());
+    front.push_back(ct.infinite_face());
     ct.infinite_face()->info() = 0;
     for (int depth = 0; !front.empty(); ++depth) {
         across.clear();

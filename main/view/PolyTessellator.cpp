@@ -253,12 +253,11 @@ bool CPolyTessellator::IsClockwise(const CArray<GLPoint>& points) const
 {
     int n = points.GetSize();
     if (n < 3) return false;
+    // Read through the data, the last side apart: no index check or division per point.
+    const GLPoint* p = points.GetData();
     double twiceArea = 0.0;
-    for (int i = 0; i < n; ++i) {
-        const GLPoint& a = points[i];
-        const GLPoint& b = points[(i + 1) % n];
-        twiceArea += a.x * b.y - b.x * a.y;
-    }
+    for (int i = 0; i + 1 < n; ++i) twiceArea += p[i].x * p[i + 1].y - p[i + 1].x * p[i].y;
+    twiceArea += p[n - 1].x * p[0].y - p[0].x * p[n - 1].y;
     return !(twiceArea > 0.0);
 }
 

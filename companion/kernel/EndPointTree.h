@@ -58,8 +58,8 @@ private:
     // nothing was removed: a node's distance is 0 exactly when its position
     // is the point's, so finding where a point goes needs no search. Removals
     // can leave entryless nodes, and a non-finite or subnormal-scale
-    // coordinate can give a distance of 0 elsewhere: from then on the search
-    // decides, as before.
+    // coordinate can give a distance of 0 elsewhere: from then on the
+    // nearest-node search decides.
     struct Position {
         double x, y;
         bool operator==(const Position& o) const { return x == o.x && y == o.y; }

@@ -213,5 +213,6 @@ void CClipBridge::PointsToLineContour(const std::vector<GLPoint>& points, VCadGr
     // index files the box centre, so the box must cover the whole chain first.
     contour->Rebuild(false);
     contour->drawing = drawing;
-    drawing->AddContour(contour, false);
+    drawing->AddContour(contour, builtLater);
+    if (builtLater) contour->filed = true;
 }

@@ -72,6 +72,9 @@ public:
     std::vector<bool> closedFlags;
     std::vector<int> depths;
     std::list<std::vector<GLPoint>> rings;
+    // Set for a bulk edit that ends by rebuilding every element and index:
+    // result contours join the drawing unbuilt (see CConvertCurves).
+    bool builtLater = false;
 
 private:
     // Fills results with the offset's closed paths; false when the library refused.

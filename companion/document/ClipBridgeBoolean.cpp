@@ -50,6 +50,7 @@ void CClipBridge::MakeResultContour(const Path& path, bool closed, VCadGroup* gr
     }
     CConvertCurves converter;
     converter.m_pGroup = group;
+    converter.m_bBuiltLater = builtLater;
     converter.SetPoints(points);
     converter.SetClosed(closed);
     converter.Convert(DocumentDrawing());

@@ -239,6 +239,9 @@ void CConvertCurves::Convert(CDrawing* drawing)
         }
         delete m_pContour;
         g_bBulkEdit = saved;
+    } else if (m_pDrawing && m_bBuiltLater) {
+        m_pDrawing->AddContour(m_pContour, true);
+        m_pContour->filed = true;
     } else if (m_pDrawing) {
         m_pDrawing->AddContour(m_pContour, false);
     } else {

@@ -42,6 +42,10 @@ public:
     // makers count from here.
     size_t m_First = 0;
     BYTE m_bClosed = 0;
+    // In a bulk edit that rebuilds every element and index at its end, the
+    // new contour joins the drawing as filed but unbuilt: building its
+    // elements now would only be done again.
+    bool m_bBuiltLater = false;
     CDrawing* m_pDrawing = nullptr;
     VCadContour* m_pContour = nullptr;
 };

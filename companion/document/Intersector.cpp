@@ -104,8 +104,10 @@ void CIntersector::AddElementBox(VCadObject* e)
     const double w = e->box.Width(), h = e->box.Height();
     const double dx = w < m ? (m - w) / 2.0 : 0.0;
     const double dy = h < m ? (m - h) / 2.0 : 0.0;
-    std::vector<double> lower{e->box.min.x - dx, e->box.min.y - dy};
-    std::vector<double> upper{e->box.max.x + dx, e->box.max.y + dy};
+    std::vector<double>& lower = m_Lower;
+    std::vector<double>& upper = m_Upper;
+    lower.assign({e->box.min.x - dx, e->box.min.y - dy});
+    upper.assign({e->box.max.x + dx, e->box.max.y + dy});
     if (!e->dbIds.empty() && IsOwnId(e, e->dbIds.front()) &&
         tree->UpdateParticle(static_cast<unsigned int>(e->dbIds.front()), lower, upper))
         return;

@@ -108,6 +108,8 @@ void CPlumoDoc::ReplaceByBoolean(const std::vector<VCadContour*>& selected, int 
     const bool bulk = alwaysBulk || selected.size() > kBulkContours || elements > kBulkElements;
     CClipBridge bridge;
     bridge.SelectionToPaths(std::list<VCadContour*>(selected.begin(), selected.end()));
+    // The reset below builds every element and files it: the results wait for it.
+    bridge.builtLater = bulk;
     if (bulk) g_bBulkEdit = 1;
     if (!bridge.Boolean(op)) {
         g_bBulkEdit = 0;

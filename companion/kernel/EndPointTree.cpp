@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -20,7 +22,42 @@ double Separation(int level)
 {
     return std::ldexp(1.0, level);
 }
+
+// Finite, and 0 or far from the subnormal range: two such coordinates that
+// differ give a difference whose square is not 0.
+bool Plain(double c)
+{
+    const double a = std::fabs(c);
+    return std::isfinite(c) && (a == 0.0 || a > 1e-100);
+}
+
+std::uint64_t Bits(double c)
+{
+    std::uint64_t b;
+    std::memcpy(&b, &c, sizeof b);
+    return b;
+}
 }  // namespace
+
+size_t CEndPointTree::PositionHash::operator()(const Position& p) const
+{
+    // -0 and 0 are the same position.
+    const std::uint64_t x = Bits(p.x + 0.0), y = Bits(p.y + 0.0);
+    return static_cast<size_t>((x * 0x9E3779B97F4A7C15ull) ^ (y + 0x632BE59BD9B4E019ull + (x << 6)));
+}
+
+void CEndPointTree::NoteNode(EndPointTreeNode* node)
+{
+    if (!m_noting) return;
+    const GLPoint& p = node->Position().point;
+    m_byPosition.emplace(Position{p.x, p.y}, node);
+}
+
+void CEndPointTree::StopNoting()
+{
+    m_noting = false;
+    m_byPosition.clear();
+}
 
 CEndPointTree::CEndPointTree(double, const std::vector<IndexEntry>& entries)
 {
@@ -41,9 +78,11 @@ CEndPointTree::~CEndPointTree()
 
 void CEndPointTree::Insert(const IndexEntry& p)
 {
+    if (m_noting && !(Plain(p.point.x) && Plain(p.point.y))) StopNoting();
     if (!m_root) {
         m_root = new EndPointTreeNode(p);
         m_count = 1;
+        NoteNode(m_root);
         return;
     }
     const double toRoot = p.Distance(m_root->Position());
@@ -55,14 +94,24 @@ void CEndPointTree::Insert(const IndexEntry& p)
         // The second node always hangs at 240 and opens the levels around it.
         m_top = 241;
         m_bottom = 239;
-        m_root->AddChild(240, new EndPointTreeNode(p));
+        auto* second = new EndPointTreeNode(p);
+        m_root->AddChild(240, second);
         m_count = 2;
+        NoteNode(second);
         return;
     }
-    EndPointTreeNode* n = NearestNodes(p, 1)[0];
-    if (p.Distance(n->Position()) == 0.0) {
-        n->AddEntry(p);
-        return;
+    if (m_noting) {
+        auto it = m_byPosition.find(Position{p.point.x, p.point.y});
+        if (it != m_byPosition.end()) {
+            it->second->AddEntry(p);
+            return;
+        }
+    } else {
+        EndPointTreeNode* n = NearestNodes(p, 1)[0];
+        if (p.Distance(n->Position()) == 0.0) {
+            n->AddEntry(p);
+            return;
+        }
     }
     InsertAt(p, {{toRoot, m_root}}, m_top);
 }
@@ -80,9 +129,11 @@ void CEndPointTree::Prune(std::vector<Member>& q, double s)
 }
 
 // Levels at which no member has children only thin the cover set out, and its
-// nearest member stays the nearest: record their steps without walking the
-// members, and stop at the next level that branches. False when the descent
-// ends on the way.
+// nearest member stays the nearest: skip them without walking the members,
+// and stop at the next level that branches. Every skipped level covers the
+// point by that nearest member, so of the run only its lowest level can be
+// where the point hangs (a lower step that covers it wins, and none higher is
+// looked at): that one step is recorded. False when the descent ends on the way.
 bool CEndPointTree::FastForward(std::vector<Member>& qi, std::vector<Step>& steps, int& level,
                                 double& s) const
 {
@@ -93,14 +144,30 @@ bool CEndPointTree::FastForward(std::vector<Member>& qi, std::vector<Step>& step
         if (q.d < best.first) best = {q.d, q.node};
     }
     if (busiest >= level) return true;
-    double kept = s;
-    while (level > busiest) {
-        if (best.first > s || level < kLowestLevel) return false;
-        steps.push_back({best, s, level});
-        kept = s;
-        --level;
-        s *= 0.5;
+    // The run goes down to just above the busiest level, or ends at the
+    // first level whose separation no longer covers the nearest member (or
+    // past the lowest level). Separations are powers of two, so that level
+    // comes from the distance's exponent.
+    int covered = INT_MIN;  // the lowest level whose separation is at least the distance
+    const double d = best.first;
+    if (d > 0.0) {
+        int e = 0;
+        const double m = std::frexp(d, &e);
+        covered = std::isinf(d) ? INT_MAX : (m == 0.5 ? e - 1 : e);
     }
+    const int deepest = std::max(covered, kLowestLevel);
+    const int lowest = std::max(deepest, busiest + 1);
+    const bool ends = deepest > busiest + 1;
+    if (lowest <= level) steps.push_back({best, Separation(lowest), lowest});
+    const int stop = std::min(level, lowest);  // the last level skipped, or the first one
+    if (ends) {
+        level = lowest <= level ? lowest - 1 : level;
+        s = Separation(level);
+        return false;
+    }
+    const double kept = Separation(stop);
+    level = busiest;
+    s = Separation(level);
     qi.erase(std::remove_if(qi.begin(), qi.end(), [kept](const Member& q) { return q.d > kept; }),
              qi.end());
     return true;
@@ -111,9 +178,11 @@ bool CEndPointTree::FastForward(std::vector<Member>& qi, std::vector<Step>& step
 // covers it. The same as recursing down and deciding on the way back up.
 bool CEndPointTree::InsertAt(const IndexEntry& p, const std::vector<Pair>& cover, int level)
 {
-    std::vector<Step> steps;
-    steps.reserve(static_cast<size_t>(std::max(16, level - m_bottom + 2)));
-    std::vector<Member> qi, qj;
+    std::vector<Step>& steps = m_steps;
+    std::vector<Member>& qi = m_qi;
+    std::vector<Member>& qj = m_qj;
+    steps.clear();
+    qi.clear();
     for (const Pair& q : cover)
         qi.push_back({q.first, q.second, q.second->ChildLevelAtOrBelow(level)});
     // Halving is exact, so s is 2^level at every step without a libm call.
@@ -145,8 +214,10 @@ bool CEndPointTree::InsertAt(const IndexEntry& p, const std::vector<Pair>& cover
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
         if (!it->best.second || it->best.first > it->s) continue;
         m_bottom = std::min(m_bottom, it->level - 1);
-        it->best.second->AddChild(it->level, new EndPointTreeNode(p));
+        auto* node = new EndPointTreeNode(p);
+        it->best.second->AddChild(it->level, node);
         ++m_count;
+        NoteNode(node);
         return false;
     }
     return true;
@@ -218,6 +289,7 @@ std::vector<IndexEntry> CEndPointTree::FindNearest(const IndexEntry& query, unsi
 
 void CEndPointTree::Remove(const IndexEntry& p)
 {
+    StopNoting();
     if (!m_root) return;
     EndPointTreeNode* newRoot = nullptr;
     const bool removingRoot = m_root->HasEntry(p);

@@ -2,7 +2,9 @@
 // Cover tree (base 2) over the contour index's entries: the k nearest entries
 // of a point in the drawing plane without looking at every contour. Level L
 // separates by 2^L; a node keeps every entry lying exactly at its position.
+#include <cstddef>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -51,6 +53,27 @@ private:
     void RemoveAt(const IndexEntry& p, CoverSets& sets, int level, bool& severalEntries);
     void Refile(EndPointTreeNode* child, const EndPointTreeNode* going, const IndexEntry& p,
                 CoverSets& sets, int level);
+
+    // Node positions, while every filed point has plain coordinates and
+    // nothing was removed: a node's distance is 0 exactly when its position
+    // is the point's, so finding where a point goes needs no search. Removals
+    // can leave entryless nodes, and a non-finite or subnormal-scale
+    // coordinate can give a distance of 0 elsewhere: from then on the
+    // nearest-node search decides.
+    struct Position {
+        double x, y;
+        bool operator==(const Position& o) const { return x == o.x && y == o.y; }
+    };
+    struct PositionHash {
+        size_t operator()(const Position& p) const;
+    };
+    void NoteNode(EndPointTreeNode* node);
+    void StopNoting();
+    std::unordered_map<Position, EndPointTreeNode*, PositionHash> m_byPosition;
+    bool m_noting = true;
+    // The insertion's work lists, kept from one insertion to the next.
+    std::vector<Step> m_steps;
+    std::vector<Member> m_qi, m_qj;
 
     EndPointTreeNode* m_root = nullptr;
     unsigned int m_count = 0;

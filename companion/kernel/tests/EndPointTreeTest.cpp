@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -191,6 +192,78 @@ TEST(ZarnEndPointTree, AgreesWithBruteForce)
         EXPECT_EQ(all.size(), held.entries.size()) << c.what;
         for (const IndexEntry& e : held.entries)
             EXPECT_NE(std::find(all.begin(), all.end(), e), all.end()) << c.what;
+    }
+}
+
+// The whole shape of a tree: every node's position, entries and children by
+// level, depth first, with the count and the level range.
+std::uint64_t Shape(const CEndPointTree& t)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    auto num = [&mix](long long v) { mix(&v, sizeof v); };
+    num(t.GetNodeCount());
+    num(t.GetTopLevel());
+    num(t.GetBottomLevel());
+    std::vector<const EndPointTreeNode*> work{t.GetRoot()};
+    while (!work.empty()) {
+        const EndPointTreeNode* n = work.back();
+        work.pop_back();
+        mix(&n->Position().point.x, sizeof(double));
+        mix(&n->Position().point.y, sizeof(double));
+        num(static_cast<long long>(n->Entries().size()));
+        for (const IndexEntry& e : n->Entries()) {
+            num(e.kind);
+            num(reinterpret_cast<std::intptr_t>(e.contour));
+        }
+        for (int l : n->ChildLevelsDescending()) {
+            num(l);
+            num(static_cast<long long>(n->ChildrenAt(l)->size()));
+            for (const EndPointTreeNode* c : *n->ChildrenAt(l)) work.push_back(c);
+        }
+    }
+    return h;
+}
+
+// Filing without a search for the point's node builds the very tree the
+// search built; a tree that has seen a removal (of nothing held) searches.
+TEST(ZarnEndPointTree, FilingWithoutSearchBuildsTheSameTree)
+{
+    struct Case {
+        const char* what;
+        std::function<GLPoint(int)> at;
+        int count;
+        std::uint64_t shape;
+    } cases[] = {
+        {"free points", [](int i) { return GLPoint(std::sin(i * 1.3) * 400, std::cos(i * 0.7) * 90); },
+         600, 5554538488777862696ull},
+        {"a lattice, each point three times",
+         [](int i) { return GLPoint(10.0 * ((i / 3) % 25), 10.0 * ((i / 3) / 25)); }, 1500, 14755291269901333689ull},
+        {"snapped, repeating",
+         [](int i) { return GLPoint(std::round(std::sin(i * 2.1) * 8), std::round(std::cos(i * 1.1) * 8)); },
+         800, 371477937549203331ull},
+        {"negative zeros and the origin",
+         [](int i) { return GLPoint(i % 3 == 0 ? -0.0 : (i % 7) * 0.5, i % 2 ? 0.0 : -0.0); }, 200, 834155367935906618ull},
+    };
+    for (const Case& c : cases) {
+        const IndexEntry placeholder = At(0, 0, IndexEntry::placeholder, 0);
+        CEndPointTree noting(9999999.0, {placeholder});
+        CEndPointTree searching(9999999.0, {placeholder});
+        searching.Remove(At(12345, 678));
+        for (int i = 0; i < c.count; ++i) {
+            const GLPoint p = c.at(i);
+            const IndexEntry e = At(p.x, p.y, i % 3, 1 + i / 3);
+            noting.Insert(e);
+            searching.Insert(e);
+        }
+        // Pinned as the trees came out while every filing searched from the
+        // top level down, one level at a time.
+        EXPECT_EQ(Shape(noting), c.shape) << c.what;
+        EXPECT_EQ(Shape(searching), c.shape) << c.what;
+        ExpectCovered(noting, c.what);
     }
 }
 

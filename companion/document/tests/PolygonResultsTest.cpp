@@ -224,4 +224,83 @@ TEST_F(PolygonResults, CommandsGiveTheSameContours)
     }
 }
 
+TEST_F(PolygonResults, OffsetsKeepEveryElementBoxAndSweep)
+{
+    // Points and kinds, and beyond them the boxes the results are filed
+    // under, each arc's turn and the contour's box and closing, over a wavy
+    // ring whose offset fits arcs, Beziers and lines, a ring with its hole,
+    // an open path alone under every end, and mitred and square insets.
+    auto elements = [this](Hash& h) {
+        h.Int(d.GetContourCount());
+        for (int i = 0; i < d.GetContourCount(); ++i) {
+            const VCadContour* c = d.GetContour(i);
+            h.Int(c->IsClosed());
+            h.Int(c->selection);
+            for (double v : {c->box.min.x, c->box.min.y, c->box.max.x, c->box.max.y}) h.Real(v);
+            for (int k = 0; k < c->GetCount(); ++k) {
+                const VCadObject* e = c->GetObject(k);
+                h.Int(e->kind);
+                for (double v : {e->box.min.x, e->box.min.y, e->box.max.x, e->box.max.y}) h.Real(v);
+                if (e->kind == VCadObject::arcKind || e->kind == VCadObject::circle) {
+                    h.Int(e->arc.ccw);
+                    h.Real(e->arc.sweep);
+                    h.Real(e->arc.radius);
+                }
+                h.Int(static_cast<long long>(e->nodes.size()));
+            }
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        double distance;
+        int outward, corners, ends;
+    };
+    const auto open = [this] { File(zarn_test::Polygon({{0, 0}, {10, 3}, {20, 0}, {25, 8}})); };
+    const auto withHole = [this] {
+        Ring(0, 0, 20, 300, 0.4);
+        Ring(0, 0, 15, 280, 0.3);
+    };
+    const std::vector<Case> cases = {
+        {"wavy ring", [this] { Ring(0, 0, 30, 600, 0.6); }, 1.5, 1, 0, 0},
+        {"ring and hole", withHole, 0.7, 1, 0, 0},
+        {"hole inset", withHole, 0.7, 0, 1, 0},
+        {"square inset",
+         [this] {
+             Square(0, 0, 20);
+             Circle(10, 10, 4);
+         },
+         1.0, 0, 2, 0},
+        {"open closed", open, 0.5, 1, 0, 0},
+        {"open butt", open, 0.5, 0, 0, 1},
+        {"open square", open, 0.5, 1, 1, 2},
+        {"open round", open, 0.5, 1, 0, 3},
+    };
+    // Hashes per case, fitted results first, then lines.
+    const std::uint64_t expected[2][8] = {
+        {11240523369859411068ull, 10707193957340352829ull, 11691882213450083352ull,
+         10574905668441126432ull, 4407256099537267741ull, 11419259266316896863ull,
+         7221621513087295484ull, 6413981386157140407ull},
+        {14727552016988165387ull, 2256010628808050783ull, 3043715245727964085ull,
+         10688007443687120762ull, 4323979059330317187ull, 13076713738283321411ull,
+         11860118289202861028ull, 13847253394565958561ull},
+    };
+    for (int arcs = 0; arcs < 2; ++arcs) {
+        g_arcsinOffsets = arcs == 0;
+        for (size_t k = 0; k < cases.size(); ++k) {
+            const Case& c = cases[k];
+            Clear();
+            c.draw();
+            const int given = d.GetContourCount();
+            Hash h;
+            h.Int(CClipBridge().Offset(Since(0), c.distance, c.outward, c.corners, c.ends));
+            h.Int(d.GetContourCount() - given);
+            Contours(h);
+            elements(h);
+            Clear();
+            EXPECT_EQ(h.h, expected[arcs][k]) << c.name << (arcs ? " lines" : " fitted");
+        }
+    }
+}
+
 }  // namespace

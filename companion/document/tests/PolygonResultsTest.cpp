@@ -227,7 +227,8 @@ TEST_F(PolygonResults, CommandsGiveTheSameContours)
 TEST_F(PolygonResults, OffsetsKeepEveryElementBoxAndSweep)
 {
     // Points and kinds, and beyond them the boxes the results are filed
-    // under, each arc's turn and the contour's box and closing, over a wavy
+    // under, the snap nodes, each arc's turn and the contour's box and
+    // closing, over a wavy
     // ring whose offset fits arcs, Beziers and lines, a ring with its hole,
     // an open path alone under every end, and mitred and square insets.
     auto elements = [this](Hash& h) {
@@ -247,6 +248,11 @@ TEST_F(PolygonResults, OffsetsKeepEveryElementBoxAndSweep)
                     h.Real(e->arc.radius);
                 }
                 h.Int(static_cast<long long>(e->nodes.size()));
+                for (const RefNode& n : e->nodes) {
+                    h.Int(n.type);
+                    h.Real(n.point.x);
+                    h.Real(n.point.y);
+                }
             }
         }
     };
@@ -278,12 +284,12 @@ TEST_F(PolygonResults, OffsetsKeepEveryElementBoxAndSweep)
     };
     // Hashes per case, fitted results first, then lines.
     const std::uint64_t expected[2][8] = {
-        {11240523369859411068ull, 10707193957340352829ull, 11691882213450083352ull,
-         10574905668441126432ull, 4407256099537267741ull, 11419259266316896863ull,
-         7221621513087295484ull, 6413981386157140407ull},
-        {14727552016988165387ull, 2256010628808050783ull, 3043715245727964085ull,
-         10688007443687120762ull, 4323979059330317187ull, 13076713738283321411ull,
-         11860118289202861028ull, 13847253394565958561ull},
+        {16682903080732537519ull, 1124354159213847008ull, 12088986619580071042ull,
+         12034697893026992310ull, 17410599003442013519ull, 610764088510609804ull,
+         4574723357919279516ull, 11256632400753309690ull},
+        {7868846953715937420ull, 4604280716424743133ull, 6955991891837270032ull,
+         6222314082992844712ull, 18050079967284869857ull, 3017027877153032804ull,
+         6967378233267851900ull, 14414153141407967034ull},
     };
     for (int arcs = 0; arcs < 2; ++arcs) {
         g_arcsinOffsets = arcs == 0;

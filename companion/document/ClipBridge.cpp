@@ -209,7 +209,9 @@ void CClipBridge::PointsToLineContour(const std::vector<GLPoint>& points, VCadGr
         };
         for (size_t i = 0; i + 1 < points.size(); ++i) addLine(points[i], points[i + 1]);
         if (closed && points.front() != points.back()) addLine(points.back(), points.front());
-        // Lines joined after the first leave the box to the caller.
+        // Lines joined after the first leave the box to the caller; the
+        // contour index files the box centre, so the box must cover the
+        // whole chain first.
         contour->Rebuild(false);
     } else {
         // Each line joins the back of the chain as AddObject would join it,

@@ -219,6 +219,7 @@ void VCadObject::SetBezier(const std::vector<GLPoint>& controls)
 {
     kind = bezier;
     points.clear();
+    points.reserve(controls.size());
     for (const GLPoint& p : controls) points.push_back({p, false});
     SyncSpline();
     keep = true;
@@ -415,6 +416,9 @@ void VCadObject::RebuildBezier()
         segmentBoxes.push_back(seg);
     }
     if (points.empty()) return;
+    // One allocation for the ends, the handles and joints and the spline's nodes.
+    nodes.reserve(nodes.size() + 2 + 3 * segmentBoxes.size() +
+                  static_cast<size_t>(std::max(spline.GetNodeCount(), 0)));
     nodes.emplace_back(GetFirstPoint(), nodeStart);
     nodes.emplace_back(GetLastPoint(), nodeEnd);
     for (int s = 0; 3 * s < count - 3; ++s) {

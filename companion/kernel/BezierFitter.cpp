@@ -13,6 +13,14 @@ double Dot2(const GLPoint& a, const GLPoint& b)
 {
     return a.x * b.x + a.y * b.y;
 }
+// GLPoint::Distance2D, here where the chord parameters can inline it.
+double Distance2D(const GLPoint& a, const GLPoint& b)
+{
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    const double s = dx * dx + dy * dy;
+    return s > 0.0 ? std::sqrt(s) : 0.0;
+}
 double Len2D(const GLPoint& a)
 {
     return std::sqrt(a.x * a.x + a.y * a.y);
@@ -200,7 +208,7 @@ bool CBezierFitter::FitOne(const CArray<GLPoint>& points, int first, int last, c
     std::vector<double>& u = m_Params;
     u.assign(static_cast<size_t>(m), 0.0);
     const GLPoint* run = points.GetData() + first;
-    for (int k = 1; k < m; ++k) u[k] = u[k - 1] + run[k].Distance2D(run[k - 1]);
+    for (int k = 1; k < m; ++k) u[k] = u[k - 1] + Distance2D(run[k], run[k - 1]);
     for (int k = 1; k < m; ++k) u[k] /= u[m - 1];
 
     auto accept = [&]() {

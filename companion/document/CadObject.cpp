@@ -219,6 +219,7 @@ void VCadObject::SetBezier(const std::vector<GLPoint>& controls)
 {
     kind = bezier;
     points.clear();
+    points.reserve(controls.size());
     for (const GLPoint& p : controls) points.push_back({p, false});
     SyncSpline();
     keep = true;
@@ -387,9 +388,15 @@ void VCadObject::RebuildLine()
     nodes.reserve(nodes.size() + 5);
     nodes.emplace_back(points[0].point, nodeStart);
     nodes.emplace_back(points[1].point, nodeEnd);
-    nodes.emplace_back(GetMidPoint(), nodeMid);
-    nodes.emplace_back(GetQuarterPoint(), nodeQuarter);
-    nodes.emplace_back(GetThreeQuarterPoint(), nodeQuarter);
+    // LinePointAtFraction at a half and the quarters, with the direction and
+    // length found once for all three.
+    const GLPoint s = points[0].point, e = points[1].point;
+    GLPoint unit = e - s;
+    unit.Normalize();
+    const double length = s.Distance2D(e);
+    nodes.emplace_back(s + (length * 0.5) * unit, nodeMid);
+    nodes.emplace_back(s + (length * 0.25) * unit, nodeQuarter);
+    nodes.emplace_back(s + (length * 0.75) * unit, nodeQuarter);
 }
 
 void VCadObject::RebuildBezier()
@@ -409,6 +416,9 @@ void VCadObject::RebuildBezier()
         segmentBoxes.push_back(seg);
     }
     if (points.empty()) return;
+    // One allocation for the ends, the handles and joints and the spline's nodes.
+    nodes.reserve(nodes.size() + 2 + 3 * segmentBoxes.size() +
+                  static_cast<size_t>(std::max(spline.GetNodeCount(), 0)));
     nodes.emplace_back(GetFirstPoint(), nodeStart);
     nodes.emplace_back(GetLastPoint(), nodeEnd);
     for (int s = 0; 3 * s < count - 3; ++s) {

@@ -201,17 +201,36 @@ void CClipBridge::PointsToLineContour(const std::vector<GLPoint>& points, VCadGr
         contour->groups.push_back(group);
         group->contours.push_back(contour);
     }
-    auto addLine = [contour](const GLPoint& a, const GLPoint& b) {
-        auto* e = new VCadObject;
-        e->SetLine(a, b);
-        contour->AddObject(e, false, false);
-    };
-    for (size_t i = 0; i + 1 < points.size(); ++i) addLine(points[i], points[i + 1]);
-    if (closed && points.front() != points.back()) addLine(points.back(), points.front());
-
-    // Lines joined after the first leave the box to the caller; the contour
-    // index files the box centre, so the box must cover the whole chain first.
-    contour->Rebuild(false);
+    if (builtLater) {
+        auto addLine = [contour](const GLPoint& a, const GLPoint& b) {
+            auto* e = new VCadObject;
+            e->SetLine(a, b);
+            contour->AddObject(e, false, false);
+        };
+        for (size_t i = 0; i + 1 < points.size(); ++i) addLine(points[i], points[i + 1]);
+        if (closed && points.front() != points.back()) addLine(points.back(), points.front());
+        // Lines joined after the first leave the box to the caller; the
+        // contour index files the box centre, so the box must cover the
+        // whole chain first.
+        contour->Rebuild(false);
+    } else {
+        // Each line joins the back of the chain as AddObject would join it,
+        // and as there nothing joins once the chain is back on its start.
+        // The drawing builds every element and the box when it takes the
+        // contour, so they are not built here first.
+        auto appendLine = [contour](const GLPoint& a, const GLPoint& b) {
+            auto* e = new VCadObject;
+            e->SetLine(a, b);
+            e->contourIndex = contour->index;
+            contour->AppendObject(e);
+        };
+        bool shut = false;
+        for (size_t i = 0; i + 1 < points.size() && !shut; ++i) {
+            appendLine(points[i], points[i + 1]);
+            shut = points[i + 1] == points.front();
+        }
+        if (closed && !shut) appendLine(points.back(), points.front());
+    }
     contour->drawing = drawing;
     drawing->AddContour(contour, builtLater);
     if (builtLater) contour->filed = true;

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "companion/kernel/BezierFitter.h"
 #include "companion/document/CadContour.h"
 #include "companion/document/CadGroup.h"
 #include "companion/document/Drawing.h"
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoServices.h"
-#include "companion/kernel/SimplifyPoints.h"
+#include "companion/kernel/BezierFitter.h"
 #include "companion/kernel/CircumCentre.h"
+#include "companion/kernel/SimplifyPoints.h"
 
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
@@ -25,12 +25,37 @@ double Step(double s)
     return std::clamp(s, 0.001, 0.1);
 }
 
-// Rounding can put the cosine a hair past 1, and acos would give NaN.
-double TurnAngle(const GLPoint& a, const GLPoint& b, const GLPoint& e)
+// GLPoint::Length, here where the turn test can inline it.
+double Length(const GLPoint& p)
 {
-    const GLPoint u = b - a, v = e - b;
-    const double ratio = Dot4(u, v) / (u.Length() * v.Length());
-    return std::acos(std::clamp(ratio, -1.0, 1.0));
+    const double sum = p.x * p.x + p.y * p.y + p.z * p.z;
+    if (sum < 0.0) return 0.0;
+    return std::sqrt(sum);
+}
+
+// The cosine of the turn from u, of length lu, to v. Rounding can put it a
+// hair past 1, and acos would give NaN.
+double TurnCosine(const GLPoint& u, double lu, const GLPoint& v)
+{
+    const double ratio = Dot4(u, v) / (lu * Length(v));
+    return std::clamp(ratio, -1.0, 1.0);
+}
+
+// Whether the turns whose cosines are c1 and c2 differ by less than tol.
+// acos falls at least as steeply as its argument, and at most as steeply as
+// it does at the larger of |c1| and |c2|; between those two bounds lies the
+// difference the two acos calls would give, so they are made only when the
+// bounds fall too near tol to tell. The margins are far above the rounding
+// of acos and of the bounds themselves.
+bool TurnsAgree(double c1, double c2, double tol)
+{
+    const double q = std::fabs(c1 - c2);
+    if (q > tol + 1e-12 + tol * 1e-12) return false;
+    const double m = std::max(std::fabs(c1), std::fabs(c2));
+    // (1 - m)(1 + m) keeps its precision as m nears 1, where 1 - m * m would not.
+    const double steepest = 1.0 / std::sqrt((1.0 - m) * (1.0 + m));
+    if (q * steepest * (1.0 + 1e-9) + 1e-12 < tol) return true;
+    return std::fabs(std::acos(c1) - std::acos(c2)) < tol;
 }
 }  // namespace
 
@@ -259,14 +284,22 @@ int CConvertCurves::FindArcRun(int& kind)
     if (!settings.allowArcs && !settings.allowBeziers) return 1;
     kind = noRun;
     int last = 1;
+    const GLPoint& a = p[0];
+    // The legs from a to b and to c, and their lengths, serve three ends e in turn.
+    GLPoint ub, uc;
+    double lb = 0.0, lc = 0.0;
     for (int i = 3; i < size; ++i) {
-        const GLPoint& a = p[0];
         const GLPoint& b = p[static_cast<size_t>(i / 3)];
         const GLPoint& c = p[static_cast<size_t>(2 * (i / 3))];
         const GLPoint& e = p[static_cast<size_t>(i)];
-        const double t1 = TurnAngle(a, b, e);
-        const double t2 = TurnAngle(a, c, e);
-        if (std::fabs(t1 - t2) < settings.allowArcTol && settings.allowArcs) {
+        if (i % 3 == 0) {
+            ub = b - a;
+            uc = c - a;
+            lb = Length(ub);
+            lc = Length(uc);
+        }
+        if (settings.allowArcs && TurnsAgree(TurnCosine(ub, lb, e - b), TurnCosine(uc, lc, e - c),
+                                             settings.allowArcTol)) {
             last = i;
             kind = arcRun;
             continue;
@@ -316,7 +349,8 @@ void CConvertCurves::MakeArc(int k)
 void CConvertCurves::MakeBeziers(int k)
 {
     CArray<GLPoint> pts;
-    for (int i = 0; i <= k; ++i) pts.Add(m_Points[m_First + static_cast<size_t>(i)]);
+    pts.SetSize(k + 1);
+    std::copy_n(m_Points.begin() + static_cast<long>(m_First), k + 1, pts.GetData());
     CBezierFitter fitter;
     fitter.Fit(pts, g_bPlumoMetric ? 0.005 : 0.00001);
     for (int i = 0; i < fitter.m_Results.GetSize(); ++i) {

@@ -13,6 +13,14 @@ double Dot2(const GLPoint& a, const GLPoint& b)
 {
     return a.x * b.x + a.y * b.y;
 }
+// GLPoint::Distance2D, here where the chord parameters can inline it.
+double Distance2D(const GLPoint& a, const GLPoint& b)
+{
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    const double s = dx * dx + dy * dy;
+    return s > 0.0 ? std::sqrt(s) : 0.0;
+}
 double Len2D(const GLPoint& a)
 {
     return std::sqrt(a.x * a.x + a.y * a.y);
@@ -89,7 +97,6 @@ void CBezierFitter::Fit(const CArray<GLPoint>& points, double tolerance)
     if (n < 2) return;
     const GLPoint t1 = Normalized(Plane(run[1] - run[0]));
     const GLPoint t2 = Normalized(Plane(run[n - 2] - run[n - 1]));
-    m_Controls.RemoveAll();
     FitSpan(run, 0, n - 1, t1, t2, tolerance);
 }
 
@@ -106,15 +113,26 @@ void CBezierFitter::Solve(const CArray<GLPoint>& points, int first, int last,
                           const std::vector<double>& u, const GLPoint& t1, const GLPoint& t2)
 {
     const GLPoint a = points[first], b = points[last];
+    // WithLength per point, with the tangents' lengths taken once.
+    const double l1 = Len2D(t1), l2 = Len2D(t2);
+    const GLPoint* run = points.GetData() + first;
     double c11 = 0, c12 = 0, c22 = 0, x1 = 0, x2 = 0;
     for (size_t k = 0; k < u.size(); ++k) {
         const double t = u[k], mt = 1.0 - t;
         const double b0 = mt * mt * mt, b1 = 3 * t * mt * mt, b2 = 3 * t * t * mt, b3 = t * t * t;
-        const GLPoint a1 = WithLength(t1, b1), a2 = WithLength(t2, b2);
+        GLPoint a1 = t1, a2 = t2;
+        if (l1 != 0.0) {
+            a1.x *= b1 / l1;
+            a1.y *= b1 / l1;
+        }
+        if (l2 != 0.0) {
+            a2.x *= b2 / l2;
+            a2.y *= b2 / l2;
+        }
         c11 += Dot2(a1, a1);
         c12 += Dot2(a1, a2);
         c22 += Dot2(a2, a2);
-        const GLPoint& p = points[first + static_cast<int>(k)];
+        const GLPoint& p = run[k];
         const GLPoint r(p.x - (a.x * (b0 + b1) + b.x * (b2 + b3)),
                         p.y - (a.y * (b0 + b1) + b.y * (b2 + b3)));
         x1 += Dot2(a1, r);
@@ -125,22 +143,18 @@ void CBezierFitter::Solve(const CArray<GLPoint>& points, int first, int last,
     double alpha2 = det == 0.0 ? 0.0 : (c11 * x2 - c12 * x1) / det;
     const double s = a.Distance2D(b);
     if (alpha1 < 1e-6 * s || alpha2 < 1e-6 * s) alpha1 = alpha2 = s / 3.0;
-    m_Controls.RemoveAll();
-    m_Controls.Add(a);
-    m_Controls.Add(a + WithLength(t1, alpha1));
-    m_Controls.Add(b + WithLength(t2, alpha2));
-    m_Controls.Add(b);
+    m_Controls = {a, a + WithLength(t1, alpha1), b + WithLength(t2, alpha2), b};
 }
 
 double CBezierFitter::Error(const CArray<GLPoint>& points, int first, int last,
                             const std::vector<double>& u, int& split) const
 {
-    const std::array<GLPoint, 4> q{m_Controls[0], m_Controls[1], m_Controls[2], m_Controls[3]};
+    const GLPoint* run = points.GetData() + first;
     double worst = 0.0;
     split = first + 1;
     for (int k = 1; k < last - first; ++k) {
-        const GLPoint c = Casteljau(q, u[static_cast<size_t>(k)]);
-        const GLPoint& p = points[first + k];
+        const GLPoint c = Casteljau(m_Controls, u[static_cast<size_t>(k)]);
+        const GLPoint& p = run[k];
         const double d = (c.x - p.x) * (c.x - p.x) + (c.y - p.y) * (c.y - p.y);
         if (d >= worst) {
             worst = d;
@@ -178,7 +192,6 @@ void CBezierFitter::FitSpan(const CArray<GLPoint>& points, int first, int last, 
 bool CBezierFitter::FitOne(const CArray<GLPoint>& points, int first, int last, const GLPoint& t1,
                            const GLPoint& t2, double e, int& split, GLPoint& centre)
 {
-    m_Controls.RemoveAll();
     const int m = last - first + 1;
     const GLPoint a = points[first], b = points[last];
     const double threshold =
@@ -191,9 +204,11 @@ bool CBezierFitter::FitOne(const CArray<GLPoint>& points, int first, int last, c
         AppendLine(a, b);
         return true;
     }
-    std::vector<double> u(static_cast<size_t>(m), 0.0);
-    for (int k = 1; k < m; ++k)
-        u[k] = u[k - 1] + points[first + k].Distance2D(points[first + k - 1]);
+    // Chord-length parameters, in a buffer every span of the fit reuses.
+    std::vector<double>& u = m_Params;
+    u.assign(static_cast<size_t>(m), 0.0);
+    const GLPoint* run = points.GetData() + first;
+    for (int k = 1; k < m; ++k) u[k] = u[k - 1] + Distance2D(run[k], run[k - 1]);
     for (int k = 1; k < m; ++k) u[k] /= u[m - 1];
 
     auto accept = [&]() {
@@ -201,7 +216,7 @@ bool CBezierFitter::FitOne(const CArray<GLPoint>& points, int first, int last, c
             for (int i = first; i < last; ++i) AppendLine(points[i], points[i + 1]);
         } else {
             CadObj o;
-            for (int i = 0; i < 4; ++i) o.points[i] = m_Controls[i];
+            for (int i = 0; i < 4; ++i) o.points[i] = m_Controls[static_cast<size_t>(i)];
             m_Results.Add(o);
         }
     };
@@ -214,9 +229,8 @@ bool CBezierFitter::FitOne(const CArray<GLPoint>& points, int first, int last, c
     }
     if (err < e * e) {
         for (int iter = 0; iter < 4; ++iter) {
-            const std::array<GLPoint, 4> q{m_Controls[0], m_Controls[1], m_Controls[2],
-                                           m_Controls[3]};
-            for (int k = 0; k < m; ++k) u[k] = NewtonStep(q, points[first + k], u[k]);
+            const std::array<GLPoint, 4> q = m_Controls;
+            for (int k = 0; k < m; ++k) u[k] = NewtonStep(q, run[k], u[k]);
             Solve(points, first, last, u, t1, t2);
             err = Error(points, first, last, u, split);
             if (err < e) {

@@ -3,6 +3,9 @@
 // tolerance: a straight-run test first, then a least-squares solve along the
 // end tangents, Newton refinement and splitting at the worst point. Runs of
 // any length are fitted.
+#include <array>
+#include <vector>
+
 #include "companion/kernel/GLPoint.h"
 #include "platform/core/Array.h"
 
@@ -17,7 +20,8 @@ public:
     void FitSpan(const CArray<GLPoint>& points, int first, int last, GLPoint t1, GLPoint t2,
                  double tolerance);
 
-    CArray<GLPoint> m_Controls;
+    // The control points of the piece last solved.
+    std::array<GLPoint, 4> m_Controls;
     CArray<CadObj> m_Results;
 
 private:
@@ -30,4 +34,6 @@ private:
     bool FitOne(const CArray<GLPoint>& points, int first, int last, const GLPoint& t1,
                 const GLPoint& t2, double e, int& split, GLPoint& centre);
     void AppendLine(const GLPoint& a, const GLPoint& b);
+
+    std::vector<double> m_Params;
 };

@@ -137,6 +137,7 @@ void CBezierSpline::Build()
 void CBezierSpline::BuildCoefficients()
 {
     m_Coeffs.clear();
+    m_Coeffs.reserve(4 * static_cast<size_t>(std::max(m_nSegments, 0)));
     for (int s = 0; s < m_nSegments; ++s) {
         const GLPoint& p0 = m_Points[3 * s];
         const GLPoint& p1 = m_Points[3 * s + 1];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <memory>
@@ -262,6 +263,41 @@ TEST_F(ZarnClipBridge, PointsBecomeALineContourInTheDrawing)
         EXPECT_TRUE(made->filed);
         EXPECT_EQ(made->drawing, &drawing);
         EXPECT_DOUBLE_EQ(made->box.max.x, 1.0);
+    }
+}
+
+TEST_F(ZarnClipBridge, LineChainTakesNothingOnceClosedOnItsStart)
+{
+    // The chain joins line by line as a contour joins elements: back on its
+    // start exactly, it is closed, and the lines after that and any closing
+    // line are left out.
+    struct Case {
+        std::vector<GLPoint> points;
+        bool closed;
+        int lines;
+    } cases[] = {
+        {{GLPoint(0, 0), GLPoint(1, 0), GLPoint(1, 1), GLPoint(0, 0), GLPoint(2, 2)}, false, 3},
+        {{GLPoint(0, 0), GLPoint(1, 0), GLPoint(1, 1), GLPoint(0, 0), GLPoint(2, 2)}, true, 3},
+        {{GLPoint(0, 0), GLPoint(0, 0), GLPoint(1, 0), GLPoint(1, 1)}, true, 1},
+        {{GLPoint(0, 0), GLPoint(1, 0), GLPoint(1, 1), GLPoint(0, 0.001), GLPoint(0, 0)}, true, 4},
+    };
+    CDrawing& drawing = m_doc.m_Drawing;
+    for (const Case& c : cases) {
+        const int before = drawing.GetContourCount();
+        m_bridge.PointsToLineContour(c.points, nullptr, c.closed);
+        ASSERT_EQ(drawing.GetContourCount(), before + 1);
+        const VCadContour* made = drawing.GetContour(before);
+        ASSERT_EQ(made->GetCount(), c.lines);
+        EXPECT_TRUE(made->IsClosed());
+        for (int i = 0; i < made->GetCount(); ++i) {
+            const VCadObject* e = made->GetObject(i);
+            EXPECT_EQ(e->GetFirstPoint(), c.points[static_cast<size_t>(i)]) << i;
+            EXPECT_EQ(e->GetLastPoint(), c.points[static_cast<size_t>(i) + 1]) << i;
+            EXPECT_EQ(e->box.max.x, std::max(c.points[i].x, c.points[i + 1].x)) << i;
+            EXPECT_EQ(e->nodes.size(), 5u) << i;
+            EXPECT_EQ(e->contourIndex, before) << i;
+        }
+        EXPECT_TRUE(made->filed);
     }
 }
 

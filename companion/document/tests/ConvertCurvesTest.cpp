@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
 
 #include "companion/document/CadContour.h"
 #include "companion/document/PlumoDoc.h"
@@ -247,6 +248,62 @@ TEST_F(ZarnConvertCurves, TurnTestSurvivesCosinesPastOne)
     int kind = CConvertCurves::noRun;
     EXPECT_EQ(cc.FindArcRun(kind), 7);
     EXPECT_EQ(kind, CConvertCurves::arcRun);
+}
+
+TEST_F(ZarnConvertCurves, ArcRunsEndWhereTheTurnAnglesFirstDiffer)
+{
+    // Most steps of the arc search are told from the turns' cosines, without
+    // their angles: every step must still go as the angles' difference says,
+    // with the tolerance set to one step's difference exactly and a rounding
+    // step either side of it.
+    auto turn = [](const GLPoint& a, const GLPoint& b, const GLPoint& e) {
+        const GLPoint u = b - a, v = e - b;
+        return std::acos(std::clamp(Dot4(u, v) / (u.Length() * v.Length()), -1.0, 1.0));
+    };
+    auto difference = [&turn](const std::vector<GLPoint>& p, int i) {
+        return std::fabs(turn(p[0], p[i / 3], p[i]) - turn(p[0], p[2 * (i / 3)], p[i]));
+    };
+    auto expectedRun = [&difference](CConvertCurves& cc, double tol, int& kind) {
+        kind = CConvertCurves::noRun;
+        int last = 1;
+        for (int i = 3; i < static_cast<int>(cc.m_Points.size()); ++i) {
+            if (!(difference(cc.m_Points, i) < tol))
+                return kind == CConvertCurves::arcRun && last >= 6 ? cc.CheckArcRun(last) : last;
+            last = i;
+            kind = CConvertCurves::arcRun;
+        }
+        return last;
+    };
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int arcs = 0, cut = 0;
+    for (int r = 0; r < 300; ++r) {
+        // An arc whose points stray from it more and more, from none at all
+        // to far past any tolerance, so the run ends somewhere along it.
+        const double radius = std::pow(10.0, 3 * unit(rng) - 1);
+        const double step = (0.5 + 30 * unit(rng)) * kPi / 180;
+        const double stray = std::pow(10.0, -8 + 7 * unit(rng));
+        std::vector<GLPoint> run;
+        for (int k = 0; k < 40; ++k) {
+            const double off = stray * k * k * (unit(rng) - 0.5);
+            run.emplace_back((radius + off) * std::cos(step * k),
+                             (radius + off) * std::sin(step * k));
+        }
+        const double at = difference(run, 3 + static_cast<int>(unit(rng) * 36));
+        for (double tol : {0.05, at, std::nextafter(at, 0.0), std::nextafter(at, 1.0)}) {
+            g_settings.allowArcTol = tol;
+            CConvertCurves cc;
+            cc.m_Points = run;
+            int kind = -1, wanted = -1;
+            const int got = cc.FindArcRun(kind);
+            EXPECT_EQ(got, expectedRun(cc, tol, wanted)) << "run " << r << " tolerance " << tol;
+            EXPECT_EQ(kind, wanted) << "run " << r << " tolerance " << tol;
+            ++(got >= 6 ? arcs : cut);
+        }
+    }
+    // Both long arcs and runs cut short came up.
+    EXPECT_GT(arcs, 100);
+    EXPECT_GT(cut, 100);
 }
 
 TEST(ZarnPathToGLPoints, DividesBy65536)

@@ -224,4 +224,89 @@ TEST_F(PolygonResults, CommandsGiveTheSameContours)
     }
 }
 
+TEST_F(PolygonResults, OffsetsKeepEveryElementBoxAndSweep)
+{
+    // Points and kinds, and beyond them the boxes the results are filed
+    // under, the snap nodes, each arc's turn and the contour's box and
+    // closing, over a wavy
+    // ring whose offset fits arcs, Beziers and lines, a ring with its hole,
+    // an open path alone under every end, and mitred and square insets.
+    auto elements = [this](Hash& h) {
+        h.Int(d.GetContourCount());
+        for (int i = 0; i < d.GetContourCount(); ++i) {
+            const VCadContour* c = d.GetContour(i);
+            h.Int(c->IsClosed());
+            h.Int(c->selection);
+            for (double v : {c->box.min.x, c->box.min.y, c->box.max.x, c->box.max.y}) h.Real(v);
+            for (int k = 0; k < c->GetCount(); ++k) {
+                const VCadObject* e = c->GetObject(k);
+                h.Int(e->kind);
+                for (double v : {e->box.min.x, e->box.min.y, e->box.max.x, e->box.max.y}) h.Real(v);
+                if (e->kind == VCadObject::arcKind || e->kind == VCadObject::circle) {
+                    h.Int(e->arc.ccw);
+                    h.Real(e->arc.sweep);
+                    h.Real(e->arc.radius);
+                }
+                h.Int(static_cast<long long>(e->nodes.size()));
+                for (const RefNode& n : e->nodes) {
+                    h.Int(n.type);
+                    h.Real(n.point.x);
+                    h.Real(n.point.y);
+                }
+            }
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        double distance;
+        int outward, corners, ends;
+    };
+    const auto open = [this] { File(zarn_test::Polygon({{0, 0}, {10, 3}, {20, 0}, {25, 8}})); };
+    const auto withHole = [this] {
+        Ring(0, 0, 20, 300, 0.4);
+        Ring(0, 0, 15, 280, 0.3);
+    };
+    const std::vector<Case> cases = {
+        {"wavy ring", [this] { Ring(0, 0, 30, 600, 0.6); }, 1.5, 1, 0, 0},
+        {"ring and hole", withHole, 0.7, 1, 0, 0},
+        {"hole inset", withHole, 0.7, 0, 1, 0},
+        {"square inset",
+         [this] {
+             Square(0, 0, 20);
+             Circle(10, 10, 4);
+         },
+         1.0, 0, 2, 0},
+        {"open closed", open, 0.5, 1, 0, 0},
+        {"open butt", open, 0.5, 0, 0, 1},
+        {"open square", open, 0.5, 1, 1, 2},
+        {"open round", open, 0.5, 1, 0, 3},
+    };
+    // Hashes per case, fitted results first, then lines.
+    const std::uint64_t expected[2][8] = {
+        {16682903080732537519ull, 1124354159213847008ull, 12088986619580071042ull,
+         12034697893026992310ull, 17410599003442013519ull, 610764088510609804ull,
+         4574723357919279516ull, 11256632400753309690ull},
+        {7868846953715937420ull, 4604280716424743133ull, 6955991891837270032ull,
+         6222314082992844712ull, 18050079967284869857ull, 3017027877153032804ull,
+         6967378233267851900ull, 14414153141407967034ull},
+    };
+    for (int arcs = 0; arcs < 2; ++arcs) {
+        g_arcsinOffsets = arcs == 0;
+        for (size_t k = 0; k < cases.size(); ++k) {
+            const Case& c = cases[k];
+            Clear();
+            c.draw();
+            const int given = d.GetContourCount();
+            Hash h;
+            h.Int(CClipBridge().Offset(Since(0), c.distance, c.outward, c.corners, c.ends));
+            h.Int(d.GetContourCount() - given);
+            Contours(h);
+            elements(h);
+            Clear();
+            EXPECT_EQ(h.h, expected[arcs][k]) << c.name << (arcs ? " lines" : " fitted");
+        }
+    }
+}
+
 }  // namespace

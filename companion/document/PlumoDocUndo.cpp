@@ -1,6 +1,8 @@
 // Undo snapshots and the clipboard file. Both are written beside their final
 // name and renamed, so a full disk never leaves a cut-off file; both are read
-// whole before anything in the document changes.
+// whole before anything in the document changes. Neither outlives the session
+// (the document clears TempData as it starts), so neither waits for the disk
+// sync.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -57,6 +59,7 @@ bool WriteAtomically(const CString& path, const std::vector<BYTE>& bytes)
     // Straight from the stream's buffer: a snapshot of a large drawing is
     // tens of megabytes, not worth a copy.
     platform::AtomicFile f;
+    f.SetDurable(false);
     if (!f.Open(path, CFile::modeCreate | CFile::modeWrite)) return false;
     try {
         f.Write(bytes.data(), static_cast<UINT>(bytes.size()));
@@ -93,6 +96,7 @@ void CPlumoDoc::SaveUndoState()
     // The same bytes StreamBytes gives, streamed beside the final name; a
     // failure leaves no snapshot and the counter where it was.
     platform::AtomicFile f;
+    f.SetDurable(false);
     if (!f.Open(UndoFilePath(m_UndoCounter), CFile::modeCreate | CFile::modeWrite)) return;
     try {
         CBlockWriter out(f);

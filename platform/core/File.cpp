@@ -224,7 +224,7 @@ void AtomicFile::Close()
 bool AtomicFile::Commit()
 {
     if (!m_fp) return false;
-    bool ok = std::fflush(m_fp) == 0 && fsync(fileno(m_fp)) == 0;
+    bool ok = std::fflush(m_fp) == 0 && (!m_durable || fsync(fileno(m_fp)) == 0);
     ok = (std::fclose(m_fp) == 0) && ok;
     m_fp = nullptr;
     if (ok) ok = std::rename(m_temp, m_target) == 0;

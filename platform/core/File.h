@@ -103,6 +103,10 @@ public:
     void Close() override;
     // Flushes, syncs and renames the temporary file over the target.
     bool Commit();
+    // Off, Commit leaves out the sync: the target is still replaced whole or
+    // not at all, but a power cut may lose it. For files that live only as
+    // long as the session, where the sync cost more than writing them.
+    void SetDurable(bool durable) { m_durable = durable; }
     // Drops the temporary file; the target stays as it was.
     void Abort();
     // The path the file becomes on Commit (GetFilePath names the temporary).
@@ -111,6 +115,7 @@ public:
 private:
     CString m_target;
     CString m_temp;
+    bool m_durable = true;
 };
 
 bool ReadWholeFile(const char* path, std::string& out);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Process.h"
 #include "platform/testing/TempDir.h"
 
 namespace {
@@ -47,6 +50,61 @@ TEST(AtomicFile, TargetUnchangedUntilCommit)
     ASSERT_TRUE(f.Commit());
     ASSERT_TRUE(platform::ReadWholeFile(path, bytes));
     EXPECT_EQ(bytes, "new!");
+}
+
+// With or without the sync, a commit puts the whole new file in the target's
+// place and leaves no temporary file.
+TEST(AtomicFile, CommitReplacesTheTargetWholeSyncedOrNot)
+{
+    platform::testing::TempDir dir;
+    const CString path = dir.File("BK0.dat");
+    // Past any stdio buffer, so most of it reaches the file before Commit.
+    std::string bytes(300000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+    for (bool durable : {true, false}) {
+        SCOPED_TRACE(durable ? "durable" : "not durable");
+        ASSERT_TRUE(platform::WriteWholeFileAtomic(path, "an older snapshot"));
+        platform::AtomicFile f;
+        f.SetDurable(durable);
+        ASSERT_TRUE(f.Open(path, CFile::modeCreate | CFile::modeWrite));
+        f.Write(bytes.data(), 1000);
+        f.Write(bytes.data() + 1000, static_cast<UINT>(bytes.size() - 1000));
+        ASSERT_TRUE(f.Commit());
+        std::string read;
+        ASSERT_TRUE(platform::ReadWholeFile(path, read));
+        EXPECT_TRUE(read == bytes) << read.size() << " bytes read";
+        EXPECT_FALSE(platform::FileExists(path + ".part"));
+    }
+}
+
+// A commit whose last bytes cannot be written (a full disk; here the
+// file-size limit) fails, with or without the sync, and keeps the old target.
+TEST(AtomicFile, FailedCommitKeepsTheOldTargetSyncedOrNot)
+{
+    platform::testing::TempDir dir;
+    const CString path = dir.File("BK0.dat");
+    platform::IgnoreFileSizeSignal();
+    for (bool durable : {true, false}) {
+        SCOPED_TRACE(durable ? "durable" : "not durable");
+        ASSERT_TRUE(platform::WriteWholeFileAtomic(path, "good"));
+        platform::AtomicFile f;
+        f.SetDurable(durable);
+        ASSERT_TRUE(f.Open(path, CFile::modeCreate | CFile::modeWrite));
+        // Small enough to wait in the stdio buffer: the write fails in Commit.
+        f.Write("a newer snapshot", 16);
+        struct rlimit old {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        struct rlimit none = old;
+        none.rlim_cur = 0;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+        const bool committed = f.Commit();
+        setrlimit(RLIMIT_FSIZE, &old);
+        EXPECT_FALSE(committed);
+        std::string read;
+        ASSERT_TRUE(platform::ReadWholeFile(path, read));
+        EXPECT_EQ(read, "good");
+        EXPECT_FALSE(platform::FileExists(path + ".part"));
+    }
 }
 
 // A killed save leaves its temporary file; nothing removes it but the next

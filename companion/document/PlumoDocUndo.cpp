@@ -22,6 +22,13 @@ namespace {
 // Snapshots kept: the counter's 39 predecessors.
 constexpr int kKeptSnapshots = 39;
 
+// The snapshot that drops out of the kept ones waits here to be written over
+// by the next: a large drawing's snapshot is megabytes.
+CString SpareSnapshotPath()
+{
+    return platform::JoinPath(CPlumoDoc::TempDataFolder(), "BKSpare.dat");
+}
+
 // Gathers an archive's many small writes into blocks for the file behind
 // it. A snapshot streamed this way never lies whole in memory: building a
 // large drawing's snapshot in one growing buffer cost more than the command
@@ -97,6 +104,7 @@ void CPlumoDoc::SaveUndoState()
     // failure leaves no snapshot and the counter where it was.
     platform::AtomicFile f;
     f.SetDurable(false);
+    f.SetSpare(SpareSnapshotPath());
     if (!f.Open(UndoFilePath(m_UndoCounter), CFile::modeCreate | CFile::modeWrite)) return;
     try {
         CBlockWriter out(f);
@@ -110,7 +118,7 @@ void CPlumoDoc::SaveUndoState()
     if (!f.Commit()) return;
     ++m_UndoCounter;
     if (m_UndoCounter > kKeptSnapshots)
-        std::remove(UndoFilePath(m_UndoCounter - kKeptSnapshots - 1));
+        std::rename(UndoFilePath(m_UndoCounter - kKeptSnapshots - 1), SpareSnapshotPath());
     for (int k = m_UndoCounter; platform::FileExists(UndoFilePath(k)); ++k)
         std::remove(UndoFilePath(k));
     m_bUndoAvailable = TRUE;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sys/resource.h>
 
 #include "platform/core/File.h"
@@ -77,18 +78,57 @@ TEST(AtomicFile, CommitReplacesTheTargetWholeSyncedOrNot)
     }
 }
 
-// A commit whose last bytes cannot be written (a full disk; here the
-// file-size limit) fails, with or without the sync, and keeps the old target.
-TEST(AtomicFile, FailedCommitKeepsTheOldTargetSyncedOrNot)
+// A spare file, longer or shorter than the new bytes or missing, becomes the
+// temporary: the target holds exactly the new bytes and the spare is gone.
+TEST(AtomicFile, CommitOverASpareLeavesExactlyTheNewBytes)
 {
     platform::testing::TempDir dir;
-    const CString path = dir.File("BK0.dat");
-    platform::IgnoreFileSizeSignal();
-    for (bool durable : {true, false}) {
-        SCOPED_TRACE(durable ? "durable" : "not durable");
-        ASSERT_TRUE(platform::WriteWholeFileAtomic(path, "good"));
+    const CString path = dir.File("BK40.dat"), spare = dir.File("BKSpare.dat");
+    std::string bytes(100000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 + i / 509);
+    const struct {
+        size_t spareSize;
+        bool durable;
+    } cases[] = {{300000, false}, {300000, true}, {70000, false}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spareSize);
+        std::remove(path);
+        if (c.spareSize)
+            ASSERT_TRUE(platform::WriteWholeFileAtomic(spare, std::string(c.spareSize, 'x')));
         platform::AtomicFile f;
-        f.SetDurable(durable);
+        f.SetDurable(c.durable);
+        f.SetSpare(spare);
+        ASSERT_TRUE(f.Open(path, CFile::modeCreate | CFile::modeWrite));
+        f.Write(bytes.data(), 40000);
+        f.Write(bytes.data() + 40000, static_cast<UINT>(bytes.size() - 40000));
+        ASSERT_TRUE(f.Commit());
+        std::string read;
+        ASSERT_TRUE(platform::ReadWholeFile(path, read));
+        EXPECT_TRUE(read == bytes) << read.size() << " bytes read";
+        EXPECT_FALSE(platform::FileExists(spare));
+        EXPECT_FALSE(platform::FileExists(path + ".part"));
+    }
+}
+
+// A commit whose last bytes cannot be written (a full disk; here the
+// file-size limit) fails, synced or not, over a spare or not, and keeps the
+// old target.
+TEST(AtomicFile, FailedCommitKeepsTheOldTarget)
+{
+    platform::testing::TempDir dir;
+    const CString path = dir.File("BK0.dat"), spare = dir.File("BKSpare.dat");
+    platform::IgnoreFileSizeSignal();
+    const struct {
+        bool durable;
+        bool overSpare;
+    } cases[] = {{true, false}, {false, false}, {false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "durable " << c.durable << ", over a spare " << c.overSpare);
+        ASSERT_TRUE(platform::WriteWholeFileAtomic(path, "good"));
+        if (c.overSpare) ASSERT_TRUE(platform::WriteWholeFileAtomic(spare, "an old snapshot"));
+        platform::AtomicFile f;
+        f.SetDurable(c.durable);
+        if (c.overSpare) f.SetSpare(spare);
         ASSERT_TRUE(f.Open(path, CFile::modeCreate | CFile::modeWrite));
         // Small enough to wait in the stdio buffer: the write fails in Commit.
         f.Write("a newer snapshot", 16);
@@ -104,6 +144,7 @@ TEST(AtomicFile, FailedCommitKeepsTheOldTargetSyncedOrNot)
         ASSERT_TRUE(platform::ReadWholeFile(path, read));
         EXPECT_EQ(read, "good");
         EXPECT_FALSE(platform::FileExists(path + ".part"));
+        EXPECT_FALSE(platform::FileExists(spare));
     }
 }
 

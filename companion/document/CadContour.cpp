@@ -18,6 +18,35 @@ bool Near(const GLPoint& a, const GLPoint& b)
     return a.IsNear(b, kJoinTolerance);
 }
 
+template <class T>
+void PrefetchBlock(const std::vector<T>& v)
+{
+    if (v.capacity() == 0) return;
+    __builtin_prefetch(v.data());
+    __builtin_prefetch(v.data() + v.capacity());
+}
+
+// Freeing a block reads its header and its neighbour's, long cold in a large
+// contour: they are asked for a few elements ahead, the element itself a few
+// more ahead so that its lists are known by then.
+void PrefetchForDelete(const CArray<VCadObject*>& elements, int i)
+{
+    constexpr int kAhead = 4;
+    if (i + 2 * kAhead < elements.GetSize()) {
+        const VCadObject* far = elements[i + 2 * kAhead];
+        __builtin_prefetch(far);
+        __builtin_prefetch(reinterpret_cast<const char*>(far) + 64);
+        __builtin_prefetch(reinterpret_cast<const char*>(far) + 128);
+    }
+    if (i + kAhead < elements.GetSize()) {
+        const VCadObject* near = elements[i + kAhead];
+        __builtin_prefetch(reinterpret_cast<const char*>(near) + sizeof(VCadObject));
+        PrefetchBlock(near->points);
+        PrefetchBlock(near->nodes);
+        PrefetchBlock(near->dbIds);
+    }
+}
+
 GLPoint OnCircle(const GLPoint& c, double r, double a)
 {
     return GLPoint(c.x + r * std::cos(a), c.y + r * std::sin(a), 0.0, 0.0);
@@ -180,6 +209,7 @@ void VCadContour::DeleteObjects(bool bulk)
     if (bulk) g_bBulkEdit = 1;
     for (int i = 0; i < elements.GetSize(); ++i) {
         VCadObject* e = elements[i];
+        PrefetchForDelete(elements, i);
         if (!bulk && drawing) drawing->m_Intersector.RemoveObject(e);
         delete e;
     }

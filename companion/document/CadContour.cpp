@@ -18,6 +18,18 @@ bool Near(const GLPoint& a, const GLPoint& b)
     return a.IsNear(b, kJoinTolerance);
 }
 
+// A list's whole block (up to a few lines) and the header after it, which
+// freeing the block reads.
+template <class T>
+void PrefetchBlock(const std::vector<T>& v)
+{
+    if (v.capacity() == 0) return;
+    const char* p = reinterpret_cast<const char*>(v.data());
+    const char* end = reinterpret_cast<const char*>(v.data() + v.capacity());
+    for (int line = 0; line < 8 && p < end; ++line, p += 64) __builtin_prefetch(p);
+    __builtin_prefetch(end);
+}
+
 GLPoint OnCircle(const GLPoint& c, double r, double a)
 {
     return GLPoint(c.x + r * std::cos(a), c.y + r * std::sin(a), 0.0, 0.0);
@@ -172,6 +184,25 @@ void VCadContour::RemoveObject(VCadObject* e)
     elements.RemoveAt(k);
 }
 
+void VCadContour::PrefetchAhead(int i) const
+{
+    // The element itself further on, so that its lists are known by the time
+    // they are asked for.
+    constexpr int kAhead = 4;
+    if (i + 2 * kAhead < elements.GetSize()) {
+        const char* far = reinterpret_cast<const char*>(elements[i + 2 * kAhead]);
+        for (size_t at = 0; at < sizeof(VCadObject); at += 64) __builtin_prefetch(far + at);
+    }
+    if (i + kAhead < elements.GetSize()) {
+        const VCadObject* near = elements[i + kAhead];
+        __builtin_prefetch(reinterpret_cast<const char*>(near) + sizeof(VCadObject));
+        PrefetchBlock(near->points);
+        PrefetchBlock(near->nodes);
+        PrefetchBlock(near->dbIds);
+        PrefetchBlock(near->segmentBoxes);
+    }
+}
+
 void VCadContour::DeleteObjects(bool bulk)
 {
     // A caller's own bulk edit stays on: switching it off here made every
@@ -180,6 +211,7 @@ void VCadContour::DeleteObjects(bool bulk)
     if (bulk) g_bBulkEdit = 1;
     for (int i = 0; i < elements.GetSize(); ++i) {
         VCadObject* e = elements[i];
+        PrefetchAhead(i);
         if (!bulk && drawing) drawing->m_Intersector.RemoveObject(e);
         delete e;
     }

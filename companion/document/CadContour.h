@@ -102,6 +102,11 @@ public:
     int AddCircleOutline(VCadObject* e);
     int AddBezierOutline(VCadObject* e);
 
+    // Passes over every element of a large contour wait on memory long out of
+    // the cache: called for element i, asks for the elements a few places on
+    // and their lists.
+    void PrefetchAhead(int i) const;
+
     CArray<VCadObject*> elements;
     bool destroying = false;
     CDrawing* drawing = nullptr;

@@ -14,6 +14,7 @@ void VCadContour::Serialize(CArchive& ar)
         ar << layer << GetCount();
         for (int j = 0; j < GetCount(); ++j) {
             VCadObject* e = elements[j];
+            PrefetchAhead(j);
             if (e->elementIndex != j) e->elementIndex = j;
             if (e->contourIndex != index) e->contourIndex = index;
             e->Serialize(ar);

@@ -1,3 +1,4 @@
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -35,20 +36,16 @@ bool HasPointsForKind(int kind, size_t n)
 // One element's record gathered before it goes to the archive, in the bytes
 // the archive's own operators write (little-endian, ints as 32 bits): a
 // snapshot of a large drawing made a dozen small archive writes per element.
+// The blocks are packed in place, the record's size known up front.
 class CRecordBytes {
 public:
-    // A record left behind by a write that threw is dropped here.
-    void Begin() { m_Used = 0; }
-    void Bytes(const void* p, size_t n)
+    // Room for a record of size bytes; a record left behind by a write that
+    // threw is dropped here.
+    BYTE* Begin(size_t size)
     {
-        if (m_Used + n > m_Buffer.size()) m_Buffer.resize(2 * (m_Used + n));
-        std::memcpy(m_Buffer.data() + m_Used, p, n);
-        m_Used += n;
-    }
-    void Int(int v)
-    {
-        const std::int32_t w = v;
-        Bytes(&w, sizeof w);
+        if (size > m_Buffer.size()) m_Buffer.resize(2 * size);
+        m_Used = size;
+        return m_Buffer.data();
     }
     void WriteTo(CArchive& ar) { ar.Write(m_Buffer.data(), static_cast<UINT>(m_Used)); }
 
@@ -56,6 +53,12 @@ private:
     std::vector<BYTE> m_Buffer = std::vector<BYTE>(1024);
     size_t m_Used = 0;
 };
+
+BYTE* PutInt(BYTE* at, int v)
+{
+    zarn::PutAt<std::int32_t>(at, 0, v);
+    return at + 4;
+}
 
 }  // namespace
 
@@ -66,36 +69,41 @@ void VCadObject::Serialize(CArchive& ar)
     if (ar.IsStoring()) {
         static_assert(sizeof(kind) == 4 && sizeof(contourIndex) == 4 && sizeof(elementIndex) == 4);
         thread_local CRecordBytes rec;
-        rec.Begin();
-        rec.Int(kStreamVersion);
-        rec.Int(kind);
-        rec.Int(static_cast<int>(nodes.size()));
+        const size_t size = 3 * 4 + nodes.size() * kRefNodeRecordSize + kBoundsBytes + 4 +
+                            segmentBoxes.size() * kBoundsBytes + kLineDataBytes + 4 +
+                            points.size() * kElementPointBytes + kArcDataBytes + 4 +
+                            dbIds.size() * 4 + 4 + extraInts.size() * 4 + 2 * 4;
+        BYTE* const start = rec.Begin(size);
+        BYTE* at = PutInt(start, kStreamVersion);
+        at = PutInt(at, kind);
+        at = PutInt(at, static_cast<int>(nodes.size()));
         for (const RefNode& n : nodes) {
-            PackRefNode(n, block);
-            rec.Bytes(block, kRefNodeRecordSize);
+            PackRefNode(n, at);
+            at += kRefNodeRecordSize;
         }
-        PackBounds(box, block);
-        rec.Bytes(block, kBoundsBytes);
-        rec.Int(static_cast<int>(segmentBoxes.size()));
+        PackBounds(box, at);
+        at += kBoundsBytes;
+        at = PutInt(at, static_cast<int>(segmentBoxes.size()));
         for (const GLBounds& b : segmentBoxes) {
-            PackBounds(b, block);
-            rec.Bytes(block, kBoundsBytes);
+            PackBounds(b, at);
+            at += kBoundsBytes;
         }
-        PackLineData(*this, block);
-        rec.Bytes(block, kLineDataBytes);
-        rec.Int(static_cast<int>(points.size()));
+        PackLineData(*this, at);
+        at += kLineDataBytes;
+        at = PutInt(at, static_cast<int>(points.size()));
         for (const ElementPoint& p : points) {
-            PackElementPoint(p, block);
-            rec.Bytes(block, kElementPointBytes);
+            PackElementPoint(p, at);
+            at += kElementPointBytes;
         }
-        PackArcData(arc, block);
-        rec.Bytes(block, kArcDataBytes);
-        rec.Int(static_cast<int>(dbIds.size()));
-        for (int id : dbIds) rec.Int(id);
-        rec.Int(static_cast<int>(extraInts.size()));
-        for (int v : extraInts) rec.Int(v);
-        rec.Int(contourIndex);
-        rec.Int(elementIndex);
+        PackArcData(arc, at);
+        at += kArcDataBytes;
+        at = PutInt(at, static_cast<int>(dbIds.size()));
+        for (int id : dbIds) at = PutInt(at, id);
+        at = PutInt(at, static_cast<int>(extraInts.size()));
+        for (int v : extraInts) at = PutInt(at, v);
+        at = PutInt(at, contourIndex);
+        at = PutInt(at, elementIndex);
+        assert(static_cast<size_t>(at - start) == size);
         rec.WriteTo(ar);
         return;
     }

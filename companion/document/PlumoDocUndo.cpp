@@ -1,6 +1,8 @@
 // Undo snapshots and the clipboard file. Both are written beside their final
 // name and renamed, so a full disk never leaves a cut-off file; both are read
-// whole before anything in the document changes.
+// whole before anything in the document changes. Neither outlives the session
+// (the document clears TempData as it starts), so neither waits for the disk
+// sync.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +21,13 @@ namespace {
 
 // Snapshots kept: the counter's 39 predecessors.
 constexpr int kKeptSnapshots = 39;
+
+// The snapshot that drops out of the kept ones waits here to be written over
+// by the next: a large drawing's snapshot is megabytes.
+CString SpareSnapshotPath()
+{
+    return platform::JoinPath(CPlumoDoc::TempDataFolder(), "BKSpare.dat");
+}
 
 // Gathers an archive's many small writes into blocks for the file behind
 // it. A snapshot streamed this way never lies whole in memory: building a
@@ -57,6 +66,7 @@ bool WriteAtomically(const CString& path, const std::vector<BYTE>& bytes)
     // Straight from the stream's buffer: a snapshot of a large drawing is
     // tens of megabytes, not worth a copy.
     platform::AtomicFile f;
+    f.SetDurable(false);
     if (!f.Open(path, CFile::modeCreate | CFile::modeWrite)) return false;
     try {
         f.Write(bytes.data(), static_cast<UINT>(bytes.size()));
@@ -93,6 +103,8 @@ void CPlumoDoc::SaveUndoState()
     // The same bytes StreamBytes gives, streamed beside the final name; a
     // failure leaves no snapshot and the counter where it was.
     platform::AtomicFile f;
+    f.SetDurable(false);
+    f.SetSpare(SpareSnapshotPath());
     if (!f.Open(UndoFilePath(m_UndoCounter), CFile::modeCreate | CFile::modeWrite)) return;
     try {
         CBlockWriter out(f);
@@ -106,7 +118,7 @@ void CPlumoDoc::SaveUndoState()
     if (!f.Commit()) return;
     ++m_UndoCounter;
     if (m_UndoCounter > kKeptSnapshots)
-        std::remove(UndoFilePath(m_UndoCounter - kKeptSnapshots - 1));
+        std::rename(UndoFilePath(m_UndoCounter - kKeptSnapshots - 1), SpareSnapshotPath());
     for (int k = m_UndoCounter; platform::FileExists(UndoFilePath(k)); ++k)
         std::remove(UndoFilePath(k));
     m_bUndoAvailable = TRUE;

@@ -213,6 +213,11 @@ BOOL AtomicFile::Open(const char* path, UINT flags, CFileException* error)
     Abort();
     m_target = path;
     m_temp = m_target + ".part";
+    m_overSpare = false;
+    if (!m_spare.IsEmpty() && std::rename(m_spare, m_temp) == 0) {
+        m_overSpare = CFile::Open(m_temp, flags | modeCreate | modeNoTruncate) != FALSE;
+        if (m_overSpare) return TRUE;
+    }
     return CFile::Open(m_temp, (flags & ~(UINT)modeNoTruncate) | modeCreate, error);
 }
 
@@ -224,12 +229,19 @@ void AtomicFile::Close()
 bool AtomicFile::Commit()
 {
     if (!m_fp) return false;
-    bool ok = std::fflush(m_fp) == 0 && fsync(fileno(m_fp)) == 0;
+    bool ok = std::fflush(m_fp) == 0;
+    if (ok && m_overSpare) {
+        // The spare's own bytes past the new end go.
+        const off_t end = ftello(m_fp);
+        ok = end >= 0 && ftruncate(fileno(m_fp), end) == 0;
+    }
+    ok = ok && (!m_durable || fsync(fileno(m_fp)) == 0);
     ok = (std::fclose(m_fp) == 0) && ok;
     m_fp = nullptr;
     if (ok) ok = std::rename(m_temp, m_target) == 0;
     if (!ok) std::remove(m_temp);
     m_temp.Empty();
+    m_overSpare = false;
     return ok;
 }
 

@@ -103,6 +103,15 @@ public:
     void Close() override;
     // Flushes, syncs and renames the temporary file over the target.
     bool Commit();
+    // Off, Commit leaves out the sync: the target is still replaced whole or
+    // not at all, but a power cut may lose it. For files that live only as
+    // long as the session, where the sync cost more than writing them.
+    void SetDurable(bool durable) { m_durable = durable; }
+    // Open takes the file at spare, when there is one, as its temporary:
+    // writing over an old file's blocks and cached pages costs the system far
+    // less than reserving new ones for a file of megabytes. Commit cuts it
+    // where the writing stopped. The spare is used up either way.
+    void SetSpare(const char* spare) { m_spare = spare ? spare : ""; }
     // Drops the temporary file; the target stays as it was.
     void Abort();
     // The path the file becomes on Commit (GetFilePath names the temporary).
@@ -111,6 +120,9 @@ public:
 private:
     CString m_target;
     CString m_temp;
+    CString m_spare;
+    bool m_durable = true;
+    bool m_overSpare = false;
 };
 
 bool ReadWholeFile(const char* path, std::string& out);

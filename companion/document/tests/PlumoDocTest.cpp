@@ -232,6 +232,31 @@ TEST_F(ZarnDocument, ASnapshotHoldsTheDocumentStreamByteForByte)
     }
 }
 
+// Past the kept ones, each snapshot is written over the file of the one that
+// dropped out: longer and shorter than it, it still holds the stream exactly.
+TEST_F(ZarnDocument, SnapshotsOverDroppedOnesHoldTheStreamByteForByte)
+{
+    for (int i = 0; i < 48; ++i) {
+        if (i < 44) {
+            for (int n = 0; n < 20; ++n)
+                doc->m_Drawing.AddContour(zarn_test::Line(i, n, i + 0.5, n + 5), false);
+        } else {
+            while (Contours() > 100)
+                doc->m_Drawing.RemoveContour(doc->m_Drawing.GetContour(Contours() - 1), false,
+                                             false);
+        }
+        const int k = doc->m_UndoCounter;
+        doc->SaveUndoState();
+        std::string file;
+        ASSERT_TRUE(platform::ReadWholeFile(doc->UndoFilePath(k), file)) << k;
+        const std::vector<BYTE> stream = doc->StreamBytes();
+        EXPECT_EQ(file, std::string(stream.begin(), stream.end())) << k;
+    }
+    for (int k = 0; k <= 48; ++k) EXPECT_EQ(Snapshot(k), k >= 9 && k <= 47) << k;
+    doc->OnUndo();
+    EXPECT_EQ(Contours(), 100);
+}
+
 TEST_F(ZarnDocument, UndoRedoAndANewChangeDroppingTheRedoChain)
 {
     Change(1);

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <new>
+#include <system_error>
+#include <thread>
 
 CPolyTessellator::CPolyTessellator() = default;
 
@@ -133,9 +136,8 @@ void CPolyTessellator::OnError(unsigned int code, void* self)
     t->m_Error = text ? reinterpret_cast<const char*>(text) : "tessellation error";
 }
 
-bool CPolyTessellator::Tessellate()
+void CPolyTessellator::StartTessellation()
 {
-    if (m_ContourSizes.empty()) return false;
     m_Triangles.clear();
     m_PrimType = 1280;
     m_Buffered = 0;
@@ -143,12 +145,88 @@ bool CPolyTessellator::Tessellate()
     m_bError = false;
     m_Error.Empty();
     m_ContourSides.clear();
+}
+
+bool CPolyTessellator::Tessellate()
+{
+    if (m_ContourSizes.empty()) return false;
+    StartTessellation();
     if (!m_bSweepOnly &&
         tessarin::TriangulateSimpleContours(m_Store, m_ContourSizes, m_Triangles,
                                             &m_ContourSides)) {
         return true;
     }
+    return Sweep();
+}
 
+void CPolyTessellator::TessellateBoth(CPolyTessellator& first, CPolyTessellator& second,
+                                      bool& firstOk, bool& secondOk)
+{
+    CPolyTessellator* const t[2] = {&first, &second};
+    bool* const ok[2] = {&firstOk, &secondOk};
+    bool triangulate[2] = {false, false};
+    bool made[2] = {false, false};
+    for (int k = 0; k < 2; ++k) {
+        *ok[k] = false;
+        if (t[k]->m_ContourSizes.empty()) continue;
+        t[k]->StartTessellation();
+        triangulate[k] = !t[k]->m_bSweepOnly &&
+                         !tessarin::RecallSimpleContours(t[k]->m_Store, t[k]->m_ContourSizes,
+                                                         t[k]->m_Triangles, t[k]->m_ContourSides,
+                                                         made[k]);
+    }
+    auto run = [&](int k) {
+        made[k] = tessarin::TriangulateSimpleContoursOnce(t[k]->m_Store, t[k]->m_ContourSizes,
+                                                          t[k]->m_Triangles, t[k]->m_ContourSides);
+    };
+    if (triangulate[0] && triangulate[1] && &first != &second) {
+        // The helper reads and writes only the second tessellator; the results are
+        // kept afterwards, on this thread, in the order two calls would keep them.
+        std::exception_ptr failed[2];
+        std::thread helper;
+        try {
+            helper = std::thread([&] {
+                try {
+                    run(1);
+                } catch (...) {
+                    failed[1] = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+        }
+        try {
+            run(0);
+        } catch (...) {
+            failed[0] = std::current_exception();
+        }
+        if (helper.joinable()) {
+            helper.join();
+        } else if (!failed[0]) {
+            run(1);  // no thread to be had: one after the other
+        }
+        for (const std::exception_ptr& e : failed) {
+            if (e) std::rethrow_exception(e);
+        }
+        for (int k = 0; k < 2; ++k) {
+            tessarin::RememberSimpleContours(t[k]->m_Store, t[k]->m_ContourSizes,
+                                             t[k]->m_Triangles, t[k]->m_ContourSides, made[k]);
+        }
+    } else {
+        for (int k = 0; k < 2; ++k) {
+            if (!triangulate[k]) continue;
+            run(k);
+            tessarin::RememberSimpleContours(t[k]->m_Store, t[k]->m_ContourSizes,
+                                             t[k]->m_Triangles, t[k]->m_ContourSides, made[k]);
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (t[k]->m_ContourSizes.empty()) continue;
+        *ok[k] = (!t[k]->m_bSweepOnly && made[k]) || t[k]->Sweep();
+    }
+}
+
+bool CPolyTessellator::Sweep()
+{
     GLUtesselator* tess = gluNewTess();
     if (!tess) return false;
     gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(&OnBegin));

@@ -181,9 +181,13 @@ bool Triangulate(const std::deque<GLPoint>& points, const std::vector<int>& size
             if (f->info() % 2 == 1) {
                 out.push_back({f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()});
                 if (contourSides) {
+                    // Every point ends an even number of contour sides, so the depth's
+                    // parity changes across exactly the constrained edges: an inside
+                    // face's outside neighbours are those across its own marked sides,
+                    // read without visiting the neighbours.
                     unsigned char mask = 0;
                     for (int k = 0; k < 3; ++k) {
-                        if (f->neighbor(k)->info() % 2 == 0) mask |= static_cast<unsigned char>(1 << k);
+                        if (f->is_constrained(k)) mask |= static_cast<unsigned char>(1 << k);
                     }
                     contourSides->push_back(mask);
                 }

@@ -307,20 +307,27 @@ bool CPolyTessellator::GetContourEdges(const CArray<int>& indices, CArray<MeshEd
     for (unsigned char m : m_ContourSides) count += (m & 1) + ((m >> 1) & 1) + ((m >> 2) & 1);
     edges.RemoveAll();
     tessarin::ReserveTotal(edges, static_cast<long long>(count));
-    MeshEdge* o = tessarin::AppendRoom(edges, count);
-    for (int rising = 1; rising >= 0; --rising) {
-        for (size_t a = 0; a < triangles; ++a) {
-            const unsigned char mask = m_ContourSides[a];
-            if (mask == 0) continue;
-            for (const auto& s : kSide) {
-                if (!(mask & (1 << s[2]))) continue;
-                const int i1 = tri[3 * a + static_cast<size_t>(s[0])];
-                const int i2 = tri[3 * a + static_cast<size_t>(s[1])];
-                if ((i1 < i2) != (rising == 1)) continue;
-                *o++ = MeshEdge{i1, i2, static_cast<int>(a), static_cast<int>(a)};
+    MeshEdge* const first = tessarin::AppendRoom(edges, count);
+    // One pass: the rising sides from the front, the falling ones from the back, whose
+    // run is then turned round into the order found.
+    MeshEdge* rising = first;
+    MeshEdge* falling = first + count;
+    for (size_t a = 0; a < triangles; ++a) {
+        const unsigned char mask = m_ContourSides[a];
+        if (mask == 0) continue;
+        for (const auto& s : kSide) {
+            if (!(mask & (1 << s[2]))) continue;
+            const int i1 = tri[3 * a + static_cast<size_t>(s[0])];
+            const int i2 = tri[3 * a + static_cast<size_t>(s[1])];
+            const MeshEdge e{i1, i2, static_cast<int>(a), static_cast<int>(a)};
+            if (i1 < i2) {
+                *rising++ = e;
+            } else {
+                *--falling = e;
             }
         }
     }
+    std::reverse(falling, first + count);
     tessarin::NormalGrowth(edges);
     return true;
 }

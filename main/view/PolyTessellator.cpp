@@ -6,6 +6,7 @@
 #include "main/view/MeshArrays.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -182,16 +183,21 @@ void CPolyTessellator::TessellateBoth(CPolyTessellator& first, CPolyTessellator&
     if (triangulate[0] && triangulate[1] && &first != &second) {
         // The helper reads and writes only the second tessellator; the results are
         // kept afterwards, on this thread, in the order two calls would keep them.
+        // On a busy machine the helper may not have begun when this thread is done
+        // with the first: this thread then takes the second itself.
         std::exception_ptr failed[2];
+        std::atomic<bool> taken{false};
+        auto second = [&] {
+            if (taken.exchange(true)) return;
+            try {
+                run(1);
+            } catch (...) {
+                failed[1] = std::current_exception();
+            }
+        };
         std::thread helper;
         try {
-            helper = std::thread([&] {
-                try {
-                    run(1);
-                } catch (...) {
-                    failed[1] = std::current_exception();
-                }
-            });
+            helper = std::thread(second);
         } catch (const std::system_error&) {
         }
         try {
@@ -199,11 +205,8 @@ void CPolyTessellator::TessellateBoth(CPolyTessellator& first, CPolyTessellator&
         } catch (...) {
             failed[0] = std::current_exception();
         }
-        if (helper.joinable()) {
-            helper.join();
-        } else if (!failed[0]) {
-            run(1);  // no thread to be had: one after the other
-        }
+        if (!failed[0]) second();
+        if (helper.joinable()) helper.join();
         for (const std::exception_ptr& e : failed) {
             if (e) std::rethrow_exception(e);
         }

@@ -178,7 +178,8 @@ TEST_F(GearFaceTessellation, RegeneratedPairsStayBitForBit)
 
 // A change of pressure angle reshapes every tooth of the designer's 100 and 20 tooth
 // pair, so neither cap can come from an earlier triangulation: each keystroke's pair,
-// hashed bit for bit per gear.
+// hashed bit for bit per gear, built as the designer builds it (the caps side by side)
+// and then one gear after the other from the kept triangulations.
 TEST_F(GearFaceTessellation, ReshapedPairsStayBitForBit)
 {
     struct Case {
@@ -204,6 +205,9 @@ TEST_F(GearFaceTessellation, ReshapedPairsStayBitForBit)
             tessarin::SetObjectDecoration(*g, tessarin::DecorationSettings());
             m_Decorate.DecorateObject(g);
         }
+        ASSERT_TRUE(mesh.BuildExtrusionPair(pair.wheel.get(), pair.pinion.get(), true));
+        EXPECT_EQ(MeshHash(pair.wheel.get()), c.wheel);
+        EXPECT_EQ(MeshHash(pair.pinion.get()), c.pinion);
         ASSERT_TRUE(mesh.BuildExtrusion(pair.wheel.get(), true));
         ASSERT_TRUE(mesh.BuildExtrusion(pair.pinion.get(), true));
         tessarin::TakeMeshLog();

@@ -4,6 +4,7 @@
 // outline in place against the one-pass walk the generator uses.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -44,8 +45,7 @@ struct Designer {
         deco.DecorateObject(wheel.get());
         tessarin::SetObjectDecoration(*pinion, s);
         deco.DecorateObject(pinion.get());
-        mesh.BuildExtrusion(wheel.get(), true);
-        mesh.BuildExtrusion(pinion.get(), true);
+        mesh.BuildExtrusionPair(wheel.get(), pinion.get(), true);
         tessarin::TakeMeshLog();
     }
 };
@@ -53,20 +53,29 @@ struct Designer {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kGoal = 0.002;
 
+// The clock's time per keystroke since `start`: the pinion's cap is triangulated on a
+// second thread, whose time the CPU column leaves out.
+double SecondsPerKeystroke(const benchmark::State& state,
+                           std::chrono::steady_clock::time_point start)
+{
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return state.iterations() > 0 ? took.count() / static_cast<double>(state.iterations()) : 0.0;
+}
+
 void Keystroke(benchmark::State& state)
 {
     g_bMetric = 1;
     Designer d;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         d.Keystroke();
         benchmark::DoNotOptimize(d.wheel->m_Indices.GetSize());
     }
+    const double seconds = SecondsPerKeystroke(state, start);
     // Frames at 60 Hz that one keystroke takes.
-    state.counters["frames"] = benchmark::Counter(
-        kFrame, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["frames"] = seconds / kFrame;
     // The keystroke's time as a multiple of the 2 ms it must stay under.
-    state.counters["of_2ms_goal"] = benchmark::Counter(
-        kGoal, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["of_2ms_goal"] = seconds / kGoal;
     state.counters["wheel_triangles"] = d.wheel->m_Indices.GetSize() / 3.0;
 }
 
@@ -77,6 +86,7 @@ void KeystrokeReshaping(benchmark::State& state)
     g_bMetric = 1;
     Designer d;
     int typed = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const double angle = 20.0 + 0.001 * (++typed % 1000);
         f::PressureAngle(d.wheel.get()) = angle;
@@ -84,8 +94,7 @@ void KeystrokeReshaping(benchmark::State& state)
         d.Keystroke();
         benchmark::DoNotOptimize(d.wheel->m_Indices.GetSize());
     }
-    state.counters["of_2ms_goal"] = benchmark::Counter(
-        kGoal, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["of_2ms_goal"] = SecondsPerKeystroke(state, start) / kGoal;
 }
 
 void LargeOutline(benchmark::State& state, int teeth)

@@ -181,9 +181,13 @@ bool Triangulate(const std::deque<GLPoint>& points, const std::vector<int>& size
             if (f->info() % 2 == 1) {
                 out.push_back({f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()});
                 if (contourSides) {
+                    // Every point ends an even number of contour sides, so the depth's
+                    // parity changes across exactly the constrained edges: an inside
+                    // face's outside neighbours are those across its own marked sides,
+                    // read without visiting the neighbours.
                     unsigned char mask = 0;
                     for (int k = 0; k < 3; ++k) {
-                        if (f->neighbor(k)->info() % 2 == 0) mask |= static_cast<unsigned char>(1 << k);
+                        if (f->is_constrained(k)) mask |= static_cast<unsigned char>(1 << k);
                     }
                     contourSides->push_back(mask);
                 }
@@ -233,52 +237,89 @@ bool SameInput(const Remembered& r, const std::deque<GLPoint>& points,
     return true;
 }
 
+// Most recent first.
+std::deque<Remembered>& RememberedHere()
+{
+    thread_local std::deque<Remembered> remembered;
+    return remembered;
+}
+
 }  // namespace
 
-bool TriangulateSimpleContours(const std::deque<GLPoint>& points, const std::vector<int>& sizes,
-                               std::vector<std::array<int, 3>>& out,
-                               std::vector<unsigned char>* contourSides)
+bool RecallSimpleContours(const std::deque<GLPoint>& points, const std::vector<int>& sizes,
+                          std::vector<std::array<int, 3>>& out,
+                          std::vector<unsigned char>& contourSides, bool& ok)
 {
-    thread_local std::deque<Remembered> remembered;  // most recent first
+    std::deque<Remembered>& remembered = RememberedHere();
     for (auto it = remembered.begin(); it != remembered.end(); ++it) {
         if (!SameInput(*it, points, sizes)) continue;
         try {
             out = it->triangles;
-            if (contourSides) *contourSides = it->sides;
+            contourSides = it->sides;
         } catch (const std::bad_alloc&) {
             out.clear();
-            if (contourSides) contourSides->clear();
-            return false;
+            contourSides.clear();
+            ok = false;
+            return true;
         }
-        const bool ok = it->ok;
+        ok = it->ok;
         if (it != remembered.begin()) {
             Remembered hit = std::move(*it);
             remembered.erase(it);
             remembered.push_front(std::move(hit));
         }
+        return true;
+    }
+    return false;
+}
+
+bool TriangulateSimpleContoursOnce(const std::deque<GLPoint>& points,
+                                   const std::vector<int>& sizes,
+                                   std::vector<std::array<int, 3>>& out,
+                                   std::vector<unsigned char>& contourSides)
+{
+    return Triangulate(points, sizes, out, &contourSides);
+}
+
+void RememberSimpleContours(const std::deque<GLPoint>& points, const std::vector<int>& sizes,
+                            const std::vector<std::array<int, 3>>& out,
+                            const std::vector<unsigned char>& contourSides, bool ok)
+{
+    if (points.size() > kLargestRemembered) return;
+    std::deque<Remembered>& remembered = RememberedHere();
+    // Two polygons triangulated side by side may be one and the same: one after the
+    // other, the second would have found the first's result.
+    if (!remembered.empty() && SameInput(remembered.front(), points, sizes)) return;
+    try {
+        Remembered r;
+        r.xy.reserve(2 * points.size());
+        for (const GLPoint& p : points) {
+            r.xy.push_back(p.x);
+            r.xy.push_back(p.y);
+        }
+        r.sizes = sizes;
+        r.triangles = out;
+        r.sides = contourSides;
+        r.ok = ok;
+        remembered.push_front(std::move(r));
+        if (remembered.size() > kRemembered) remembered.pop_back();
+    } catch (const std::bad_alloc&) {
+        remembered.clear();  // only a cache: the result stands
+    }
+}
+
+bool TriangulateSimpleContours(const std::deque<GLPoint>& points, const std::vector<int>& sizes,
+                               std::vector<std::array<int, 3>>& out,
+                               std::vector<unsigned char>* contourSides)
+{
+    std::vector<unsigned char> sides;
+    bool ok = false;
+    if (RecallSimpleContours(points, sizes, out, sides, ok)) {
+        if (contourSides) *contourSides = std::move(sides);
         return ok;
     }
-
-    std::vector<unsigned char> sides;
-    const bool ok = Triangulate(points, sizes, out, &sides);
-    if (points.size() <= kLargestRemembered) {
-        try {
-            Remembered r;
-            r.xy.reserve(2 * points.size());
-            for (const GLPoint& p : points) {
-                r.xy.push_back(p.x);
-                r.xy.push_back(p.y);
-            }
-            r.sizes = sizes;
-            r.triangles = out;
-            r.sides = sides;
-            r.ok = ok;
-            remembered.push_front(std::move(r));
-            if (remembered.size() > kRemembered) remembered.pop_back();
-        } catch (const std::bad_alloc&) {
-            remembered.clear();  // only a cache: the result stands
-        }
-    }
+    ok = Triangulate(points, sizes, out, &sides);
+    RememberSimpleContours(points, sizes, out, sides, ok);
     if (contourSides) *contourSides = std::move(sides);
     return ok;
 }

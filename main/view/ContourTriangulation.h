@@ -22,4 +22,21 @@ bool TriangulateSimpleContours(const std::deque<GLPoint>& points, const std::vec
                                std::vector<std::array<int, 3>>& out,
                                std::vector<unsigned char>* contourSides = nullptr);
 
+// TriangulateSimpleContours in its three steps, for a caller that triangulates on
+// another thread and keeps the results on its own.
+// The kept result for this input: true, with `ok` the triangulation's answer, when
+// there is one; false, touching nothing, when there is none.
+bool RecallSimpleContours(const std::deque<GLPoint>& points, const std::vector<int>& sizes,
+                          std::vector<std::array<int, 3>>& out,
+                          std::vector<unsigned char>& contourSides, bool& ok);
+// The triangulation itself, never kept: it reads and writes only its arguments.
+bool TriangulateSimpleContoursOnce(const std::deque<GLPoint>& points,
+                                   const std::vector<int>& sizes,
+                                   std::vector<std::array<int, 3>>& out,
+                                   std::vector<unsigned char>& contourSides);
+// Keeps a result of TriangulateSimpleContoursOnce for the calling thread.
+void RememberSimpleContours(const std::deque<GLPoint>& points, const std::vector<int>& sizes,
+                            const std::vector<std::array<int, 3>>& out,
+                            const std::vector<unsigned char>& contourSides, bool ok);
+
 }  // namespace tessarin

@@ -44,18 +44,26 @@ void LogTess(C3DObject* obj)
 }
 
 // The decoration holes, in order up to the first empty polyline, while the object
-// is decorated. Reading past the end appends an empty polyline, as callers expect.
-void AddDecorationHoles(C3DObject* obj, CPolyTessellator& tess, bool log)
+// is decorated; returns their number. Reading past the end appends an empty
+// polyline, as callers expect.
+int AddDecorationHoles(C3DObject* obj, CPolyTessellator& tess)
 {
     CPolylineList& holes = Holes(obj);
     int i = 0;
     while (holes.GetPolyline(i)->GetSize() > 0 && Decorated(obj)) {
         tess.AddHole(*holes.GetPolyline(i));
         ++i;
-        if (log) {
-            MeshLog("Holes %u, sz: %u ", static_cast<unsigned>(i),
-                    static_cast<unsigned>(holes.GetPolyline(i)->GetSize()));
-        }
+    }
+    return i;
+}
+
+// A line per hole added, each naming the size of the polyline after it.
+void LogDecorationHoles(C3DObject* obj, int added)
+{
+    CPolylineList& holes = Holes(obj);
+    for (int i = 1; i <= added; ++i) {
+        MeshLog("Holes %u, sz: %u ", static_cast<unsigned>(i),
+                static_cast<unsigned>(holes.GetPolyline(i)->GetSize()));
     }
 }
 
@@ -71,34 +79,63 @@ bool CMeshBuilder::BuildExtrusion(C3DObject* obj, bool quiet)
     return BuildPlainExtrusion(obj, quiet);
 }
 
+bool CMeshBuilder::BuildExtrusionPair(C3DObject* first, C3DObject* second, bool quiet)
+{
+    // A collar, a missing outline or one object twice: one after the other.
+    if (first == second || CollarRadiusPct(first) != 0.0 || CollarRadiusPct(second) != 0.0 ||
+        Outline(first).GetSize() < 3 || Outline(second).GetSize() < 3) {
+        const bool built = BuildExtrusion(first, quiet);
+        return BuildExtrusion(second, quiet) && built;
+    }
+    CPolyTessellator tess[2];
+    const int holes[2] = {StartPlainExtrusion(first, tess[0]),
+                          StartPlainExtrusion(second, tess[1])};
+    bool tessellated[2] = {false, false};
+    CPolyTessellator::TessellateBoth(tess[0], tess[1], tessellated[0], tessellated[1]);
+    const bool built = FinishPlainExtrusion(first, quiet, tess[0], tessellated[0], holes[0]);
+    return FinishPlainExtrusion(second, quiet, tess[1], tessellated[1], holes[1]) && built;
+}
+
 bool CMeshBuilder::BuildPlainExtrusion(C3DObject* obj, bool quiet)
 {
-    CArray<GLPoint>& outline = Outline(obj);
-    CArray<GLPoint>& verts = Vertices(obj);
-    CArray<int>& idx = Indices(obj);
-    CArray<MeshEdge>& edges = Edges(obj);
-    if (outline.GetSize() < 3) {
+    if (Outline(obj).GetSize() < 3) {
         if (!quiet) MeshLog("No extrusion data in object!");
         return false;
     }
-    idx.RemoveAll();
-    verts.RemoveAll();
+    CPolyTessellator tess;
+    const int holes = StartPlainExtrusion(obj, tess);
+    const bool tessellated = tess.Tessellate();
+    return FinishPlainExtrusion(obj, quiet, tess, tessellated, holes);
+}
 
-    {
-        CPolyTessellator tess;
-        tess.AddContour(outline);
-        AddDecorationHoles(obj, tess, true);
-        tess.AddHole(ShaftHole(obj));
-        if (!tess.Tessellate()) {
-            MeshLog("Extrusion Failed. tessellation error!");
-            return false;
-        }
-        tess.GetVertices(verts);
-        tess.GetIndices(idx);
-        LogTess(obj);
-        edges.RemoveAll();
-        if (!tess.GetContourEdges(idx, edges)) BuildTriangleEdges(verts.GetSize(), idx, edges);
+// The cap's polygon, for an outline of at least three points; returns the number of
+// decoration holes in it.
+int CMeshBuilder::StartPlainExtrusion(C3DObject* obj, CPolyTessellator& tess)
+{
+    Indices(obj).RemoveAll();
+    Vertices(obj).RemoveAll();
+    tess.AddContour(Outline(obj));
+    const int holes = AddDecorationHoles(obj, tess);
+    tess.AddHole(ShaftHole(obj));
+    return holes;
+}
+
+bool CMeshBuilder::FinishPlainExtrusion(C3DObject* obj, bool quiet, CPolyTessellator& tess,
+                                        bool tessellated, int holes)
+{
+    CArray<GLPoint>& verts = Vertices(obj);
+    CArray<int>& idx = Indices(obj);
+    CArray<MeshEdge>& edges = Edges(obj);
+    LogDecorationHoles(obj, holes);
+    if (!tessellated) {
+        MeshLog("Extrusion Failed. tessellation error!");
+        return false;
     }
+    tess.GetVertices(verts);
+    tess.GetIndices(idx);
+    LogTess(obj);
+    edges.RemoveAll();
+    if (!tess.GetContourEdges(idx, edges)) BuildTriangleEdges(verts.GetSize(), idx, edges);
 
     const int n = verts.GetSize();
     const int t = idx.GetSize();
@@ -227,7 +264,7 @@ bool CMeshBuilder::BuildCollarExtrusion(C3DObject* obj)
     {
         CPolyTessellator tess;
         tess.AddContour(outline);
-        AddDecorationHoles(obj, tess, true);
+        LogDecorationHoles(obj, AddDecorationHoles(obj, tess));
         const double step = 6.2831853076 / (2.0 * n);
         for (double a = 5.49778714415; a >= 0.0; a -= step) {
             m_Points1.Add(GLPoint(r * std::cos(a), r * std::sin(a), 0.0, 0.0));
@@ -303,7 +340,7 @@ bool CMeshBuilder::BuildCollarExtrusion(C3DObject* obj)
     {
         CPolyTessellator tess;
         tess.AddContour(outline);
-        AddDecorationHoles(obj, tess, true);
+        LogDecorationHoles(obj, AddDecorationHoles(obj, tess));
         tess.AddHole(shaft);
         if (!tess.Tessellate()) {
             MeshLog("Extrusion Failed. tessellation error!");

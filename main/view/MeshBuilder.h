@@ -9,6 +9,7 @@
 #include "platform/core/Array.h"
 
 class C3DObject;
+class CPolyTessellator;
 
 class CMeshBuilder {
 public:
@@ -17,6 +18,10 @@ public:
 
     // Straight prism with caps, holes and walls (a collar goes to BuildCollarExtrusion).
     bool BuildExtrusion(C3DObject* obj, bool quiet);
+    // BuildExtrusion for two objects, the meshes and log lines two calls in a row
+    // give; the caps of two plain extrusions are triangulated at the same time. True
+    // when both are built.
+    bool BuildExtrusionPair(C3DObject* first, C3DObject* second, bool quiet);
     // Walls only, for the round-gear dialog's preview.
     void BuildExtrusionNoCaps(C3DObject* obj);
     bool BuildCollarExtrusion(C3DObject* obj);
@@ -58,6 +63,9 @@ public:
 
 private:
     bool BuildPlainExtrusion(C3DObject* obj, bool quiet);
+    int StartPlainExtrusion(C3DObject* obj, CPolyTessellator& tess);
+    bool FinishPlainExtrusion(C3DObject* obj, bool quiet, CPolyTessellator& tess,
+                              bool tessellated, int holes);
     bool BuildToolBody(C3DObject* obj, double diameter, double taper, double fluteLength,
                        double bottomFlat, double cornerRadius, bool turned);
     void BuildBevel(C3DObject* obj, bool collar);

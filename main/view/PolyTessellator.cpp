@@ -6,8 +6,12 @@
 #include "main/view/MeshArrays.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <exception>
 #include <new>
+#include <system_error>
+#include <thread>
 
 CPolyTessellator::CPolyTessellator() = default;
 
@@ -133,9 +137,8 @@ void CPolyTessellator::OnError(unsigned int code, void* self)
     t->m_Error = text ? reinterpret_cast<const char*>(text) : "tessellation error";
 }
 
-bool CPolyTessellator::Tessellate()
+void CPolyTessellator::StartTessellation()
 {
-    if (m_ContourSizes.empty()) return false;
     m_Triangles.clear();
     m_PrimType = 1280;
     m_Buffered = 0;
@@ -143,12 +146,90 @@ bool CPolyTessellator::Tessellate()
     m_bError = false;
     m_Error.Empty();
     m_ContourSides.clear();
+}
+
+bool CPolyTessellator::Tessellate()
+{
+    if (m_ContourSizes.empty()) return false;
+    StartTessellation();
     if (!m_bSweepOnly &&
         tessarin::TriangulateSimpleContours(m_Store, m_ContourSizes, m_Triangles,
                                             &m_ContourSides)) {
         return true;
     }
+    return Sweep();
+}
 
+void CPolyTessellator::TessellateBoth(CPolyTessellator& first, CPolyTessellator& second,
+                                      bool& firstOk, bool& secondOk)
+{
+    CPolyTessellator* const t[2] = {&first, &second};
+    bool* const ok[2] = {&firstOk, &secondOk};
+    bool triangulate[2] = {false, false};
+    bool made[2] = {false, false};
+    for (int k = 0; k < 2; ++k) {
+        *ok[k] = false;
+        if (t[k]->m_ContourSizes.empty()) continue;
+        t[k]->StartTessellation();
+        triangulate[k] = !t[k]->m_bSweepOnly &&
+                         !tessarin::RecallSimpleContours(t[k]->m_Store, t[k]->m_ContourSizes,
+                                                         t[k]->m_Triangles, t[k]->m_ContourSides,
+                                                         made[k]);
+    }
+    auto run = [&](int k) {
+        made[k] = tessarin::TriangulateSimpleContoursOnce(t[k]->m_Store, t[k]->m_ContourSizes,
+                                                          t[k]->m_Triangles, t[k]->m_ContourSides);
+    };
+    if (triangulate[0] && triangulate[1] && &first != &second) {
+        // The helper reads and writes only the second tessellator; the results are
+        // kept afterwards, on this thread, in the order two calls would keep them.
+        // On a busy machine the helper may not have begun when this thread is done
+        // with the first: this thread then takes the second itself.
+        std::exception_ptr failed[2];
+        std::atomic<bool> taken{false};
+        auto second = [&] {
+            if (taken.exchange(true)) return;
+            try {
+                run(1);
+            } catch (...) {
+                failed[1] = std::current_exception();
+            }
+        };
+        std::thread helper;
+        try {
+            helper = std::thread(second);
+        } catch (const std::system_error&) {
+        }
+        try {
+            run(0);
+        } catch (...) {
+            failed[0] = std::current_exception();
+        }
+        if (!failed[0]) second();
+        if (helper.joinable()) helper.join();
+        for (const std::exception_ptr& e : failed) {
+            if (e) std::rethrow_exception(e);
+        }
+        for (int k = 0; k < 2; ++k) {
+            tessarin::RememberSimpleContours(t[k]->m_Store, t[k]->m_ContourSizes,
+                                             t[k]->m_Triangles, t[k]->m_ContourSides, made[k]);
+        }
+    } else {
+        for (int k = 0; k < 2; ++k) {
+            if (!triangulate[k]) continue;
+            run(k);
+            tessarin::RememberSimpleContours(t[k]->m_Store, t[k]->m_ContourSizes,
+                                             t[k]->m_Triangles, t[k]->m_ContourSides, made[k]);
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (t[k]->m_ContourSizes.empty()) continue;
+        *ok[k] = (!t[k]->m_bSweepOnly && made[k]) || t[k]->Sweep();
+    }
+}
+
+bool CPolyTessellator::Sweep()
+{
     GLUtesselator* tess = gluNewTess();
     if (!tess) return false;
     gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(&OnBegin));
@@ -229,20 +310,27 @@ bool CPolyTessellator::GetContourEdges(const CArray<int>& indices, CArray<MeshEd
     for (unsigned char m : m_ContourSides) count += (m & 1) + ((m >> 1) & 1) + ((m >> 2) & 1);
     edges.RemoveAll();
     tessarin::ReserveTotal(edges, static_cast<long long>(count));
-    MeshEdge* o = tessarin::AppendRoom(edges, count);
-    for (int rising = 1; rising >= 0; --rising) {
-        for (size_t a = 0; a < triangles; ++a) {
-            const unsigned char mask = m_ContourSides[a];
-            if (mask == 0) continue;
-            for (const auto& s : kSide) {
-                if (!(mask & (1 << s[2]))) continue;
-                const int i1 = tri[3 * a + static_cast<size_t>(s[0])];
-                const int i2 = tri[3 * a + static_cast<size_t>(s[1])];
-                if ((i1 < i2) != (rising == 1)) continue;
-                *o++ = MeshEdge{i1, i2, static_cast<int>(a), static_cast<int>(a)};
+    MeshEdge* const first = tessarin::AppendRoom(edges, count);
+    // One pass: the rising sides from the front, the falling ones from the back, whose
+    // run is then turned round into the order found.
+    MeshEdge* rising = first;
+    MeshEdge* falling = first + count;
+    for (size_t a = 0; a < triangles; ++a) {
+        const unsigned char mask = m_ContourSides[a];
+        if (mask == 0) continue;
+        for (const auto& s : kSide) {
+            if (!(mask & (1 << s[2]))) continue;
+            const int i1 = tri[3 * a + static_cast<size_t>(s[0])];
+            const int i2 = tri[3 * a + static_cast<size_t>(s[1])];
+            const MeshEdge e{i1, i2, static_cast<int>(a), static_cast<int>(a)};
+            if (i1 < i2) {
+                *rising++ = e;
+            } else {
+                *--falling = e;
             }
         }
     }
+    std::reverse(falling, first + count);
     tessarin::NormalGrowth(edges);
     return true;
 }

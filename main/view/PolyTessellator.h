@@ -21,6 +21,11 @@ public:
     bool AddContour(const CArray<GLPoint>& outline);
     bool AddHole(const CArray<GLPoint>& contour);
     bool Tessellate();
+    // Tessellate for two polygons, the second's triangulation on a thread of its own
+    // while this one does the first's: the triangles two calls in a row give. Each
+    // result as Tessellate returns it.
+    static void TessellateBoth(CPolyTessellator& first, CPolyTessellator& second, bool& firstOk,
+                               bool& secondOk);
     bool GetVertices(CArray<GLPoint>& out);
     bool GetIndices(CArray<int>& out);
 
@@ -44,6 +49,8 @@ public:
 
 private:
     bool StoreContour(const CArray<GLPoint>& points, bool wantClockwise);
+    void StartTessellation();
+    bool Sweep();
     void Discard();
 
     static void OnBegin(unsigned int type, void* self);

@@ -43,6 +43,25 @@ meshcheck::Coverage Face(C3DObject* gear, bool sweep, bool* crossings)
     return meshcheck::CoverageOf(v, idx);
 }
 
+// Outline, spoke windows, shaft hole and the extruded mesh with its edges, bit for bit.
+std::uint64_t MeshHash(C3DObject* gear)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const auto& a) {
+        const auto* b = reinterpret_cast<const unsigned char*>(a.GetData());
+        const size_t n = sizeof(*a.GetData()) * static_cast<size_t>(a.GetSize());
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    mix(gear->m_Outline);
+    for (int i = 0; gear->m_Contours.GetPolyline(i)->GetSize() > 0; ++i)
+        mix(*gear->m_Contours.GetPolyline(i));
+    mix(gear->m_Outline2);
+    mix(gear->m_Vertices);
+    mix(gear->m_Indices);
+    mix(gear->m_Edges);
+    return h;
+}
+
 }  // namespace
 
 TEST_F(GearFaceTessellation, ConstrainedTriangulationCoversWhatTheSweepCovers)
@@ -152,20 +171,47 @@ TEST_F(GearFaceTessellation, RegeneratedPairsStayBitForBit)
         for (int build = 0; build < 2; ++build) {
             ASSERT_TRUE(mesh.BuildExtrusion(gear.get(), true));
             tessarin::TakeMeshLog();
-            std::uint64_t h = 1469598103934665603ull;
-            auto mix = [&h](const auto& a) {
-                const auto* b = reinterpret_cast<const unsigned char*>(a.GetData());
-                const size_t n = sizeof(*a.GetData()) * static_cast<size_t>(a.GetSize());
-                for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-            };
-            mix(gear->m_Outline);
-            for (int i = 0; gear->m_Contours.GetPolyline(i)->GetSize() > 0; ++i)
-                mix(*gear->m_Contours.GetPolyline(i));
-            mix(gear->m_Outline2);
-            mix(gear->m_Vertices);
-            mix(gear->m_Indices);
-            mix(gear->m_Edges);
-            EXPECT_EQ(h, c.hash);
+            EXPECT_EQ(MeshHash(gear.get()), c.hash);
         }
+    }
+}
+
+// A change of pressure angle reshapes every tooth of the designer's 100 and 20 tooth
+// pair, so neither cap can come from an earlier triangulation: each keystroke's pair,
+// hashed bit for bit per gear, built as the designer builds it (the caps side by side)
+// and then one gear after the other from the kept triangulations.
+TEST_F(GearFaceTessellation, ReshapedPairsStayBitForBit)
+{
+    struct Case {
+        double pressureAngle;
+        std::uint64_t wheel, pinion;
+    };
+    const Case cases[] = {
+        {14.5, 17362035970521854652ull, 10596416691785337871ull},
+        {20.001, 1609700020052810944ull, 16612099059242691371ull},
+        {20.002, 8701013808379188112ull, 8968650233361645780ull},
+        {25.0, 13305406670765348887ull, 3386777286296965687ull},
+    };
+    CMeshBuilder mesh;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "pressure angle " << c.pressureAngle);
+        GearSpec w = Spec(100, 2);
+        GearSpec p = Spec(20, 2);
+        w.pressureAngle = p.pressureAngle = c.pressureAngle;
+        gearpairtest::Pair pair(w, p);
+        pair.wheel->m_Thickness = pair.pinion->m_Thickness = 10.0;
+        pair.Generate(true);
+        for (C3DObject* g : {pair.wheel.get(), pair.pinion.get()}) {
+            tessarin::SetObjectDecoration(*g, tessarin::DecorationSettings());
+            m_Decorate.DecorateObject(g);
+        }
+        ASSERT_TRUE(mesh.BuildExtrusionPair(pair.wheel.get(), pair.pinion.get(), true));
+        EXPECT_EQ(MeshHash(pair.wheel.get()), c.wheel);
+        EXPECT_EQ(MeshHash(pair.pinion.get()), c.pinion);
+        ASSERT_TRUE(mesh.BuildExtrusion(pair.wheel.get(), true));
+        ASSERT_TRUE(mesh.BuildExtrusion(pair.pinion.get(), true));
+        tessarin::TakeMeshLog();
+        EXPECT_EQ(MeshHash(pair.wheel.get()), c.wheel);
+        EXPECT_EQ(MeshHash(pair.pinion.get()), c.pinion);
     }
 }

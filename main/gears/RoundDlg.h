@@ -131,6 +131,8 @@ private:
     void AddToProject(C3DObject*& gear);
     // Name and mesh by gear kind; bevels by the bevel mesh unless asked for extrusion.
     void NameAndMesh(C3DObject* gear, bool bevelMesh);
+    // NameAndMesh of both without the bevel mesh.
+    void NameAndMeshPair(C3DObject* wheel, C3DObject* pinion);
     // The other pitch edit while one is being rewritten.
     bool m_bPitchGuard = false;
 };

@@ -69,6 +69,21 @@ void CRoundDlg::NameAndMesh(C3DObject* gear, bool bevelMesh)
     }
 }
 
+void CRoundDlg::NameAndMeshPair(C3DObject* wheel, C3DObject* pinion)
+{
+    // Twisted gears have a mesh of their own; every other kind is a plain
+    // extrusion here, and a pair of those is triangulated at once.
+    auto plain = [](C3DObject* g) { return GearKind(g) < 1 || GearKind(g) > 3; };
+    if (!plain(wheel) || !plain(pinion)) {
+        NameAndMesh(wheel, false);
+        NameAndMesh(pinion, false);
+        return;
+    }
+    for (C3DObject* g : {wheel, pinion})
+        if (GearKind(g) == 4) g->m_Name = "Bevel";
+    m_MeshBuilder.BuildExtrusionPair(wheel, pinion, false);
+}
+
 void CRoundDlg::AddToProject(C3DObject*& gear)
 {
     auto& host = tessarin::Host();
@@ -120,14 +135,12 @@ void CRoundDlg::AddKeptPairsToProject()
         wheel->m_Position = at;
         wheel->m_Name = "Spur";
         wheel->m_Position.z = FaceWidth(wheel) * 1.5 * i;
-        NameAndMesh(wheel, false);
-        host.ShowProgress(i + 1, -1);
-
         pinion->m_Position = wheel->m_Position;
         pinion->m_Position.x += PitchRadius(wheel) + PitchRadius(pinion);
         at = pinion->m_Position;
         pinion->m_Name = "Spur";
-        NameAndMesh(pinion, false);
+        NameAndMeshPair(wheel, pinion);
+        host.ShowProgress(i + 1, -1);
 
         if (i == 0)
             db->StartPlaceObject(wheel);

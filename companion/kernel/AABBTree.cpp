@@ -191,19 +191,7 @@ unsigned int AABBTree::InsertParticle(std::vector<double>& lower, std::vector<do
     n.ref.leafId = id;
     InsertLeaf(id);
     m_leaves.push_back(id);
-    const unsigned int position = static_cast<unsigned int>(m_leaves.size() - 1);
-    m_nodes[id].position = position;
-    // The index follows the leaves in place: sorting it again for each
-    // element that is filed again made large imports quadratic.
-    if (!m_lookupIndex.empty()) {
-        if (m_lookupIndex.size() == position) {
-            const std::pair<unsigned int, unsigned int> entry(id, position);
-            m_lookupIndex.insert(
-                std::lower_bound(m_lookupIndex.begin(), m_lookupIndex.end(), entry), entry);
-        } else {
-            m_lookupIndex.clear();
-        }
-    }
+    m_nodes[id].position = static_cast<unsigned int>(m_leaves.size() - 1);
     return id;
 }
 
@@ -219,8 +207,7 @@ void AABBTree::ReserveLeaves(unsigned int leaves)
 bool AABBTree::UpdateParticle(unsigned int id, std::vector<double>& lower,
                               std::vector<double>& upper)
 {
-    if (m_leaves.empty()) return false;
-    if (FindLeaf(id) < 0) return false;
+    if (!IsLeafInTree(id)) return false;
     // A wrong length used to end the process; the caller keeps its old box.
     if (lower.size() != m_dimension || upper.size() != m_dimension) {
         Report("[ERROR]: Dimensionality mismatch!");
@@ -247,16 +234,42 @@ bool AABBTree::UpdateParticle(unsigned int id, std::vector<double>& lower,
 
 void AABBTree::RemoveParticle(unsigned int id)
 {
-    const long hit = FindLeaf(id);
-    if (hit < 0) return;
-    const unsigned int p = m_lookupIndex[static_cast<size_t>(hit)].second;
+    if (!IsLeafInTree(id)) return;
+    const unsigned int slot = m_nodes[id].position;
     RemoveLeaf(id);
     FreeNode(id);
-    for (size_t i = p + 1; i < m_leaves.size(); ++i) --m_nodes[m_leaves[i]].position;
-    m_leaves.erase(m_leaves.begin() + p);
-    m_lookupIndex.erase(m_lookupIndex.begin() + hit);
-    for (auto& entry : m_lookupIndex)
-        if (entry.second > p) --entry.second;
+    m_leaves[slot] = NULL_NODE;
+    if (m_removed.empty() || slot < m_firstGap) m_firstGap = slot;
+    m_removed.emplace_back(id, slot);
+    // Closing the gaps once half the slots are empty keeps the list in
+    // proportion to the tree at a constant cost per removal.
+    if (m_removed.size() > m_leaves.size() / 2) CloseLeafGaps();
+}
+
+void AABBTree::CloseLeafGaps() const
+{
+    if (m_removed.empty()) return;
+    const size_t first = m_firstGap;
+    // A leaf's position when it left is its slot less the gaps made before it
+    // below its slot: counted with a Fenwick tree over the slots from first on.
+    std::vector<unsigned int> below(m_leaves.size() - first + 1, 0);
+    for (const auto& [id, slot] : m_removed) {
+        const size_t at = slot - first + 1;
+        unsigned int earlier = 0;
+        for (size_t i = at - 1; i > 0; i &= i - 1) earlier += below[i];
+        for (size_t i = at; i < below.size(); i += i & (~i + 1)) ++below[i];
+        // A node filed again as a leaf takes its new position below.
+        if (!IsLeafInTree(id)) m_nodes[id].position = slot - earlier;
+    }
+    size_t to = first;
+    for (size_t from = first; from < m_leaves.size(); ++from) {
+        const unsigned int id = m_leaves[from];
+        if (id == NULL_NODE) continue;
+        m_nodes[id].position = static_cast<unsigned int>(to);
+        m_leaves[to++] = id;
+    }
+    m_leaves.resize(to);
+    m_removed.clear();
 }
 
 void AABBTree::InsertLeaf(unsigned int leaf)
@@ -451,48 +464,23 @@ bool AABBTree::MinimumImage(std::vector<double>& separation, std::vector<double>
 
 const AABB& AABBTree::GetAABB(unsigned int id)
 {
-    for (unsigned int leaf : m_leaves) {
-        if (leaf == id) return m_nodes[id].aabb;
-    }
+    if (IsLeafInTree(id)) return m_nodes[id].aabb;
     m_nullAABB = AABB();
     return m_nullAABB;
 }
 
 ElementRef& AABBTree::GetElementRef(unsigned int id)
 {
-    const long hit = FindLeaf(id);
-    if (hit >= 0) return m_nodes[id].ref;
+    if (IsLeafInTree(id)) return m_nodes[id].ref;
     m_nullRef.valid = false;
     return m_nullRef;
 }
 
-void AABBTree::BuildLookupIndex()
+// Free nodes have height -1 and inner nodes children, so this is exactly
+// membership of the leaf list; loading refuses any pool where it is not.
+bool AABBTree::IsLeafInTree(unsigned int id) const
 {
-    m_lookupIndex.clear();
-    m_lookupIndex.reserve(m_leaves.size());
-    for (unsigned int i = 0; i < m_leaves.size(); ++i) m_lookupIndex.emplace_back(m_leaves[i], i);
-    std::sort(m_lookupIndex.begin(), m_lookupIndex.end());
-}
-
-long AABBTree::FindLeaf(unsigned int id)
-{
-    if (m_lookupIndex.empty()) BuildLookupIndex();
-    if (m_lookupIndex.empty()) return -1;
-    size_t low = 0;
-    size_t high = m_lookupIndex.size() - 1;
-    for (;;) {
-        const size_t mid = low + (high - low) / 2;
-        const unsigned int at = m_lookupIndex[mid].first;
-        if (at == id) return static_cast<long>(mid);
-        if (high - low > 1) {
-            if (at < id)
-                low = mid;
-            else
-                high = mid;
-            continue;
-        }
-        return m_lookupIndex[high].first == id ? static_cast<long>(high) : -1;
-    }
+    return id < m_nodes.size() && m_nodes[id].height == 0 && m_nodes[id].left == NULL_NODE;
 }
 
 void AABBTree::Serialize(CArchive& ar)
@@ -505,6 +493,7 @@ void AABBTree::Serialize(CArchive& ar)
 
 void AABBTree::Store(CArchive& ar)
 {
+    CloseLeafGaps();
     ar << kVersionMarker << static_cast<int>(m_root) << static_cast<int>(m_nodeCount)
        << static_cast<int>(m_nodeCapacity);
     for (Node& n : m_nodes) {
@@ -655,7 +644,7 @@ void AABBTree::Load(CArchive& ar)
     m_negMinImage = std::move(limits[1]);
     m_posMinImage = std::move(limits[2]);
     m_leaves = std::move(leaves);
-    m_lookupIndex.clear();
+    m_removed.clear();
     ResolveElementRefs();
 }
 

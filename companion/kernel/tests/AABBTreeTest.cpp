@@ -485,3 +485,81 @@ TEST(ZarnAABBTree, ReservedRoomBuildsTheSameTreeByteForByte)
         EXPECT_EQ(Ids(plain.Query(box)), Ids(reserved.Query(box)));
     }
 }
+
+// Leaves removed one by one, thousands of them, between insertions that reuse
+// their ids, updates, queries and saves. The tree that is asked for a position
+// after every step must agree with the one that is asked only now and then:
+// dense positions in insertion order, the same answers in the same order and
+// the same stream. The stream's hash was taken when every removal renumbered
+// the later leaves at once.
+TEST(ZarnAABBTree, ManyRemovalsKeepPositionsAnswersAndStream)
+{
+    AABBTree lazy(2, 0.05, 100), eager(2, 0.05, 100);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> pos(0, 1000), ext(0, 20);
+    std::vector<unsigned int> order;  // live leaves in insertion order
+    auto insert = [&](int step) {
+        const double x = pos(rng), y = pos(rng), w = ext(rng), h = ext(rng);
+        const unsigned int id = Insert(lazy, x, y, x + w, y + h, Ref(step, step % 7));
+        ASSERT_EQ(Insert(eager, x, y, x + w, y + h, Ref(step, step % 7)), id);
+        order.push_back(id);
+    };
+    auto expectSame = [&](const char* when) {
+        ASSERT_EQ(lazy.GetLeafCount(), order.size()) << when;
+        for (size_t i = 0; i < order.size(); ++i)
+            ASSERT_EQ(lazy.GetPosition(order[i]), i) << when << " leaf " << order[i];
+        std::vector<unsigned int> visited;
+        lazy.ForEachLeafRef([&](ElementRef& r) { visited.push_back(r.leafId); });
+        EXPECT_EQ(visited, order) << when;
+        EXPECT_TRUE(Save(lazy) == Save(eager)) << when;
+        ExpectSound(lazy);
+    };
+    for (int i = 0; i < 3000; ++i) insert(i);
+    std::uint64_t hash = 1469598103934665603ull;
+    for (int step = 0; step < 4000; ++step) {
+        const int op = static_cast<int>(rng() % 20);
+        if (op < 3 || order.size() < 10) {
+            insert(3000 + step);
+        } else if (op == 3) {
+            const size_t k = rng() % order.size();
+            const double x = pos(rng), y = pos(rng);
+            std::vector<double> lo{x, y}, hi{x + 5, y + 5}, lo2 = lo, hi2 = hi;
+            ASSERT_TRUE(lazy.UpdateParticle(order[k], lo, hi));
+            ASSERT_TRUE(eager.UpdateParticle(order[k], lo2, hi2));
+        } else if (op == 4) {
+            const double x = pos(rng), y = pos(rng);
+            const AABB q = Box(x, y, x + 60, y + 60);
+            ASSERT_EQ(Ids(lazy.Query(q)), Ids(eager.Query(q))) << "step " << step;
+        } else {
+            // Mostly from the front, where the old renumbering cost the most.
+            const size_t k = op < 12 ? rng() % std::min<size_t>(order.size(), 20)
+                                     : rng() % order.size();
+            const unsigned int id = order[k];
+            lazy.RemoveParticle(id);
+            eager.RemoveParticle(id);
+            order.erase(order.begin() + static_cast<std::ptrdiff_t>(k));
+            EXPECT_FALSE(lazy.GetElementRef(id).valid);
+            std::vector<double> lo{0, 0}, hi{1, 1};
+            EXPECT_FALSE(lazy.UpdateParticle(id, lo, hi));
+            lazy.RemoveParticle(id);  // again: nothing happens
+        }
+        eager.GetNode(0);  // closes its gaps at once
+        if (step % 500 == 499) {
+            expectSame("checkpoint");
+            for (BYTE c : Save(lazy)) hash = (hash ^ c) * 1099511628211ull;
+        }
+    }
+    // Down to nothing and up again.
+    while (!order.empty()) {
+        const size_t k = rng() % order.size();
+        lazy.RemoveParticle(order[k]);
+        eager.RemoveParticle(order[k]);
+        eager.GetNode(0);  // closes its gaps at once
+        order.erase(order.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    EXPECT_EQ(lazy.GetRoot(), NULL_NODE);
+    for (int i = 0; i < 50; ++i) insert(9000 + i);
+    expectSame("emptied and refilled");
+    for (BYTE c : Save(lazy)) hash = (hash ^ c) * 1099511628211ull;
+    EXPECT_EQ(hash, 13830739815036973297ull);
+}

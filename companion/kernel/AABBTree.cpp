@@ -1,6 +1,7 @@
 #include "companion/kernel/AABBTree.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -98,14 +99,29 @@ double MergedPerimeter(const AABB& a, const AABB& b)
 }
 }  // namespace
 
-AABB Merge(const AABB& a, const AABB& b)
+namespace {
+// Merge, inlined where the tree climbs.
+inline void MergeInto(AABB& m, const AABB& a, const AABB& b)
 {
-    AABB m;
     for (int i = 0; i < 2; ++i) {
         m.lowerBound[i] = std::min(a.lowerBound[i], b.lowerBound[i]);
         m.upperBound[i] = std::max(a.upperBound[i], b.upperBound[i]);
     }
-    m.Refresh();
+    m.surfaceArea = 2.0 * ((m.upperBound[0] - m.lowerBound[0]) + (m.upperBound[1] - m.lowerBound[1]));
+    for (int i = 0; i < 2; ++i)
+        m.centre[i] = m.lowerBound[i] + 0.5 * (m.upperBound[i] - m.lowerBound[i]);
+}
+
+bool SameBits(const AABB& a, const AABB& b)
+{
+    return std::memcmp(&a, &b, sizeof(AABB)) == 0;
+}
+}  // namespace
+
+AABB Merge(const AABB& a, const AABB& b)
+{
+    AABB m;
+    MergeInto(m, a, b);
     return m;
 }
 
@@ -160,6 +176,10 @@ void AABBTree::FreeNode(unsigned int id)
 {
     m_nodes[id].next = m_freeList;
     m_nodes[id].height = -1;
+    if (m_nodes[id].leaning) {
+        m_nodes[id].leaning = false;
+        --m_leaningCount;
+    }
     m_freeList = id;
     --m_nodeCount;
 }
@@ -302,7 +322,7 @@ void AABBTree::InsertLeaf(unsigned int leaf)
     const unsigned int newParent = AllocateNode();  // may move the pool
     Node& np = m_nodes[newParent];
     np.parent = oldParent;
-    np.aabb = Merge(leafBox, m_nodes[sibling].aabb);
+    MergeInto(np.aabb, leafBox, m_nodes[sibling].aabb);
     np.height = m_nodes[sibling].height + 1;
     if (oldParent != NULL_NODE) {
         if (m_nodes[oldParent].left == sibling)
@@ -316,18 +336,51 @@ void AABBTree::InsertLeaf(unsigned int leaf)
     np.right = leaf;
     m_nodes[sibling].parent = newParent;
     m_nodes[leaf].parent = newParent;
-    RefitFrom(m_nodes[leaf].parent);
+    // The old parent saw the sibling, not this new node.
+    RefitFrom(m_nodes[leaf].parent, false);
 }
 
-void AABBTree::RefitFrom(unsigned int index)
+// Climbs from index to the root, balancing and refitting each node. Once a
+// node comes out with the height and box its parent last saw, nothing above
+// can change unless a node there leans: the climb stops.
+void AABBTree::RefitFrom(unsigned int index, bool parentSawNode)
 {
     while (index != NULL_NODE) {
-        index = Balance(index);
-        Node& n = m_nodes[index];
+        const int seenHeight = m_nodes[index].height;
+        const AABB seenBox = m_nodes[index].aabb;
+        const unsigned int at = Balance(index);
+        Node& n = m_nodes[at];
         n.height = 1 + std::max(m_nodes[n.left].height, m_nodes[n.right].height);
-        n.aabb = Merge(m_nodes[n.left].aabb, m_nodes[n.right].aabb);
+        MergeInto(n.aabb, m_nodes[n.left].aabb, m_nodes[n.right].aabb);
+        NoteLeaning(at);
+        if (at != index) NoteLeaning(index);
+        if (parentSawNode && m_boxesMerged && n.height == seenHeight &&
+            SameBits(n.aabb, seenBox) && !AnyLeaningFrom(n.parent))
+            return;
+        parentSawNode = true;
         index = n.parent;
     }
+}
+
+void AABBTree::NoteLeaning(unsigned int id)
+{
+    Node& n = m_nodes[id];
+    const bool leaning = !n.IsLeaf() && n.height >= 2 &&
+                         std::abs(m_nodes[n.right].height - m_nodes[n.left].height) > 1;
+    if (leaning == n.leaning) return;
+    n.leaning = leaning;
+    if (leaning)
+        ++m_leaningCount;
+    else
+        --m_leaningCount;
+}
+
+bool AABBTree::AnyLeaningFrom(unsigned int id) const
+{
+    if (m_leaningCount == 0) return false;
+    for (; id != NULL_NODE; id = m_nodes[id].parent)
+        if (m_nodes[id].leaning) return true;
+    return false;
 }
 
 void AABBTree::RemoveLeaf(unsigned int leaf)
@@ -347,7 +400,7 @@ void AABBTree::RemoveLeaf(unsigned int leaf)
             m_nodes[grandParent].right = sibling;
         m_nodes[sibling].parent = grandParent;
         FreeNode(parent);
-        RefitFrom(grandParent);
+        RefitFrom(grandParent, true);
     } else {
         m_root = sibling;
         m_nodes[sibling].parent = NULL_NODE;
@@ -391,8 +444,8 @@ unsigned int AABBTree::RotateUp(unsigned int a, bool rightHigh)
     nu.right = kept;
     (rightHigh ? na.right : na.left) = handed;
     m_nodes[handed].parent = a;
-    na.aabb = Merge(m_nodes[stay].aabb, m_nodes[handed].aabb);
-    nu.aabb = Merge(na.aabb, m_nodes[kept].aabb);
+    MergeInto(na.aabb, m_nodes[stay].aabb, m_nodes[handed].aabb);
+    MergeInto(nu.aabb, na.aabb, m_nodes[kept].aabb);
     na.height = 1 + std::max(height(stay), height(handed));
     nu.height = 1 + std::max(na.height, height(kept));
     return up;
@@ -631,8 +684,24 @@ void AABBTree::Load(CArchive& ar)
             node.ref.valid = false;
         node.ref.element = element;
     }
+    unsigned int leaningCount = 0;
+    bool boxesMerged = true;
+    for (unsigned int id = 0; id < n; ++id) {
+        Node& node = nodes[id];
+        node.leaning = false;
+        if (seen[id] == unseen || seen[id] == isFree || node.IsLeaf()) continue;
+        const Node& l = nodes[node.left];
+        const Node& r = nodes[node.right];
+        node.leaning = node.height >= 2 && std::abs(r.height - l.height) > 1;
+        leaningCount += node.leaning ? 1 : 0;
+        AABB merged;
+        MergeInto(merged, l.aabb, r.aabb);
+        if (!SameBits(merged, node.aabb)) boxesMerged = false;
+    }
     m_root = root;
     m_nodes = std::move(nodes);
+    m_leaningCount = leaningCount;
+    m_boxesMerged = boxesMerged;
     m_nodeCount = nodeCount;
     m_nodeCapacity = n;
     m_freeList = freeList;

@@ -51,6 +51,9 @@ struct Node {
     unsigned int right = NULL_NODE;
     int height = -1;
     unsigned int position = 0;
+    // An inner node whose children differ in height by more than one: the
+    // next refit through it rotates. Derived from the heights, never stored.
+    bool leaning = false;
     ElementRef ref;
 
     bool IsLeaf() const { return left == NULL_NODE; }
@@ -124,7 +127,9 @@ private:
     void RemoveLeaf(unsigned int leaf);
     unsigned int Balance(unsigned int node);
     unsigned int RotateUp(unsigned int node, bool rightHigh);
-    void RefitFrom(unsigned int node);
+    void RefitFrom(unsigned int node, bool parentSawNode);
+    void NoteLeaning(unsigned int node);
+    bool AnyLeaningFrom(unsigned int node) const;
     std::vector<unsigned int> QueryLeaves(unsigned int excluded, const AABB& box) const;
     bool MinimumImage(std::vector<double>& separation, std::vector<double>& shift) const;
     bool IsLeafInTree(unsigned int id) const;
@@ -142,6 +147,11 @@ private:
     unsigned int m_nodeCount = 0;
     unsigned int m_nodeCapacity = 0;
     unsigned int m_freeList = NULL_NODE;
+    unsigned int m_leaningCount = 0;
+    // Every inner box is the merge of its children's, as the tree's own edits
+    // leave it; a loaded pool may hold others, and a refit then always climbs
+    // to the root, as it would rewrite each one it passes.
+    bool m_boxesMerged = true;
     unsigned int m_dimension = 2;
     bool m_isPeriodic = false;
     double m_skinThickness = 0.05;

@@ -387,9 +387,14 @@ void VCadObject::RebuildLine()
     nodes.reserve(nodes.size() + 5);
     nodes.emplace_back(points[0].point, nodeStart);
     nodes.emplace_back(points[1].point, nodeEnd);
-    nodes.emplace_back(GetMidPoint(), nodeMid);
-    nodes.emplace_back(GetQuarterPoint(), nodeQuarter);
-    nodes.emplace_back(GetThreeQuarterPoint(), nodeQuarter);
+    // LinePointAtFraction's sums, with the direction and length taken once.
+    const GLPoint s = points[0].point, e = points[1].point;
+    GLPoint unit = e - s;
+    unit.Normalize();
+    const double length = s.Distance2D(e);
+    nodes.emplace_back(s + (length * 0.5) * unit, nodeMid);
+    nodes.emplace_back(s + (length * 0.25) * unit, nodeQuarter);
+    nodes.emplace_back(s + (length * 0.75) * unit, nodeQuarter);
 }
 
 void VCadObject::RebuildBezier()

@@ -689,7 +689,7 @@ void AABBTree::Load(CArchive& ar)
     for (unsigned int id = 0; id < n; ++id) {
         Node& node = nodes[id];
         node.leaning = false;
-        if (seen[id] == unseen || seen[id] == isFree || node.IsLeaf()) continue;
+        if (seen[id] != inTree || node.IsLeaf()) continue;
         const Node& l = nodes[node.left];
         const Node& r = nodes[node.right];
         node.leaning = node.height >= 2 && std::abs(r.height - l.height) > 1;

@@ -439,6 +439,36 @@ TEST(ZarnAABBTree, DamagedBlocksRaiseAndLeaveTheTreeAlone)
     EXPECT_EQ(t.GetLeafCount(), 3u);
 }
 
+// A loaded pool whose root box is not the merge of its children's (written
+// by hand or by another program): the first insertion's refit climbs to the
+// root and rewrites it, as it always did, though nothing on the way changed.
+TEST(ZarnAABBTree, LoadedUnmergedBoxIsRewrittenByTheNextRefit)
+{
+    AABBTree src(2, 0.05, 3);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> pos(0, 500);
+    std::vector<std::pair<double, double>> corners;
+    for (int i = 0; i < 40; ++i) {
+        const double x = pos(rng), y = pos(rng);
+        corners.emplace_back(x, y);
+        Insert(src, x, y, x + 20, y + 20, Ref(0, i));
+    }
+    const std::vector<BYTE> good = Save(src);
+    std::vector<BYTE> wide = good;
+    const double far = -1000.0;
+    std::memcpy(&wide[16 + src.GetRoot() * 120 + 8], &far, 8);  // the root's lower x
+    AABBTree plain(2, 0.05, 3), widened(2, 0.05, 3);
+    Load(plain, good);
+    Load(widened, wide);
+    ASSERT_EQ(widened.GetNode(widened.GetRoot()).aabb.lowerBound[0], far);
+    // A small box well inside a leaf grows nothing on its way up.
+    const auto [x, y] = corners[17];
+    Insert(plain, x + 5, y + 5, x + 6, y + 6, Ref(1, 0));
+    Insert(widened, x + 5, y + 5, x + 6, y + 6, Ref(1, 0));
+    EXPECT_TRUE(Save(widened) == Save(plain));
+    ExpectSound(widened);
+}
+
 }  // namespace
 
 // Room taken ahead, at the start and again part way, leaves the tree as the plain

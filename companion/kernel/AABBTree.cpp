@@ -340,6 +340,27 @@ void AABBTree::InsertLeaf(unsigned int leaf)
     RefitFrom(m_nodes[leaf].parent, false);
 }
 
+inline void AABBTree::NoteLeaning(unsigned int id)
+{
+    Node& n = m_nodes[id];
+    const bool leaning = !n.IsLeaf() && n.height >= 2 &&
+                         std::abs(m_nodes[n.right].height - m_nodes[n.left].height) > 1;
+    if (leaning == n.leaning) return;
+    n.leaning = leaning;
+    if (leaning)
+        ++m_leaningCount;
+    else
+        --m_leaningCount;
+}
+
+inline bool AABBTree::AnyLeaningFrom(unsigned int id) const
+{
+    if (m_leaningCount == 0) return false;
+    for (; id != NULL_NODE; id = m_nodes[id].parent)
+        if (m_nodes[id].leaning) return true;
+    return false;
+}
+
 // Climbs from index to the root, balancing and refitting each node. Once a
 // node comes out with the height and box its parent last saw, nothing above
 // can change unless a node there leans: the climb stops.
@@ -360,27 +381,6 @@ void AABBTree::RefitFrom(unsigned int index, bool parentSawNode)
         parentSawNode = true;
         index = n.parent;
     }
-}
-
-void AABBTree::NoteLeaning(unsigned int id)
-{
-    Node& n = m_nodes[id];
-    const bool leaning = !n.IsLeaf() && n.height >= 2 &&
-                         std::abs(m_nodes[n.right].height - m_nodes[n.left].height) > 1;
-    if (leaning == n.leaning) return;
-    n.leaning = leaning;
-    if (leaning)
-        ++m_leaningCount;
-    else
-        --m_leaningCount;
-}
-
-bool AABBTree::AnyLeaningFrom(unsigned int id) const
-{
-    if (m_leaningCount == 0) return false;
-    for (; id != NULL_NODE; id = m_nodes[id].parent)
-        if (m_nodes[id].leaning) return true;
-    return false;
 }
 
 void AABBTree::RemoveLeaf(unsigned int leaf)

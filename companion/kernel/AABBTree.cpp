@@ -100,7 +100,8 @@ double MergedPerimeter(const AABB& a, const AABB& b)
 }  // namespace
 
 namespace {
-// Merge, inlined where the tree climbs.
+// Merge, inlined where the tree climbs: the bounds, then Refresh's sums as
+// Refresh writes them.
 inline void MergeInto(AABB& m, const AABB& a, const AABB& b)
 {
     for (int i = 0; i < 2; ++i) {

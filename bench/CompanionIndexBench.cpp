@@ -263,6 +263,41 @@ void BM_RtreeBoxUpdate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
+// Deleting a tenth of the drawing's elements one by one, oldest first.
+void BM_AABBTreeRemove(benchmark::State& state)
+{
+    std::vector<double> lo, hi;
+    for (auto _ : state) {
+        state.PauseTiming();
+        aabb::AABBTree tree(2, 0.05, 100);
+        std::vector<unsigned int> ids;
+        for (const Segment& s : Segments()) {
+            Bounds(s, lo, hi);
+            ids.push_back(tree.InsertParticle(lo, hi, {}));
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < kCount / 10; ++i) tree.RemoveParticle(ids[static_cast<size_t>(i)]);
+        benchmark::DoNotOptimize(tree.GetLeafCount());
+    }
+    state.SetItemsProcessed(state.iterations() * (kCount / 10));
+}
+
+void BM_RtreeBoxRemove(benchmark::State& state)
+{
+    std::vector<BoxValue> values;
+    unsigned int id = 0;
+    for (const Segment& s : Segments()) values.push_back({Box(s), id++});
+    for (auto _ : state) {
+        state.PauseTiming();
+        bgi::rtree<BoxValue, bgi::rstar<16>> tree;
+        for (const BoxValue& v : values) tree.insert(v);
+        state.ResumeTiming();
+        for (int i = 0; i < kCount / 10; ++i) tree.remove(values[static_cast<size_t>(i)]);
+        benchmark::DoNotOptimize(tree.size());
+    }
+    state.SetItemsProcessed(state.iterations() * (kCount / 10));
+}
+
 void BM_AABBTreeQuery(benchmark::State& state)
 {
     std::vector<unsigned int> ids;
@@ -307,5 +342,7 @@ BENCHMARK(BM_AABBTreeInsert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtreeBoxInsert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AABBTreeUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtreeBoxUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AABBTreeRemove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RtreeBoxRemove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AABBTreeQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtreeBoxQuery)->Unit(benchmark::kMillisecond);

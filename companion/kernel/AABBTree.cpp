@@ -1,6 +1,7 @@
 #include "companion/kernel/AABBTree.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -98,14 +99,30 @@ double MergedPerimeter(const AABB& a, const AABB& b)
 }
 }  // namespace
 
-AABB Merge(const AABB& a, const AABB& b)
+namespace {
+// Merge, inlined where the tree climbs: the bounds, then Refresh's sums as
+// Refresh writes them.
+inline void MergeInto(AABB& m, const AABB& a, const AABB& b)
 {
-    AABB m;
     for (int i = 0; i < 2; ++i) {
         m.lowerBound[i] = std::min(a.lowerBound[i], b.lowerBound[i]);
         m.upperBound[i] = std::max(a.upperBound[i], b.upperBound[i]);
     }
-    m.Refresh();
+    m.surfaceArea = 2.0 * ((m.upperBound[0] - m.lowerBound[0]) + (m.upperBound[1] - m.lowerBound[1]));
+    for (int i = 0; i < 2; ++i)
+        m.centre[i] = m.lowerBound[i] + 0.5 * (m.upperBound[i] - m.lowerBound[i]);
+}
+
+bool SameBits(const AABB& a, const AABB& b)
+{
+    return std::memcmp(&a, &b, sizeof(AABB)) == 0;
+}
+}  // namespace
+
+AABB Merge(const AABB& a, const AABB& b)
+{
+    AABB m;
+    MergeInto(m, a, b);
     return m;
 }
 
@@ -160,6 +177,10 @@ void AABBTree::FreeNode(unsigned int id)
 {
     m_nodes[id].next = m_freeList;
     m_nodes[id].height = -1;
+    if (m_nodes[id].leaning) {
+        m_nodes[id].leaning = false;
+        --m_leaningCount;
+    }
     m_freeList = id;
     --m_nodeCount;
 }
@@ -191,19 +212,7 @@ unsigned int AABBTree::InsertParticle(std::vector<double>& lower, std::vector<do
     n.ref.leafId = id;
     InsertLeaf(id);
     m_leaves.push_back(id);
-    const unsigned int position = static_cast<unsigned int>(m_leaves.size() - 1);
-    m_nodes[id].position = position;
-    // The index follows the leaves in place: sorting it again for each
-    // element that is filed again made large imports quadratic.
-    if (!m_lookupIndex.empty()) {
-        if (m_lookupIndex.size() == position) {
-            const std::pair<unsigned int, unsigned int> entry(id, position);
-            m_lookupIndex.insert(
-                std::lower_bound(m_lookupIndex.begin(), m_lookupIndex.end(), entry), entry);
-        } else {
-            m_lookupIndex.clear();
-        }
-    }
+    m_nodes[id].position = static_cast<unsigned int>(m_leaves.size() - 1);
     return id;
 }
 
@@ -219,8 +228,7 @@ void AABBTree::ReserveLeaves(unsigned int leaves)
 bool AABBTree::UpdateParticle(unsigned int id, std::vector<double>& lower,
                               std::vector<double>& upper)
 {
-    if (m_leaves.empty()) return false;
-    if (FindLeaf(id) < 0) return false;
+    if (!IsLeafInTree(id)) return false;
     // A wrong length used to end the process; the caller keeps its old box.
     if (lower.size() != m_dimension || upper.size() != m_dimension) {
         Report("[ERROR]: Dimensionality mismatch!");
@@ -247,16 +255,42 @@ bool AABBTree::UpdateParticle(unsigned int id, std::vector<double>& lower,
 
 void AABBTree::RemoveParticle(unsigned int id)
 {
-    const long hit = FindLeaf(id);
-    if (hit < 0) return;
-    const unsigned int p = m_lookupIndex[static_cast<size_t>(hit)].second;
+    if (!IsLeafInTree(id)) return;
+    const unsigned int slot = m_nodes[id].position;
     RemoveLeaf(id);
     FreeNode(id);
-    for (size_t i = p + 1; i < m_leaves.size(); ++i) --m_nodes[m_leaves[i]].position;
-    m_leaves.erase(m_leaves.begin() + p);
-    m_lookupIndex.erase(m_lookupIndex.begin() + hit);
-    for (auto& entry : m_lookupIndex)
-        if (entry.second > p) --entry.second;
+    m_leaves[slot] = NULL_NODE;
+    if (m_removed.empty() || slot < m_firstGap) m_firstGap = slot;
+    m_removed.emplace_back(id, slot);
+    // Closing the gaps once half the slots are empty keeps the list in
+    // proportion to the tree at a constant cost per removal.
+    if (m_removed.size() > m_leaves.size() / 2) CloseLeafGaps();
+}
+
+void AABBTree::CloseLeafGaps() const
+{
+    if (m_removed.empty()) return;
+    const size_t first = m_firstGap;
+    // A leaf's position when it left is its slot less the gaps made before it
+    // below its slot: counted with a Fenwick tree over the slots from first on.
+    std::vector<unsigned int> below(m_leaves.size() - first + 1, 0);
+    for (const auto& [id, slot] : m_removed) {
+        const size_t at = slot - first + 1;
+        unsigned int earlier = 0;
+        for (size_t i = at - 1; i > 0; i &= i - 1) earlier += below[i];
+        for (size_t i = at; i < below.size(); i += i & (~i + 1)) ++below[i];
+        // A node filed again as a leaf takes its new position below.
+        if (!IsLeafInTree(id)) m_nodes[id].position = slot - earlier;
+    }
+    size_t to = first;
+    for (size_t from = first; from < m_leaves.size(); ++from) {
+        const unsigned int id = m_leaves[from];
+        if (id == NULL_NODE) continue;
+        m_nodes[id].position = static_cast<unsigned int>(to);
+        m_leaves[to++] = id;
+    }
+    m_leaves.resize(to);
+    m_removed.clear();
 }
 
 void AABBTree::InsertLeaf(unsigned int leaf)
@@ -289,7 +323,7 @@ void AABBTree::InsertLeaf(unsigned int leaf)
     const unsigned int newParent = AllocateNode();  // may move the pool
     Node& np = m_nodes[newParent];
     np.parent = oldParent;
-    np.aabb = Merge(leafBox, m_nodes[sibling].aabb);
+    MergeInto(np.aabb, leafBox, m_nodes[sibling].aabb);
     np.height = m_nodes[sibling].height + 1;
     if (oldParent != NULL_NODE) {
         if (m_nodes[oldParent].left == sibling)
@@ -303,16 +337,49 @@ void AABBTree::InsertLeaf(unsigned int leaf)
     np.right = leaf;
     m_nodes[sibling].parent = newParent;
     m_nodes[leaf].parent = newParent;
-    RefitFrom(m_nodes[leaf].parent);
+    // The old parent saw the sibling, not this new node.
+    RefitFrom(m_nodes[leaf].parent, false);
 }
 
-void AABBTree::RefitFrom(unsigned int index)
+inline void AABBTree::NoteLeaning(unsigned int id)
+{
+    Node& n = m_nodes[id];
+    const bool leaning = !n.IsLeaf() && n.height >= 2 &&
+                         std::abs(m_nodes[n.right].height - m_nodes[n.left].height) > 1;
+    if (leaning == n.leaning) return;
+    n.leaning = leaning;
+    if (leaning)
+        ++m_leaningCount;
+    else
+        --m_leaningCount;
+}
+
+inline bool AABBTree::AnyLeaningFrom(unsigned int id) const
+{
+    if (m_leaningCount == 0) return false;
+    for (; id != NULL_NODE; id = m_nodes[id].parent)
+        if (m_nodes[id].leaning) return true;
+    return false;
+}
+
+// Climbs from index to the root, balancing and refitting each node. Once a
+// node comes out with the height and box its parent last saw, nothing above
+// can change unless a node there leans: the climb stops.
+void AABBTree::RefitFrom(unsigned int index, bool parentSawNode)
 {
     while (index != NULL_NODE) {
-        index = Balance(index);
-        Node& n = m_nodes[index];
+        const int seenHeight = m_nodes[index].height;
+        const AABB seenBox = m_nodes[index].aabb;
+        const unsigned int at = Balance(index);
+        Node& n = m_nodes[at];
         n.height = 1 + std::max(m_nodes[n.left].height, m_nodes[n.right].height);
-        n.aabb = Merge(m_nodes[n.left].aabb, m_nodes[n.right].aabb);
+        MergeInto(n.aabb, m_nodes[n.left].aabb, m_nodes[n.right].aabb);
+        NoteLeaning(at);
+        if (at != index) NoteLeaning(index);
+        if (parentSawNode && m_boxesMerged && n.height == seenHeight &&
+            SameBits(n.aabb, seenBox) && !AnyLeaningFrom(n.parent))
+            return;
+        parentSawNode = true;
         index = n.parent;
     }
 }
@@ -334,7 +401,7 @@ void AABBTree::RemoveLeaf(unsigned int leaf)
             m_nodes[grandParent].right = sibling;
         m_nodes[sibling].parent = grandParent;
         FreeNode(parent);
-        RefitFrom(grandParent);
+        RefitFrom(grandParent, true);
     } else {
         m_root = sibling;
         m_nodes[sibling].parent = NULL_NODE;
@@ -378,8 +445,8 @@ unsigned int AABBTree::RotateUp(unsigned int a, bool rightHigh)
     nu.right = kept;
     (rightHigh ? na.right : na.left) = handed;
     m_nodes[handed].parent = a;
-    na.aabb = Merge(m_nodes[stay].aabb, m_nodes[handed].aabb);
-    nu.aabb = Merge(na.aabb, m_nodes[kept].aabb);
+    MergeInto(na.aabb, m_nodes[stay].aabb, m_nodes[handed].aabb);
+    MergeInto(nu.aabb, na.aabb, m_nodes[kept].aabb);
     na.height = 1 + std::max(height(stay), height(handed));
     nu.height = 1 + std::max(na.height, height(kept));
     return up;
@@ -451,48 +518,23 @@ bool AABBTree::MinimumImage(std::vector<double>& separation, std::vector<double>
 
 const AABB& AABBTree::GetAABB(unsigned int id)
 {
-    for (unsigned int leaf : m_leaves) {
-        if (leaf == id) return m_nodes[id].aabb;
-    }
+    if (IsLeafInTree(id)) return m_nodes[id].aabb;
     m_nullAABB = AABB();
     return m_nullAABB;
 }
 
 ElementRef& AABBTree::GetElementRef(unsigned int id)
 {
-    const long hit = FindLeaf(id);
-    if (hit >= 0) return m_nodes[id].ref;
+    if (IsLeafInTree(id)) return m_nodes[id].ref;
     m_nullRef.valid = false;
     return m_nullRef;
 }
 
-void AABBTree::BuildLookupIndex()
+// Free nodes have height -1 and inner nodes children, so this is exactly
+// membership of the leaf list; loading refuses any pool where it is not.
+bool AABBTree::IsLeafInTree(unsigned int id) const
 {
-    m_lookupIndex.clear();
-    m_lookupIndex.reserve(m_leaves.size());
-    for (unsigned int i = 0; i < m_leaves.size(); ++i) m_lookupIndex.emplace_back(m_leaves[i], i);
-    std::sort(m_lookupIndex.begin(), m_lookupIndex.end());
-}
-
-long AABBTree::FindLeaf(unsigned int id)
-{
-    if (m_lookupIndex.empty()) BuildLookupIndex();
-    if (m_lookupIndex.empty()) return -1;
-    size_t low = 0;
-    size_t high = m_lookupIndex.size() - 1;
-    for (;;) {
-        const size_t mid = low + (high - low) / 2;
-        const unsigned int at = m_lookupIndex[mid].first;
-        if (at == id) return static_cast<long>(mid);
-        if (high - low > 1) {
-            if (at < id)
-                low = mid;
-            else
-                high = mid;
-            continue;
-        }
-        return m_lookupIndex[high].first == id ? static_cast<long>(high) : -1;
-    }
+    return id < m_nodes.size() && m_nodes[id].height == 0 && m_nodes[id].left == NULL_NODE;
 }
 
 void AABBTree::Serialize(CArchive& ar)
@@ -505,6 +547,7 @@ void AABBTree::Serialize(CArchive& ar)
 
 void AABBTree::Store(CArchive& ar)
 {
+    CloseLeafGaps();
     ar << kVersionMarker << static_cast<int>(m_root) << static_cast<int>(m_nodeCount)
        << static_cast<int>(m_nodeCapacity);
     for (Node& n : m_nodes) {
@@ -642,8 +685,24 @@ void AABBTree::Load(CArchive& ar)
             node.ref.valid = false;
         node.ref.element = element;
     }
+    unsigned int leaningCount = 0;
+    bool boxesMerged = true;
+    for (unsigned int id = 0; id < n; ++id) {
+        Node& node = nodes[id];
+        node.leaning = false;
+        if (seen[id] != inTree || node.IsLeaf()) continue;
+        const Node& l = nodes[node.left];
+        const Node& r = nodes[node.right];
+        node.leaning = node.height >= 2 && std::abs(r.height - l.height) > 1;
+        leaningCount += node.leaning ? 1 : 0;
+        AABB merged;
+        MergeInto(merged, l.aabb, r.aabb);
+        if (!SameBits(merged, node.aabb)) boxesMerged = false;
+    }
     m_root = root;
     m_nodes = std::move(nodes);
+    m_leaningCount = leaningCount;
+    m_boxesMerged = boxesMerged;
     m_nodeCount = nodeCount;
     m_nodeCapacity = n;
     m_freeList = freeList;
@@ -655,7 +714,7 @@ void AABBTree::Load(CArchive& ar)
     m_negMinImage = std::move(limits[1]);
     m_posMinImage = std::move(limits[2]);
     m_leaves = std::move(leaves);
-    m_lookupIndex.clear();
+    m_removed.clear();
     ResolveElementRefs();
 }
 

@@ -51,6 +51,9 @@ struct Node {
     unsigned int right = NULL_NODE;
     int height = -1;
     unsigned int position = 0;
+    // An inner node whose children differ in height by more than one: the
+    // next refit through it rotates. Derived from the heights, never stored.
+    bool leaning = false;
     ElementRef ref;
 
     bool IsLeaf() const { return left == NULL_NODE; }
@@ -91,7 +94,8 @@ public:
     // Every leaf's entry, in insertion order.
     void ForEachLeafRef(const std::function<void(ElementRef&)>& visit)
     {
-        for (unsigned int id : m_leaves) visit(m_nodes[id].ref);
+        for (unsigned int id : m_leaves)
+            if (id != NULL_NODE) visit(m_nodes[id].ref);
     }
 
     unsigned int GetNodeCount() const { return m_nodeCount; }
@@ -99,10 +103,21 @@ public:
     unsigned int GetDimension() const { return m_dimension; }
     double GetSkinThickness() const { return m_skinThickness; }
     unsigned int GetRoot() const { return m_root; }
-    unsigned int GetLeafCount() const { return static_cast<unsigned int>(m_leaves.size()); }
-    const Node& GetNode(unsigned int id) const { return m_nodes[id]; }
+    unsigned int GetLeafCount() const
+    {
+        return static_cast<unsigned int>(m_leaves.size() - m_removed.size());
+    }
+    const Node& GetNode(unsigned int id) const
+    {
+        CloseLeafGaps();
+        return m_nodes[id];
+    }
     // Position of a leaf in insertion order, as reported by its node.
-    unsigned int GetPosition(unsigned int id) const { return m_nodes[id].position; }
+    unsigned int GetPosition(unsigned int id) const
+    {
+        CloseLeafGaps();
+        return m_nodes[id].position;
+    }
     int GetHeight() const { return m_root == NULL_NODE ? 0 : m_nodes[m_root].height; }
 
 private:
@@ -112,11 +127,13 @@ private:
     void RemoveLeaf(unsigned int leaf);
     unsigned int Balance(unsigned int node);
     unsigned int RotateUp(unsigned int node, bool rightHigh);
-    void RefitFrom(unsigned int node);
+    void RefitFrom(unsigned int node, bool parentSawNode);
+    void NoteLeaning(unsigned int node);
+    bool AnyLeaningFrom(unsigned int node) const;
     std::vector<unsigned int> QueryLeaves(unsigned int excluded, const AABB& box) const;
     bool MinimumImage(std::vector<double>& separation, std::vector<double>& shift) const;
-    void BuildLookupIndex();
-    long FindLeaf(unsigned int id);
+    bool IsLeafInTree(unsigned int id) const;
+    void CloseLeafGaps() const;
     void ResolveElementRefs();
     void Store(CArchive& ar);
     void Load(CArchive& ar);
@@ -124,10 +141,17 @@ private:
     AABB m_nullAABB;
     ElementRef m_nullRef;
     unsigned int m_root = NULL_NODE;
-    std::vector<Node> m_nodes;
+    // Mutable for CloseLeafGaps only: it renumbers positions, which every
+    // reader sees the same whether the gaps are closed early or late.
+    mutable std::vector<Node> m_nodes;
     unsigned int m_nodeCount = 0;
     unsigned int m_nodeCapacity = 0;
     unsigned int m_freeList = NULL_NODE;
+    unsigned int m_leaningCount = 0;
+    // Every inner box is the merge of its children's, as the tree's own edits
+    // leave it; a loaded pool may hold others, and a refit then always climbs
+    // to the root, as it would rewrite each one it passes.
+    bool m_boxesMerged = true;
     unsigned int m_dimension = 2;
     bool m_isPeriodic = false;
     double m_skinThickness = 0.05;
@@ -135,8 +159,17 @@ private:
     std::vector<double> m_boxSize;
     std::vector<double> m_negMinImage;
     std::vector<double> m_posMinImage;
-    std::vector<unsigned int> m_leaves;
-    std::vector<std::pair<unsigned int, unsigned int>> m_lookupIndex;
+    // Leaf ids in insertion order. A removal leaves NULL_NODE in its slot
+    // (closing it at once made removing many leaves quadratic); until the gaps
+    // are closed a leaf's position is its slot here, so queries still map
+    // positions to leaves. Positions are renumbered densely before anyone
+    // reads or stores them.
+    mutable std::vector<unsigned int> m_leaves;
+    mutable size_t m_firstGap = 0;
+    // Each removed leaf and its slot, in removal order. A freed node keeps the
+    // position it had when it left (the stream shows it, and an inner node
+    // made from it keeps it): that is worked out when the gaps close.
+    mutable std::vector<std::pair<unsigned int, unsigned int>> m_removed;
     ElementLookup m_lookup;
 };
 

@@ -439,6 +439,36 @@ TEST(ZarnAABBTree, DamagedBlocksRaiseAndLeaveTheTreeAlone)
     EXPECT_EQ(t.GetLeafCount(), 3u);
 }
 
+// A loaded pool whose root box is not the merge of its children's (written
+// by hand or by another program): the first insertion's refit climbs to the
+// root and rewrites it, as it always did, though nothing on the way changed.
+TEST(ZarnAABBTree, LoadedUnmergedBoxIsRewrittenByTheNextRefit)
+{
+    AABBTree src(2, 0.05, 3);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> pos(0, 500);
+    std::vector<std::pair<double, double>> corners;
+    for (int i = 0; i < 40; ++i) {
+        const double x = pos(rng), y = pos(rng);
+        corners.emplace_back(x, y);
+        Insert(src, x, y, x + 20, y + 20, Ref(0, i));
+    }
+    const std::vector<BYTE> good = Save(src);
+    std::vector<BYTE> wide = good;
+    const double far = -1000.0;
+    std::memcpy(&wide[16 + src.GetRoot() * 120 + 8], &far, 8);  // the root's lower x
+    AABBTree plain(2, 0.05, 3), widened(2, 0.05, 3);
+    Load(plain, good);
+    Load(widened, wide);
+    ASSERT_EQ(widened.GetNode(widened.GetRoot()).aabb.lowerBound[0], far);
+    // A small box well inside a leaf grows nothing on its way up.
+    const auto [x, y] = corners[17];
+    Insert(plain, x + 5, y + 5, x + 6, y + 6, Ref(1, 0));
+    Insert(widened, x + 5, y + 5, x + 6, y + 6, Ref(1, 0));
+    EXPECT_TRUE(Save(widened) == Save(plain));
+    ExpectSound(widened);
+}
+
 }  // namespace
 
 // Room taken ahead, at the start and again part way, leaves the tree as the plain
@@ -484,4 +514,82 @@ TEST(ZarnAABBTree, ReservedRoomBuildsTheSameTreeByteForByte)
         const AABB box = Box(x, y, x + 80, y + 80);
         EXPECT_EQ(Ids(plain.Query(box)), Ids(reserved.Query(box)));
     }
+}
+
+// Leaves removed one by one, thousands of them, between insertions that reuse
+// their ids, updates, queries and saves. The tree that is asked for a position
+// after every step must agree with the one that is asked only now and then:
+// dense positions in insertion order, the same answers in the same order and
+// the same stream. The stream's hash was taken when every removal renumbered
+// the later leaves at once.
+TEST(ZarnAABBTree, ManyRemovalsKeepPositionsAnswersAndStream)
+{
+    AABBTree lazy(2, 0.05, 100), eager(2, 0.05, 100);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> pos(0, 1000), ext(0, 20);
+    std::vector<unsigned int> order;  // live leaves in insertion order
+    auto insert = [&](int step) {
+        const double x = pos(rng), y = pos(rng), w = ext(rng), h = ext(rng);
+        const unsigned int id = Insert(lazy, x, y, x + w, y + h, Ref(step, step % 7));
+        ASSERT_EQ(Insert(eager, x, y, x + w, y + h, Ref(step, step % 7)), id);
+        order.push_back(id);
+    };
+    auto expectSame = [&](const char* when) {
+        ASSERT_EQ(lazy.GetLeafCount(), order.size()) << when;
+        for (size_t i = 0; i < order.size(); ++i)
+            ASSERT_EQ(lazy.GetPosition(order[i]), i) << when << " leaf " << order[i];
+        std::vector<unsigned int> visited;
+        lazy.ForEachLeafRef([&](ElementRef& r) { visited.push_back(r.leafId); });
+        EXPECT_EQ(visited, order) << when;
+        EXPECT_TRUE(Save(lazy) == Save(eager)) << when;
+        ExpectSound(lazy);
+    };
+    for (int i = 0; i < 3000; ++i) insert(i);
+    std::uint64_t hash = 1469598103934665603ull;
+    for (int step = 0; step < 4000; ++step) {
+        const int op = static_cast<int>(rng() % 20);
+        if (op < 3 || order.size() < 10) {
+            insert(3000 + step);
+        } else if (op == 3) {
+            const size_t k = rng() % order.size();
+            const double x = pos(rng), y = pos(rng);
+            std::vector<double> lo{x, y}, hi{x + 5, y + 5}, lo2 = lo, hi2 = hi;
+            ASSERT_TRUE(lazy.UpdateParticle(order[k], lo, hi));
+            ASSERT_TRUE(eager.UpdateParticle(order[k], lo2, hi2));
+        } else if (op == 4) {
+            const double x = pos(rng), y = pos(rng);
+            const AABB q = Box(x, y, x + 60, y + 60);
+            ASSERT_EQ(Ids(lazy.Query(q)), Ids(eager.Query(q))) << "step " << step;
+        } else {
+            // Mostly from the front, where the old renumbering cost the most.
+            const size_t k = op < 12 ? rng() % std::min<size_t>(order.size(), 20)
+                                     : rng() % order.size();
+            const unsigned int id = order[k];
+            lazy.RemoveParticle(id);
+            eager.RemoveParticle(id);
+            order.erase(order.begin() + static_cast<std::ptrdiff_t>(k));
+            EXPECT_FALSE(lazy.GetElementRef(id).valid);
+            std::vector<double> lo{0, 0}, hi{1, 1};
+            EXPECT_FALSE(lazy.UpdateParticle(id, lo, hi));
+            lazy.RemoveParticle(id);  // again: nothing happens
+        }
+        eager.GetNode(0);  // closes its gaps at once
+        if (step % 500 == 499) {
+            expectSame("checkpoint");
+            for (BYTE c : Save(lazy)) hash = (hash ^ c) * 1099511628211ull;
+        }
+    }
+    // Down to nothing and up again.
+    while (!order.empty()) {
+        const size_t k = rng() % order.size();
+        lazy.RemoveParticle(order[k]);
+        eager.RemoveParticle(order[k]);
+        eager.GetNode(0);  // closes its gaps at once
+        order.erase(order.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    EXPECT_EQ(lazy.GetRoot(), NULL_NODE);
+    for (int i = 0; i < 50; ++i) insert(9000 + i);
+    expectSame("emptied and refilled");
+    for (BYTE c : Save(lazy)) hash = (hash ^ c) * 1099511628211ull;
+    EXPECT_EQ(hash, 13830739815036973297ull);
 }

@@ -118,9 +118,34 @@ void CRefNodes::BuildIndex()
         m_pIndex = nullptr;
         return;
     }
+    m_SlotPoints.assign(m_DatasetData, m_DatasetData + 2);
     RefNode origin(GLPoint(), nodeOrigin);
     origin.onElement = false;
     AppendNode(origin);
+}
+
+void CRefNodes::ExactIndexStale()
+{
+    delete m_pExact;
+    m_pExact = nullptr;
+}
+
+bool CRefNodes::EnsureExactIndex()
+{
+    if (m_pExact) return true;
+    const size_t rows = m_SlotPoints.size() / 2;
+    if (!m_pIndex || rows != m_pIndex->size()) return false;
+    // Not reordered: FLANN's indices stay the slots, and the points stay in
+    // m_SlotPoints, which only changes after the index is let go.
+    try {
+        m_pExact = new Index(flann::Matrix<double>(m_SlotPoints.data(), rows, 2),
+                             flann::KDTreeSingleIndexParams(10, false));
+        m_pExact->buildIndex();
+    } catch (const std::exception&) {
+        ExactIndexStale();
+        return false;
+    }
+    return true;
 }
 
 int CRefNodes::AddNode(const GLPoint& p, int id)
@@ -143,6 +168,9 @@ int CRefNodes::AddPointNode(const RefNode& node)
         return -1;
     }
     m_PointBuffers.push_back(row);
+    ExactIndexStale();
+    m_SlotPoints.push_back(node.point.x);
+    m_SlotPoints.push_back(node.point.y);
     const int slot = static_cast<int>(m_pIndex->size()) - 1;
     if (slot >= m_Nodes.GetSize())
         AppendNode(node);
@@ -169,17 +197,18 @@ std::vector<RefNode> CRefNodes::FindNearest(const GLPoint& p, int k)
     if (!m_pIndex || k <= 0) return result;
     m_QueryData[0] = p.x;
     m_QueryData[1] = p.y;
-    const size_t points = m_pIndex->size();
+    if (!EnsureExactIndex()) return result;
+    const size_t points = m_pExact->size();
     const size_t kk = static_cast<size_t>(k) < points ? static_cast<size_t>(k) : points;
     if (kk == 0) return result;
-    // Nodes at the same distance come in slot order: the tree's shape, which
-    // FLANN draws from the C library's rand(), must not decide which one a
-    // snap takes, nor differ between a built and a loaded index. A tie at the
-    // k-th place therefore asks for more until the tie is wholly inside.
+    // Nodes at the same distance come in slot order: which of them the search
+    // meets first must not decide which one a snap takes, nor differ between
+    // a built and a loaded index. A tie at the k-th place therefore asks for
+    // more until the tie is wholly inside.
     size_t asked = kk < points ? kk + 1 : points;
     for (;;) {
         try {
-            m_pIndex->knnSearch(m_Query, m_ResultIndices, m_ResultDistances, asked,
+            m_pExact->knnSearch(m_Query, m_ResultIndices, m_ResultDistances, asked,
                                 flann::SearchParams(flann::FLANN_CHECKS_UNLIMITED, 0, true));
         } catch (const std::exception&) {
             return result;
@@ -222,6 +251,8 @@ std::vector<RefNode> CRefNodes::FindNearest(const GLPoint& p, int k)
 
 void CRefNodes::FreeIndex()
 {
+    ExactIndexStale();
+    m_SlotPoints.clear();
     for (flann::Matrix<double>& m : m_PointBuffers) delete[] m.ptr();
     m_PointBuffers.clear();
     delete m_pIndex;
@@ -361,6 +392,8 @@ void CRefNodes::Load(CArchive& ar)
     FreeIndex();
     m_pIndex = fresh;
     if (rest.ptr()) m_PointBuffers.push_back(rest);
+    m_SlotPoints.assign(m_DatasetData, m_DatasetData + 2);
+    m_SlotPoints.insert(m_SlotPoints.end(), points.begin() + 2, points.end());
     for (RefNode& n : nodes) {
         n.element = nullptr;
         ResolveNode(n, m_Nodes.GetSize());

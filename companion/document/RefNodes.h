@@ -71,4 +71,12 @@ private:
     flann::Matrix<double> m_Dataset;
     flann::Matrix<double> m_Query;
     Index* m_pIndex = nullptr;
+    // The randomised tree above is what a file stores, but its search can
+    // pass over a nearer point, by a tree shape that differs from run to run.
+    // Searches go to a single k-d tree over the same points in slot order,
+    // built from them when first asked after a change.
+    void ExactIndexStale();
+    bool EnsureExactIndex();
+    std::vector<double> m_SlotPoints;
+    Index* m_pExact = nullptr;
 };

@@ -131,8 +131,6 @@ TEST_F(ZarnRefNodes, SlotsFollowTheirPointsAsTheTreeGrows)
 {
     // The tree is rebuilt each time it doubles; every answer must still be
     // the node of the point found, at that point's distance, nearest first.
-    // (The kd-tree's search is FLANN's; with one tree it can pass over a
-    // point now and then, so the order is held against the answer itself.)
     std::mt19937 rng(144);
     std::uniform_real_distribution<double> coord(-100, 100);
     CRefNodes db;
@@ -299,6 +297,42 @@ TEST_F(ZarnRefNodes, EqualDistancesComeInSlotOrderWhateverShapeTheTreeTook)
     }
     ASSERT_EQ(answers.front().size(), 12u);
     EXPECT_EQ(answers.front()[0].id, 127) << "the node at (2, 3) first";
+}
+
+TEST_F(ZarnRefNodes, AnswersAreTheTrueNearestWhateverShapeTheTreeTook)
+{
+    // FLANN's randomised tree, searched "exactly", passed over a nearer point
+    // for about one query in twenty, by a tree shape that changed from run to
+    // run: the Celtic fill's cell neighbours, and so its knot, changed with it.
+    std::mt19937 rng(79);
+    std::uniform_real_distribution<double> coord(0, 100);
+    for (int round = 0; round < 3; ++round) {
+        CRefNodes db;
+        db.RebuildIndex();
+        std::vector<GLPoint> pts{GLPoint()};
+        for (int i = 1; i <= 400; ++i) {
+            pts.emplace_back(coord(rng), coord(rng));
+            db.AddNode(pts.back(), i);
+        }
+        for (int query = 0; query < 200; ++query) {
+            const GLPoint q(coord(rng), coord(rng));
+            std::vector<int> slots(pts.size());
+            for (size_t i = 0; i < slots.size(); ++i) slots[i] = static_cast<int>(i);
+            auto d2 = [&](int i) {
+                const GLPoint& p = pts[static_cast<size_t>(i)];
+                return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
+            };
+            std::stable_sort(slots.begin(), slots.end(),
+                             [&](int a, int b) { return d2(a) < d2(b); });
+            const std::vector<RefNode> found = db.FindNearest(q, 12);
+            ASSERT_EQ(found.size(), 12u);
+            for (size_t k = 0; k < found.size(); ++k) {
+                const int slot = found[k].type == nodeOrigin ? 0 : found[k].contourIndex;
+                ASSERT_EQ(slot, slots[k])
+                    << "round " << round << " query " << query << " place " << k;
+            }
+        }
+    }
 }
 
 TEST_F(ZarnRefNodes, DamagedNodeFilesAreRefused)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "companion/document/CadContour.h"
 #include "companion/document/ClipBridge.h"
@@ -158,7 +159,7 @@ bool CClipBridge::Intersection(PolyTree& tree)
         regions.push_back(std::move(region));
     }
     if (regions.size() < 2) return false;
-    Paths running = regions[0];
+    Paths running = std::move(regions[0]);
     for (size_t k = 1; k < regions.size(); ++k) {
         clipper.Clear();
         clipper.AddPaths(running, ptSubject, true);

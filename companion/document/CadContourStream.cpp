@@ -2,19 +2,26 @@
 
 #include "companion/document/CadContour.h"
 #include "companion/document/Drawing.h"
+#include "companion/document/PlumoServices.h"
 #include "companion/document/RawBlocks.h"
 #include "platform/core/Archive.h"
 
 void VCadContour::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        UpdateIndices();
+        // UpdateIndices, with its pass over the elements folded into the one
+        // below: a large contour's elements are long out of the cache.
+        if (CDrawing* d = drawing ? drawing : DocumentDrawing()) {
+            const int at = d->IndexOfContour(this);
+            if (at != index) index = at;
+        }
         ar << kStreamVersion << static_cast<int>(groups.size());
         for (const VCadGroup* g : groups) ar << (drawing ? drawing->IndexOfGroup(g) : -1);
         ar << layer << GetCount();
         for (int j = 0; j < GetCount(); ++j) {
             VCadObject* e = elements[j];
             PrefetchAhead(j);
+            if (e->owner != this) e->owner = this;
             if (e->elementIndex != j) e->elementIndex = j;
             if (e->contourIndex != index) e->contourIndex = index;
             e->Serialize(ar);

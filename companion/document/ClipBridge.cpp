@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "companion/document/CadContour.h"
 #include "companion/document/CadGroup.h"
@@ -111,6 +112,7 @@ int CClipBridge::Convert(const std::vector<VCadContour*>& contours)
     depths.clear();
     if (contours.empty()) return 0;
 
+    paths.reserve(contours.size());
     largestIndex = 0;
     double largest = contours[0]->box.Width() * contours[0]->box.Height();
     for (size_t i = 0; i < contours.size(); ++i) {
@@ -122,8 +124,20 @@ int CClipBridge::Convert(const std::vector<VCadContour*>& contours)
         }
         currentPath.clear();
         const bool closed = c->IsClosed();
-        for (int k = 0; k < c->GetCount(); ++k) FlattenElement(c->GetObject(k));
-        paths.push_back(currentPath);
+        const int count = c->GetCount();
+        currentPath.reserve(2 * static_cast<size_t>(count));
+        // Only an element's kind and points are read: those are asked for a
+        // few elements ahead, the points once their element has arrived.
+        for (int k = 0; k < count; ++k) {
+            if (k + 8 < count) {
+                const VCadObject* far = c->GetObject(k + 8);
+                __builtin_prefetch(&far->points);
+                __builtin_prefetch(&far->kind);
+            }
+            if (k + 4 < count) __builtin_prefetch(c->GetObject(k + 4)->points.data());
+            FlattenElement(c->GetObject(k));
+        }
+        paths.push_back(std::move(currentPath));
         closedFlags.push_back(closed);
     }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "companion/document/CadContour.h"
 #include "companion/document/ClipBridge.h"
@@ -136,9 +137,12 @@ bool CClipBridge::Intersection(PolyTree& tree)
             if (j == i || paths[j].size() < 3) continue;
             if (!tests[j]) tests[j] = std::make_unique<CPointInPath>(paths[j]);
             const CPointInPath& outer = *tests[j];
-            const bool within =
-                std::all_of(paths[i].begin(), paths[i].end(),
-                            [&outer](const IntPoint& p) { return outer.Test(p) != 0; });
+            // A flattened chain of lines repeats each joint: a point the same
+            // as the one before has had its answer.
+            const Path& inner = paths[i];
+            bool within = true;
+            for (size_t k = 0; within && k < inner.size(); ++k)
+                if (k == 0 || inner[k] != inner[k - 1]) within = outer.Test(inner[k]) != 0;
             if (within) outers[i].push_back(jj);
         }
         depth[i] = static_cast<int>(outers[i].size());
@@ -158,7 +162,7 @@ bool CClipBridge::Intersection(PolyTree& tree)
         regions.push_back(std::move(region));
     }
     if (regions.size() < 2) return false;
-    Paths running = regions[0];
+    Paths running = std::move(regions[0]);
     for (size_t k = 1; k < regions.size(); ++k) {
         clipper.Clear();
         clipper.AddPaths(running, ptSubject, true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using ClipperLib::cInt;
 using ClipperLib::IntPoint;
@@ -121,22 +122,22 @@ CPointInPath::CPointInPath(const Path& path) : m_Path(path)
     };
     // Counted first, then filled in edge order, so each band lists its edges
     // ascending as when they were appended one by one.
+    // Each edge's bands are found once, in the counting pass.
     m_Starts.assign(bands + 1, 0);
+    std::vector<std::pair<unsigned, unsigned>> spans(n);
     for (size_t i = 0; i < n; ++i) {
         const IntPoint& a = path[i];
         const IntPoint& b = path[i + 1 == n ? 0 : i + 1];
         const size_t b0 = band(std::min(a.Y, b.Y)), b1 = band(std::max(a.Y, b.Y));
+        spans[i] = {static_cast<unsigned>(b0), static_cast<unsigned>(b1)};
         for (size_t k = b0; k <= b1; ++k) ++m_Starts[k + 1];
     }
     for (size_t k = 0; k < bands; ++k) m_Starts[k + 1] += m_Starts[k];
     m_Edges.resize(m_Starts[bands]);
     std::vector<unsigned> fill(m_Starts.begin(), m_Starts.end() - 1);
-    for (size_t i = 0; i < n; ++i) {
-        const IntPoint& a = path[i];
-        const IntPoint& b = path[i + 1 == n ? 0 : i + 1];
-        const size_t b0 = band(std::min(a.Y, b.Y)), b1 = band(std::max(a.Y, b.Y));
-        for (size_t k = b0; k <= b1; ++k) m_Edges[fill[k]++] = static_cast<unsigned>(i);
-    }
+    for (size_t i = 0; i < n; ++i)
+        for (unsigned k = spans[i].first; k <= spans[i].second; ++k)
+            m_Edges[fill[k]++] = static_cast<unsigned>(i);
 }
 
 int CPointInPath::Test(const IntPoint& pt) const

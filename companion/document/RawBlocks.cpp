@@ -4,25 +4,10 @@
 
 namespace zarn {
 
-void PutPoint(BYTE* block, size_t offset, const GLPoint& p)
-{
-    PutAt(block, offset, p.x);
-    PutAt(block, offset + 8, p.y);
-    PutAt(block, offset + 16, p.z);
-    PutAt(block, offset + 24, p.w);
-}
-
 GLPoint GetPoint(const BYTE* block, size_t offset)
 {
     return GLPoint(GetAt<double>(block, offset), GetAt<double>(block, offset + 8),
                    GetAt<double>(block, offset + 16), GetAt<double>(block, offset + 24));
-}
-
-void PackElementPoint(const ElementPoint& p, BYTE* out)
-{
-    std::memset(out, 0, kElementPointBytes);
-    PutPoint(out, 0, p.point);
-    PutFlag(out, 32, p.flag);
 }
 
 ElementPoint UnpackElementPoint(const BYTE* in)
@@ -33,12 +18,6 @@ ElementPoint UnpackElementPoint(const BYTE* in)
     return p;
 }
 
-void PackBounds(const GLBounds& b, BYTE* out)
-{
-    PutPoint(out, 0, b.min);
-    PutPoint(out, 32, b.max);
-}
-
 GLBounds UnpackBounds(const BYTE* in)
 {
     GLBounds b;
@@ -47,30 +26,11 @@ GLBounds UnpackBounds(const BYTE* in)
     return b;
 }
 
-void PackLineData(const VCadObject& e, BYTE* out)
-{
-    std::memset(out, 0, kLineDataBytes);
-    PutAt<std::int32_t>(out, 0, e.layer);
-    PutAt(out, 8, e.lineLength);
-    PutAt(out, 16, e.lineAngle);
-}
-
 void UnpackLineData(const BYTE* in, VCadObject& e)
 {
     e.layer = GetAt<std::int32_t>(in, 0);
     e.lineLength = GetAt<double>(in, 8);
     e.lineAngle = GetAt<double>(in, 16);
-}
-
-void PackArcData(const ArcData& a, BYTE* out)
-{
-    std::memset(out, 0, kArcDataBytes);
-    PutAt<std::int32_t>(out, 0, a.valid);
-    PutAt(out, 8, a.sweep);
-    PutPoint(out, 16, a.centre);
-    PutFlag(out, 48, a.ccw);
-    PutAt(out, 56, a.radius);
-    PutAt<std::int32_t>(out, 64, a.changedIndex);
 }
 
 ArcData UnpackArcData(const BYTE* in)

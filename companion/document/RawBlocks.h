@@ -42,7 +42,15 @@ inline bool GetFlag(const BYTE* block, size_t offset)
 }
 
 constexpr size_t kPointBytes = 32;
-void PutPoint(BYTE* block, size_t offset, const GLPoint& p);
+// The packers are inline: a snapshot runs them for every element.
+inline void PutPoint(BYTE* block, size_t offset, const GLPoint& p)
+{
+    PutAt(block, offset, p.x);
+    PutAt(block, offset + 8, p.y);
+    PutAt(block, offset + 16, p.z);
+    PutAt(block, offset + 24, p.w);
+}
+
 GLPoint GetPoint(const BYTE* block, size_t offset);
 
 constexpr size_t kElementPointBytes = 40;
@@ -52,14 +60,42 @@ constexpr size_t kArcDataBytes = 72;
 constexpr size_t kGroupLinkBytes = 288;
 constexpr size_t kSolidInfoBytes = GroupSolidInfo::kRecordBytes;
 
-void PackElementPoint(const ElementPoint& p, BYTE* out);
+inline void PackElementPoint(const ElementPoint& p, BYTE* out)
+{
+    std::memset(out, 0, kElementPointBytes);
+    PutPoint(out, 0, p.point);
+    PutFlag(out, 32, p.flag);
+}
+
 ElementPoint UnpackElementPoint(const BYTE* in);
-void PackBounds(const GLBounds& b, BYTE* out);
+inline void PackBounds(const GLBounds& b, BYTE* out)
+{
+    PutPoint(out, 0, b.min);
+    PutPoint(out, 32, b.max);
+}
+
 GLBounds UnpackBounds(const BYTE* in);
 // An element's layer, line length and line angle.
-void PackLineData(const VCadObject& e, BYTE* out);
+inline void PackLineData(const VCadObject& e, BYTE* out)
+{
+    std::memset(out, 0, kLineDataBytes);
+    PutAt<std::int32_t>(out, 0, e.layer);
+    PutAt(out, 8, e.lineLength);
+    PutAt(out, 16, e.lineAngle);
+}
+
 void UnpackLineData(const BYTE* in, VCadObject& e);
-void PackArcData(const ArcData& a, BYTE* out);
+inline void PackArcData(const ArcData& a, BYTE* out)
+{
+    std::memset(out, 0, kArcDataBytes);
+    PutAt<std::int32_t>(out, 0, a.valid);
+    PutAt(out, 8, a.sweep);
+    PutPoint(out, 16, a.centre);
+    PutFlag(out, 48, a.ccw);
+    PutAt(out, 56, a.radius);
+    PutAt<std::int32_t>(out, 64, a.changedIndex);
+}
+
 ArcData UnpackArcData(const BYTE* in);
 void PackGroupLink(const GroupLink& link, BYTE* out);
 GroupLink UnpackGroupLink(const BYTE* in);

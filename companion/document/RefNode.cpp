@@ -5,12 +5,7 @@
 
 namespace {
 
-template <class T>
-void Put(unsigned char* record, std::size_t at, T v)
-{
-    std::memcpy(record + at, &v, sizeof v);  // the host is little-endian, like the files
-}
-
+// The host is little-endian, like the files.
 template <class T>
 T Get(const unsigned char* record, std::size_t at)
 {
@@ -20,23 +15,6 @@ T Get(const unsigned char* record, std::size_t at)
 }
 
 }  // namespace
-
-void PackRefNode(const RefNode& node, unsigned char* record)
-{
-    std::memset(record, 0, kRefNodeRecordSize);
-    Put<std::int32_t>(record, 4, node.contourIndex);
-    Put<std::int32_t>(record, 8, node.elementIndex);
-    Put(record, 16, node.point.x);
-    Put(record, 24, node.point.y);
-    Put(record, 32, node.point.z);
-    Put(record, 40, node.point.w);
-    Put<std::int32_t>(record, 48, node.partIndex);
-    Put<std::int32_t>(record, 52, node.type);
-    Put(record, 56, node.distance);
-    record[64] = node.onElement ? 1 : 0;
-    record[65] = node.spareFlag1 ? 1 : 0;
-    record[66] = node.spareFlag2 ? 1 : 0;
-}
 
 RefNode UnpackRefNode(const unsigned char* record)
 {

@@ -3,6 +3,8 @@
 // In memory it is a plain record; files hold it in a fixed 72-byte form with
 // a 4-byte element slot, written and read by the packer below.
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "companion/kernel/GLPoint.h"
 
@@ -46,6 +48,23 @@ struct RefNode {
 // reading), contourIndex +4, elementIndex +8, point +16, partIndex +48, type +52,
 // distance +56, onElement +64, spareFlag1 +65, spareFlag2 +66; the padding is 0.
 constexpr std::size_t kRefNodeRecordSize = 72;
-void PackRefNode(const RefNode& node, unsigned char* record);
+// Inline: a snapshot packs every node of every element.
+inline void PackRefNode(const RefNode& node, unsigned char* record)
+{
+    const auto put = [record](std::size_t at, auto v) { std::memcpy(record + at, &v, sizeof v); };
+    std::memset(record, 0, kRefNodeRecordSize);
+    put(4, static_cast<std::int32_t>(node.contourIndex));
+    put(8, static_cast<std::int32_t>(node.elementIndex));
+    put(16, node.point.x);
+    put(24, node.point.y);
+    put(32, node.point.z);
+    put(40, node.point.w);
+    put(48, static_cast<std::int32_t>(node.partIndex));
+    put(52, static_cast<std::int32_t>(node.type));
+    put(56, node.distance);
+    record[64] = node.onElement ? 1 : 0;
+    record[65] = node.spareFlag1 ? 1 : 0;
+    record[66] = node.spareFlag2 ? 1 : 0;
+}
 // The element stays null: the slot's value is no pointer of this process.
 RefNode UnpackRefNode(const unsigned char* record);

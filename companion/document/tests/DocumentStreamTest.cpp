@@ -362,6 +362,37 @@ TEST(ZarnStream, ADrawingOfEveryRecordGoesOutAndComesBackUnchanged)
     EXPECT_EQ(ReadAndWrite(first), first);
 }
 
+// Each element goes out with its own contour's and its own place's numbers,
+// however stale the ones it carried, and belongs to its contour afterwards.
+TEST(ZarnStream, ElementsGoOutWithTheirContourAndPlaceNumbers)
+{
+    CPlumoDoc doc;
+    FillEverything(doc);
+    CDrawing& d = doc.m_Drawing;
+    for (int k = 0; k < d.GetContourCount(); ++k) {
+        VCadContour* c = d.GetContour(k);
+        c->index = 90 + k;
+        for (int i = 0; i < c->GetCount(); ++i) {
+            VCadObject* e = c->GetObject(i);
+            e->owner = nullptr;
+            e->contourIndex = -3;
+            e->elementIndex = 7 - i;
+        }
+    }
+    const std::vector<BYTE> bytes = doc.StreamBytes();
+    for (int k = 0; k < d.GetContourCount(); ++k) {
+        VCadContour* c = d.GetContour(k);
+        EXPECT_EQ(c->index, k);
+        for (int i = 0; i < c->GetCount(); ++i) {
+            const VCadObject* e = c->GetObject(i);
+            EXPECT_EQ(e->owner, c);
+            EXPECT_EQ(e->contourIndex, k);
+            EXPECT_EQ(e->elementIndex, i);
+        }
+    }
+    EXPECT_EQ(bytes, ExpectDocument(doc));
+}
+
 // Elements are written as one record each: the counted lists of every size,
 // the largest record first so that the next, smaller one is not padded by it.
 TEST(ZarnStream, ElementsWithListsOfEverySizeGoOutAsTheTablesGiveThem)

@@ -152,6 +152,7 @@ private:
     // leave it; a loaded pool may hold others, and a refit then always climbs
     // to the root, as it would rewrite each one it passes.
     bool m_boxesMerged = true;
+    bool m_boxesOrdered = true;  // no box in the pool has a NaN bound
     unsigned int m_dimension = 2;
     bool m_isPeriodic = false;
     double m_skinThickness = 0.05;

@@ -400,9 +400,18 @@ inline bool AABBTree::AnyLeaningFrom(unsigned int id) const
 void AABBTree::RefitFrom(unsigned int index, bool parentSawNode)
 {
     while (index != NULL_NODE) {
-        const int seenHeight = m_nodes[index].height;
-        const AABB seenBox = m_nodes[index].aabb;
-        const unsigned int at = Balance(index);
+        const Node& seen = m_nodes[index];
+        const int seenHeight = seen.height;
+        const AABB seenBox = seen.aabb;
+        // A node whose children's heights differ by more than one turns.
+        unsigned int at = index;
+        if (!seen.IsLeaf() && seenHeight >= 2) {
+            const int balance = m_nodes[seen.right].height - m_nodes[seen.left].height;
+            if (balance > 1)
+                at = RotateUp(index, true);
+            else if (balance < -1)
+                at = RotateUp(index, false);
+        }
         Node& n = m_nodes[at];
         n.height = 1 + std::max(m_nodes[n.left].height, m_nodes[n.right].height);
         MergeInto(n.aabb, m_nodes[n.left].aabb, m_nodes[n.right].aabb);
@@ -439,16 +448,6 @@ void AABBTree::RemoveLeaf(unsigned int leaf)
         m_nodes[sibling].parent = NULL_NODE;
         FreeNode(parent);
     }
-}
-
-unsigned int AABBTree::Balance(unsigned int a)
-{
-    const Node& na = m_nodes[a];
-    if (na.IsLeaf() || na.height < 2) return a;
-    const int balance = m_nodes[na.right].height - m_nodes[na.left].height;
-    if (balance > 1) return RotateUp(a, true);
-    if (balance < -1) return RotateUp(a, false);
-    return a;
 }
 
 // The higher child takes a's place with a as its left child; of its own two

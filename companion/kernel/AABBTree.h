@@ -125,7 +125,6 @@ private:
     void FreeNode(unsigned int id);
     void InsertLeaf(unsigned int leaf);
     void RemoveLeaf(unsigned int leaf);
-    unsigned int Balance(unsigned int node);
     unsigned int RotateUp(unsigned int node, bool rightHigh);
     void RefitFrom(unsigned int node, bool parentSawNode);
     void NoteLeaning(unsigned int node);

@@ -1,6 +1,7 @@
 #include "companion/kernel/AABBTree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -113,6 +114,12 @@ inline void MergeInto(AABB& m, const AABB& a, const AABB& b)
         m.centre[i] = m.lowerBound[i] + 0.5 * (m.upperBound[i] - m.lowerBound[i]);
 }
 
+bool Ordered(const AABB& b)
+{
+    return !std::isnan(b.lowerBound[0]) && !std::isnan(b.lowerBound[1]) &&
+           !std::isnan(b.upperBound[0]) && !std::isnan(b.upperBound[1]);
+}
+
 bool SameBits(const AABB& a, const AABB& b)
 {
     return std::memcmp(&a, &b, sizeof(AABB)) == 0;
@@ -207,6 +214,7 @@ unsigned int AABBTree::InsertParticle(std::vector<double>& lower, std::vector<do
         n.aabb.upperBound[i] += m_skinThickness * size[i];
     }
     n.aabb.Refresh();
+    m_boxesOrdered = m_boxesOrdered && Ordered(n.aabb);
     n.height = 0;
     n.ref = ref;
     n.ref.leafId = id;
@@ -249,6 +257,7 @@ bool AABBTree::UpdateParticle(unsigned int id, std::vector<double>& lower,
     }
     box.Refresh();
     m_nodes[id].aabb = box;
+    m_boxesOrdered = m_boxesOrdered && Ordered(box);
     InsertLeaf(id);
     return true;
 }
@@ -302,7 +311,30 @@ void AABBTree::InsertLeaf(unsigned int leaf)
     }
     const AABB leafBox = m_nodes[leaf].aabb;
     unsigned int index = m_root;
-    while (!m_nodes[index].IsLeaf()) {
+    if (m_boxesOrdered) {
+        // Without NaN bounds min and max do not care for their operands'
+        // order (zeros of either sign compare equal), so a child's merge
+        // with the leaf is also the next step's node merge: two per step.
+        double c = MergedPerimeter(m_nodes[index].aabb, leafBox);
+        while (!m_nodes[index].IsLeaf()) {
+            const Node& n = m_nodes[index];
+            const double cost = 2.0 * c;
+            const double inheritance = 2.0 * (c - n.aabb.surfaceArea);
+            const Node& l = m_nodes[n.left];
+            const Node& r = m_nodes[n.right];
+            const double mergedLeft = MergedPerimeter(l.aabb, leafBox);
+            const double mergedRight = MergedPerimeter(r.aabb, leafBox);
+            const double costLeft = l.IsLeaf() ? mergedLeft + inheritance
+                                               : mergedLeft - l.aabb.surfaceArea + inheritance;
+            const double costRight = r.IsLeaf() ? mergedRight + inheritance
+                                                : mergedRight - r.aabb.surfaceArea + inheritance;
+            if (costLeft > cost && costRight > cost) break;
+            const bool goLeft = costRight > costLeft;
+            index = goLeft ? n.left : n.right;
+            c = goLeft ? mergedLeft : mergedRight;
+        }
+    }
+    while (!m_boxesOrdered && !m_nodes[index].IsLeaf()) {
         const Node& n = m_nodes[index];
         const double s = n.aabb.surfaceArea;
         const double c = MergedPerimeter(n.aabb, leafBox);
@@ -368,9 +400,18 @@ inline bool AABBTree::AnyLeaningFrom(unsigned int id) const
 void AABBTree::RefitFrom(unsigned int index, bool parentSawNode)
 {
     while (index != NULL_NODE) {
-        const int seenHeight = m_nodes[index].height;
-        const AABB seenBox = m_nodes[index].aabb;
-        const unsigned int at = Balance(index);
+        const Node& seen = m_nodes[index];
+        const int seenHeight = seen.height;
+        const AABB seenBox = seen.aabb;
+        // A node whose children's heights differ by more than one turns.
+        unsigned int at = index;
+        if (!seen.IsLeaf() && seenHeight >= 2) {
+            const int balance = m_nodes[seen.right].height - m_nodes[seen.left].height;
+            if (balance > 1)
+                at = RotateUp(index, true);
+            else if (balance < -1)
+                at = RotateUp(index, false);
+        }
         Node& n = m_nodes[at];
         n.height = 1 + std::max(m_nodes[n.left].height, m_nodes[n.right].height);
         MergeInto(n.aabb, m_nodes[n.left].aabb, m_nodes[n.right].aabb);
@@ -407,16 +448,6 @@ void AABBTree::RemoveLeaf(unsigned int leaf)
         m_nodes[sibling].parent = NULL_NODE;
         FreeNode(parent);
     }
-}
-
-unsigned int AABBTree::Balance(unsigned int a)
-{
-    const Node& na = m_nodes[a];
-    if (na.IsLeaf() || na.height < 2) return a;
-    const int balance = m_nodes[na.right].height - m_nodes[na.left].height;
-    if (balance > 1) return RotateUp(a, true);
-    if (balance < -1) return RotateUp(a, false);
-    return a;
 }
 
 // The higher child takes a's place with a as its left child; of its own two
@@ -700,6 +731,8 @@ void AABBTree::Load(CArchive& ar)
         if (!SameBits(merged, node.aabb)) boxesMerged = false;
     }
     m_root = root;
+    m_boxesOrdered = std::all_of(nodes.begin(), nodes.end(),
+                                 [](const Node& node) { return Ordered(node.aabb); });
     m_nodes = std::move(nodes);
     m_leaningCount = leaningCount;
     m_boxesMerged = boxesMerged;

@@ -125,7 +125,6 @@ private:
     void FreeNode(unsigned int id);
     void InsertLeaf(unsigned int leaf);
     void RemoveLeaf(unsigned int leaf);
-    unsigned int Balance(unsigned int node);
     unsigned int RotateUp(unsigned int node, bool rightHigh);
     void RefitFrom(unsigned int node, bool parentSawNode);
     void NoteLeaning(unsigned int node);
@@ -152,6 +151,7 @@ private:
     // leave it; a loaded pool may hold others, and a refit then always climbs
     // to the root, as it would rewrite each one it passes.
     bool m_boxesMerged = true;
+    bool m_boxesOrdered = true;  // no box in the pool has a NaN bound
     unsigned int m_dimension = 2;
     bool m_isPeriodic = false;
     double m_skinThickness = 0.05;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -83,6 +84,23 @@ void ExpectSound(const AABBTree& t)
         }
     }
     EXPECT_EQ(reached, t.GetNodeCount());
+}
+
+// Each node from the root down as id, then its children.
+std::vector<unsigned int> Shape(const AABBTree& t)
+{
+    std::vector<unsigned int> shape, stack;
+    if (t.GetRoot() != NULL_NODE) stack.push_back(t.GetRoot());
+    while (!stack.empty()) {
+        const unsigned int id = stack.back();
+        stack.pop_back();
+        const aabb::Node& n = t.GetNode(id);
+        shape.insert(shape.end(), {id, n.left, n.right});
+        if (n.IsLeaf()) continue;
+        stack.push_back(n.left);
+        stack.push_back(n.right);
+    }
+    return shape;
 }
 
 std::vector<BYTE> Save(AABBTree& t)
@@ -592,4 +610,49 @@ TEST(ZarnAABBTree, ManyRemovalsKeepPositionsAnswersAndStream)
     expectSame("emptied and refilled");
     for (BYTE c : Save(lazy)) hash = (hash ^ c) * 1099511628211ull;
     EXPECT_EQ(hash, 13830739815036973297ull);
+}
+
+// A NaN bound makes min and max depend on their operands' order, so the
+// descent must merge in the order it always has: the shape, and so the
+// stream, stay those the tree built before. A loaded tree holding such a box
+// must go on as the one it was saved from. Signed zeros sit beside them.
+TEST(ZarnAABBTree, NaNBoundsKeepTheDescentAndItsStream)
+{
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        double x0, y0, x1, y1;
+        std::uint64_t hash;
+    } cases[] = {
+        {"NaN low corner", nan, 10.0, 20.0, 30.0, 8831702099674528543ull},
+        {"NaN high corner", 400.0, 400.0, 420.0, nan, 1430324139836801371ull},
+        {"signed zeros", -0.0, 0.0, 0.0, -0.0, 5441511545134939767ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AABBTree t(2, 0.05, 16);
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<double> pos(0, 1000), ext(0, 30);
+        auto insertSome = [&](AABBTree& tree, int count, int first) {
+            for (int i = 0; i < count; ++i) {
+                const double x = pos(rng), y = pos(rng), w = ext(rng), h = ext(rng);
+                Insert(tree, x, y, x + w, y + h, Ref(first + i, 0));
+            }
+        };
+        insertSome(t, 40, 0);
+        Insert(t, c.x0, c.y0, c.x1, c.y1, Ref(99, 0));
+        insertSome(t, 300, 100);
+        const std::vector<BYTE> bytes = Save(t);
+        std::uint64_t h = 1469598103934665603ull;
+        for (BYTE b : bytes) h = (h ^ b) * 1099511628211ull;
+        EXPECT_EQ(h, c.hash);
+
+        AABBTree loaded(2, 0.05, 3);
+        Load(loaded, bytes);
+        const std::mt19937 saved = rng;
+        insertSome(t, 200, 1000);
+        rng = saved;
+        insertSome(loaded, 200, 1000);
+        EXPECT_EQ(Shape(t), Shape(loaded));
+    }
 }

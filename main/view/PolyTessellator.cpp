@@ -187,7 +187,7 @@ void CPolyTessellator::TessellateBoth(CPolyTessellator& first, CPolyTessellator&
         // with the first: this thread then takes the second itself.
         std::exception_ptr failed[2];
         std::atomic<bool> taken{false};
-        auto second = [&] {
+        auto takeSecond = [&] {
             if (taken.exchange(true)) return;
             try {
                 run(1);
@@ -197,7 +197,7 @@ void CPolyTessellator::TessellateBoth(CPolyTessellator& first, CPolyTessellator&
         };
         std::thread helper;
         try {
-            helper = std::thread(second);
+            helper = std::thread(takeSecond);
         } catch (const std::system_error&) {
         }
         try {
@@ -205,7 +205,7 @@ void CPolyTessellator::TessellateBoth(CPolyTessellator& first, CPolyTessellator&
         } catch (...) {
             failed[0] = std::current_exception();
         }
-        if (!failed[0]) second();
+        if (!failed[0]) takeSecond();
         if (helper.joinable()) helper.join();
         for (const std::exception_ptr& e : failed) {
             if (e) std::rethrow_exception(e);

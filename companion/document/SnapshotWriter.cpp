@@ -17,9 +17,9 @@ void SnapshotBytes::Write(const void* buf, UINT count)
             ++m_full;
             m_used = 0;
         }
-        if (m_full == m_blocks.size()) m_blocks.emplace_back(kBlock);
+        if (m_full == m_blocks.size()) m_blocks.emplace_back(new BYTE[kBlock]);
         const size_t n = std::min<size_t>(count, kBlock - m_used);
-        std::memcpy(m_blocks[m_full].data() + m_used, from, n);
+        std::memcpy(m_blocks[m_full].get() + m_used, from, n);
         m_used += n;
         from += n;
         count -= static_cast<UINT>(n);
@@ -34,8 +34,8 @@ void SnapshotBytes::Clear()
 
 void SnapshotBytes::WriteTo(CFile& file) const
 {
-    for (size_t b = 0; b < m_full; ++b) file.Write(m_blocks[b].data(), static_cast<UINT>(kBlock));
-    if (m_used) file.Write(m_blocks[m_full].data(), static_cast<UINT>(m_used));
+    for (size_t b = 0; b < m_full; ++b) file.Write(m_blocks[b].get(), static_cast<UINT>(kBlock));
+    if (m_used) file.Write(m_blocks[m_full].get(), static_cast<UINT>(m_used));
 }
 
 SnapshotWriter::~SnapshotWriter()

@@ -5,6 +5,7 @@
 // memory, since the drawing changes right after. One snapshot is in hand at
 // a time; the thread touches nothing of the document.
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -29,7 +30,8 @@ public:
     void WriteTo(CFile& file) const;
 
 private:
-    std::vector<std::vector<BYTE>> m_blocks;
+    // Left unset: every byte up to Size is written before it is read.
+    std::vector<std::unique_ptr<BYTE[]>> m_blocks;
     size_t m_full = 0;  // blocks filled to the end
     size_t m_used = 0;  // bytes in the block after them
 };

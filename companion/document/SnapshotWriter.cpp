@@ -11,6 +11,12 @@ namespace zarn {
 
 void SnapshotBytes::Write(const void* buf, UINT count)
 {
+    // Most writes are a few bytes that fit the block being filled.
+    if (m_full < m_blocks.size() && count <= kBlock - m_used) {
+        std::memcpy(m_blocks[m_full].get() + m_used, buf, count);
+        m_used += count;
+        return;
+    }
     const BYTE* from = static_cast<const BYTE*>(buf);
     while (count > 0) {
         if (m_used == kBlock) {

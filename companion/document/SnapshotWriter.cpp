@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Paths.h"
@@ -77,12 +78,26 @@ void SnapshotWriter::Write(const CString& folder, int number)
 {
     m_folder = folder;
     m_number = number;
+    if (!m_thread.joinable()) {
+        try {
+            m_thread = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: written here and now.
+            bool ok = false;
+            try {
+                ok = WriteFiles();
+            } catch (...) {
+            }
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_failed = !ok;
+            return;
+        }
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_inHand = true;
         m_failed = false;
     }
-    if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
     m_changed.notify_all();
 }
 

@@ -5,6 +5,7 @@
 #include "companion/document/ConvertCurves.h"
 #include "companion/document/PlumoCommands.h"
 #include "companion/document/PlumoServices.h"
+#include "companion/document/SnapshotWriter.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/ui/Dialog.h"
@@ -61,7 +62,7 @@ const char* const kUntitled = "Untitled";
 
 const char* const CPlumoDoc::kRecoveryUnreadable = "Recovery file could not be read.";
 
-CPlumoDoc::CPlumoDoc()
+CPlumoDoc::CPlumoDoc() : m_pSnapshots(std::make_unique<zarn::SnapshotWriter>())
 {
     m_pToolObject = new VCadObject;
     GLBounds box;
@@ -245,11 +246,13 @@ VCadGroup* CPlumoDoc::FindGroupByNameCrc(UINT crc) const
 
 void CPlumoDoc::OnUpdateUndo(CCmdUI* ui)
 {
+    SettleWrittenSnapshots();
     ui->Enable(m_bUndoAvailable);
 }
 
 void CPlumoDoc::OnUpdateRedo(CCmdUI* ui)
 {
+    SettleWrittenSnapshots();
     ui->Enable(m_bRedoAvailable);
 }
 

@@ -18,6 +18,9 @@
 
 class CArchive;
 class CDialog;
+namespace zarn {
+class SnapshotWriter;
+}
 
 class CPlumoDoc : public CDocument {
 public:
@@ -102,11 +105,16 @@ public:
     // Bezier options are off for the call and put back afterwards.
     void ConvertSelection(bool linesOnly);
 
-    // Undo snapshots "TempData/BK%d.dat" and the clipboard file.
+    // Undo snapshots "TempData/BK%d.dat" and the clipboard file. A snapshot
+    // reaches its file on the writer's thread: the path is given once the
+    // writer is idle, so the file can be read or removed.
     CString UndoFilePath(int number) const;
     static CString ClipboardFilePath();
     static CString TempDataFolder();
     void SaveUndoState();
+    // Waits for the snapshot being written; one that could not be written
+    // takes the counter and both flags back to where they were before it.
+    void SettleSnapshots();
     void OnUndo();
     void OnRedo();
     void OnEditUndo() { OnUndo(); }
@@ -266,6 +274,18 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Its own thread, finishing the snapshot in hand as the document goes.
+    std::unique_ptr<zarn::SnapshotWriter> m_pSnapshots;
+    // The counter and flags as they were before the snapshot in hand.
+    struct SnapshotTaken {
+        int counter = 0;
+        BOOL undo = FALSE;
+        BOOL redo = FALSE;
+    } m_SnapshotTaken;
+
+    // SettleSnapshots when the writer is idle already: for the menus' updates,
+    // which must not wait for the disk.
+    void SettleWrittenSnapshots();
     // Weld, Subtract and Intersect after their group checks and snapshot.
     void ReplaceByBoolean(const std::vector<VCadContour*>& selected, int op, bool alwaysBulk);
     void RunGroupBoolean(bool add, bool groups);

@@ -177,6 +177,7 @@ void CPlumoDoc::OnImportDxf()
 void CPlumoDoc::TakeBackImport(int counter, BOOL wasModified)
 {
     // Without the snapshot there is nothing to go back to: what was read stays.
+    SettleSnapshots();
     if (m_UndoCounter != counter + 1 || !ReadSnapshot(counter)) return;
     std::remove(UndoFilePath(counter));
     m_UndoCounter = counter;

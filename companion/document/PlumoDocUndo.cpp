@@ -2,9 +2,8 @@
 // name and renamed, so a full disk never leaves a cut-off file; both are read
 // whole before anything in the document changes. Neither outlives the session
 // (the document clears TempData as it starts), so neither waits for the disk
-// sync.
-#include <cstdio>
-#include <cstring>
+// sync. Snapshots reach their files on the writer's thread: whatever reads or
+// removes them waits for it first.
 #include <filesystem>
 #include <memory>
 
@@ -13,53 +12,12 @@
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoServices.h"
 #include "companion/document/RawBlocks.h"
+#include "companion/document/SnapshotWriter.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 
 namespace {
-
-// Snapshots kept: the counter's 39 predecessors.
-constexpr int kKeptSnapshots = 39;
-
-// The snapshot that drops out of the kept ones waits here to be written over
-// by the next: a large drawing's snapshot is megabytes.
-CString SpareSnapshotPath()
-{
-    return platform::JoinPath(CPlumoDoc::TempDataFolder(), "BKSpare.dat");
-}
-
-// Gathers an archive's many small writes into blocks for the file behind
-// it. A snapshot streamed this way never lies whole in memory: building a
-// large drawing's snapshot in one growing buffer cost more than the command
-// it was taken for.
-class CBlockWriter : public CFile {
-public:
-    explicit CBlockWriter(CFile& to) : m_to(to) {}
-    void Write(const void* buf, UINT count) override
-    {
-        if (m_used + count > m_block.size()) {
-            Drain();
-            if (count >= m_block.size()) {
-                m_to.Write(buf, count);
-                return;
-            }
-        }
-        std::memcpy(m_block.data() + m_used, buf, count);
-        m_used += count;
-    }
-    void Flush() override { Drain(); }
-    void Drain()
-    {
-        if (m_used) m_to.Write(m_block.data(), static_cast<UINT>(m_used));
-        m_used = 0;
-    }
-
-private:
-    CFile& m_to;
-    std::vector<BYTE> m_block = std::vector<BYTE>(1 << 16);
-    size_t m_used = 0;
-};
 
 bool WriteAtomically(const CString& path, const std::vector<BYTE>& bytes)
 {
@@ -86,9 +44,8 @@ CString CPlumoDoc::TempDataFolder()
 
 CString CPlumoDoc::UndoFilePath(int number) const
 {
-    CString name;
-    name.Format("BK%d.dat", number);
-    return platform::JoinPath(TempDataFolder(), name);
+    m_pSnapshots->Wait();
+    return zarn::SnapshotWriter::SnapshotPath(TempDataFolder(), number);
 }
 
 CString CPlumoDoc::ClipboardFilePath()
@@ -99,30 +56,38 @@ CString CPlumoDoc::ClipboardFilePath()
 void CPlumoDoc::SaveUndoState()
 {
     SetModifiedFlag(TRUE);
+    SettleSnapshots();
     platform::CreateFolders(TempDataFolder());
-    // The same bytes StreamBytes gives, streamed beside the final name; a
-    // failure leaves no snapshot and the counter where it was.
-    platform::AtomicFile f;
-    f.SetDurable(false);
-    f.SetSpare(SpareSnapshotPath());
-    if (!f.Open(UndoFilePath(m_UndoCounter), CFile::modeCreate | CFile::modeWrite)) return;
+    // The same bytes StreamBytes gives, taken now; the files follow on the
+    // writer's thread. The counter and flags move on at once and go back
+    // when the writer says the snapshot could not be written.
     try {
-        CBlockWriter out(f);
-        CArchive ar(&out, CArchive::store);
+        zarn::SnapshotBytes& bytes = m_pSnapshots->Start();
+        CArchive ar(&bytes, CArchive::store);
         Serialize(ar);
         ar.Close();
     } catch (CException* e) {
         e->Delete();
         return;
     }
-    if (!f.Commit()) return;
+    m_SnapshotTaken = {m_UndoCounter, m_bUndoAvailable, m_bRedoAvailable};
+    m_pSnapshots->Write(TempDataFolder(), m_UndoCounter);
     ++m_UndoCounter;
-    if (m_UndoCounter > kKeptSnapshots)
-        std::rename(UndoFilePath(m_UndoCounter - kKeptSnapshots - 1), SpareSnapshotPath());
-    for (int k = m_UndoCounter; platform::FileExists(UndoFilePath(k)); ++k)
-        std::remove(UndoFilePath(k));
     m_bUndoAvailable = TRUE;
     m_bRedoAvailable = TRUE;
+}
+
+void CPlumoDoc::SettleSnapshots()
+{
+    if (!m_pSnapshots->TakeFailure()) return;
+    m_UndoCounter = m_SnapshotTaken.counter;
+    m_bUndoAvailable = m_SnapshotTaken.undo;
+    m_bRedoAvailable = m_SnapshotTaken.redo;
+}
+
+void CPlumoDoc::SettleWrittenSnapshots()
+{
+    if (!m_pSnapshots->Busy()) SettleSnapshots();
 }
 
 bool CPlumoDoc::ReadSnapshot(int number)
@@ -143,11 +108,13 @@ bool CPlumoDoc::ReadSnapshot(int number)
 void CPlumoDoc::OnUndo()
 {
     RestartToolElement();
+    SettleSnapshots();
     if (m_UndoCounter <= 0) return;
     if (!platform::FileExists(UndoFilePath(m_UndoCounter))) {
         // The state on screen was never saved: keep it for Redo.
         const int counter = m_UndoCounter;
         SaveUndoState();
+        SettleSnapshots();
         m_UndoCounter = counter;
         m_bRedoAvailable = TRUE;
     }
@@ -167,6 +134,7 @@ void CPlumoDoc::OnRedo()
 {
     ShowViewMessage("Redoing..");
     RestartToolElement();
+    SettleSnapshots();
     if (!platform::FileExists(UndoFilePath(m_UndoCounter + 1))) {
         m_bRedoAvailable = FALSE;
         InvalidateView();
@@ -181,6 +149,7 @@ void CPlumoDoc::OnRedo()
 
 void CPlumoDoc::ClearUndoFiles()
 {
+    SettleSnapshots();
     // Only files go: folders inside TempData stay.
     std::error_code ec;
     for (std::filesystem::directory_iterator it(TempDataFolder().GetString(), ec), end;

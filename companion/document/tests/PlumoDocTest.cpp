@@ -257,6 +257,67 @@ TEST_F(ZarnDocument, SnapshotsOverDroppedOnesHoldTheStreamByteForByte)
     EXPECT_EQ(Contours(), 100);
 }
 
+// The files follow on the writer's thread while the drawing changes on: each
+// holds the drawing as it was when its snapshot was taken, and a clearing
+// right after a snapshot leaves no file behind.
+TEST_F(ZarnDocument, SnapshotsWrittenBehindTheCommandHoldTheDrawingAsTaken)
+{
+    std::vector<std::vector<BYTE>> taken;
+    for (int i = 0; i < 6; ++i) {
+        taken.push_back(doc->StreamBytes());
+        doc->SaveUndoState();
+        for (int n = 0; n < 500; ++n)
+            doc->m_Drawing.AddContour(zarn_test::Line(i, n, i + 0.5, n + 5), false);
+    }
+    EXPECT_EQ(doc->m_UndoCounter, 6);
+    for (int k = 0; k < 6; ++k) {
+        std::string file;
+        ASSERT_TRUE(platform::ReadWholeFile(doc->UndoFilePath(k), file)) << k;
+        EXPECT_EQ(file, std::string(taken[k].begin(), taken[k].end())) << k;
+    }
+    doc->OnUndo();
+    EXPECT_EQ(Contours(), 2500);
+    doc->OnRedo();
+    EXPECT_EQ(Contours(), 3000);
+
+    doc->SaveUndoState();
+    doc->ClearUndoFiles();
+    EXPECT_TRUE(std::filesystem::is_empty(CPlumoDoc::TempDataFolder().GetString()));
+}
+
+// A folder where the file goes makes its rename fail: no snapshot, nothing
+// cut off beside it, and once the writer is done the counter and flags are
+// where they were, the menus told without waiting for the disk; the next
+// snapshot takes the same number.
+TEST_F(ZarnDocument, ASnapshotThatCannotBeWrittenIsTakenBack)
+{
+    const std::string blocker = doc->UndoFilePath(0).GetString();
+    std::filesystem::create_directories(blocker + "/keep");
+    doc->SaveUndoState();
+    EXPECT_EQ(doc->UndoFilePath(0), CString(blocker));  // waits for the writer
+    EXPECT_EQ(Enabled(ID_PLUMO_UNDO), 0);
+    EXPECT_EQ(Enabled(ID_PLUMO_REDO), 0);
+    EXPECT_EQ(doc->m_UndoCounter, 0);
+    EXPECT_FALSE(platform::FileExists(CString(blocker + ".part")));
+
+    doc->SaveUndoState();
+    doc->SettleSnapshots();
+    EXPECT_EQ(doc->m_UndoCounter, 0);
+    EXPECT_FALSE(doc->m_bUndoAvailable);
+    EXPECT_FALSE(doc->m_bRedoAvailable);
+
+    Change(1);
+    EXPECT_EQ(doc->UndoFilePath(0), CString(blocker));
+    std::filesystem::remove_all(blocker);
+    Change(2);  // takes the failed one back, then writes snapshot 0
+    EXPECT_EQ(doc->m_UndoCounter, 1);
+    doc->OnUndo();
+    EXPECT_EQ(Contours(), 1);
+    EXPECT_EQ(doc->m_UndoCounter, 0);
+    doc->OnRedo();
+    EXPECT_EQ(Contours(), 2);
+}
+
 TEST_F(ZarnDocument, UndoRedoAndANewChangeDroppingTheRedoChain)
 {
     Change(1);
@@ -523,6 +584,7 @@ TEST(ZarnWorkFolder, IsZarnInsideTheSuitesDataFolder)
     {
         CPlumoDoc doc;
         doc.SaveUndoState();
+        EXPECT_EQ(doc.UndoFilePath(0), CString(data + "/Zarn/TempData/BK0.dat"));
         EXPECT_TRUE(platform::FileExists(CString(data + "/Zarn/TempData/BK0.dat")));
         doc.ClearUndoFiles();
     }

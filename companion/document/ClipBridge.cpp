@@ -207,10 +207,15 @@ int CClipBridge::Convert(const std::vector<VCadContour*>& contours)
                 if (static_cast<long long>(i) > previous && i < j) --skipped;
                 if (skipped > 0) k = last;
                 previous = static_cast<long long>(j);
-                int r = ClipperLib::PointInPolygon(probe[k], paths[j]);
+                // A point outside a path's box is outside the path.
+                const PathBox& box = boxes[j];
+                auto inside = [&](const ClipperLib::IntPoint& p) {
+                    return box.Holds(p) ? ClipperLib::PointInPolygon(p, paths[j]) : 0;
+                };
+                int r = inside(probe[k]);
                 while (r != 1 && k < last) {
                     ++k;
-                    r = ClipperLib::PointInPolygon(probe[k], paths[j]);
+                    r = inside(probe[k]);
                 }
                 if (r == 1) {
                     ++depth;

@@ -13,6 +13,15 @@ namespace {
 // Boxes covering more cells than this are kept aside instead.
 constexpr long long kMaxCellsPerBox = 64;
 
+// Paths at most this tall have every y in exactly, and with one band per
+// edge their top row never rounds past the last band.
+constexpr double kExactHeight = 0x1p50;
+#ifndef EDGE_BAND_RATIO
+#define EDGE_BAND_RATIO 2.0
+#endif
+// A band's height as the mean edge's height over this.
+constexpr double kEdgeBandRatio = EDGE_BAND_RATIO;
+
 }  // namespace
 
 PathBox PathBox::Of(const Path& path)
@@ -100,17 +109,36 @@ void CPathBoxGrid::Holding(const IntPoint* points, size_t count, std::vector<int
 {
     out.clear();
     if (m_Starts.empty()) return;
+    // Points close together share a cell: each box listed there is taken
+    // once if it holds any point of the run in it, and when one run holds
+    // every point and no box is kept aside the boxes come out ascending and
+    // once each.
+    size_t runs = 0;
     for (size_t k = 0; k < count; ++k) {
         const IntPoint& p = points[k];
         if (!m_All.Holds(p)) continue;
         const size_t cell = static_cast<size_t>(CellY(p.Y)) * m_Columns + CellX(p.X);
+        ++runs;
+        // The run of points from k on that lies in this same cell.
+        size_t end = k + 1;
+        while (end < count && m_All.Holds(points[end]) &&
+               static_cast<size_t>(CellY(points[end].Y)) * m_Columns + CellX(points[end].X) == cell)
+            ++end;
         for (unsigned e = m_Starts[cell]; e < m_Starts[cell + 1]; ++e) {
             const int i = m_Items[e];
-            if (m_Boxes[static_cast<size_t>(i)].Holds(p)) out.push_back(i);
+            const PathBox& b = m_Boxes[static_cast<size_t>(i)];
+            for (size_t q = k; q < end; ++q)
+                if (b.Holds(points[q])) {
+                    out.push_back(i);
+                    break;
+                }
         }
-        for (int i : m_Large)
-            if (m_Boxes[static_cast<size_t>(i)].Holds(p)) out.push_back(i);
+        for (size_t q = k; q < end; ++q)
+            for (int i : m_Large)
+                if (m_Boxes[static_cast<size_t>(i)].Holds(points[q])) out.push_back(i);
+        k = end - 1;
     }
+    if (runs == 1 && m_Large.empty()) return;
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
@@ -137,9 +165,26 @@ CPointInPath::CPointInPath(const Path& path, const PathBox& box) : m_Path(path)
     const size_t n = path.size();
     if (n < 3) return;
     m_MinY = box.minY;
-    const size_t bands = std::max<size_t>(1, n);
-    m_BandH = std::max(1.0, (static_cast<double>(box.maxY) - static_cast<double>(box.minY) + 1.0) /
-                                static_cast<double>(bands));
+    size_t bands = std::max<size_t>(1, n);
+    const double height = static_cast<double>(box.maxY) - static_cast<double>(box.minY) + 1.0;
+    m_BandH = std::max(1.0, height / static_cast<double>(bands));
+    if (height < kExactHeight) {
+        // Edges much taller than a band are listed in every band they cross:
+        // bands as tall as a fraction of the mean edge keep the lists short
+        // to build and still short to search. Below this height every y of
+        // the path falls in a band, as with one band per edge, so the answer
+        // stays the library's whatever the bands.
+        double rise = 0.0;
+        for (size_t i = 0; i + 1 < n; ++i)
+            rise += std::fabs(static_cast<double>(path[i + 1].Y - path[i].Y));
+        rise += std::fabs(static_cast<double>(path[0].Y - path[n - 1].Y));
+        const double tall = rise / (kEdgeBandRatio * static_cast<double>(n));
+        if (tall > m_BandH) {
+            m_BandH = tall;
+            const double top = (static_cast<double>(box.maxY) - static_cast<double>(m_MinY)) / m_BandH;
+            bands = std::min(bands, static_cast<size_t>(top) + 1);
+        }
+    }
     const auto band = [&](cInt y) {
         const double c = (static_cast<double>(y) - static_cast<double>(m_MinY)) / m_BandH;
         return std::clamp<size_t>(static_cast<size_t>(std::max(0.0, c)), 0, bands - 1);

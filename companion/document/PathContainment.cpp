@@ -13,14 +13,13 @@ namespace {
 // Boxes covering more cells than this are kept aside instead.
 constexpr long long kMaxCellsPerBox = 64;
 
-// Paths at most this tall have every y in exactly, and with one band per
-// edge their top row never rounds past the last band.
+// Below this height a path's y values and their differences are exact in
+// doubles and no y of the path rounds past the last band, whatever the
+// bands' height.
 constexpr double kExactHeight = 0x1p50;
-#ifndef EDGE_BAND_RATIO
-#define EDGE_BAND_RATIO 2.0
-#endif
-// A band's height as the mean edge's height over this.
-constexpr double kEdgeBandRatio = EDGE_BAND_RATIO;
+// A band's height as the mean edge's height over this: taller bands list
+// fewer edges twice over but give each test more edges to try.
+constexpr double kEdgeBandRatio = 2.0;
 
 }  // namespace
 
@@ -171,9 +170,9 @@ CPointInPath::CPointInPath(const Path& path, const PathBox& box) : m_Path(path)
     if (height < kExactHeight) {
         // Edges much taller than a band are listed in every band they cross:
         // bands as tall as a fraction of the mean edge keep the lists short
-        // to build and still short to search. Below this height every y of
-        // the path falls in a band, as with one band per edge, so the answer
-        // stays the library's whatever the bands.
+        // to build and still short to search. Every y of the path still
+        // falls in a band that lists each edge reaching it, so the answers
+        // stay the library's.
         double rise = 0.0;
         for (size_t i = 0; i + 1 < n; ++i)
             rise += std::fabs(static_cast<double>(path[i + 1].Y - path[i].Y));

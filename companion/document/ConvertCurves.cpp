@@ -163,7 +163,7 @@ void CConvertCurves::Convert(CDrawing* drawing)
     for (size_t i = 0; i + 1 < run.size(); ++i) {
         if (run[i] == run[i + 1]) continue;
         if (m_bClosed) {
-            const double len = (run[i] - run[i + 1]).Length();
+            const double len = Length(run[i] - run[i + 1]);
             if (len > longest) {
                 longest = len;
                 longestAt = kept;

@@ -120,8 +120,8 @@ void CClipBridge::FlattenElement(VCadObject* e)
 {
     switch (e->kind) {
         case VCadObject::line: {
-            const GLPoint& a = e->GetFirstPoint();
-            const GLPoint& b = e->GetLastPoint();
+            const GLPoint a = e->GetFirstPoint();
+            const GLPoint b = e->GetLastPoint();
             currentPath.push_back(Scaled(a.x, a.y));
             currentPath.push_back(Scaled(b.x, b.y));
             break;

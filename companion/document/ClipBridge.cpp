@@ -1,7 +1,9 @@
 #include "companion/document/ClipBridge.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "companion/document/CadContour.h"
@@ -27,6 +29,21 @@ GLPoint OnCircle(const GLPoint& c, double r, double a)
     return GLPoint(c.x + r * std::cos(a), c.y + r * std::sin(a));
 }
 
+// CClipBridge::ToIntPoint, here where the flattening loops can inline it.
+ClipperLib::IntPoint Scaled(double x, double y)
+{
+    return ClipperLib::IntPoint(static_cast<ClipperLib::cInt>(x * CClipBridge::kScale),
+                                static_cast<ClipperLib::cInt>(y * CClipBridge::kScale));
+}
+
+// Room for more points, still doubling so that a contour of many curves
+// does not reallocate per curve.
+void MakeRoom(ClipperLib::Path& path, size_t more)
+{
+    const size_t need = path.size() + more;
+    if (need > path.capacity()) path.reserve(std::max(need, 2 * path.capacity()));
+}
+
 }  // namespace
 
 std::vector<GLPoint> PathToPoints(const ClipperLib::Path& path)
@@ -41,8 +58,7 @@ std::vector<GLPoint> PathToPoints(const ClipperLib::Path& path)
 
 ClipperLib::IntPoint CClipBridge::ToIntPoint(const GLPoint& p)
 {
-    return ClipperLib::IntPoint(static_cast<ClipperLib::cInt>(p.x * kScale),
-                                static_cast<ClipperLib::cInt>(p.y * kScale));
+    return Scaled(p.x, p.y);
 }
 
 void CClipBridge::FlattenBezier(VCadObject* e, ClipperLib::Path& path)
@@ -56,12 +72,29 @@ void CClipBridge::FlattenBezier(VCadObject* e, ClipperLib::Path& path)
     }
 }
 
+const std::vector<std::pair<double, double>>& CClipBridge::UnitCircle(double step) const
+{
+    // Compared by bits: a NaN step has its table too.
+    if (m_HasUnitCircle &&
+        std::bit_cast<std::uint64_t>(step) == std::bit_cast<std::uint64_t>(m_UnitStep))
+        return m_UnitCircle;
+    m_UnitCircle.clear();
+    for (double a = 0.0; a <= kTwoPi; a += step) m_UnitCircle.emplace_back(std::cos(a), std::sin(a));
+    m_UnitStep = step;
+    m_HasUnitCircle = true;
+    return m_UnitCircle;
+}
+
 void CClipBridge::FlattenCircle(const VCadObject* e, ClipperLib::Path& path) const
 {
     const GLPoint c = e->GetPoint(1);
     const double r = e->GetPoint(0).Distance(c);
     const double step = std::clamp(kTwoPi * r / StepLength(), 0.01, 0.1);
-    for (double a = 0.0; a <= kTwoPi; a += step) path.push_back(ToIntPoint(OnCircle(c, r, a)));
+    // Nearly every circle has the largest step: the angles, and so their
+    // cosines and sines, are the same from one circle to the next.
+    const std::vector<std::pair<double, double>>& unit = UnitCircle(step);
+    MakeRoom(path, unit.size());
+    for (const auto& [cosine, sine] : unit) path.push_back(Scaled(c.x + r * cosine, c.y + r * sine));
 }
 
 void CClipBridge::FlattenArc(const VCadObject* e, ClipperLib::Path& path) const
@@ -86,10 +119,13 @@ void CClipBridge::FlattenArc(const VCadObject* e, ClipperLib::Path& path) const
 void CClipBridge::FlattenElement(VCadObject* e)
 {
     switch (e->kind) {
-        case VCadObject::line:
-            currentPath.push_back(ToIntPoint(e->GetFirstPoint()));
-            currentPath.push_back(ToIntPoint(e->GetLastPoint()));
+        case VCadObject::line: {
+            const GLPoint a = e->GetFirstPoint();
+            const GLPoint b = e->GetLastPoint();
+            currentPath.push_back(Scaled(a.x, a.y));
+            currentPath.push_back(Scaled(b.x, b.y));
             break;
+        }
         case VCadObject::bezier:
             FlattenBezier(e, currentPath);
             break;
@@ -122,10 +158,13 @@ int CClipBridge::Convert(const std::vector<VCadContour*>& contours)
             largest = area;
             largestIndex = static_cast<int>(i);
         }
+        // Flattened into the one scratch path, whose room lasts from contour
+        // to contour, then copied out at its size: one allocation per path
+        // however its curves grew it.
         currentPath.clear();
         const bool closed = c->IsClosed();
         const int count = c->GetCount();
-        currentPath.reserve(2 * static_cast<size_t>(count));
+        MakeRoom(currentPath, 2 * static_cast<size_t>(count));
         // Only an element's kind and points are read: those are asked for a
         // few elements ahead, the points once their element has arrived.
         for (int k = 0; k < count; ++k) {
@@ -137,9 +176,10 @@ int CClipBridge::Convert(const std::vector<VCadContour*>& contours)
             if (k + 4 < count) __builtin_prefetch(c->GetObject(k + 4)->points.data());
             FlattenElement(c->GetObject(k));
         }
-        paths.push_back(std::move(currentPath));
+        paths.emplace_back(currentPath.begin(), currentPath.end());
         closedFlags.push_back(closed);
     }
+    currentPath.clear();
 
     // A contour is inside another only when one of its first few points lies
     // strictly inside; points on the border do not count. The probe carries
@@ -167,10 +207,15 @@ int CClipBridge::Convert(const std::vector<VCadContour*>& contours)
                 if (static_cast<long long>(i) > previous && i < j) --skipped;
                 if (skipped > 0) k = last;
                 previous = static_cast<long long>(j);
-                int r = ClipperLib::PointInPolygon(probe[k], paths[j]);
+                // A point outside a path's box is outside the path.
+                const PathBox& box = boxes[j];
+                auto inside = [&](const ClipperLib::IntPoint& p) {
+                    return box.Holds(p) ? ClipperLib::PointInPolygon(p, paths[j]) : 0;
+                };
+                int r = inside(probe[k]);
                 while (r != 1 && k < last) {
                     ++k;
-                    r = ClipperLib::PointInPolygon(probe[k], paths[j]);
+                    r = inside(probe[k]);
                 }
                 if (r == 1) {
                     ++depth;

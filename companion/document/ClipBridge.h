@@ -6,6 +6,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include <list>
+#include <utility>
 #include <vector>
 
 #include "companion/kernel/GLPoint.h"
@@ -77,6 +78,17 @@ public:
     bool builtLater = false;
 
 private:
+    // The cosines and sines of a circle's angles at one step, as the
+    // flattening loop steps through them; kept for the next circle.
+    const std::vector<std::pair<double, double>>& UnitCircle(double step) const;
+
+    mutable std::vector<std::pair<double, double>> m_UnitCircle;
+    mutable double m_UnitStep = 0.0;
+    mutable bool m_HasUnitCircle = false;
+    // Result points handed to each fitting in turn, so that their room is
+    // allocated once.
+    std::vector<GLPoint> m_FitPoints;
+
     // Fills results with the offset's closed paths; false when the library refused.
     bool RunOffset(const std::vector<VCadContour*>& contours, double distance, int outward,
                    ClipperLib::JoinType join, int openEnds);

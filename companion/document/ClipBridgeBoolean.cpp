@@ -44,17 +44,25 @@ void CClipBridge::FixOrientation(Path& path, int depth)
 
 void CClipBridge::MakeResultContour(const Path& path, bool closed, VCadGroup* group)
 {
-    const std::vector<GLPoint> points = PathToPoints(path);
     if (!ViewArcsinOffsets()) {
-        PointsToLineContour(points, group, closed);
+        PointsToLineContour(PathToPoints(path), group, closed);
         return;
     }
     CConvertCurves converter;
     converter.m_pGroup = group;
     converter.m_bBuiltLater = builtLater;
-    converter.SetPoints(points);
+    // The points go straight into the room the last result left, and the
+    // conversion leaves its run empty in that room for the next one.
+    converter.m_Points.swap(m_FitPoints);
+    converter.m_Points.clear();
+    converter.m_Points.reserve(path.size());
+    for (const IntPoint& p : path)
+        converter.m_Points.emplace_back(static_cast<double>(p.X) / kScale,
+                                        static_cast<double>(p.Y) / kScale);
+    converter.m_First = 0;
     converter.SetClosed(closed);
     converter.Convert(DocumentDrawing());
+    m_FitPoints.swap(converter.m_Points);
 }
 
 bool CClipBridge::RunOffset(const std::vector<VCadContour*>& contours, double distance, int outward,
@@ -135,7 +143,7 @@ bool CClipBridge::Intersection(PolyTree& tree)
         for (int jj : near) {
             const size_t j = static_cast<size_t>(jj);
             if (j == i || paths[j].size() < 3) continue;
-            if (!tests[j]) tests[j] = std::make_unique<CPointInPath>(paths[j]);
+            if (!tests[j]) tests[j] = std::make_unique<CPointInPath>(paths[j], boxes[j]);
             const CPointInPath& outer = *tests[j];
             // A flattened chain of lines repeats each joint: a point the same
             // as the one before has had its answer.

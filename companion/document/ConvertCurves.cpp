@@ -163,7 +163,7 @@ void CConvertCurves::Convert(CDrawing* drawing)
     for (size_t i = 0; i + 1 < run.size(); ++i) {
         if (run[i] == run[i + 1]) continue;
         if (m_bClosed) {
-            const double len = (run[i] - run[i + 1]).Length();
+            const double len = Length(run[i] - run[i + 1]);
             if (len > longest) {
                 longest = len;
                 longestAt = kept;
@@ -180,12 +180,13 @@ void CConvertCurves::Convert(CDrawing* drawing)
     if (m_bClosed && run.front() != run.back()) run.push_back(run.front());
     if (m_bClosed && longestAt > 0) {
         // The longest segment becomes the closing one: no corner is lost.
+        // The run turns in place to start after that segment and ends on
+        // its new start again.
         const size_t k = longestAt, m = run.size() - 1;
-        std::vector<GLPoint> restarted(run.begin() + static_cast<long>(k + 1),
-                                       run.begin() + static_cast<long>(m));
-        restarted.insert(restarted.end(), run.begin(), run.begin() + static_cast<long>(k + 1));
-        restarted.push_back(run[k + 1]);
-        run = std::move(restarted);
+        const GLPoint start = run[k + 1];
+        std::rotate(run.begin(), run.begin() + static_cast<long>(k + 1),
+                    run.begin() + static_cast<long>(m));
+        run[m] = start;
     }
 
     const CurveSettings settings = ViewCurveSettings();
@@ -200,9 +201,13 @@ void CConvertCurves::Convert(CDrawing* drawing)
         run.clear();
         return;
     }
-    if (simple.front() != run.front()) simple.insert(simple.begin(), run.front());
-    if (simple.back() != run.back()) simple.push_back(run.back());
-    run = std::move(simple);
+    // Back into the run's own room, which the caller may hand on to the
+    // next conversion.
+    const GLPoint first = run.front(), last = run.back();
+    run.clear();
+    if (simple.front() != first) run.push_back(first);
+    run.insert(run.end(), simple.begin(), simple.end());
+    if (run.back() != last) run.push_back(last);
 
     m_pContour = new VCadContour;
     m_pContour->selection = 1;

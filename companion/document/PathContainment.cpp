@@ -13,6 +13,14 @@ namespace {
 // Boxes covering more cells than this are kept aside instead.
 constexpr long long kMaxCellsPerBox = 64;
 
+// Below this height a path's y values and their differences are exact in
+// doubles and no y of the path rounds past the last band, whatever the
+// bands' height.
+constexpr double kExactHeight = 0x1p50;
+// A band's height as the mean edge's height over this: taller bands list
+// fewer edges twice over but give each test more edges to try.
+constexpr double kEdgeBandRatio = 2.0;
+
 }  // namespace
 
 PathBox PathBox::Of(const Path& path)
@@ -52,7 +60,15 @@ CPathBoxGrid::CPathBoxGrid(const std::vector<PathBox>& boxes) : m_Boxes(boxes)
         std::max(1.0, (static_cast<double>(m_All.maxX) - static_cast<double>(m_All.minX)) / side);
     m_CellH =
         std::max(1.0, (static_cast<double>(m_All.maxY) - static_cast<double>(m_All.minY)) / side);
-    m_Cells.resize(static_cast<size_t>(m_Columns) * static_cast<size_t>(m_Rows));
+    // Counted first, then filled in box order, so each cell lists its boxes
+    // ascending as when they were appended one by one. Each box's cells are
+    // found once, in the counting pass; a box kept aside has none.
+    const size_t cells = static_cast<size_t>(m_Columns) * static_cast<size_t>(m_Rows);
+    m_Starts.assign(cells + 1, 0);
+    struct Span {
+        int x0, x1, y0, y1;
+    };
+    std::vector<Span> spans(boxes.size(), Span{0, -1, 0, -1});
     for (size_t i = 0; i < boxes.size(); ++i) {
         const PathBox& b = boxes[i];
         if (b.IsEmpty()) continue;
@@ -61,9 +77,18 @@ CPathBoxGrid::CPathBoxGrid(const std::vector<PathBox>& boxes) : m_Boxes(boxes)
             m_Large.push_back(static_cast<int>(i));
             continue;
         }
+        spans[i] = {x0, x1, y0, y1};
         for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-                m_Cells[static_cast<size_t>(y) * m_Columns + x].push_back(static_cast<int>(i));
+            for (int x = x0; x <= x1; ++x) ++m_Starts[static_cast<size_t>(y) * m_Columns + x + 1];
+    }
+    for (size_t k = 0; k < cells; ++k) m_Starts[k + 1] += m_Starts[k];
+    m_Items.resize(m_Starts[cells]);
+    std::vector<unsigned> fill(m_Starts.begin(), m_Starts.end() - 1);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const Span& sp = spans[i];
+        for (int y = sp.y0; y <= sp.y1; ++y)
+            for (int x = sp.x0; x <= sp.x1; ++x)
+                m_Items[fill[static_cast<size_t>(y) * m_Columns + x]++] = static_cast<int>(i);
     }
 }
 
@@ -82,15 +107,37 @@ int CPathBoxGrid::CellY(cInt y) const
 void CPathBoxGrid::Holding(const IntPoint* points, size_t count, std::vector<int>& out) const
 {
     out.clear();
-    if (m_Cells.empty()) return;
+    if (m_Starts.empty()) return;
+    // Points close together share a cell: each box listed there is taken
+    // once if it holds any point of the run in it, and when one run holds
+    // every point and no box is kept aside the boxes come out ascending and
+    // once each.
+    size_t runs = 0;
     for (size_t k = 0; k < count; ++k) {
         const IntPoint& p = points[k];
         if (!m_All.Holds(p)) continue;
-        for (int i : m_Cells[static_cast<size_t>(CellY(p.Y)) * m_Columns + CellX(p.X)])
-            if (m_Boxes[static_cast<size_t>(i)].Holds(p)) out.push_back(i);
-        for (int i : m_Large)
-            if (m_Boxes[static_cast<size_t>(i)].Holds(p)) out.push_back(i);
+        const size_t cell = static_cast<size_t>(CellY(p.Y)) * m_Columns + CellX(p.X);
+        ++runs;
+        // The run of points from k on that lies in this same cell.
+        size_t end = k + 1;
+        while (end < count && m_All.Holds(points[end]) &&
+               static_cast<size_t>(CellY(points[end].Y)) * m_Columns + CellX(points[end].X) == cell)
+            ++end;
+        for (unsigned e = m_Starts[cell]; e < m_Starts[cell + 1]; ++e) {
+            const int i = m_Items[e];
+            const PathBox& b = m_Boxes[static_cast<size_t>(i)];
+            for (size_t q = k; q < end; ++q)
+                if (b.Holds(points[q])) {
+                    out.push_back(i);
+                    break;
+                }
+        }
+        for (size_t q = k; q < end; ++q)
+            for (int i : m_Large)
+                if (m_Boxes[static_cast<size_t>(i)].Holds(points[q])) out.push_back(i);
+        k = end - 1;
     }
+    if (runs == 1 && m_Large.empty()) return;
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
@@ -98,46 +145,71 @@ void CPathBoxGrid::Holding(const IntPoint* points, size_t count, std::vector<int
 void CPathBoxGrid::Holding(const PathBox& b, std::vector<int>& out) const
 {
     out.clear();
-    if (m_Cells.empty() || !m_All.Holds(b)) return;
+    if (m_Starts.empty() || !m_All.Holds(b)) return;
     // A box holding b holds its corner, so its cell lists it.
-    for (int i : m_Cells[static_cast<size_t>(CellY(b.minY)) * m_Columns + CellX(b.minX)])
+    const size_t cell = static_cast<size_t>(CellY(b.minY)) * m_Columns + CellX(b.minX);
+    for (unsigned e = m_Starts[cell]; e < m_Starts[cell + 1]; ++e) {
+        const int i = m_Items[e];
         if (m_Boxes[static_cast<size_t>(i)].Holds(b)) out.push_back(i);
+    }
     for (int i : m_Large)
         if (m_Boxes[static_cast<size_t>(i)].Holds(b)) out.push_back(i);
     std::sort(out.begin(), out.end());
 }
 
-CPointInPath::CPointInPath(const Path& path) : m_Path(path)
+CPointInPath::CPointInPath(const Path& path) : CPointInPath(path, PathBox::Of(path)) {}
+
+CPointInPath::CPointInPath(const Path& path, const PathBox& box) : m_Path(path)
 {
     const size_t n = path.size();
     if (n < 3) return;
-    const PathBox box = PathBox::Of(path);
     m_MinY = box.minY;
-    const size_t bands = std::max<size_t>(1, n);
-    m_BandH = std::max(1.0, (static_cast<double>(box.maxY) - static_cast<double>(box.minY) + 1.0) /
-                                static_cast<double>(bands));
+    size_t bands = std::max<size_t>(1, n);
+    const double height = static_cast<double>(box.maxY) - static_cast<double>(box.minY) + 1.0;
+    m_BandH = std::max(1.0, height / static_cast<double>(bands));
+    if (height < kExactHeight) {
+        // Edges much taller than a band are listed in every band they cross:
+        // bands as tall as a fraction of the mean edge keep the lists short
+        // to build and still short to search. Every y of the path still
+        // falls in a band that lists each edge reaching it, so the answers
+        // stay the library's.
+        double rise = 0.0;
+        for (size_t i = 0; i + 1 < n; ++i)
+            rise += std::fabs(static_cast<double>(path[i + 1].Y - path[i].Y));
+        rise += std::fabs(static_cast<double>(path[0].Y - path[n - 1].Y));
+        const double tall = rise / (kEdgeBandRatio * static_cast<double>(n));
+        if (tall > m_BandH) {
+            m_BandH = tall;
+            const double top = (static_cast<double>(box.maxY) - static_cast<double>(m_MinY)) / m_BandH;
+            bands = std::min(bands, static_cast<size_t>(top) + 1);
+        }
+    }
     const auto band = [&](cInt y) {
         const double c = (static_cast<double>(y) - static_cast<double>(m_MinY)) / m_BandH;
         return std::clamp<size_t>(static_cast<size_t>(std::max(0.0, c)), 0, bands - 1);
     };
-    // Counted first, then filled in edge order, so each band lists its edges
-    // ascending as when they were appended one by one.
-    // Each edge's bands are found once, in the counting pass.
+    // Counted first, then filled from the last edge back, each band from its
+    // end, so each band lists its edges ascending as when they were appended
+    // one by one. Each edge's bands are found once, in the counting pass.
     m_Starts.assign(bands + 1, 0);
-    std::vector<std::pair<unsigned, unsigned>> spans(n);
+    // Sized by resize: for the sized constructor GCC 12 warns of an
+    // allocation past any object's size that cannot happen.
+    std::vector<std::pair<unsigned, unsigned>> spans;
+    spans.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const IntPoint& a = path[i];
         const IntPoint& b = path[i + 1 == n ? 0 : i + 1];
         const size_t b0 = band(std::min(a.Y, b.Y)), b1 = band(std::max(a.Y, b.Y));
         spans[i] = {static_cast<unsigned>(b0), static_cast<unsigned>(b1)};
-        for (size_t k = b0; k <= b1; ++k) ++m_Starts[k + 1];
+        for (size_t k = b0; k <= b1; ++k) ++m_Starts[k];
     }
-    for (size_t k = 0; k < bands; ++k) m_Starts[k + 1] += m_Starts[k];
+    // Each band's end, and at last the number of entries.
+    for (size_t k = 1; k < bands; ++k) m_Starts[k] += m_Starts[k - 1];
+    m_Starts[bands] = m_Starts[bands - 1];
     m_Edges.resize(m_Starts[bands]);
-    std::vector<unsigned> fill(m_Starts.begin(), m_Starts.end() - 1);
-    for (size_t i = 0; i < n; ++i)
-        for (unsigned k = spans[i].first; k <= spans[i].second; ++k)
-            m_Edges[fill[k]++] = static_cast<unsigned>(i);
+    for (size_t i = n; i > 0; --i)
+        for (unsigned k = spans[i - 1].first; k <= spans[i - 1].second; ++k)
+            m_Edges[--m_Starts[k]] = static_cast<unsigned>(i - 1);
 }
 
 int CPointInPath::Test(const IntPoint& pt) const

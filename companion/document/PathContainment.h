@@ -35,13 +35,15 @@ public:
 private:
     int CellX(ClipperLib::cInt x) const;
     int CellY(ClipperLib::cInt y) const;
-    void Collect(int cell, std::vector<int>& out) const;
 
     const std::vector<PathBox>& m_Boxes;
     PathBox m_All;
     int m_Columns = 0, m_Rows = 0;
     double m_CellW = 1.0, m_CellH = 1.0;
-    std::vector<std::vector<int>> m_Cells;
+    // The boxes of cell k are m_Items[m_Starts[k]] up to m_Items[m_Starts[k + 1]],
+    // ascending: one array, not one per cell. Empty when no box is.
+    std::vector<unsigned> m_Starts;
+    std::vector<int> m_Items;
     std::vector<int> m_Large;  // boxes over too many cells: tried for every question
 };
 
@@ -50,6 +52,8 @@ private:
 class CPointInPath {
 public:
     explicit CPointInPath(const ClipperLib::Path& path);
+    // The same, for a path whose box is known.
+    CPointInPath(const ClipperLib::Path& path, const PathBox& box);
     int Test(const ClipperLib::IntPoint& pt) const;
 
 private:

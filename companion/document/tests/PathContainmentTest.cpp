@@ -94,4 +94,38 @@ TEST(PathContainment, GridFindsEveryBoxHoldingAPointOrABox)
     }
 }
 
+TEST(PathContainment, GridFindsBoxesForProbesSharingCells)
+{
+    // A contour's first few points lie close together, mostly in one cell,
+    // sometimes with one outside every box between two in the same cell, or
+    // over a cell's edge and back.
+    std::mt19937 rng(8);
+    std::uniform_int_distribution<int> pos(0, 1000), size(1, 60), step(-6, 6);
+    std::vector<PathBox> boxes;
+    for (int i = 0; i < 400; ++i) {
+        PathBox b;
+        b.minX = pos(rng);
+        b.minY = pos(rng);
+        b.maxX = b.minX + size(rng);
+        b.maxY = b.minY + size(rng);
+        boxes.push_back(b);
+    }
+    const CPathBoxGrid grid(boxes);
+    std::vector<int> found;
+    for (int k = 0; k < 3000; ++k) {
+        IntPoint pts[5];
+        pts[0] = IntPoint(pos(rng), pos(rng));
+        for (int q = 1; q < 5; ++q)
+            pts[q] = IntPoint(pts[q - 1].X + step(rng), pts[q - 1].Y + step(rng));
+        if (k % 3 == 1) pts[2] = IntPoint(-50, 2000);
+        if (k % 5 == 2) pts[3] = pts[0];
+        grid.Holding(pts, 5, found);
+        std::vector<int> expected;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            if (std::any_of(pts, pts + 5, [&](const IntPoint& p) { return boxes[i].Holds(p); }))
+                expected.push_back(static_cast<int>(i));
+        ASSERT_EQ(found, expected) << k;
+    }
+}
+
 }  // namespace

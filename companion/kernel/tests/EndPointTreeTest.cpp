@@ -267,4 +267,86 @@ TEST(ZarnEndPointTree, FilingWithoutSearchBuildsTheSameTree)
     }
 }
 
+// Removals re-file children and may replace the root; searches order whole
+// nodes by distance with ties as they fall. The shape after each phase and
+// every answer's order, entries included, are pinned as the tree gave them.
+TEST(ZarnEndPointTree, RemovalsAndSearchesKeepPinnedTreesAndAnswers)
+{
+    struct Case {
+        const char* what;
+        std::function<GLPoint(int)> at;
+        int count;
+        int removeEvery;  // every n-th filed entry goes, the placeholder first
+        std::uint64_t filed, removed, refiled, answers;
+    } cases[] = {
+        {"free points", [](int i) { return GLPoint(std::sin(i * 1.3) * 400, std::cos(i * 0.7) * 90); },
+         600, 3, 5554538488777862696ull, 10249449171435115890ull, 10217407600563105317ull,
+         14880591335396484039ull},
+        {"a lattice, each point three times",
+         [](int i) { return GLPoint(10.0 * ((i / 3) % 25), 10.0 * ((i / 3) / 25)); }, 900, 2,
+         4680679889809617718ull, 17466386464726492916ull, 15124770728747729018ull,
+         17366942784813648754ull},
+        {"snapped, repeating, equal distances",
+         [](int i) { return GLPoint(std::round(std::sin(i * 2.1) * 8), std::round(std::cos(i * 1.1) * 8)); },
+         500, 4, 1978330713079298343ull, 15561854128524888757ull, 14573601561290937609ull,
+         5293540397629754805ull},
+        {"clustered across scales",
+         [](int i) {
+             return GLPoint(std::ldexp(std::sin(i * 0.9), i % 40 - 20),
+                            std::ldexp(std::cos(i * 0.4), i % 40 - 20));
+         },
+         400, 5, 69939137763187489ull, 13473375577155900000ull, 11735208500816531990ull,
+         2244694301912404034ull},
+        {"huge, tiny and infinite coordinates",
+         [](int i) {
+             const double big[] = {1e300, -1e300, 1e-200, 3e-310, HUGE_VAL, 7.0};
+             return GLPoint(big[i % 6] * (1 + i % 5), big[(i / 6) % 6]);
+         },
+         120, 3, 11841002046472457058ull, 5250585067815966652ull, 8685659663683830146ull,
+         8684372991768879227ull},
+    };
+    for (const Case& c : cases) {
+        const IndexEntry placeholder = At(0, 0, IndexEntry::placeholder, 0);
+        CEndPointTree tree(9999999.0, {placeholder});
+        std::vector<IndexEntry> filed{placeholder};
+        auto entry = [&c](int i) {
+            const GLPoint p = c.at(i);
+            return At(p.x, p.y, i % 3, 1 + i / 3);
+        };
+        for (int i = 0; i < c.count; ++i) {
+            tree.Insert(entry(i));
+            filed.push_back(entry(i));
+        }
+        const std::uint64_t afterFiling = Shape(tree);
+        for (size_t i = 0; i < filed.size(); i += c.removeEvery) tree.Remove(filed[i]);
+        const std::uint64_t afterRemoving = Shape(tree);
+        for (int i = 0; i < c.count; i += c.removeEvery + 1) tree.Insert(entry(i + c.count));
+        const std::uint64_t afterRefiling = Shape(tree);
+
+        std::uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](const void* p, size_t n) {
+            const auto* b = static_cast<const unsigned char*>(p);
+            for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+        };
+        for (int q = 0; q < 60; ++q) {
+            const IndexEntry query = entry(q * 7 + 3);
+            for (unsigned int k : {1u, 2u, 25u, 100u}) {
+                for (const EndPointTreeNode* n : tree.NearestNodes(query, k)) {
+                    mix(&n->Position().point.x, sizeof(double));
+                    mix(&n->Position().point.y, sizeof(double));
+                }
+                for (const IndexEntry& e : tree.FindNearest(query, k)) {
+                    mix(&e.point.x, sizeof(double));
+                    mix(&e.kind, sizeof e.kind);
+                    mix(&e.contour, sizeof e.contour);
+                }
+            }
+        }
+        EXPECT_EQ(afterFiling, c.filed) << c.what;
+        EXPECT_EQ(afterRemoving, c.removed) << c.what;
+        EXPECT_EQ(afterRefiling, c.refiled) << c.what;
+        EXPECT_EQ(h, c.answers) << c.what;
+    }
+}
+
 }  // namespace

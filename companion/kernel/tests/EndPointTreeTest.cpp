@@ -297,6 +297,18 @@ TEST(ZarnEndPointTree, RemovalsAndSearchesKeepPinnedTreesAndAnswers)
          },
          400, 5, 69939137763187489ull, 13473375577155900000ull, 11735208500816531990ull,
          4958095768157849618ull},
+        {"distances on the separations' edge, their squares just past",
+         [](int i) {
+             const double s = std::ldexp(1.0, i % 24 - 8), base = i / 24 % 5 * 3.0;
+             switch (i % 4) {
+             case 0: return GLPoint(base + s, base + std::ldexp(s, -26));
+             case 1: return GLPoint(base, base + s);
+             case 2: return GLPoint(base + std::nextafter(s, 0.0), base + std::ldexp(s, -27));
+             default: return GLPoint(base - s, base + std::ldexp(s, -26));
+             }
+         },
+         480, 3, 8191657184509678292ull, 14025150983775278876ull, 9307788116231496194ull,
+         2928685705699435397ull},
         {"huge, tiny and infinite coordinates",
          [](int i) {
              const double big[] = {1e300, -1e300, 1e-200, 3e-310, HUGE_VAL, 7.0};

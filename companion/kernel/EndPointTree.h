@@ -39,6 +39,7 @@ private:
         double d;
         EndPointTreeNode* node;
         int next;
+        int slot;  // of level next in the node's levels; -1 with INT_MIN
     };
     struct Step {
         Pair best;
@@ -47,8 +48,9 @@ private:
     };
 
     static void Prune(std::vector<Member>& q, double s);
-    bool FastForward(std::vector<Member>& qi, std::vector<Step>& steps, int& level,
-                     double& s) const;
+    static Member Enter(double d, EndPointTreeNode* node, int level);
+    static bool FastForward(std::vector<Member>& qi, const Pair& best, int busiest,
+                            std::vector<Step>& steps, int& level, double& s);
     bool InsertAt(const IndexEntry& p, const std::vector<Pair>& qi, int level);
     void RemoveAt(const IndexEntry& p, CoverSets& sets, int level, bool& severalEntries);
     void Refile(EndPointTreeNode* child, const EndPointTreeNode* going, const IndexEntry& p,

@@ -141,8 +141,19 @@ void CEndPointTree::NoteNode(EndPointTreeNode* node)
 
 void CEndPointTree::StopNoting()
 {
+    if (!m_noting) return;
     m_noting = false;
-    m_byPosition.clear();
+    // Given back whole: clearing keeps the buckets, and every removal would
+    // wipe them again.
+    decltype(m_byPosition)().swap(m_byPosition);
+}
+
+void CEndPointTree::CoverSets::Reset(int lowest, int highest)
+{
+    const size_t count = static_cast<size_t>(highest - lowest + 1);
+    if (m_sets.size() < count) m_sets.resize(count);
+    for (std::vector<Pair>& set : m_sets) set.clear();
+    m_lowest = lowest;
 }
 
 CEndPointTree::CEndPointTree(double, const std::vector<IndexEntry>& entries)
@@ -411,7 +422,10 @@ void CEndPointTree::Remove(const IndexEntry& p)
             break;
         }
     }
-    CoverSets sets;
+    // Removal reads the sets down to just below the bottom level, and
+    // re-filing climbs up to the top or just past the climb limit.
+    CoverSets& sets = m_sets;
+    sets.Reset(m_bottom - 1, std::max(m_top, kClimbLimit + 1));
     sets[m_top].emplace_back(p.Distance(m_root->Position()), m_root);
     if (newRoot) sets[m_top].emplace_back(p.Distance(newRoot->Position()), newRoot);
     bool several = false;
@@ -425,7 +439,7 @@ void CEndPointTree::Remove(const IndexEntry& p)
 
 void CEndPointTree::RemoveAt(const IndexEntry& p, CoverSets& sets, int level, bool& several)
 {
-    const std::vector<Pair> qi = sets[level];
+    const std::vector<Pair>& qi = sets[level];  // only lower levels grow below
     std::vector<Pair>& qj = sets[level - 1];
     const double s = Separation(level);
     Pair nearest{kFar, m_root};

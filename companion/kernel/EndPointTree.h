@@ -3,7 +3,6 @@
 // of a point in the drawing plane without looking at every contour. Level L
 // separates by 2^L; a node keeps every entry lying exactly at its position.
 #include <cstddef>
-#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -31,7 +30,17 @@ public:
 
 private:
     using Pair = std::pair<double, EndPointTreeNode*>;
-    using CoverSets = std::map<int, std::vector<Pair>>;
+    // A removal's cover sets by level, over every level it can reach; kept
+    // from one removal to the next.
+    class CoverSets {
+    public:
+        void Reset(int lowest, int highest);
+        std::vector<Pair>& operator[](int level) { return m_sets[level - m_lowest]; }
+
+    private:
+        std::vector<std::vector<Pair>> m_sets;
+        int m_lowest = 0;
+    };
     // A cover-set member with the next level at which it has children, so a
     // descent touches a node only where it branches: most nodes are leaves,
     // and the levels run from 241 down past 0.
@@ -76,6 +85,7 @@ private:
     // The insertion's work lists, kept from one insertion to the next.
     std::vector<Step> m_steps;
     std::vector<Member> m_qi, m_qj;
+    CoverSets m_sets;
 
     EndPointTreeNode* m_root = nullptr;
     unsigned int m_count = 0;

@@ -152,7 +152,7 @@ void CEndPointTree::CoverSets::Reset(int lowest, int highest)
 {
     const size_t count = static_cast<size_t>(highest - lowest + 1);
     if (m_sets.size() < count) m_sets.resize(count);
-    for (std::vector<Pair>& set : m_sets) set.clear();
+    for (std::vector<Member>& set : m_sets) set.clear();
     m_lowest = lowest;
 }
 
@@ -426,8 +426,8 @@ void CEndPointTree::Remove(const IndexEntry& p)
     // re-filing climbs up to the top or just past the climb limit.
     CoverSets& sets = m_sets;
     sets.Reset(m_bottom - 1, std::max(m_top, kClimbLimit + 1));
-    sets[m_top].emplace_back(p.Distance(m_root->Position()), m_root);
-    if (newRoot) sets[m_top].emplace_back(p.Distance(newRoot->Position()), newRoot);
+    sets[m_top].push_back(Enter(p.Distance(m_root->Position()), m_root, m_top));
+    if (newRoot) sets[m_top].push_back(Enter(p.Distance(newRoot->Position()), newRoot, m_top));
     bool several = false;
     RemoveAt(p, sets, m_top, several);
     if (removingRoot && newRoot) {
@@ -437,25 +437,31 @@ void CEndPointTree::Remove(const IndexEntry& p)
     }
 }
 
+// The whole descent runs before the first node is unhooked or re-filed, so
+// the members' slots hold while they are read.
 void CEndPointTree::RemoveAt(const IndexEntry& p, CoverSets& sets, int level, bool& several)
 {
-    const std::vector<Pair>& qi = sets[level];  // only lower levels grow below
-    std::vector<Pair>& qj = sets[level - 1];
+    const std::vector<Member>& qi = sets[level];  // only lower levels grow below
+    std::vector<Member>& qj = sets[level - 1];
     const double s = Separation(level);
     Pair nearest{kFar, m_root};
     EndPointTreeNode* parent = nullptr;
-    for (const Pair& q : qi) {
-        if (q.first < nearest.first) nearest = q;
-        if (q.first <= s) qj.push_back(q);
-        if (const auto* children = q.second->ChildrenAt(level)) {
-            for (EndPointTreeNode* c : *children) {
-                const double dc = p.Distance(c->Position());
-                if (dc < nearest.first) {
-                    nearest = {dc, c};
-                    if (dc == 0.0) parent = q.second;
-                }
-                if (dc <= s) sets[level - 1].emplace_back(dc, c);
+    for (Member q : qi) {
+        const std::vector<EndPointTreeNode*>* children = nullptr;
+        if (q.next == level) {
+            children = &q.node->Levels()[q.slot].second;
+            q.next = LevelBelowSlot(q.node, q.slot);
+        }
+        if (q.d < nearest.first) nearest = {q.d, q.node};
+        if (q.d <= s) qj.push_back(q);
+        if (!children) continue;
+        for (EndPointTreeNode* c : *children) {
+            const double dc = Apart(p.point, c->Position().point);
+            if (dc < nearest.first) {
+                nearest = {dc, c};
+                if (dc == 0.0) parent = q.node;
             }
+            if (dc <= s) qj.push_back(Enter(dc, c, level - 1));
         }
     }
     if (level > m_bottom) RemoveAt(p, sets, level - 1, several);
@@ -468,9 +474,9 @@ void CEndPointTree::RemoveAt(const IndexEntry& p, CoverSets& sets, int level, bo
         return;
     }
     if (parent) parent->RemoveChild(level, node);
-    std::vector<Pair>& below = sets[level - 1];
+    std::vector<Member>& below = sets[level - 1];
     for (size_t i = 0; i < below.size(); ++i) {
-        if (below[i].second == node) {
+        if (below[i].node == node) {
             below[i] = below.back();
             below.pop_back();
             break;
@@ -495,11 +501,11 @@ void CEndPointTree::Refile(EndPointTreeNode* child, const EndPointTreeNode* goin
     for (;;) {
         best = {kFar, nullptr};
         bool covered = false;
-        for (const Pair& q : sets[i]) {
-            if (q.second == going || q.second == child) continue;
-            const double d = child->Distance(*q.second);
+        for (const Member& q : sets[i]) {
+            if (q.node == going || q.node == child) continue;
+            const double d = child->Distance(*q.node);
             if (d < best.first) {
-                best = {d, q.second};
+                best = {d, q.node};
                 if (d <= Separation(i)) {
                     covered = true;
                     break;
@@ -507,13 +513,14 @@ void CEndPointTree::Refile(EndPointTreeNode* child, const EndPointTreeNode* goin
             }
         }
         if (covered || i > kClimbLimit || i >= m_top) break;
-        sets[i].emplace_back(child->Position().Distance(p), child);
+        // Read by later re-filings only, never descended: no slot needed.
+        sets[i].push_back({child->Position().Distance(p), child, INT_MIN, -1});
         ++i;
     }
     if (!best.second) {
         // Nothing left at that level: the root (or the root to come) takes it.
-        for (const Pair& q : sets[m_top])
-            if (q.second != going && q.second != child) best.second = q.second;
+        for (const Member& q : sets[m_top])
+            if (q.node != going && q.node != child) best.second = q.node;
         if (m_root != going) best.second = m_root;
         i = m_top - 1;
     }

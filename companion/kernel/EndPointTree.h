@@ -30,17 +30,6 @@ public:
 
 private:
     using Pair = std::pair<double, EndPointTreeNode*>;
-    // A removal's cover sets by level, over every level it can reach; kept
-    // from one removal to the next.
-    class CoverSets {
-    public:
-        void Reset(int lowest, int highest);
-        std::vector<Pair>& operator[](int level) { return m_sets[level - m_lowest]; }
-
-    private:
-        std::vector<std::vector<Pair>> m_sets;
-        int m_lowest = 0;
-    };
     // A cover-set member with the next level at which it has children, so a
     // descent touches a node only where it branches: most nodes are leaves,
     // and the levels run from 241 down past 0.
@@ -49,6 +38,17 @@ private:
         EndPointTreeNode* node;
         int next;
         int slot;  // of level next in the node's levels; -1 with INT_MIN
+    };
+    // A removal's cover sets by level, over every level it can reach; kept
+    // from one removal to the next.
+    class CoverSets {
+    public:
+        void Reset(int lowest, int highest);
+        std::vector<Member>& operator[](int level) { return m_sets[level - m_lowest]; }
+
+    private:
+        std::vector<std::vector<Member>> m_sets;
+        int m_lowest = 0;
     };
     struct Step {
         Pair best;

@@ -168,7 +168,8 @@ CEndPointTree::~CEndPointTree()
     while (!work.empty()) {
         EndPointTreeNode* n = work.back();
         work.pop_back();
-        for (EndPointTreeNode* c : n->GetAllChildren()) work.push_back(c);
+        for (const auto& [level, children] : n->Levels())
+            work.insert(work.end(), children.begin(), children.end());
         delete n;
     }
 }
@@ -210,7 +211,7 @@ void CEndPointTree::Insert(const IndexEntry& p)
             return;
         }
     }
-    InsertAt(p, {{toRoot, m_root}}, m_top);
+    InsertAt(p, toRoot, m_top);
 }
 
 void CEndPointTree::Prune(std::vector<Member>& q, double s)
@@ -272,7 +273,7 @@ bool CEndPointTree::FastForward(std::vector<Member>& qi, const Pair& best, int b
 // The descent of the cover sets, level by level, as a loop: each level
 // records its best parent, and the new node hangs under the deepest one that
 // covers it. The same as recursing down and deciding on the way back up.
-bool CEndPointTree::InsertAt(const IndexEntry& p, const std::vector<Pair>& cover, int level)
+bool CEndPointTree::InsertAt(const IndexEntry& p, double toRoot, int level)
 {
     std::vector<Step>& steps = m_steps;
     std::vector<Member>& qi = m_qi;
@@ -288,7 +289,7 @@ bool CEndPointTree::InsertAt(const IndexEntry& p, const std::vector<Pair>& cover
         if (m.d < nearest.first) nearest = {m.d, m.node};
         highest = std::max(highest, m.next);
     };
-    for (const Pair& q : cover) join(qi, Enter(q.first, q.second, level), best, busiest);
+    join(qi, Enter(toRoot, m_root, level), best, busiest);
     const GLPoint& at = p.point;
     // Halving is exact, so s is 2^level at every step without a libm call.
     for (double s = Separation(level);; --level, s *= 0.5) {

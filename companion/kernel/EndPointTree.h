@@ -60,7 +60,8 @@ private:
     static Member Enter(double d, EndPointTreeNode* node, int level);
     static bool FastForward(std::vector<Member>& qi, const Pair& best, int busiest,
                             std::vector<Step>& steps, int& level, double& s);
-    bool InsertAt(const IndexEntry& p, const std::vector<Pair>& qi, int level);
+    // Descends from the root alone, at the given distance from the point.
+    bool InsertAt(const IndexEntry& p, double toRoot, int level);
     void RemoveAt(const IndexEntry& p, CoverSets& sets, int level, bool& severalEntries);
     void Refile(EndPointTreeNode* child, const EndPointTreeNode* going, const IndexEntry& p,
                 CoverSets& sets, int level);

@@ -125,27 +125,60 @@ std::uint64_t Bits(double c)
 }
 }  // namespace
 
-size_t CEndPointTree::PositionHash::operator()(const Position& p) const
+namespace {
+// -0 and 0 are the same position. The bits are mixed down, as grid
+// coordinates share their low bits and probing starts from those.
+size_t NotedSlot(double x, double y, size_t mask)
 {
-    // -0 and 0 are the same position.
-    const std::uint64_t x = Bits(p.x + 0.0), y = Bits(p.y + 0.0);
-    return static_cast<size_t>((x * 0x9E3779B97F4A7C15ull) ^ (y + 0x632BE59BD9B4E019ull + (x << 6)));
+    std::uint64_t h = Bits(x + 0.0) * 0x9E3779B97F4A7C15ull ^ Bits(y + 0.0);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    return static_cast<size_t>(h) & mask;
+}
+}  // namespace
+
+EndPointTreeNode* CEndPointTree::NotedAt(double x, double y) const
+{
+    if (m_noted.empty()) return nullptr;
+    const size_t mask = m_noted.size() - 1;
+    for (size_t i = NotedSlot(x, y, mask);; i = (i + 1) & mask) {
+        const Noted& n = m_noted[i];
+        if (!n.node) return nullptr;
+        if (n.x == x && n.y == y) return n.node;
+    }
 }
 
 void CEndPointTree::NoteNode(EndPointTreeNode* node)
 {
     if (!m_noting) return;
+    if (2 * (m_notedCount + 1) > m_noted.size()) {
+        std::vector<Noted> old(std::max<size_t>(64, 2 * m_noted.size()), Noted{0.0, 0.0, nullptr});
+        old.swap(m_noted);
+        const size_t mask = m_noted.size() - 1;
+        for (const Noted& n : old) {
+            if (!n.node) continue;
+            size_t i = NotedSlot(n.x, n.y, mask);
+            while (m_noted[i].node) i = (i + 1) & mask;
+            m_noted[i] = n;
+        }
+    }
     const GLPoint& p = node->Position().point;
-    m_byPosition.emplace(Position{p.x, p.y}, node);
+    const size_t mask = m_noted.size() - 1;
+    size_t i = NotedSlot(p.x, p.y, mask);
+    for (; m_noted[i].node; i = (i + 1) & mask)
+        if (m_noted[i].x == p.x && m_noted[i].y == p.y) return;  // the first node stays
+    m_noted[i] = {p.x, p.y, node};
+    ++m_notedCount;
 }
 
 void CEndPointTree::StopNoting()
 {
     if (!m_noting) return;
     m_noting = false;
-    // Given back whole: clearing keeps the buckets, and every removal would
-    // wipe them again.
-    decltype(m_byPosition)().swap(m_byPosition);
+    // Given back whole: nothing reads it again.
+    std::vector<Noted>().swap(m_noted);
+    m_notedCount = 0;
 }
 
 void CEndPointTree::CoverSets::Reset(int lowest, int highest)
@@ -199,9 +232,8 @@ void CEndPointTree::Insert(const IndexEntry& p)
         return;
     }
     if (m_noting) {
-        auto it = m_byPosition.find(Position{p.point.x, p.point.y});
-        if (it != m_byPosition.end()) {
-            it->second->AddEntry(p);
+        if (EndPointTreeNode* n = NotedAt(p.point.x, p.point.y)) {
+            n->AddEntry(p);
             return;
         }
     } else {

@@ -3,7 +3,6 @@
 // of a point in the drawing plane without looking at every contour. Level L
 // separates by 2^L; a node keeps every entry lying exactly at its position.
 #include <cstddef>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -72,16 +71,17 @@ private:
     // can leave entryless nodes, and a non-finite or subnormal-scale
     // coordinate can give a distance of 0 elsewhere: from then on the
     // nearest-node search decides.
-    struct Position {
+    // An open-addressed table (linear probing, at most half full): one block
+    // instead of a heap node per position.
+    struct Noted {
         double x, y;
-        bool operator==(const Position& o) const { return x == o.x && y == o.y; }
-    };
-    struct PositionHash {
-        size_t operator()(const Position& p) const;
+        EndPointTreeNode* node;  // null: free
     };
     void NoteNode(EndPointTreeNode* node);
     void StopNoting();
-    std::unordered_map<Position, EndPointTreeNode*, PositionHash> m_byPosition;
+    EndPointTreeNode* NotedAt(double x, double y) const;
+    std::vector<Noted> m_noted;
+    size_t m_notedCount = 0;
     bool m_noting = true;
     // The insertion's work lists, kept from one insertion to the next.
     std::vector<Step> m_steps;

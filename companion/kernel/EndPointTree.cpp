@@ -325,7 +325,8 @@ bool CEndPointTree::InsertAt(const IndexEntry& p, double toRoot, int level)
     const GLPoint& at = p.point;
     // Halving is exact, so s is 2^level at every step without a libm call.
     for (double s = Separation(level);; --level, s *= 0.5) {
-        if (!FastForward(qi, best, busiest, steps, level, s)) break;
+        // Most levels branch: the call is only made for those that do not.
+        if (busiest < level && !FastForward(qi, best, busiest, steps, level, s)) break;
         const bool squared = level >= -kSquaredLevels && level <= kSquaredLevels;
         const double within = squared ? Within(s) : 0.0;
         Pair nextBest{kFar, nullptr};

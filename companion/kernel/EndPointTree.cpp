@@ -463,6 +463,7 @@ void CEndPointTree::Remove(const IndexEntry& p)
     sets[m_top].push_back(Enter(p.Distance(m_root->Position()), m_root, m_top));
     if (newRoot) sets[m_top].push_back(Enter(p.Distance(newRoot->Position()), newRoot, m_top));
     bool several = false;
+    m_lacking = nullptr;
     RemoveAt(p, sets, m_top, several);
     if (removingRoot && newRoot) {
         delete m_root;
@@ -501,7 +502,11 @@ void CEndPointTree::RemoveAt(const IndexEntry& p, CoverSets& sets, int level, bo
     if (level > m_bottom) RemoveAt(p, sets, level - 1, several);
 
     EndPointTreeNode* node = nearest.second;
-    if (several || !node->HasEntry(p)) return;
+    if (several || node == m_lacking) return;
+    if (!node->HasEntry(p)) {
+        m_lacking = node;
+        return;
+    }
     if (!node->IsSingle()) {
         node->RemoveEntry(p);
         several = true;

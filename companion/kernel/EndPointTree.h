@@ -87,6 +87,9 @@ private:
     std::vector<Step> m_steps;
     std::vector<Member> m_qi, m_qj;
     CoverSets m_sets;
+    // The last node a removal found without the entry: nothing a removal
+    // does changes that, and the levels above often meet it again.
+    const EndPointTreeNode* m_lacking = nullptr;
 
     EndPointTreeNode* m_root = nullptr;
     unsigned int m_count = 0;

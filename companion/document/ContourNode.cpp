@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <utility>
+
 #include "companion/document/CadContour.h"
 #include "companion/document/Drawing.h"
 #include "companion/document/PlumoServices.h"
@@ -50,10 +52,10 @@ void CContourNode::AddContour(VCadContour* c)
     }
     c->indexEntries.clear();
     if (!m_pTree) return;
-    for (const IndexEntry& e : MakeEntries(c)) {
-        m_pTree->Insert(e);
-        c->indexEntries.push_back(e);
-    }
+    std::vector<IndexEntry> entries = MakeEntries(c);
+    for (const IndexEntry& e : entries) m_pTree->Insert(e);
+    // Kept whole: one block per contour instead of one per growth step.
+    c->indexEntries = std::move(entries);
 }
 
 bool CContourNode::IsUnchanged(VCadContour* c) const

@@ -3,8 +3,6 @@
 // of a point in the drawing plane without looking at every contour. Level L
 // separates by 2^L; a node keeps every entry lying exactly at its position.
 #include <cstddef>
-#include <map>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,7 +29,6 @@ public:
 
 private:
     using Pair = std::pair<double, EndPointTreeNode*>;
-    using CoverSets = std::map<int, std::vector<Pair>>;
     // A cover-set member with the next level at which it has children, so a
     // descent touches a node only where it branches: most nodes are leaves,
     // and the levels run from 241 down past 0.
@@ -39,6 +36,18 @@ private:
         double d;
         EndPointTreeNode* node;
         int next;
+        int slot;  // of level next in the node's levels; -1 with INT_MIN
+    };
+    // A removal's cover sets by level, over every level it can reach; kept
+    // from one removal to the next.
+    class CoverSets {
+    public:
+        void Reset(int lowest, int highest);
+        std::vector<Member>& operator[](int level) { return m_sets[level - m_lowest]; }
+
+    private:
+        std::vector<std::vector<Member>> m_sets;
+        int m_lowest = 0;
     };
     struct Step {
         Pair best;
@@ -47,9 +56,11 @@ private:
     };
 
     static void Prune(std::vector<Member>& q, double s);
-    bool FastForward(std::vector<Member>& qi, std::vector<Step>& steps, int& level,
-                     double& s) const;
-    bool InsertAt(const IndexEntry& p, const std::vector<Pair>& qi, int level);
+    static Member Enter(double d, EndPointTreeNode* node, int level);
+    static bool FastForward(std::vector<Member>& qi, const Pair& best, int busiest,
+                            std::vector<Step>& steps, int& level, double& s);
+    // Descends from the root alone, at the given distance from the point.
+    bool InsertAt(const IndexEntry& p, double toRoot, int level);
     void RemoveAt(const IndexEntry& p, CoverSets& sets, int level, bool& severalEntries);
     void Refile(EndPointTreeNode* child, const EndPointTreeNode* going, const IndexEntry& p,
                 CoverSets& sets, int level);
@@ -60,20 +71,25 @@ private:
     // can leave entryless nodes, and a non-finite or subnormal-scale
     // coordinate can give a distance of 0 elsewhere: from then on the
     // nearest-node search decides.
-    struct Position {
+    // An open-addressed table (linear probing, at most half full): one block
+    // instead of a heap node per position.
+    struct Noted {
         double x, y;
-        bool operator==(const Position& o) const { return x == o.x && y == o.y; }
-    };
-    struct PositionHash {
-        size_t operator()(const Position& p) const;
+        EndPointTreeNode* node;  // null: free
     };
     void NoteNode(EndPointTreeNode* node);
     void StopNoting();
-    std::unordered_map<Position, EndPointTreeNode*, PositionHash> m_byPosition;
+    EndPointTreeNode* NotedAt(double x, double y) const;
+    std::vector<Noted> m_noted;
+    size_t m_notedCount = 0;
     bool m_noting = true;
     // The insertion's work lists, kept from one insertion to the next.
     std::vector<Step> m_steps;
     std::vector<Member> m_qi, m_qj;
+    CoverSets m_sets;
+    // The last node a removal found without the entry: nothing a removal
+    // does changes that, and the levels above often meet it again.
+    const EndPointTreeNode* m_lacking = nullptr;
 
     EndPointTreeNode* m_root = nullptr;
     unsigned int m_count = 0;

@@ -31,9 +31,13 @@ public:
     const IndexEntry& Position() const { return m_position; }
     double Distance(const EndPointTreeNode& o) const { return Position().Distance(o.Position()); }
 
+    using Level = std::pair<int, std::vector<EndPointTreeNode*>>;
+    // By ascending level, empty lists included: descents keep a slot into it
+    // instead of looking their level up at every step.
+    const std::vector<Level>& Levels() const { return m_children; }
+
 private:
     IndexEntry m_position;
-    using Level = std::pair<int, std::vector<EndPointTreeNode*>>;
     std::vector<Level>::const_iterator FindLevel(int level) const;
 
     // By ascending level. A node hangs children at a few levels only, and a

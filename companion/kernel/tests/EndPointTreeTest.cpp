@@ -267,4 +267,121 @@ TEST(ZarnEndPointTree, FilingWithoutSearchBuildsTheSameTree)
     }
 }
 
+// Removals re-file children and may replace the root; searches order whole
+// nodes by distance with ties as they fall. The shape after each phase and
+// every answer's order, entries included, are pinned as the tree gave them.
+TEST(ZarnEndPointTree, RemovalsAndSearchesKeepPinnedTreesAndAnswers)
+{
+    struct Case {
+        const char* what;
+        std::function<GLPoint(int)> at;
+        int count;
+        int removeEvery;  // every n-th filed entry goes, the placeholder first
+        std::uint64_t filed, removed, refiled, answers;
+    } cases[] = {
+        {"free points", [](int i) { return GLPoint(std::sin(i * 1.3) * 400, std::cos(i * 0.7) * 90); },
+         600, 3, 5554538488777862696ull, 10249449171435115890ull, 10217407600563105317ull,
+         6955973272782263012ull},
+        {"a lattice, each point three times",
+         [](int i) { return GLPoint(10.0 * ((i / 3) % 25), 10.0 * ((i / 3) / 25)); }, 900, 2,
+         4680679889809617718ull, 17466386464726492916ull, 15124770728747729018ull,
+         10782991841051783296ull},
+        {"snapped, repeating, equal distances",
+         [](int i) { return GLPoint(std::round(std::sin(i * 2.1) * 8), std::round(std::cos(i * 1.1) * 8)); },
+         500, 4, 1978330713079298343ull, 15561854128524888757ull, 14573601561290937609ull,
+         15749259003751156532ull},
+        {"clustered across scales",
+         [](int i) {
+             return GLPoint(std::ldexp(std::sin(i * 0.9), i % 40 - 20),
+                            std::ldexp(std::cos(i * 0.4), i % 40 - 20));
+         },
+         400, 5, 69939137763187489ull, 13473375577155900000ull, 11735208500816531990ull,
+         4958095768157849618ull},
+        {"distances on the separations' edge, their squares just past",
+         [](int i) {
+             const double s = std::ldexp(1.0, i % 24 - 8), base = i / 24 % 5 * 3.0;
+             switch (i % 4) {
+             case 0: return GLPoint(base + s, base + std::ldexp(s, -26));
+             case 1: return GLPoint(base, base + s);
+             case 2: return GLPoint(base + std::nextafter(s, 0.0), base + std::ldexp(s, -27));
+             default: return GLPoint(base - s, base + std::ldexp(s, -26));
+             }
+         },
+         480, 3, 8191657184509678292ull, 14025150983775278876ull, 9307788116231496194ull,
+         2928685705699435397ull},
+        {"huge, tiny and infinite coordinates",
+         [](int i) {
+             const double big[] = {1e300, -1e300, 1e-200, 3e-310, HUGE_VAL, 7.0};
+             return GLPoint(big[i % 6] * (1 + i % 5), big[(i / 6) % 6]);
+         },
+         120, 3, 11841002046472457058ull, 5250585067815966652ull, 8685659663683830146ull,
+         7888942817332071217ull},
+    };
+    for (const Case& c : cases) {
+        const IndexEntry placeholder = At(0, 0, IndexEntry::placeholder, 0);
+        CEndPointTree tree(9999999.0, {placeholder});
+        std::vector<IndexEntry> filed{placeholder};
+        auto entry = [&c](int i) {
+            const GLPoint p = c.at(i);
+            return At(p.x, p.y, i % 3, 1 + i / 3);
+        };
+        for (int i = 0; i < c.count; ++i) {
+            tree.Insert(entry(i));
+            filed.push_back(entry(i));
+        }
+        const std::uint64_t afterFiling = Shape(tree);
+        for (size_t i = 0; i < filed.size(); i += c.removeEvery) tree.Remove(filed[i]);
+        const std::uint64_t afterRemoving = Shape(tree);
+        for (int i = 0; i < c.count; i += c.removeEvery + 1) tree.Insert(entry(i + c.count));
+        const std::uint64_t afterRefiling = Shape(tree);
+
+        std::uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](const void* p, size_t n) {
+            const auto* b = static_cast<const unsigned char*>(p);
+            for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+        };
+        // Nodes at one distance come in the order of their addresses, and at
+        // the k-th place which of them make it does too: the distances are
+        // hashed in order, the nodes of each tie as a sorted group, and the
+        // last group only when it is not cut.
+        auto mixNode = [&mix](const EndPointTreeNode* n) {
+            mix(&n->Position().point.x, sizeof(double));
+            mix(&n->Position().point.y, sizeof(double));
+            for (const IndexEntry& e : n->Entries()) {
+                mix(&e.kind, sizeof e.kind);
+                mix(&e.contour, sizeof e.contour);
+            }
+        };
+        for (int q = 0; q < 60; ++q) {
+            const IndexEntry query = entry(q * 7 + 3);
+            const auto nearest = tree.NearestNodes(query, 1);
+            for (const EndPointTreeNode* n : nearest) mixNode(n);
+            for (const IndexEntry& e : tree.FindNearest(query, 1)) {
+                mix(&e.point.x, sizeof(double));
+                mix(&e.kind, sizeof e.kind);
+            }
+            for (unsigned int k : {2u, 25u, 100u}) {
+                const auto found = tree.NearestNodes(query, k);
+                for (size_t i = 0; i < found.size();) {
+                    const double d = found[i]->Position().Distance(query);
+                    size_t j = i;
+                    std::vector<std::pair<double, double>> tie;
+                    for (; j < found.size() && found[j]->Position().Distance(query) == d; ++j)
+                        tie.emplace_back(found[j]->Position().point.x, found[j]->Position().point.y);
+                    mix(&d, sizeof d);
+                    if (j < found.size() || found.size() < k) {
+                        std::sort(tie.begin(), tie.end());
+                        mix(tie.data(), tie.size() * sizeof tie[0]);
+                    }
+                    i = j;
+                }
+            }
+        }
+        EXPECT_EQ(afterFiling, c.filed) << c.what;
+        EXPECT_EQ(afterRemoving, c.removed) << c.what;
+        EXPECT_EQ(afterRefiling, c.refiled) << c.what;
+        EXPECT_EQ(h, c.answers) << c.what;
+    }
+}
+
 }  // namespace

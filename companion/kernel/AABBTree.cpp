@@ -394,6 +394,15 @@ void AABBTree::InsertLeaf(unsigned int leaf)
             const double inheritance = 2.0 * (c - n.box.surfaceArea);
             const Hot& l = m_hot[n.left];
             const Hot& r = m_hot[n.right];
+            // Both sides' children, asked for before the costs choose a side.
+            if (!l.IsLeaf()) {
+                __builtin_prefetch(&m_hot[l.left]);
+                __builtin_prefetch(&m_hot[l.right]);
+            }
+            if (!r.IsLeaf()) {
+                __builtin_prefetch(&m_hot[r.left]);
+                __builtin_prefetch(&m_hot[r.right]);
+            }
             const double mergedLeft = MergedPerimeter(l.box, leafBox);
             const double mergedRight = MergedPerimeter(r.box, leafBox);
             const double costLeft = l.IsLeaf() ? mergedLeft + inheritance

@@ -183,6 +183,7 @@ static_assert(sizeof(AABB) == 7 * sizeof(double), "SameBits compares whole boxes
 
 void AABBTree::Reserve(size_t capacity)
 {
+    static_assert(sizeof(Hot) == 64, "a descent reads one cache line of each child");
     m_hot.reserve(capacity);
     m_cold.reserve(capacity);
 }

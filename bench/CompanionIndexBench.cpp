@@ -6,6 +6,7 @@
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -207,6 +208,57 @@ void BM_RtreeBoxInsert(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 
+// The segments of 6,250 rings of 16 each, ring after ring, as a large
+// result's contours are filed after a weld.
+const std::vector<Segment>& RingSegments()
+{
+    static const std::vector<Segment> segs = [] {
+        constexpr int kSides = 16;
+        std::mt19937 rng(31);
+        std::uniform_real_distribution<double> jitter(-4.0, 4.0), radius(5.0, 15.0);
+        std::vector<Segment> v;
+        for (int ring = 0; ring < kCount / kSides; ++ring) {
+            const double cx = (ring % 80) * 25.0 + jitter(rng);
+            const double cy = (ring / 80) * 25.0 + jitter(rng);
+            const double r = radius(rng);
+            for (int k = 0; k < kSides; ++k) {
+                const double a0 = 2 * M_PI * k / kSides, a1 = 2 * M_PI * (k + 1) / kSides;
+                v.push_back({cx + r * std::cos(a0), cy + r * std::sin(a0), cx + r * std::cos(a1),
+                             cy + r * std::sin(a1)});
+            }
+        }
+        return v;
+    }();
+    return segs;
+}
+
+// With the pool's room taken first, as the intersector does for a rebuild.
+void BM_AABBTreeFileRings(benchmark::State& state)
+{
+    std::vector<double> lo, hi;
+    for (auto _ : state) {
+        aabb::AABBTree tree(2, 0.05, 100);
+        tree.ReserveLeaves(kCount);
+        for (const Segment& s : RingSegments()) {
+            Bounds(s, lo, hi);
+            tree.InsertParticle(lo, hi, {});
+        }
+        benchmark::DoNotOptimize(tree.GetNodeCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+void BM_RtreeFileRings(benchmark::State& state)
+{
+    for (auto _ : state) {
+        bgi::rtree<BoxValue, bgi::rstar<16>> tree;
+        unsigned int id = 0;
+        for (const Segment& s : RingSegments()) tree.insert({Box(s), id++});
+        benchmark::DoNotOptimize(tree.size());
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
 aabb::AABBTree& FilledTree(std::vector<unsigned int>& ids)
 {
     static std::vector<unsigned int> kept;
@@ -340,6 +392,8 @@ BENCHMARK(BM_ContourIndexRefileMoved)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtreeRefileMoved)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AABBTreeInsert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtreeBoxInsert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AABBTreeFileRings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RtreeFileRings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AABBTreeUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtreeBoxUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AABBTreeRemove)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/core/Archive.h"
 
@@ -90,7 +91,8 @@ bool AABB::Overlaps(const AABB& o) const
 
 namespace {
 // Merge(a, b).surfaceArea, to the bit, without the merged box's centre.
-double MergedPerimeter(const AABB& a, const AABB& b)
+template <class A, class B>
+double MergedPerimeter(const A& a, const B& b)
 {
     const double w = std::max(a.upperBound[0], b.upperBound[0]) -
                      std::min(a.lowerBound[0], b.lowerBound[0]);
@@ -101,28 +103,49 @@ double MergedPerimeter(const AABB& a, const AABB& b)
 }  // namespace
 
 namespace {
+// Refresh's perimeter, as Refresh writes it.
+template <class B>
+inline double Perimeter(const B& m)
+{
+    return 2.0 * ((m.upperBound[0] - m.lowerBound[0]) + (m.upperBound[1] - m.lowerBound[1]));
+}
+
+// Refresh's centre, as Refresh writes it.
+inline double CentreOf(double lower, double upper)
+{
+    return lower + 0.5 * (upper - lower);
+}
+
 // Merge, inlined where the tree climbs: the bounds, then Refresh's sums as
-// Refresh writes them.
-inline void MergeInto(AABB& m, const AABB& a, const AABB& b)
+// Refresh writes them. The pool's boxes leave the centre out.
+template <class M, class A, class B>
+inline void MergeInto(M& m, const A& a, const B& b)
 {
     for (int i = 0; i < 2; ++i) {
         m.lowerBound[i] = std::min(a.lowerBound[i], b.lowerBound[i]);
         m.upperBound[i] = std::max(a.upperBound[i], b.upperBound[i]);
     }
-    m.surfaceArea = 2.0 * ((m.upperBound[0] - m.lowerBound[0]) + (m.upperBound[1] - m.lowerBound[1]));
-    for (int i = 0; i < 2; ++i)
-        m.centre[i] = m.lowerBound[i] + 0.5 * (m.upperBound[i] - m.lowerBound[i]);
+    m.surfaceArea = Perimeter(m);
+    if constexpr (std::is_same_v<M, AABB>)
+        for (int i = 0; i < 2; ++i) m.centre[i] = CentreOf(m.lowerBound[i], m.upperBound[i]);
 }
 
-bool Ordered(const AABB& b)
+template <class B>
+bool Ordered(const B& b)
 {
     return !std::isnan(b.lowerBound[0]) && !std::isnan(b.lowerBound[1]) &&
            !std::isnan(b.upperBound[0]) && !std::isnan(b.upperBound[1]);
 }
 
-bool SameBits(const AABB& a, const AABB& b)
+template <class B>
+bool SameBits(const B& a, const B& b)
 {
-    return std::memcmp(&a, &b, sizeof(AABB)) == 0;
+    return std::memcmp(&a, &b, sizeof(B)) == 0;
+}
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 }  // namespace
 
@@ -152,44 +175,93 @@ AABBTree::AABBTree(unsigned int dimension, double skinThickness, unsigned int ca
     // An empty pool could never double.
     m_nodeCapacity = std::max(capacity, 1u);
     m_periodicity.assign(m_dimension, false);
-    m_nodes.resize(m_nodeCapacity);
-    for (unsigned int i = 0; i < m_nodeCapacity; ++i) {
-        m_nodes[i].next = i + 1 < m_nodeCapacity ? i + 1 : NULL_NODE;
-        m_nodes[i].height = -1;
-    }
+    Reserve(m_nodeCapacity);
     m_freeList = 0;
+}
+
+static_assert(sizeof(AABB) == 7 * sizeof(double), "SameBits compares whole boxes");
+
+void AABBTree::Reserve(size_t capacity)
+{
+    static_assert(sizeof(Hot) == 64, "a descent reads one cache line of each child");
+    m_hot.reserve(capacity);
+    m_cold.reserve(capacity);
 }
 
 unsigned int AABBTree::AllocateNode()
 {
     if (m_freeList == NULL_NODE) {
+        // Every node is in use, so the new half is the whole free list.
         m_nodeCapacity *= 2;
-        m_nodes.resize(m_nodeCapacity);
-        for (unsigned int i = m_nodeCount; i < m_nodeCapacity; ++i) {
-            m_nodes[i].next = i + 1 < m_nodeCapacity ? i + 1 : NULL_NODE;
-            m_nodes[i].height = -1;
-        }
+        Reserve(m_nodeCapacity);
         m_freeList = m_nodeCount;
     }
     const unsigned int id = m_freeList;
-    Node& n = m_nodes[id];
-    m_freeList = n.next;
+    if (id == m_hot.size()) {
+        // The first node of the fresh tail, made now rather than when the
+        // pool grew: nothing had read it, and untouched memory costs nothing.
+        m_hot.emplace_back();
+        m_cold.emplace_back().next = id + 1 < m_nodeCapacity ? id + 1 : NULL_NODE;
+    }
+    Hot& n = m_hot[id];
+    m_freeList = m_cold[id].next;
     n.parent = n.left = n.right = NULL_NODE;
     n.height = 0;
+    n.ownCentre = false;  // every caller writes the box next
     ++m_nodeCount;
     return id;
 }
 
 void AABBTree::FreeNode(unsigned int id)
 {
-    m_nodes[id].next = m_freeList;
-    m_nodes[id].height = -1;
-    if (m_nodes[id].leaning) {
-        m_nodes[id].leaning = false;
+    m_cold[id].next = m_freeList;
+    Hot& n = m_hot[id];
+    n.height = -1;
+    if (n.leaning) {
+        n.leaning = false;
         --m_leaningCount;
     }
     m_freeList = id;
     --m_nodeCount;
+}
+
+void AABBTree::Centre(unsigned int id, double centre[2]) const
+{
+    const Hot& n = m_hot[id];
+    if (n.ownCentre) {
+        centre[0] = m_ownCentres[id][0];
+        centre[1] = m_ownCentres[id][1];
+        return;
+    }
+    for (int i = 0; i < 2; ++i) centre[i] = CentreOf(n.box.lowerBound[i], n.box.upperBound[i]);
+}
+
+Node AABBTree::GetNode(unsigned int id) const
+{
+    CloseLeafGaps();
+    Node out;
+    if (id >= m_hot.size()) {
+        // Not taken yet: a fresh node on the free list's tail.
+        out.next = id + 1 < m_nodeCapacity ? id + 1 : NULL_NODE;
+        out.aabb.Refresh();
+        return out;
+    }
+    const Hot& n = m_hot[id];
+    for (int i = 0; i < 2; ++i) {
+        out.aabb.lowerBound[i] = n.box.lowerBound[i];
+        out.aabb.upperBound[i] = n.box.upperBound[i];
+    }
+    out.aabb.surfaceArea = n.box.surfaceArea;
+    Centre(id, out.aabb.centre);
+    out.parent = n.parent;
+    out.next = m_cold[id].next;
+    out.left = n.left;
+    out.right = n.right;
+    out.height = n.height;
+    out.position = n.position;
+    out.leaning = n.leaning;
+    out.ref = m_cold[id].ref;
+    return out;
 }
 
 unsigned int AABBTree::InsertParticle(std::vector<double>& lower, std::vector<double>& upper,
@@ -200,27 +272,28 @@ unsigned int AABBTree::InsertParticle(std::vector<double>& lower, std::vector<do
         return NULL_NODE;
     }
     const unsigned int id = AllocateNode();
-    Node& n = m_nodes[id];
+    Hot& n = m_hot[id];
     double size[2];
     for (int i = 0; i < 2; ++i) {
         if (lower[i] == upper[i]) upper[i] += 1e-6;
         if (!(lower[i] < upper[i])) upper[i] += 1e-5;
-        n.aabb.lowerBound[i] = lower[i];
-        n.aabb.upperBound[i] = upper[i];
+        n.box.lowerBound[i] = lower[i];
+        n.box.upperBound[i] = upper[i];
         size[i] = upper[i] - lower[i];
     }
     for (int i = 0; i < 2; ++i) {
-        n.aabb.lowerBound[i] -= m_skinThickness * size[i];
-        n.aabb.upperBound[i] += m_skinThickness * size[i];
+        n.box.lowerBound[i] -= m_skinThickness * size[i];
+        n.box.upperBound[i] += m_skinThickness * size[i];
     }
-    n.aabb.Refresh();
-    m_boxesOrdered = m_boxesOrdered && Ordered(n.aabb);
+    n.box.surfaceArea = Perimeter(n.box);
+    m_boxesOrdered = m_boxesOrdered && Ordered(n.box);
     n.height = 0;
-    n.ref = ref;
-    n.ref.leafId = id;
+    ElementRef& r = m_cold[id].ref;
+    r = ref;
+    r.leafId = id;
     InsertLeaf(id);
     m_leaves.push_back(id);
-    m_nodes[id].position = static_cast<unsigned int>(m_leaves.size() - 1);
+    m_hot[id].position = static_cast<unsigned int>(m_leaves.size() - 1);
     return id;
 }
 
@@ -229,8 +302,8 @@ void AABBTree::ReserveLeaves(unsigned int leaves)
     const unsigned long long needed = m_nodeCount + 2ull * leaves;
     unsigned long long capacity = m_nodeCapacity;
     while (capacity < needed) capacity *= 2;
-    if (capacity > m_nodes.max_size()) return;
-    m_nodes.reserve(static_cast<size_t>(capacity));
+    if (capacity > m_hot.max_size() || capacity > m_cold.max_size()) return;
+    Reserve(static_cast<size_t>(capacity));
 }
 
 bool AABBTree::UpdateParticle(unsigned int id, std::vector<double>& lower,
@@ -249,15 +322,15 @@ bool AABBTree::UpdateParticle(unsigned int id, std::vector<double>& lower,
             Report("[ERROR]: AABB lower bound is greater than the upper bound!");
         size[i] = upper[i] - lower[i];
     }
-    AABB box(lower.data(), upper.data());
     RemoveLeaf(id);
+    Hot& n = m_hot[id];
     for (int i = 0; i < 2; ++i) {
-        box.lowerBound[i] -= m_skinThickness * size[i];
-        box.upperBound[i] += m_skinThickness * size[i];
+        n.box.lowerBound[i] = lower[i] - m_skinThickness * size[i];
+        n.box.upperBound[i] = upper[i] + m_skinThickness * size[i];
     }
-    box.Refresh();
-    m_nodes[id].aabb = box;
-    m_boxesOrdered = m_boxesOrdered && Ordered(box);
+    n.box.surfaceArea = Perimeter(n.box);
+    n.ownCentre = false;
+    m_boxesOrdered = m_boxesOrdered && Ordered(n.box);
     InsertLeaf(id);
     return true;
 }
@@ -265,7 +338,7 @@ bool AABBTree::UpdateParticle(unsigned int id, std::vector<double>& lower,
 void AABBTree::RemoveParticle(unsigned int id)
 {
     if (!IsLeafInTree(id)) return;
-    const unsigned int slot = m_nodes[id].position;
+    const unsigned int slot = m_hot[id].position;
     RemoveLeaf(id);
     FreeNode(id);
     m_leaves[slot] = NULL_NODE;
@@ -289,13 +362,13 @@ void AABBTree::CloseLeafGaps() const
         for (size_t i = at - 1; i > 0; i &= i - 1) earlier += below[i];
         for (size_t i = at; i < below.size(); i += i & (~i + 1)) ++below[i];
         // A node filed again as a leaf takes its new position below.
-        if (!IsLeafInTree(id)) m_nodes[id].position = slot - earlier;
+        if (!IsLeafInTree(id)) m_hot[id].position = slot - earlier;
     }
     size_t to = first;
     for (size_t from = first; from < m_leaves.size(); ++from) {
         const unsigned int id = m_leaves[from];
         if (id == NULL_NODE) continue;
-        m_nodes[id].position = static_cast<unsigned int>(to);
+        m_hot[id].position = static_cast<unsigned int>(to);
         m_leaves[to++] = id;
     }
     m_leaves.resize(to);
@@ -306,44 +379,53 @@ void AABBTree::InsertLeaf(unsigned int leaf)
 {
     if (m_root == NULL_NODE) {
         m_root = leaf;
-        m_nodes[leaf].parent = NULL_NODE;
+        m_hot[leaf].parent = NULL_NODE;
         return;
     }
-    const AABB leafBox = m_nodes[leaf].aabb;
+    const Box leafBox = m_hot[leaf].box;
     unsigned int index = m_root;
     if (m_boxesOrdered) {
         // Without NaN bounds min and max do not care for their operands'
         // order (zeros of either sign compare equal), so a child's merge
         // with the leaf is also the next step's node merge: two per step.
-        double c = MergedPerimeter(m_nodes[index].aabb, leafBox);
-        while (!m_nodes[index].IsLeaf()) {
-            const Node& n = m_nodes[index];
+        double c = MergedPerimeter(m_hot[index].box, leafBox);
+        while (!m_hot[index].IsLeaf()) {
+            const Hot& n = m_hot[index];
             const double cost = 2.0 * c;
-            const double inheritance = 2.0 * (c - n.aabb.surfaceArea);
-            const Node& l = m_nodes[n.left];
-            const Node& r = m_nodes[n.right];
-            const double mergedLeft = MergedPerimeter(l.aabb, leafBox);
-            const double mergedRight = MergedPerimeter(r.aabb, leafBox);
+            const double inheritance = 2.0 * (c - n.box.surfaceArea);
+            const Hot& l = m_hot[n.left];
+            const Hot& r = m_hot[n.right];
+            // Both sides' children, asked for before the costs choose a side.
+            if (!l.IsLeaf()) {
+                __builtin_prefetch(&m_hot[l.left]);
+                __builtin_prefetch(&m_hot[l.right]);
+            }
+            if (!r.IsLeaf()) {
+                __builtin_prefetch(&m_hot[r.left]);
+                __builtin_prefetch(&m_hot[r.right]);
+            }
+            const double mergedLeft = MergedPerimeter(l.box, leafBox);
+            const double mergedRight = MergedPerimeter(r.box, leafBox);
             const double costLeft = l.IsLeaf() ? mergedLeft + inheritance
-                                               : mergedLeft - l.aabb.surfaceArea + inheritance;
+                                               : mergedLeft - l.box.surfaceArea + inheritance;
             const double costRight = r.IsLeaf() ? mergedRight + inheritance
-                                                : mergedRight - r.aabb.surfaceArea + inheritance;
+                                                : mergedRight - r.box.surfaceArea + inheritance;
             if (costLeft > cost && costRight > cost) break;
             const bool goLeft = costRight > costLeft;
             index = goLeft ? n.left : n.right;
             c = goLeft ? mergedLeft : mergedRight;
         }
     }
-    while (!m_boxesOrdered && !m_nodes[index].IsLeaf()) {
-        const Node& n = m_nodes[index];
-        const double s = n.aabb.surfaceArea;
-        const double c = MergedPerimeter(n.aabb, leafBox);
+    while (!m_boxesOrdered && !m_hot[index].IsLeaf()) {
+        const Hot& n = m_hot[index];
+        const double s = n.box.surfaceArea;
+        const double c = MergedPerimeter(n.box, leafBox);
         const double cost = 2.0 * c;
         const double inheritance = 2.0 * (c - s);
         auto childCost = [&](unsigned int child) {
-            const Node& ch = m_nodes[child];
-            const double merged = MergedPerimeter(leafBox, ch.aabb);
-            return ch.IsLeaf() ? merged + inheritance : merged - ch.aabb.surfaceArea + inheritance;
+            const Hot& ch = m_hot[child];
+            const double merged = MergedPerimeter(leafBox, ch.box);
+            return ch.IsLeaf() ? merged + inheritance : merged - ch.box.surfaceArea + inheritance;
         };
         const double costLeft = childCost(n.left);
         const double costRight = childCost(n.right);
@@ -351,33 +433,33 @@ void AABBTree::InsertLeaf(unsigned int leaf)
         index = costRight > costLeft ? n.left : n.right;
     }
     const unsigned int sibling = index;
-    const unsigned int oldParent = m_nodes[sibling].parent;
+    const unsigned int oldParent = m_hot[sibling].parent;
     const unsigned int newParent = AllocateNode();  // may move the pool
-    Node& np = m_nodes[newParent];
+    Hot& np = m_hot[newParent];
     np.parent = oldParent;
-    MergeInto(np.aabb, leafBox, m_nodes[sibling].aabb);
-    np.height = m_nodes[sibling].height + 1;
+    MergeInto(np.box, leafBox, m_hot[sibling].box);
+    np.height = m_hot[sibling].height + 1;
     if (oldParent != NULL_NODE) {
-        if (m_nodes[oldParent].left == sibling)
-            m_nodes[oldParent].left = newParent;
+        if (m_hot[oldParent].left == sibling)
+            m_hot[oldParent].left = newParent;
         else
-            m_nodes[oldParent].right = newParent;
+            m_hot[oldParent].right = newParent;
     } else {
         m_root = newParent;
     }
     np.left = sibling;
     np.right = leaf;
-    m_nodes[sibling].parent = newParent;
-    m_nodes[leaf].parent = newParent;
+    m_hot[sibling].parent = newParent;
+    m_hot[leaf].parent = newParent;
     // The old parent saw the sibling, not this new node.
-    RefitFrom(m_nodes[leaf].parent, false);
+    RefitFrom(m_hot[leaf].parent, false);
 }
 
 inline void AABBTree::NoteLeaning(unsigned int id)
 {
-    Node& n = m_nodes[id];
+    Hot& n = m_hot[id];
     const bool leaning = !n.IsLeaf() && n.height >= 2 &&
-                         std::abs(m_nodes[n.right].height - m_nodes[n.left].height) > 1;
+                         std::abs(m_hot[n.right].height - m_hot[n.left].height) > 1;
     if (leaning == n.leaning) return;
     n.leaning = leaning;
     if (leaning)
@@ -389,8 +471,8 @@ inline void AABBTree::NoteLeaning(unsigned int id)
 inline bool AABBTree::AnyLeaningFrom(unsigned int id) const
 {
     if (m_leaningCount == 0) return false;
-    for (; id != NULL_NODE; id = m_nodes[id].parent)
-        if (m_nodes[id].leaning) return true;
+    for (; id != NULL_NODE; id = m_hot[id].parent)
+        if (m_hot[id].leaning) return true;
     return false;
 }
 
@@ -400,25 +482,28 @@ inline bool AABBTree::AnyLeaningFrom(unsigned int id) const
 void AABBTree::RefitFrom(unsigned int index, bool parentSawNode)
 {
     while (index != NULL_NODE) {
-        const Node& seen = m_nodes[index];
+        const Hot& seen = m_hot[index];
         const int seenHeight = seen.height;
-        const AABB seenBox = seen.aabb;
+        const Box seenBox = seen.box;
+        // A loaded centre that is not its bounds' differs from any merge's.
+        const bool seenOwnCentre = seen.ownCentre;
         // A node whose children's heights differ by more than one turns.
         unsigned int at = index;
         if (!seen.IsLeaf() && seenHeight >= 2) {
-            const int balance = m_nodes[seen.right].height - m_nodes[seen.left].height;
+            const int balance = m_hot[seen.right].height - m_hot[seen.left].height;
             if (balance > 1)
                 at = RotateUp(index, true);
             else if (balance < -1)
                 at = RotateUp(index, false);
         }
-        Node& n = m_nodes[at];
-        n.height = 1 + std::max(m_nodes[n.left].height, m_nodes[n.right].height);
-        MergeInto(n.aabb, m_nodes[n.left].aabb, m_nodes[n.right].aabb);
+        Hot& n = m_hot[at];
+        n.height = 1 + std::max(m_hot[n.left].height, m_hot[n.right].height);
+        MergeInto(n.box, m_hot[n.left].box, m_hot[n.right].box);
+        n.ownCentre = false;
         NoteLeaning(at);
         if (at != index) NoteLeaning(index);
-        if (parentSawNode && m_boxesMerged && n.height == seenHeight &&
-            SameBits(n.aabb, seenBox) && !AnyLeaningFrom(n.parent))
+        if (parentSawNode && m_boxesMerged && n.height == seenHeight && !seenOwnCentre &&
+            SameBits(n.box, seenBox) && !AnyLeaningFrom(n.parent))
             return;
         parentSawNode = true;
         index = n.parent;
@@ -431,21 +516,21 @@ void AABBTree::RemoveLeaf(unsigned int leaf)
         m_root = NULL_NODE;
         return;
     }
-    const unsigned int parent = m_nodes[leaf].parent;
-    const unsigned int grandParent = m_nodes[parent].parent;
+    const unsigned int parent = m_hot[leaf].parent;
+    const unsigned int grandParent = m_hot[parent].parent;
     const unsigned int sibling =
-        m_nodes[parent].left == leaf ? m_nodes[parent].right : m_nodes[parent].left;
+        m_hot[parent].left == leaf ? m_hot[parent].right : m_hot[parent].left;
     if (grandParent != NULL_NODE) {
-        if (m_nodes[grandParent].left == parent)
-            m_nodes[grandParent].left = sibling;
+        if (m_hot[grandParent].left == parent)
+            m_hot[grandParent].left = sibling;
         else
-            m_nodes[grandParent].right = sibling;
-        m_nodes[sibling].parent = grandParent;
+            m_hot[grandParent].right = sibling;
+        m_hot[sibling].parent = grandParent;
         FreeNode(parent);
         RefitFrom(grandParent, true);
     } else {
         m_root = sibling;
-        m_nodes[sibling].parent = NULL_NODE;
+        m_hot[sibling].parent = NULL_NODE;
         FreeNode(parent);
     }
 }
@@ -454,11 +539,11 @@ void AABBTree::RemoveLeaf(unsigned int leaf)
 // children it keeps the higher one and hands the other to a.
 unsigned int AABBTree::RotateUp(unsigned int a, bool rightHigh)
 {
-    Node& na = m_nodes[a];
+    Hot& na = m_hot[a];
     const unsigned int up = rightHigh ? na.right : na.left;
     const unsigned int stay = rightHigh ? na.left : na.right;
-    Node& nu = m_nodes[up];
-    auto height = [&](unsigned int id) { return m_nodes[id].height; };
+    Hot& nu = m_hot[up];
+    auto height = [&](unsigned int id) { return m_hot[id].height; };
     const unsigned int f = nu.left;
     const unsigned int g = nu.right;
     nu.left = a;
@@ -466,18 +551,19 @@ unsigned int AABBTree::RotateUp(unsigned int a, bool rightHigh)
     na.parent = up;
     if (nu.parent == NULL_NODE)
         m_root = up;
-    else if (m_nodes[nu.parent].left == a)
-        m_nodes[nu.parent].left = up;
+    else if (m_hot[nu.parent].left == a)
+        m_hot[nu.parent].left = up;
     else
-        m_nodes[nu.parent].right = up;
+        m_hot[nu.parent].right = up;
     const bool keepF = height(f) > height(g);
     const unsigned int kept = keepF ? f : g;
     const unsigned int handed = keepF ? g : f;
     nu.right = kept;
     (rightHigh ? na.right : na.left) = handed;
-    m_nodes[handed].parent = a;
-    MergeInto(na.aabb, m_nodes[stay].aabb, m_nodes[handed].aabb);
-    MergeInto(nu.aabb, na.aabb, m_nodes[kept].aabb);
+    m_hot[handed].parent = a;
+    MergeInto(na.box, m_hot[stay].box, m_hot[handed].box);
+    MergeInto(nu.box, na.box, m_hot[kept].box);
+    na.ownCentre = nu.ownCentre = false;
     na.height = 1 + std::max(height(stay), height(handed));
     nu.height = 1 + std::max(na.height, height(kept));
     return up;
@@ -486,14 +572,15 @@ unsigned int AABBTree::RotateUp(unsigned int a, bool rightHigh)
 std::vector<ElementRef> AABBTree::Query(const AABB& box)
 {
     std::vector<ElementRef> out;
-    const auto positions = QueryLeaves(static_cast<unsigned int>(m_leaves.size() + 1), box);
-    for (unsigned int p : positions) {
-        if (p < m_leaves.size()) out.push_back(m_nodes[m_leaves[p]].ref);
-    }
+    const auto leaves = QueryLeaves(box);
+    out.reserve(leaves.size());
+    for (unsigned int id : leaves) out.push_back(m_cold[id].ref);
     return out;
 }
 
-std::vector<unsigned int> AABBTree::QueryLeaves(unsigned int excluded, const AABB& box) const
+// A leaf's slot in m_leaves holds it, gaps or not: the leaves found map to
+// the same entries their positions did.
+std::vector<unsigned int> AABBTree::QueryLeaves(const AABB& box) const
 {
     std::vector<unsigned int> found;
     std::vector<unsigned int> stack;
@@ -504,10 +591,12 @@ std::vector<unsigned int> AABBTree::QueryLeaves(unsigned int excluded, const AAB
         const unsigned int id = stack.back();
         stack.pop_back();
         if (id == NULL_NODE) continue;
-        const Node& n = m_nodes[id];
-        AABB copy = n.aabb;
+        const Hot& n = m_hot[id];
+        Box copy = n.box;
         if (m_isPeriodic) {
-            for (int i = 0; i < 2; ++i) separation[i] = n.aabb.centre[i] - box.centre[i];
+            double centre[2];
+            Centre(id, centre);
+            for (int i = 0; i < 2; ++i) separation[i] = centre[i] - box.centre[i];
             if (MinimumImage(separation, shift)) {
                 for (int i = 0; i < 2; ++i) {
                     copy.lowerBound[i] += shift[i];
@@ -515,9 +604,12 @@ std::vector<unsigned int> AABBTree::QueryLeaves(unsigned int excluded, const AAB
                 }
             }
         }
-        if (!box.Overlaps(copy)) continue;
+        if (copy.upperBound[0] < box.lowerBound[0] || copy.lowerBound[0] > box.upperBound[0] ||
+            copy.upperBound[1] < box.lowerBound[1] || copy.lowerBound[1] > box.upperBound[1])
+            continue;  // AABB::Overlaps
         if (n.IsLeaf()) {
-            if (n.position != excluded) found.push_back(n.position);
+            __builtin_prefetch(&m_cold[id]);  // its entry, copied once the search is done
+            found.push_back(id);
         } else {
             stack.push_back(n.left);
             stack.push_back(n.right);
@@ -547,16 +639,23 @@ bool AABBTree::MinimumImage(std::vector<double>& separation, std::vector<double>
     return shifted;
 }
 
-const AABB& AABBTree::GetAABB(unsigned int id)
+AABB AABBTree::GetAABB(unsigned int id) const
 {
-    if (IsLeafInTree(id)) return m_nodes[id].aabb;
-    m_nullAABB = AABB();
-    return m_nullAABB;
+    AABB out;
+    if (!IsLeafInTree(id)) return out;
+    const Hot& n = m_hot[id];
+    for (int i = 0; i < 2; ++i) {
+        out.lowerBound[i] = n.box.lowerBound[i];
+        out.upperBound[i] = n.box.upperBound[i];
+    }
+    out.surfaceArea = n.box.surfaceArea;
+    Centre(id, out.centre);
+    return out;
 }
 
 ElementRef& AABBTree::GetElementRef(unsigned int id)
 {
-    if (IsLeafInTree(id)) return m_nodes[id].ref;
+    if (IsLeafInTree(id)) return m_cold[id].ref;
     m_nullRef.valid = false;
     return m_nullRef;
 }
@@ -565,7 +664,7 @@ ElementRef& AABBTree::GetElementRef(unsigned int id)
 // membership of the leaf list; loading refuses any pool where it is not.
 bool AABBTree::IsLeafInTree(unsigned int id) const
 {
-    return id < m_nodes.size() && m_nodes[id].height == 0 && m_nodes[id].left == NULL_NODE;
+    return id < m_hot.size() && m_hot[id].height == 0 && m_hot[id].left == NULL_NODE;
 }
 
 void AABBTree::Serialize(CArchive& ar)
@@ -581,18 +680,27 @@ void AABBTree::Store(CArchive& ar)
     CloseLeafGaps();
     ar << kVersionMarker << static_cast<int>(m_root) << static_cast<int>(m_nodeCount)
        << static_cast<int>(m_nodeCapacity);
-    for (Node& n : m_nodes) {
-        if (n.ref.valid && n.ref.element == nullptr) n.ref.valid = false;
+    const Hot fresh;
+    const Cold freshCold;
+    for (unsigned int id = 0; id < m_nodeCapacity; ++id) {
+        const bool taken = id < m_hot.size();
+        const Hot& n = taken ? m_hot[id] : fresh;
+        const Cold& c = taken ? m_cold[id] : freshCold;
+        if (taken && c.ref.valid && c.ref.element == nullptr) m_cold[id].ref.valid = false;
+        const unsigned int next = taken ? c.next : id + 1 < m_nodeCapacity ? id + 1 : NULL_NODE;
+        double centre[2] = {0.0, 0.0};
+        if (taken) Centre(id, centre);
         ar << kRecordMarker;
-        WritePair(ar, n.aabb.lowerBound);
-        WritePair(ar, n.aabb.upperBound);
-        WritePair(ar, n.aabb.centre);
-        ar << n.aabb.surfaceArea << n.height << n.left << n.right << n.parent << n.position
-           << n.next;
+        WritePair(ar, n.box.lowerBound);
+        WritePair(ar, n.box.upperBound);
+        WritePair(ar, centre);
+        ar << n.box.surfaceArea << n.height << n.left << n.right << n.parent << n.position
+           << next;
         // The pointer is meaningless in a file and 8 bytes here: a 0 keeps
         // saved files deterministic.
-        ar << n.ref.leafId << 0u << static_cast<unsigned int>(n.ref.valid ? 1 : 0)
-           << n.ref.elementIndex << n.ref.contourIndex << n.ref.segmentIndex;
+        const ElementRef& r = c.ref;
+        ar << r.leafId << 0u << static_cast<unsigned int>(r.valid ? 1 : 0) << r.elementIndex
+           << r.contourIndex << r.segmentIndex;
     }
     ar << m_dimension << m_freeList << m_isPeriodic << m_skinThickness;
     ar << static_cast<int>(m_periodicity.size());
@@ -730,10 +838,40 @@ void AABBTree::Load(CArchive& ar)
         MergeInto(merged, l.aabb, r.aabb);
         if (!SameBits(merged, node.aabb)) boxesMerged = false;
     }
+    std::vector<Hot> hot(n);
+    std::vector<Cold> cold(n);
+    std::vector<std::array<double, 2>> ownCentres;
+    for (unsigned int id = 0; id < n; ++id) {
+        const Node& node = nodes[id];
+        Hot& h = hot[id];
+        for (int i = 0; i < 2; ++i) {
+            h.box.lowerBound[i] = node.aabb.lowerBound[i];
+            h.box.upperBound[i] = node.aabb.upperBound[i];
+        }
+        h.box.surfaceArea = node.aabb.surfaceArea;
+        h.parent = node.parent;
+        h.left = node.left;
+        h.right = node.right;
+        h.height = node.height;
+        h.position = node.position;
+        h.leaning = node.leaning;
+        for (int i = 0; i < 2; ++i)
+            if (!SameBits(node.aabb.centre[i],
+                          CentreOf(node.aabb.lowerBound[i], node.aabb.upperBound[i])))
+                h.ownCentre = true;
+        if (h.ownCentre) {
+            if (ownCentres.empty()) ownCentres.resize(n);
+            ownCentres[id] = {node.aabb.centre[0], node.aabb.centre[1]};
+        }
+        cold[id].next = node.next;
+        cold[id].ref = node.ref;
+    }
     m_root = root;
     m_boxesOrdered = std::all_of(nodes.begin(), nodes.end(),
                                  [](const Node& node) { return Ordered(node.aabb); });
-    m_nodes = std::move(nodes);
+    m_hot = std::move(hot);
+    m_cold = std::move(cold);
+    m_ownCentres = std::move(ownCentres);
     m_leaningCount = leaningCount;
     m_boxesMerged = boxesMerged;
     m_nodeCount = nodeCount;
@@ -755,7 +893,7 @@ void AABBTree::ResolveElementRefs()
 {
     if (!m_lookup) return;
     for (unsigned int id : m_leaves) {
-        ElementRef& ref = m_nodes[id].ref;
+        ElementRef& ref = m_cold[id].ref;
         if (!ref.valid) continue;
         void* element = nullptr;
         if (m_lookup(ref.contourIndex, ref.elementIndex, element)) ref.element = element;

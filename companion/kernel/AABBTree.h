@@ -3,6 +3,7 @@
 // cheapest-growth insertion and AVL-style rotations. Nodes live in one pool
 // addressed by index, so ids stay stable while the pool grows. The element a
 // leaf belongs to is kept as an opaque pointer: this library knows no drawing.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -43,6 +44,8 @@ struct ElementRef {
     std::uint64_t handle = 0;
 };
 
+// A node as the stream and GetNode show it. The pool keeps it in two parts:
+// what the descent and the climb read, and the rest.
 struct Node {
     AABB aabb;
     unsigned int parent = NULL_NODE;
@@ -83,7 +86,8 @@ public:
     void RemoveParticle(unsigned int id);
     std::vector<ElementRef> Query(const AABB& box);
 
-    const AABB& GetAABB(unsigned int id);
+    // A copy: the pool keeps no AABB to point at.
+    AABB GetAABB(unsigned int id) const;
     ElementRef& GetElementRef(unsigned int id);
     void SetBoxSize(const std::vector<double>& boxSize) { m_boxSize = boxSize; }
 
@@ -95,7 +99,7 @@ public:
     void ForEachLeafRef(const std::function<void(ElementRef&)>& visit)
     {
         for (unsigned int id : m_leaves)
-            if (id != NULL_NODE) visit(m_nodes[id].ref);
+            if (id != NULL_NODE) visit(m_cold[id].ref);
     }
 
     unsigned int GetNodeCount() const { return m_nodeCount; }
@@ -107,21 +111,46 @@ public:
     {
         return static_cast<unsigned int>(m_leaves.size() - m_removed.size());
     }
-    const Node& GetNode(unsigned int id) const
-    {
-        CloseLeafGaps();
-        return m_nodes[id];
-    }
+    // Any id below the capacity, assembled from the pool's parts.
+    Node GetNode(unsigned int id) const;
     // Position of a leaf in insertion order, as reported by its node.
     unsigned int GetPosition(unsigned int id) const
     {
         CloseLeafGaps();
-        return m_nodes[id].position;
+        return m_hot[id].position;
     }
-    int GetHeight() const { return m_root == NULL_NODE ? 0 : m_nodes[m_root].height; }
+    int GetHeight() const { return m_root == NULL_NODE ? 0 : m_hot[m_root].height; }
 
 private:
+    // An AABB less its centre; the names are AABB's, so both share the merges.
+    struct Box {
+        double lowerBound[2];
+        double upperBound[2];
+        double surfaceArea;
+    };
+    // What a descent and a climb read of a node, one cache line of it. The
+    // centre is not kept: the tree only ever writes the one its bounds give,
+    // and a loaded node that holds another keeps it in m_ownCentres until its
+    // box is rewritten.
+    struct alignas(64) Hot {
+        Box box{{0.0, 0.0}, {0.0, 0.0}, 0.0};
+        unsigned int parent = NULL_NODE;
+        unsigned int left = NULL_NODE;
+        unsigned int right = NULL_NODE;
+        int height = -1;
+        unsigned int position = 0;
+        bool leaning = false;
+        bool ownCentre = false;
+
+        bool IsLeaf() const { return left == NULL_NODE; }
+    };
+    struct Cold {
+        unsigned int next = NULL_NODE;
+        ElementRef ref;
+    };
+
     unsigned int AllocateNode();
+    void Centre(unsigned int id, double centre[2]) const;
     void FreeNode(unsigned int id);
     void InsertLeaf(unsigned int leaf);
     void RemoveLeaf(unsigned int leaf);
@@ -129,20 +158,26 @@ private:
     void RefitFrom(unsigned int node, bool parentSawNode);
     void NoteLeaning(unsigned int node);
     bool AnyLeaningFrom(unsigned int node) const;
-    std::vector<unsigned int> QueryLeaves(unsigned int excluded, const AABB& box) const;
+    std::vector<unsigned int> QueryLeaves(const AABB& box) const;
     bool MinimumImage(std::vector<double>& separation, std::vector<double>& shift) const;
     bool IsLeafInTree(unsigned int id) const;
     void CloseLeafGaps() const;
     void ResolveElementRefs();
     void Store(CArchive& ar);
     void Load(CArchive& ar);
+    void Reserve(size_t capacity);
 
-    AABB m_nullAABB;
     ElementRef m_nullRef;
     unsigned int m_root = NULL_NODE;
+    // The pool in two parallel parts. Only nodes below their size have been
+    // handed out or loaded; the rest of the capacity is the free list's tail
+    // in id order, in the state a fresh node has, made when first taken.
     // Mutable for CloseLeafGaps only: it renumbers positions, which every
     // reader sees the same whether the gaps are closed early or late.
-    mutable std::vector<Node> m_nodes;
+    mutable std::vector<Hot> m_hot;
+    std::vector<Cold> m_cold;
+    // The loaded centres by id, kept only when a loaded node's differs.
+    std::vector<std::array<double, 2>> m_ownCentres;
     unsigned int m_nodeCount = 0;
     unsigned int m_nodeCapacity = 0;
     unsigned int m_freeList = NULL_NODE;

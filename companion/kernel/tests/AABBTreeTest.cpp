@@ -656,3 +656,67 @@ TEST(ZarnAABBTree, NaNBoundsKeepTheDescentAndItsStream)
         EXPECT_EQ(Shape(t), Shape(loaded));
     }
 }
+
+// A loaded pool may carry centres and perimeters that are not those of its
+// bounds (another program's file): they are kept, saved back as they came and
+// used by the descent, until the tree rewrites that node's box. The pool then
+// grows past its loaded size through several doublings. The hash was taken
+// when every node kept its whole box.
+TEST(ZarnAABBTree, LoadedForeignCentresSurviveEditsAndGrowth)
+{
+    AABBTree src(2, 0.05, 3);
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> pos(0, 800), ext(0, 40);
+    std::vector<unsigned int> ids;
+    for (int i = 0; i < 60; ++i) {
+        const double x = pos(rng), y = pos(rng);
+        ids.push_back(Insert(src, x, y, x + ext(rng), y + ext(rng), Ref(i, i % 5)));
+    }
+    for (int i = 0; i < 10; ++i) src.RemoveParticle(ids[static_cast<size_t>(i * 6)]);
+    std::vector<BYTE> bytes = Save(src);
+    auto poke = [&](unsigned int node, size_t offset, double v) {
+        std::memcpy(&bytes[16 + node * 120 + offset], &v, 8);
+    };
+    const unsigned int leaf = ids[7], freed = ids[12], root = src.GetRoot();
+    poke(leaf, 48, -3.25);        // centre x
+    poke(leaf, 64, 1.0e6);        // a leaf's perimeter: saved, never read
+    poke(root, 64, 2.5e3);        // the root's: the descent's first inheritance
+    poke(freed, 56, 12345.5);     // a free node's centre y
+    poke(root, 48, std::nan(""));  // the root's centre x
+    poke(src.GetNodeCapacity() - 1, 48, 7.0);  // a never used node
+    AABBTree t(2, 0.05, 3);
+    Load(t, bytes);
+    EXPECT_TRUE(Save(t) == bytes) << "a loaded pool saves back as it came";
+
+    std::uint64_t h = 1469598103934665603ull;
+    auto fold = [&](const std::vector<BYTE>& b) {
+        for (BYTE c : b) h = (h ^ c) * 1099511628211ull;
+    };
+    std::vector<unsigned int> live;
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (i % 6 != 0 || i >= 60) live.push_back(ids[i]);
+    for (int step = 0; step < 900; ++step) {
+        const int op = static_cast<int>(rng() % 10);
+        const double x = pos(rng), y = pos(rng);
+        if (op < 6) {
+            live.push_back(Insert(t, x, y, x + ext(rng), y + ext(rng), Ref(100 + step, 0)));
+        } else if (op < 8) {
+            const size_t k = rng() % live.size();
+            std::vector<double> lo{x, y}, hi{x + 3, y + 3};
+            ASSERT_TRUE(t.UpdateParticle(live[k], lo, hi));
+        } else {
+            const size_t k = rng() % live.size();
+            t.RemoveParticle(live[k]);
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+        if (step % 150 == 0) {
+            fold(Save(t));
+            std::vector<unsigned int> found = Ids(t.Query(Box(x, y, x + 120, y + 120)));
+            for (unsigned int id : found) h = (h ^ id) * 1099511628211ull;
+        }
+    }
+    EXPECT_EQ(t.GetNodeCapacity(), 8 * src.GetNodeCapacity());
+    ExpectSound(t);
+    fold(Save(t));
+    EXPECT_EQ(h, 15796859257601058800ull);
+}

@@ -19,6 +19,7 @@
 #include "companion/document/CadContour.h"
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoServices.h"
+#include "platform/core/Process.h"
 
 namespace {
 
@@ -339,6 +340,8 @@ BENCHMARK(BM_OptimizeTraced)->Name("Optimize1000Traced")->Unit(benchmark::kMilli
 
 int main(int argc, char** argv)
 {
+    // The commands run as in zarn, which keeps freed blocks for the next command.
+    platform::KeepFreedMemory();
     const bench::ScopedWorkFolder folder("zarn-bench");
     RegisterCommands();
     const int rc = bench::RunWithRatios(argc, argv, {"clipper"});

@@ -198,7 +198,6 @@ void VCadContour::PrefetchAhead(int i) const
         __builtin_prefetch(reinterpret_cast<const char*>(near) + sizeof(VCadObject));
         PrefetchBlock(near->points);
         PrefetchBlock(near->nodes);
-        PrefetchBlock(near->dbIds);
         PrefetchBlock(near->segmentBoxes);
     }
 }

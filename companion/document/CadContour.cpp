@@ -195,7 +195,6 @@ void VCadContour::PrefetchAhead(int i) const
     }
     if (i + kAhead < elements.GetSize()) {
         const VCadObject* near = elements[i + kAhead];
-        __builtin_prefetch(reinterpret_cast<const char*>(near) + sizeof(VCadObject));
         PrefetchBlock(near->points);
         PrefetchBlock(near->nodes);
         PrefetchBlock(near->segmentBoxes);

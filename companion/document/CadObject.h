@@ -154,6 +154,11 @@ public:
     // Leaves the intersection database, unless a bulk edit is on: then the
     // boxes stay until the rebuild and only the handle tells they are stale.
     ~VCadObject();
+    static void* operator new(std::size_t size) { return zarn::ElementStorage::Allocate(size); }
+    static void operator delete(void* block, std::size_t size)
+    {
+        zarn::ElementStorage::Release(block, size);
+    }
 
     int GetPointCount() const { return static_cast<int>(points.size()); }
     GLPoint GetPoint(int i) const { return points[static_cast<size_t>(i)].point; }

@@ -55,12 +55,16 @@ ElementHandle ElementTable::Acquire(VCadObject* element)
 
 void ElementTable::Release(ElementHandle handle)
 {
-    if (!Find(handle)) return;
+    // Find's test in place: every dropped element comes here.
     Table& t = TheTable();
     const auto slot = static_cast<std::uint32_t>(handle & 0xffffffffu);
-    t.slots[slot].element = nullptr;
+    const auto generation = static_cast<std::uint32_t>(handle >> 32);
+    if (generation == 0 || slot >= t.slots.size()) return;
+    Slot& s = t.slots[slot];
+    if (s.generation != generation || !s.element) return;
+    s.element = nullptr;
     // Generation 0 is skipped so that no handle is ever 0.
-    if (++t.slots[slot].generation == 0) t.slots[slot].generation = 1;
+    if (++s.generation == 0) s.generation = 1;
     t.freeSlots.push_back(slot);
 }
 

@@ -298,11 +298,11 @@ public:
     // Circle through three points in single precision; clears arc.valid when collinear.
     GLPoint CircumCentre(const GLPoint& p0, const GLPoint& p1, const GLPoint& p2);
 
-    std::vector<ElementPoint> points;
+    std::vector<ElementPoint, zarn::ElementListAllocator<ElementPoint>> points;
     std::vector<int> extraInts;
     ElementIds dbIds;
     std::vector<GLBounds> segmentBoxes;
-    std::vector<RefNode> nodes;
+    std::vector<RefNode, zarn::ElementListAllocator<RefNode>> nodes;
     std::vector<std::vector<GLPoint>> flatSegments;
     ArcData arc;
     CBezierSpline spline;

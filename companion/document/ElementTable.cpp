@@ -180,6 +180,22 @@ constexpr bool kPooledElements = false;
 #else
 constexpr bool kPooledElements = true;
 #endif
+
+// Lists up to this many bytes come from the pool of their size, rounded up.
+constexpr std::size_t kListStep = 16;
+constexpr std::size_t kLargestPooledList = 512;
+constexpr std::size_t kListSlabBytes = 16384;
+
+BlockPool* ListPool(std::size_t bytes)
+{
+    static BlockPool* pools[kLargestPooledList / kListStep + 1] = {};
+    const std::size_t c = (bytes + kListStep - 1) / kListStep;
+    if (!pools[c]) {
+        const std::size_t size = c * kListStep;
+        pools[c] = new BlockPool(size, std::max<std::size_t>(kListSlabBytes / size, 16));
+    }
+    return pools[c];
+}
 }  // namespace
 
 void* ElementStorage::Allocate(std::size_t size)
@@ -194,6 +210,21 @@ void ElementStorage::Release(void* block, std::size_t size)
         ElementPool().Release(block);
     else
         ::operator delete(block, size);
+}
+
+void* ElementStorage::AllocateList(std::size_t bytes)
+{
+    if (kPooledElements && bytes != 0 && bytes <= kLargestPooledList)
+        return ListPool(bytes)->Allocate();
+    return ::operator new(bytes);
+}
+
+void ElementStorage::ReleaseList(void* block, std::size_t bytes)
+{
+    if (kPooledElements && bytes != 0 && bytes <= kLargestPooledList)
+        ListPool(bytes)->Release(block);
+    else
+        ::operator delete(block, bytes);
 }
 
 }  // namespace zarn

@@ -57,10 +57,33 @@ private:
 };
 
 // Where elements live (VCadObject's own new and delete): a pool of blocks of
-// the element's size, any other size from the heap.
+// the element's size, any other size from the heap. Their point and node
+// lists, a few hundred bytes each for the common kinds, come from pools by
+// size too: freeing them one by one on the heap, and the heap's sweep of so
+// many small freed blocks at its next large free, were most of a large
+// drop's time.
 struct ElementStorage {
     static void* Allocate(std::size_t size);
     static void Release(void* block, std::size_t size);
+    static void* AllocateList(std::size_t bytes);
+    static void ReleaseList(void* block, std::size_t bytes);
+};
+
+template <class T>
+struct ElementListAllocator {
+    using value_type = T;
+    ElementListAllocator() = default;
+    template <class U>
+    ElementListAllocator(const ElementListAllocator<U>&)
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(ElementStorage::AllocateList(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) { ElementStorage::ReleaseList(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const ElementListAllocator<U>&) const
+    {
+        return true;
+    }
 };
 
 }  // namespace zarn

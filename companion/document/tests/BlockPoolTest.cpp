@@ -60,4 +60,20 @@ TEST(BlockPoolTest, ElementsComeAndGoThroughTheirOwnNewAndDelete)
     for (size_t i = 1; i < made.size(); i += 2) delete made[i];
 }
 
+// A node list grows from pooled sizes past the largest one onto the heap.
+TEST(BlockPoolTest, ElementListsKeepTheirContentsAsTheyGrow)
+{
+    std::vector<RefNode, zarn::ElementListAllocator<RefNode>> nodes, copy;
+    for (int i = 0; i < 40; ++i) {
+        nodes.emplace_back(GLPoint(i, -i), i % 3);
+        if (i % 7 == 0) copy = nodes;
+        for (int k = 0; k <= i; ++k) ASSERT_EQ(nodes[k].point.x, k) << "after " << i + 1;
+    }
+    ASSERT_EQ(copy.size(), 36u);
+    for (size_t k = 0; k < copy.size(); ++k) EXPECT_EQ(copy[k].type, static_cast<int>(k % 3));
+    nodes.clear();
+    nodes.shrink_to_fit();
+    EXPECT_EQ(copy.back().point.y, -35.0);
+}
+
 }  // namespace

@@ -77,7 +77,10 @@ struct ElementListAllocator {
     ElementListAllocator(const ElementListAllocator<U>&)
     {
     }
-    T* allocate(std::size_t n) { return static_cast<T*>(ElementStorage::AllocateList(n * sizeof(T))); }
+    T* allocate(std::size_t n)
+    {
+        return static_cast<T*>(ElementStorage::AllocateList(n * sizeof(T)));
+    }
     void deallocate(T* p, std::size_t n) { ElementStorage::ReleaseList(p, n * sizeof(T)); }
     template <class U>
     bool operator==(const ElementListAllocator<U>&) const

@@ -27,7 +27,8 @@ TEST(BlockPoolTest, HandsOutDistinctBlocksAndReusesDroppedOnes)
     EXPECT_EQ(pool.SlabCount(), 3u) << "four blocks a slab";
     for (size_t i = 0; i < blocks.size(); ++i)
         for (int k = 0; k < 100; ++k)
-            ASSERT_EQ(blocks[i][k], static_cast<unsigned char>(i)) << "block " << i << " overlaps another";
+            ASSERT_EQ(blocks[i][k], static_cast<unsigned char>(i))
+                << "block " << i << " overlaps another";
 
     pool.Release(blocks[3]);
     pool.Release(blocks[7]);

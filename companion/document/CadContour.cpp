@@ -20,8 +20,8 @@ bool Near(const GLPoint& a, const GLPoint& b)
 
 // A list's whole block (up to a few lines) and the header after it, which
 // freeing the block reads.
-template <class T>
-void PrefetchBlock(const std::vector<T>& v)
+template <class List>
+void PrefetchBlock(const List& v)
 {
     if (v.capacity() == 0) return;
     const char* p = reinterpret_cast<const char*>(v.data());
@@ -195,10 +195,8 @@ void VCadContour::PrefetchAhead(int i) const
     }
     if (i + kAhead < elements.GetSize()) {
         const VCadObject* near = elements[i + kAhead];
-        __builtin_prefetch(reinterpret_cast<const char*>(near) + sizeof(VCadObject));
         PrefetchBlock(near->points);
         PrefetchBlock(near->nodes);
-        PrefetchBlock(near->dbIds);
         PrefetchBlock(near->segmentBoxes);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "companion/document/CadContour.h"
 #include "companion/document/Drawing.h"
@@ -28,6 +29,31 @@ double VectorAngle(double x, double y)
 {
     const double s = y > 0.0 ? 1.0 : -1.0;
     return std::fmod(std::acos(x / std::sqrt(x * x + y * y)) * s + kTwoPi, kTwoPi);
+}
+
+int ElementIds::at(size_t i) const
+{
+    if (i >= m_Size) throw std::out_of_range("ElementIds::at");
+    return data()[i];
+}
+
+void ElementIds::Assign(const int* ids, size_t count)
+{
+    if (count > m_Capacity) {
+        m_Size = 0;
+        Grow(count);
+    }
+    std::copy(ids, ids + count, data());
+    m_Size = static_cast<std::uint32_t>(count);
+}
+
+void ElementIds::Grow(size_t capacity)
+{
+    int* grown = new int[capacity];
+    std::copy(begin(), end(), grown);
+    if (OnHeap()) delete[] m_Heap;
+    m_Heap = grown;
+    m_Capacity = static_cast<std::uint32_t>(capacity);
 }
 
 VCadObject::VCadObject() : layer(DocumentCurrentLayer()) {}

@@ -2,7 +2,10 @@
 // One drawing element: line, Bezier, circle, arc or polyline (and the tool
 // kinds while a drawing tool collects clicks), with the defining points, the
 // solved arc data, the box and the key-point nodes the indexes read.
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -19,6 +22,80 @@ struct VineNode;
 struct ElementPoint {
     GLPoint point;
     bool flag = false;
+};
+
+// An element's box ids in the intersection tree. All kinds but a Bezier have
+// one, so up to two live in place and only a longer list takes a block: the
+// block per element was a good part of making and dropping large results.
+// Reads like the std::vector<int> it replaces.
+class ElementIds {
+public:
+    using value_type = int;
+    using size_type = std::size_t;
+    using iterator = int*;
+    using const_iterator = const int*;
+
+    ElementIds() = default;
+    ElementIds(std::initializer_list<int> ids) { Assign(ids.begin(), ids.size()); }
+    ElementIds(const ElementIds& other) { Assign(other.data(), other.size()); }
+    ElementIds& operator=(const ElementIds& other)
+    {
+        if (this != &other) Assign(other.data(), other.size());
+        return *this;
+    }
+    ElementIds& operator=(std::initializer_list<int> ids)
+    {
+        Assign(ids.begin(), ids.size());
+        return *this;
+    }
+    ~ElementIds()
+    {
+        if (OnHeap()) delete[] m_Heap;
+    }
+
+    int* data() { return OnHeap() ? m_Heap : m_Inline; }
+    const int* data() const { return OnHeap() ? m_Heap : m_Inline; }
+    int* begin() { return data(); }
+    int* end() { return data() + m_Size; }
+    const int* begin() const { return data(); }
+    const int* end() const { return data() + m_Size; }
+    size_t size() const { return m_Size; }
+    size_t capacity() const { return m_Capacity; }
+    bool empty() const { return m_Size == 0; }
+    int& operator[](size_t i) { return data()[i]; }
+    int operator[](size_t i) const { return data()[i]; }
+    int at(size_t i) const;
+    int front() const { return data()[0]; }
+    int back() const { return data()[m_Size - 1]; }
+    // Keeps the room it has, as a vector's clear does.
+    void clear() { m_Size = 0; }
+    void push_back(int id)
+    {
+        if (m_Size == m_Capacity) Grow(2 * static_cast<size_t>(m_Capacity));
+        data()[m_Size++] = id;
+    }
+    operator std::vector<int>() const { return std::vector<int>(begin(), end()); }
+    friend bool operator==(const ElementIds& a, const std::vector<int>& b)
+    {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+    friend bool operator==(const ElementIds& a, const ElementIds& b)
+    {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+
+private:
+    static constexpr std::uint32_t kInline = 2;
+    bool OnHeap() const { return m_Capacity > kInline; }
+    void Assign(const int* ids, size_t count);
+    void Grow(size_t capacity);
+
+    union {
+        int m_Inline[kInline] = {0, 0};
+        int* m_Heap;
+    };
+    std::uint32_t m_Size = 0;
+    std::uint32_t m_Capacity = kInline;
 };
 
 struct ArcData {
@@ -77,6 +154,11 @@ public:
     // Leaves the intersection database, unless a bulk edit is on: then the
     // boxes stay until the rebuild and only the handle tells they are stale.
     ~VCadObject();
+    static void* operator new(std::size_t size) { return zarn::ElementStorage::Allocate(size); }
+    static void operator delete(void* block, std::size_t size)
+    {
+        zarn::ElementStorage::Release(block, size);
+    }
 
     int GetPointCount() const { return static_cast<int>(points.size()); }
     GLPoint GetPoint(int i) const { return points[static_cast<size_t>(i)].point; }
@@ -216,11 +298,11 @@ public:
     // Circle through three points in single precision; clears arc.valid when collinear.
     GLPoint CircumCentre(const GLPoint& p0, const GLPoint& p1, const GLPoint& p2);
 
-    std::vector<ElementPoint> points;
+    std::vector<ElementPoint, zarn::ElementListAllocator<ElementPoint>> points;
     std::vector<int> extraInts;
-    std::vector<int> dbIds;
+    ElementIds dbIds;
     std::vector<GLBounds> segmentBoxes;
-    std::vector<RefNode> nodes;
+    std::vector<RefNode, zarn::ElementListAllocator<RefNode>> nodes;
     std::vector<std::vector<GLPoint>> flatSegments;
     ArcData arc;
     CBezierSpline spline;

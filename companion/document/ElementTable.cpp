@@ -1,6 +1,22 @@
 #include "companion/document/ElementTable.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <new>
 #include <vector>
+
+#include "companion/document/CadObject.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZARN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZARN_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef ZARN_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace zarn {
 namespace {
@@ -39,12 +55,16 @@ ElementHandle ElementTable::Acquire(VCadObject* element)
 
 void ElementTable::Release(ElementHandle handle)
 {
-    if (!Find(handle)) return;
+    // Find's test in place: every dropped element comes here.
     Table& t = TheTable();
     const auto slot = static_cast<std::uint32_t>(handle & 0xffffffffu);
-    t.slots[slot].element = nullptr;
+    const auto generation = static_cast<std::uint32_t>(handle >> 32);
+    if (generation == 0 || slot >= t.slots.size()) return;
+    Slot& s = t.slots[slot];
+    if (s.generation != generation || !s.element) return;
+    s.element = nullptr;
     // Generation 0 is skipped so that no handle is ever 0.
-    if (++t.slots[slot].generation == 0) t.slots[slot].generation = 1;
+    if (++s.generation == 0) s.generation = 1;
     t.freeSlots.push_back(slot);
 }
 
@@ -56,6 +76,155 @@ VCadObject* ElementTable::Find(ElementHandle handle)
     if (generation == 0 || slot >= t.slots.size()) return nullptr;
     const Slot& s = t.slots[slot];
     return s.generation == generation ? s.element : nullptr;
+}
+
+namespace {
+// Released and not yet carved blocks are out of bounds for AddressSanitizer,
+// so a pool's user who reads a dropped block is still caught.
+#ifdef ZARN_ADDRESS_SANITIZER
+void Poison(const void* p, std::size_t n)
+{
+    ASAN_POISON_MEMORY_REGION(p, n);
+}
+void Unpoison(const void* p, std::size_t n)
+{
+    ASAN_UNPOISON_MEMORY_REGION(p, n);
+}
+#else
+void Poison(const void*, std::size_t) {}
+void Unpoison(const void*, std::size_t) {}
+#endif
+
+std::size_t RoundedBlock(std::size_t size)
+{
+    constexpr std::size_t a = alignof(std::max_align_t);
+    size = std::max(size, sizeof(void*));
+    return (size + a - 1) / a * a;
+}
+}  // namespace
+
+BlockPool::BlockPool(std::size_t blockSize, std::size_t blocksPerSlab)
+    : m_BlockSize(RoundedBlock(blockSize)), m_PerSlab(std::max<std::size_t>(blocksPerSlab, 1))
+{
+}
+
+BlockPool::~BlockPool()
+{
+    FreeSlabs();
+}
+
+void* BlockPool::Allocate()
+{
+    void* block;
+    if (m_Free) {
+        Unpoison(m_Free, m_BlockSize);
+        block = m_Free;
+        m_Free = m_Free->next;
+    } else {
+        if (m_Carve == m_CarveEnd) AddSlab();
+        block = m_Carve;
+        m_Carve += m_BlockSize;
+        Unpoison(block, m_BlockSize);
+    }
+    ++m_Live;
+    return block;
+}
+
+void BlockPool::Release(void* block)
+{
+    if (!block) return;
+    if (--m_Live == 0) {
+        FreeSlabs();
+        return;
+    }
+    auto* f = static_cast<FreeBlock*>(block);
+    f->next = m_Free;
+    m_Free = f;
+    Poison(block, m_BlockSize);
+}
+
+void BlockPool::AddSlab()
+{
+    const std::size_t bytes = m_BlockSize * m_PerSlab;
+    char* slab = static_cast<char*>(::operator new(bytes));
+    m_Slabs.push_back(slab);
+    m_Carve = slab;
+    m_CarveEnd = slab + bytes;
+    Poison(slab, bytes);
+}
+
+void BlockPool::FreeSlabs()
+{
+    for (char* slab : m_Slabs) {
+        Unpoison(slab, m_BlockSize * m_PerSlab);
+        ::operator delete(slab);
+    }
+    m_Slabs.clear();
+    m_Free = nullptr;
+    m_Carve = m_CarveEnd = nullptr;
+}
+
+namespace {
+// Never freed: elements may outlive static destruction order.
+BlockPool& ElementPool()
+{
+    static BlockPool* pool = new BlockPool(sizeof(VCadObject), 64);
+    return *pool;
+}
+
+// A sanitized build leaves the elements to the heap, whose quarantine keeps a
+// freed element's memory from being handed out again at once: a read through
+// a stale pointer is caught there, not hidden by the next element.
+#ifdef ZARN_ADDRESS_SANITIZER
+constexpr bool kPooledElements = false;
+#else
+constexpr bool kPooledElements = true;
+#endif
+
+// Lists up to this many bytes come from the pool of their size, rounded up.
+constexpr std::size_t kListStep = 16;
+constexpr std::size_t kLargestPooledList = 512;
+constexpr std::size_t kListSlabBytes = 16384;
+
+BlockPool* ListPool(std::size_t bytes)
+{
+    static BlockPool* pools[kLargestPooledList / kListStep + 1] = {};
+    const std::size_t c = (bytes + kListStep - 1) / kListStep;
+    if (!pools[c]) {
+        const std::size_t size = c * kListStep;
+        pools[c] = new BlockPool(size, std::max<std::size_t>(kListSlabBytes / size, 16));
+    }
+    return pools[c];
+}
+}  // namespace
+
+void* ElementStorage::Allocate(std::size_t size)
+{
+    if (kPooledElements && size == sizeof(VCadObject)) return ElementPool().Allocate();
+    return ::operator new(size);
+}
+
+void ElementStorage::Release(void* block, std::size_t size)
+{
+    if (kPooledElements && size == sizeof(VCadObject))
+        ElementPool().Release(block);
+    else
+        ::operator delete(block, size);
+}
+
+void* ElementStorage::AllocateList(std::size_t bytes)
+{
+    if (kPooledElements && bytes != 0 && bytes <= kLargestPooledList)
+        return ListPool(bytes)->Allocate();
+    return ::operator new(bytes);
+}
+
+void ElementStorage::ReleaseList(void* block, std::size_t bytes)
+{
+    if (kPooledElements && bytes != 0 && bytes <= kLargestPooledList)
+        ListPool(bytes)->Release(block);
+    else
+        ::operator delete(block, bytes);
 }
 
 }  // namespace zarn

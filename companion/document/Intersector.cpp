@@ -320,7 +320,7 @@ void CIntersector::DrawObjectBoxes(VCadObject* e)
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
     glColor4d(0.0, 0.6, 0.0, 0.9);
-    const std::vector<int> ids = e->dbIds;
+    const ElementIds ids = e->dbIds;
     for (int id : ids) {
         const aabb::AABB box = tree->GetAABB(static_cast<unsigned int>(id));
         if (box.lowerBound[0] == 0.0 && box.lowerBound[1] == 0.0) {

@@ -165,7 +165,7 @@ TEST(ZarnCadElement, ReverseTwiceRestores)
     arc.SetArc(GLPoint(1, 0), GLPoint(0, 0), GLPoint(0, 1), kPi / 2, true);
     circle.SetCircle(GLPoint(0, 0), 1);
     for (VCadObject* e : {&line, &bezier, &arc, &circle}) {
-        const std::vector<ElementPoint> before = e->points;
+        const auto before = e->points;
         const bool ccw = e->arc.ccw;
         e->Reverse();
         if (e == &circle) EXPECT_EQ(e->GetPoint(0), before[0].point);

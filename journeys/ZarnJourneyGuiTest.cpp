@@ -93,6 +93,7 @@ protected:
             std::vector<std::string>{"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
                                      "XDG_DATA_HOME=" + home + "/data", "XDG_RUNTIME_DIR=" + home,
                                      "GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "SDL_AUDIODRIVER=dummy",
+                                     platform::testing::kNoSessionBus,
                                      "TESSARIN_LAYOUT_REPORT=" + home + "/tessarin2-layout.txt"},
             journey.OutFolder() + "/" + TestName() + ".tessarin2.log");
         ASSERT_TRUE(tessarin2->Started());

@@ -553,7 +553,7 @@ bool Journey::Start(const std::string& program, const std::string& title,
         std::vector<std::string>{"HOME=" + Home(), "XDG_CONFIG_HOME=" + Home() + "/config",
                                  "XDG_DATA_HOME=" + Home() + "/data", "XDG_RUNTIME_DIR=" + Home(),
                                  "GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "SDL_AUDIODRIVER=dummy",
-                                 "TESSARIN_LAYOUT_REPORT=" + m_reportPath},
+                                 kNoSessionBus, "TESSARIN_LAYOUT_REPORT=" + m_reportPath},
         log);
     if (!m_program->Started()) return false;
     return WaitForReport(

@@ -130,6 +130,11 @@ private:
 // Pixels that differ clearly between two pictures of one size.
 int ChangedPixels(const platform::Image& a, const platform::Image& b);
 
+// The sandbox has no session bus: without an address, a library that asks for
+// one forks a bus launcher, and under the address sanitizer that child can hang
+// on the allocator's lock and outlive the journey. No address ever connects.
+inline constexpr const char* kNoSessionBus = "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent";
+
 // A built program started as a child with its output in a log; ended when it goes.
 class ProgramRun {
 public:

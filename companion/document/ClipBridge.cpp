@@ -46,13 +46,19 @@ void MakeRoom(ClipperLib::Path& path, size_t more)
 
 }  // namespace
 
-std::vector<GLPoint> PathToPoints(const ClipperLib::Path& path)
+void PathToPoints(const ClipperLib::Path& path, std::vector<GLPoint>& out)
 {
-    std::vector<GLPoint> out;
+    out.clear();
     out.reserve(path.size());
     for (const ClipperLib::IntPoint& p : path)
         out.emplace_back(static_cast<double>(p.X) / CClipBridge::kScale,
                          static_cast<double>(p.Y) / CClipBridge::kScale);
+}
+
+std::vector<GLPoint> PathToPoints(const ClipperLib::Path& path)
+{
+    std::vector<GLPoint> out;
+    PathToPoints(path, out);
     return out;
 }
 
@@ -79,7 +85,8 @@ const std::vector<std::pair<double, double>>& CClipBridge::UnitCircle(double ste
         std::bit_cast<std::uint64_t>(step) == std::bit_cast<std::uint64_t>(m_UnitStep))
         return m_UnitCircle;
     m_UnitCircle.clear();
-    for (double a = 0.0; a <= kTwoPi; a += step) m_UnitCircle.emplace_back(std::cos(a), std::sin(a));
+    for (double a = 0.0; a <= kTwoPi; a += step)
+        m_UnitCircle.emplace_back(std::cos(a), std::sin(a));
     m_UnitStep = step;
     m_HasUnitCircle = true;
     return m_UnitCircle;
@@ -94,7 +101,8 @@ void CClipBridge::FlattenCircle(const VCadObject* e, ClipperLib::Path& path) con
     // cosines and sines, are the same from one circle to the next.
     const std::vector<std::pair<double, double>>& unit = UnitCircle(step);
     MakeRoom(path, unit.size());
-    for (const auto& [cosine, sine] : unit) path.push_back(Scaled(c.x + r * cosine, c.y + r * sine));
+    for (const auto& [cosine, sine] : unit)
+        path.push_back(Scaled(c.x + r * cosine, c.y + r * sine));
 }
 
 void CClipBridge::FlattenArc(const VCadObject* e, ClipperLib::Path& path) const

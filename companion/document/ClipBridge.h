@@ -17,6 +17,8 @@ class VCadObject;
 
 // A Clipper path back in drawing units (z and w 0).
 std::vector<GLPoint> PathToPoints(const ClipperLib::Path& path);
+// The same into out, whose room is kept.
+void PathToPoints(const ClipperLib::Path& path, std::vector<GLPoint>& out);
 
 class CClipBridge {
 public:

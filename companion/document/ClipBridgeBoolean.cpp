@@ -54,11 +54,7 @@ void CClipBridge::MakeResultContour(const Path& path, bool closed, VCadGroup* gr
     // The points go straight into the room the last result left, and the
     // conversion leaves its run empty in that room for the next one.
     converter.m_Points.swap(m_FitPoints);
-    converter.m_Points.clear();
-    converter.m_Points.reserve(path.size());
-    for (const IntPoint& p : path)
-        converter.m_Points.emplace_back(static_cast<double>(p.X) / kScale,
-                                        static_cast<double>(p.Y) / kScale);
+    PathToPoints(path, converter.m_Points);
     converter.m_First = 0;
     converter.SetClosed(closed);
     converter.Convert(DocumentDrawing());

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "platform/testing/Journey.h"
+#include "platform/testing/OutsideCheck.h"
 
 namespace {
 
@@ -116,6 +121,46 @@ protected:
         ASSERT_TRUE(journey.WaitForWindow("Zarn")) << journey.State();
     }
 
+    // A top-level window of exactly that title ("Open" is also in "Openbox").
+    bool Shown(const std::string& title)
+    {
+        for (const std::string& t : journey.Screen().Titles())
+            if (t == title) return true;
+        return false;
+    }
+    // File > the submenu of that mnemonic > its first entry, from the keyboard,
+    // till the chooser of that title shows.
+    void FileMenuEntry(const std::string& submenu, const std::string& chooser)
+    {
+        const auto zarnWindow = journey.Screen().Window("Zarn");
+        ASSERT_TRUE(zarnWindow);
+        journey.Screen().Click(zarnWindow->CenterX(), zarnWindow->y - 8);
+        for (int attempt = 0; attempt < 3 && !Shown(chooser); ++attempt) {
+            // A menu left open by a key the program took late goes first
+            // (an Escape on the canvas would drop the selection).
+            if (attempt > 0) journey.Screen().Key("Escape");
+            journey.Screen().Key("alt+f");
+            std::this_thread::sleep_for(milliseconds(300));
+            journey.Screen().Key(submenu);
+            std::this_thread::sleep_for(milliseconds(300));
+            journey.Screen().Key("Return");
+            platform::testing::WaitUntil([&] { return Shown(chooser); }, seconds(5));
+        }
+        ASSERT_TRUE(Shown(chooser)) << journey.State();
+    }
+    // Types a path into the chooser of that title and takes it.
+    void ChooseFile(const std::string& title, const std::string& path)
+    {
+        journey.Screen().Key("ctrl+a");
+        journey.Screen().Type(path);
+        // The first Return may only take the chooser's completion of the name.
+        for (int i = 0; i < 3 && Shown(title); ++i) {
+            journey.Screen().Key("Return");
+            platform::testing::WaitUntil([&] { return !Shown(title); }, seconds(3));
+        }
+        ASSERT_FALSE(Shown(title)) << journey.State();
+    }
+
     Journey journey{TestName()};
     std::unique_ptr<ProgramRun> tessarin2;
 };
@@ -141,6 +186,191 @@ TEST_F(ZarnJourney, GetGearFollowsATessarin2StartedLater)
     journey.Screen().Click(over->x + over->width - 44, over->y - 10);
     ASSERT_TRUE(journey.WaitWindowGone("Tessarin2")) << journey.State();
     ASSERT_NO_FATAL_FAILURE(GetGear());
+}
+
+// The box around the largest patch of touching pixels the test picks out, in
+// the image's own frame (the view's own marks are smaller than a drawing);
+// empty when there is none.
+platform::testing::ScreenBox InkBox(const platform::Image& img,
+                                    const std::function<bool(const BYTE*)>& ink)
+{
+    const int w = img.width, h = img.height;
+    std::vector<int> patch(static_cast<size_t>(w) * h, -1);
+    platform::testing::ScreenBox best;
+    size_t bestSize = 0;
+    std::vector<int> todo;
+    for (int start = 0; start < w * h; ++start) {
+        if (patch[start] >= 0 || !ink(img.Pixel(start % w, start / w))) continue;
+        int x0 = w, y0 = h, x1 = -1, y1 = -1;
+        size_t size = 0;
+        patch[start] = start;
+        todo.assign(1, start);
+        while (!todo.empty()) {
+            const int at = todo.back();
+            todo.pop_back();
+            const int x = at % w, y = at / w;
+            ++size;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const int n = ny * w + nx;
+                    if (patch[n] >= 0 || !ink(img.Pixel(nx, ny))) continue;
+                    patch[n] = start;
+                    todo.push_back(n);
+                }
+        }
+        if (size > bestSize) {
+            bestSize = size;
+            best = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+        }
+    }
+    return best;
+}
+
+// A contour's line, in any colour, over the canvas's pale background.
+bool Drawn(const BYTE* p)
+{
+    const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+    return lo < 150 || hi - lo > 70;
+}
+
+bool Green(const BYTE* p)
+{
+    return p[1] > p[0] + 40 && p[1] > p[2] + 40;
+}
+
+// Whether any pixel within a few of (x, y) is drawn.
+bool DrawnNear(const platform::Image& img, int x, int y)
+{
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            const int px = x + dx, py = y + dy;
+            if (px >= 0 && py >= 0 && px < img.width && py < img.height &&
+                Drawn(img.Pixel(px, py)))
+                return true;
+        }
+    return false;
+}
+
+// Two overlapping circles imported from a DXF, picked by a click and a
+// Shift-click, welded from the Edit menu and taken back by Ctrl+U: the arcs
+// inside the overlap go and come back, and each state exported to a DXF
+// reads in ezdxf.
+TEST_F(ZarnJourney, WeldsImportedCirclesAndUndoesTheWeld)
+{
+    // Circles of radius 20 at x 40 and 65: together they span 20 to 85.
+    const std::string dxf = journey.Home() + "/two-circles.dxf";
+    {
+        std::ofstream out(dxf);
+        out << "0\nSECTION\n2\nENTITIES\n";
+        for (double cx : {40.0, 65.0})
+            out << "0\nCIRCLE\n8\n0\n10\n" << cx << "\n20\n40\n30\n0\n40\n20\n";
+        out << "0\nENDSEC\n0\nEOF\n";
+    }
+    ASSERT_NO_FATAL_FAILURE(StartZarn());
+    ASSERT_TRUE(journey.WaitForReport(
+        [](const LayoutReport& r) { return r.Named("window", "GLCanvas") != nullptr; }))
+        << journey.State();
+    const platform::testing::ScreenBox area = journey.Report().Named("window", "GLCanvas")->box;
+    ASSERT_NO_FATAL_FAILURE(FileMenuEntry("i", "Open"));
+    ASSERT_NO_FATAL_FAILURE(ChooseFile("Open", dxf));
+
+    // Both circles drawn: their green spans a box 65 by 40 wide.
+    platform::testing::ScreenBox green;
+    ASSERT_TRUE(platform::testing::WaitUntil(
+        [&] {
+            green = InkBox(journey.Screen().Grab(area), Green);
+            return !green.Empty() && green.width > green.height * 3 / 2;
+        },
+        seconds(20)))
+        << "the imported circles are not drawn\n"
+        << journey.State();
+    const double scale = green.width / 65.0;
+    const int row = area.y + green.y + green.height / 2;
+    auto column = [&](double x) { return area.x + green.x + static_cast<int>((x - 20) * scale); };
+    // A circle is picked by a click on its outline, another added with Shift,
+    // each 45 degrees below its outer end: clear of the other circle, of the
+    // project's frame and of the key points, where a press starts a drag.
+    // Each step waits for the view to show it: the outline under the pointer
+    // drawn bold, then the picked one in red.
+    const int down = static_cast<int>(std::lround(20 * std::sqrt(0.5) * scale));
+    auto changes = [&](const std::function<void()>& step) {
+        const platform::Image before = journey.Screen().Grab(area);
+        step();
+        return platform::testing::WaitUntil(
+            [&] {
+                return platform::testing::ChangedPixels(before, journey.Screen().Grab(area)) > 100;
+            },
+            seconds(10));
+    };
+    auto pickBoth = [&] {
+        const int left = column(40 - 20 * std::sqrt(0.5)), right = column(65 + 20 * std::sqrt(0.5));
+        return changes([&] { journey.Screen().MoveTo(left, row + down); }) &&
+               changes([&] { journey.Screen().Click(left, row + down); }) &&
+               changes([&] { journey.Screen().MoveTo(right, row + down); }) &&
+               changes([&] { journey.Screen().ClickWith("shift", right, row + down); }) &&
+               platform::testing::WaitUntil(
+                   [&] {
+                       return InkBox(journey.Screen().Grab(area), Green).width < green.width / 4;
+                   },
+                   seconds(10));
+    };
+    ASSERT_TRUE(pickBoth()) << "the clicks do not pick both circles\n" << journey.State();
+
+    // The inner arcs cross the middle row at 45 (the right circle's) and 60
+    // (the left's).
+
+    auto innerArcsShown = [&](bool shown) {
+        return platform::testing::WaitUntil(
+            [&] {
+                const platform::Image now = journey.Screen().Grab(area);
+                for (double x : {45.0, 60.0})
+                    if (DrawnNear(now, column(x) - area.x, row - area.y) != shown) return false;
+                // The outer ends stay.
+                for (double x : {20.0, 85.0})
+                    if (!DrawnNear(now, column(x) - area.x, row - area.y)) return false;
+                return true;
+            },
+            seconds(20));
+    };
+    ASSERT_TRUE(innerArcsShown(true)) << journey.State();
+    // Edit > Weld from the keyboard (its menu text names Ctrl+W, which the
+    // frame's keys do not hold): the menu opens on Undo, and Paste, between
+    // them, is off while nothing was copied.
+    journey.Screen().Key("alt+e");
+    std::this_thread::sleep_for(milliseconds(300));
+    for (int i = 0; i < 4; ++i) journey.Screen().Key("Down");
+    std::this_thread::sleep_for(milliseconds(300));
+    journey.Screen().Key("Return");
+    ASSERT_TRUE(innerArcsShown(false)) << "the weld keeps the inner arcs\n" << journey.State();
+    const std::string welded = journey.Home() + "/welded.dxf";
+    ASSERT_NO_FATAL_FAILURE(FileMenuEntry("e", "Save As"));
+    ASSERT_NO_FATAL_FAILURE(ChooseFile("Save As", welded));
+    ASSERT_TRUE(journey.WaitForFile(welded)) << journey.State();
+
+    journey.Screen().Key("ctrl+u");
+    ASSERT_TRUE(innerArcsShown(true)) << "undo does not bring the circles back\n"
+                                      << journey.State();
+    // The circles come back unpicked; the export takes what is picked.
+    ASSERT_TRUE(pickBoth()) << "the clicks do not pick the circles back\n" << journey.State();
+    const std::string undone = journey.Home() + "/undone.dxf";
+    ASSERT_NO_FATAL_FAILURE(FileMenuEntry("e", "Save As"));
+    ASSERT_NO_FATAL_FAILURE(ChooseFile("Save As", undone));
+    ASSERT_TRUE(journey.WaitForFile(undone)) << journey.State();
+
+    const auto weldedRead = platform::testing::AuditDxf(welded);
+    ASSERT_TRUE(weldedRead.ok) << weldedRead.report;
+    EXPECT_EQ(weldedRead.errors, 0) << weldedRead.report;
+    EXPECT_FALSE(weldedRead.entities.empty()) << weldedRead.report;
+    for (const std::string& e : weldedRead.entities)
+        EXPECT_EQ(e.rfind("CIRCLE", 0), std::string::npos) << weldedRead.report;
+    const auto undoneRead = platform::testing::AuditDxf(undone);
+    ASSERT_TRUE(undoneRead.ok) << undoneRead.report;
+    EXPECT_EQ(undoneRead.errors, 0) << undoneRead.report;
+    EXPECT_EQ(undoneRead.entities, (std::vector<std::string>{"CIRCLE 0 20.0", "CIRCLE 0 20.0"}))
+        << undoneRead.report;
 }
 
 }  // namespace

@@ -305,6 +305,17 @@ void JourneyScreen::Click(int x, int y, int button)
     XSync(m_dpy, False);
 }
 
+void JourneyScreen::ClickWith(const std::string& modifier, int x, int y)
+{
+    if (!m_dpy) return;
+    const KeySym sym = ModifierSym(modifier);
+    PressSym(m_dpy, sym, true);
+    XSync(m_dpy, False);
+    Click(x, y);
+    PressSym(m_dpy, sym, false);
+    XSync(m_dpy, False);
+}
+
 void JourneyScreen::DoubleClick(int x, int y)
 {
     if (!m_dpy) return;

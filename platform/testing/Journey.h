@@ -94,6 +94,8 @@ public:
 
     void MoveTo(int x, int y);
     void Click(int x, int y, int button = 1);
+    // A click with a modifier held ("shift", "ctrl", "alt").
+    void ClickWith(const std::string& modifier, int x, int y);
     void DoubleClick(int x, int y);
     // Button 1 held from one point to the other, in steps the program sees.
     void Drag(int x0, int y0, int x1, int y1);

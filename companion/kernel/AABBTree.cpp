@@ -7,6 +7,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include <emmintrin.h>
+
 #include "platform/core/Archive.h"
 
 namespace aabb {
@@ -103,6 +105,20 @@ double MergedPerimeter(const A& a, const B& b)
 }  // namespace
 
 namespace {
+// std::min(a, b) and std::max(a, b) on both lanes, to the bit: minpd (maxpd)
+// gives its second operand unless the first is strictly less (greater), and
+// std::min (std::max) keeps a unless b is. Ties, NaNs and zeros of either
+// sign come out as they do there.
+inline __m128d MinOf(__m128d a, __m128d b)
+{
+    return _mm_min_pd(b, a);
+}
+
+inline __m128d MaxOf(__m128d a, __m128d b)
+{
+    return _mm_max_pd(b, a);
+}
+
 // Refresh's perimeter, as Refresh writes it.
 template <class B>
 inline double Perimeter(const B& m)
@@ -147,6 +163,14 @@ bool SameBits(double a, double b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
+
+// Both lanes against two aligned doubles, bit for bit.
+inline bool SameBits(__m128d a, const double* b)
+{
+    const __m128i eq =
+        _mm_cmpeq_epi32(_mm_castpd_si128(a), _mm_load_si128(reinterpret_cast<const __m128i*>(b)));
+    return _mm_movemask_epi8(eq) == 0xffff;
+}
 }  // namespace
 
 AABB Merge(const AABB& a, const AABB& b)
@@ -188,14 +212,19 @@ void AABBTree::Reserve(size_t capacity)
     m_cold.reserve(capacity);
 }
 
-unsigned int AABBTree::AllocateNode()
+void AABBTree::GrowPool()
 {
-    if (m_freeList == NULL_NODE) {
-        // Every node is in use, so the new half is the whole free list.
-        m_nodeCapacity *= 2;
-        Reserve(m_nodeCapacity);
-        m_freeList = m_nodeCount;
-    }
+    // Every node is in use, so the new half is the whole free list.
+    m_nodeCapacity *= 2;
+    Reserve(m_nodeCapacity);
+    m_freeList = m_nodeCount;
+}
+
+// Inlined where the tree files a box; the pool's doubling stays out of line.
+inline unsigned int AABBTree::AllocateNode()
+{
+    if (m_freeList == NULL_NODE) [[unlikely]]
+        GrowPool();
     const unsigned int id = m_freeList;
     if (id == m_hot.size()) {
         // The first node of the fresh tail, made now rather than when the
@@ -271,6 +300,22 @@ unsigned int AABBTree::InsertParticle(std::vector<double>& lower, std::vector<do
         Report("[ERROR]: Dimensionality mismatch!");
         return NULL_NODE;
     }
+    return Insert(lower.data(), upper.data(), ref);
+}
+
+unsigned int AABBTree::InsertParticle(const double lower[2], const double upper[2],
+                                      const ElementRef& ref)
+{
+    if (m_dimension != 2) {
+        Report("[ERROR]: Dimensionality mismatch!");
+        return NULL_NODE;
+    }
+    double widened[2] = {upper[0], upper[1]};
+    return Insert(lower, widened, ref);
+}
+
+unsigned int AABBTree::Insert(const double lower[2], double upper[2], const ElementRef& ref)
+{
     const unsigned int id = AllocateNode();
     Hot& n = m_hot[id];
     double size[2];
@@ -315,6 +360,22 @@ bool AABBTree::UpdateParticle(unsigned int id, std::vector<double>& lower,
         Report("[ERROR]: Dimensionality mismatch!");
         return false;
     }
+    return Update(id, lower.data(), upper.data());
+}
+
+bool AABBTree::UpdateParticle(unsigned int id, const double lower[2], const double upper[2])
+{
+    if (!IsLeafInTree(id)) return false;
+    if (m_dimension != 2) {
+        Report("[ERROR]: Dimensionality mismatch!");
+        return false;
+    }
+    double widened[2] = {upper[0], upper[1]};
+    return Update(id, lower, widened);
+}
+
+bool AABBTree::Update(unsigned int id, const double lower[2], double upper[2])
+{
     double size[2];
     for (int i = 0; i < 2; ++i) {
         if (lower[i] == upper[i]) upper[i] += 1e-5;
@@ -389,31 +450,47 @@ void AABBTree::InsertLeaf(unsigned int leaf)
         // order (zeros of either sign compare equal), so a child's merge
         // with the leaf is also the next step's node merge: two per step.
         double c = MergedPerimeter(m_hot[index].box, leafBox);
-        while (!m_hot[index].IsLeaf()) {
-            const Hot& n = m_hot[index];
-            const double cost = 2.0 * c;
-            const double inheritance = 2.0 * (c - n.box.surfaceArea);
-            const Hot& l = m_hot[n.left];
-            const Hot& r = m_hot[n.right];
+        const __m128d leafLower = _mm_loadu_pd(leafBox.lowerBound);
+        const __m128d leafUpper = _mm_loadu_pd(leafBox.upperBound);
+        // MergedPerimeter(child, leaf)'s width and height, one lane each.
+        auto extents = [&](const Box& b) {
+            return _mm_sub_pd(MaxOf(_mm_load_pd(b.upperBound), leafUpper),
+                              MinOf(_mm_load_pd(b.lowerBound), leafLower));
+        };
+        const Hot* const pool = m_hot.data();
+        for (;;) {
+            const Hot& n = pool[index];
+            if (n.IsLeaf()) break;
+            const unsigned int left = n.left, right = n.right;
+            const Hot& l = pool[left];
+            const Hot& r = pool[right];
+            // A leaf's cost takes no perimeter of its own off: x - 0.0 is x.
+            double ownLeft = 0.0, ownRight = 0.0;
             // Both sides' children, asked for before the costs choose a side.
             if (!l.IsLeaf()) {
-                __builtin_prefetch(&m_hot[l.left]);
-                __builtin_prefetch(&m_hot[l.right]);
+                __builtin_prefetch(&pool[l.left]);
+                __builtin_prefetch(&pool[l.right]);
+                ownLeft = l.box.surfaceArea;
             }
             if (!r.IsLeaf()) {
-                __builtin_prefetch(&m_hot[r.left]);
-                __builtin_prefetch(&m_hot[r.right]);
+                __builtin_prefetch(&pool[r.left]);
+                __builtin_prefetch(&pool[r.right]);
+                ownRight = r.box.surfaceArea;
             }
-            const double mergedLeft = MergedPerimeter(l.box, leafBox);
-            const double mergedRight = MergedPerimeter(r.box, leafBox);
-            const double costLeft = l.IsLeaf() ? mergedLeft + inheritance
-                                               : mergedLeft - l.box.surfaceArea + inheritance;
-            const double costRight = r.IsLeaf() ? mergedRight + inheritance
-                                                : mergedRight - r.box.surfaceArea + inheritance;
+            // Both sides at once, lane 0 the left: 2.0 * (w + h) each.
+            const __m128d el = extents(l.box), er = extents(r.box);
+            __m128d merged = _mm_add_pd(_mm_unpacklo_pd(el, er), _mm_unpackhi_pd(el, er));
+            merged = _mm_mul_pd(_mm_set1_pd(2.0), merged);
+            const double cost = 2.0 * c;
+            const double inheritance = 2.0 * (c - n.box.surfaceArea);
+            const __m128d costs = _mm_add_pd(_mm_sub_pd(merged, _mm_setr_pd(ownLeft, ownRight)),
+                                             _mm_set1_pd(inheritance));
+            const double costLeft = _mm_cvtsd_f64(costs);
+            const double costRight = _mm_cvtsd_f64(_mm_unpackhi_pd(costs, costs));
             if (costLeft > cost && costRight > cost) break;
             const bool goLeft = costRight > costLeft;
-            index = goLeft ? n.left : n.right;
-            c = goLeft ? mergedLeft : mergedRight;
+            index = goLeft ? left : right;
+            c = _mm_cvtsd_f64(goLeft ? merged : _mm_unpackhi_pd(merged, merged));
         }
     }
     while (!m_boxesOrdered && !m_hot[index].IsLeaf()) {
@@ -436,8 +513,8 @@ void AABBTree::InsertLeaf(unsigned int leaf)
     const unsigned int oldParent = m_hot[sibling].parent;
     const unsigned int newParent = AllocateNode();  // may move the pool
     Hot& np = m_hot[newParent];
+    // Its box is the refit's first write: no need for one here.
     np.parent = oldParent;
-    MergeInto(np.box, leafBox, m_hot[sibling].box);
     np.height = m_hot[sibling].height + 1;
     if (oldParent != NULL_NODE) {
         if (m_hot[oldParent].left == sibling)
@@ -481,30 +558,61 @@ inline bool AABBTree::AnyLeaningFrom(unsigned int id) const
 // can change unless a node there leans: the climb stops.
 void AABBTree::RefitFrom(unsigned int index, bool parentSawNode)
 {
+    const bool boxesMerged = m_boxesMerged;
     while (index != NULL_NODE) {
-        const Hot& seen = m_hot[index];
-        const int seenHeight = seen.height;
-        const Box seenBox = seen.box;
-        // A loaded centre that is not its bounds' differs from any merge's.
-        const bool seenOwnCentre = seen.ownCentre;
-        // A node whose children's heights differ by more than one turns.
-        unsigned int at = index;
-        if (!seen.IsLeaf() && seenHeight >= 2) {
-            const int balance = m_hot[seen.right].height - m_hot[seen.left].height;
-            if (balance > 1)
-                at = RotateUp(index, true);
-            else if (balance < -1)
-                at = RotateUp(index, false);
+        Hot* const pool = m_hot.data();
+        Hot& n = pool[index];
+        // The climb only ever passes inner nodes.
+        const unsigned int left = n.left, right = n.right;
+        const int seenHeight = n.height;
+        const int leftHeight = pool[left].height, rightHeight = pool[right].height;
+        const int balance = rightHeight - leftHeight;
+        if (seenHeight >= 2 && (balance > 1 || balance < -1)) [[unlikely]] {
+            // A node whose children's heights differ by more than one turns.
+            const Box seenBox = n.box;
+            // A loaded centre that is not its bounds' differs from any merge's.
+            const bool seenOwnCentre = n.ownCentre;
+            const unsigned int at = RotateUp(index, balance > 1);
+            Hot& t = m_hot[at];
+            t.height = 1 + std::max(m_hot[t.left].height, m_hot[t.right].height);
+            MergeInto(t.box, m_hot[t.left].box, m_hot[t.right].box);
+            t.ownCentre = false;
+            NoteLeaning(at);
+            NoteLeaning(index);
+            if (parentSawNode && boxesMerged && t.height == seenHeight && !seenOwnCentre &&
+                SameBits(t.box, seenBox) && !AnyLeaningFrom(t.parent))
+                return;
+            parentSawNode = true;
+            index = t.parent;
+            continue;
         }
-        Hot& n = m_hot[at];
-        n.height = 1 + std::max(m_hot[n.left].height, m_hot[n.right].height);
-        MergeInto(n.box, m_hot[n.left].box, m_hot[n.right].box);
+        // MergeInto, both axes at once.
+        const Hot& l = pool[left];
+        const Hot& r = pool[right];
+        const __m128d lower = MinOf(_mm_load_pd(l.box.lowerBound), _mm_load_pd(r.box.lowerBound));
+        const __m128d upper = MaxOf(_mm_load_pd(l.box.upperBound), _mm_load_pd(r.box.upperBound));
+        const __m128d extent = _mm_sub_pd(upper, lower);
+        const double area =
+            2.0 * (_mm_cvtsd_f64(extent) + _mm_cvtsd_f64(_mm_unpackhi_pd(extent, extent)));
+        const int height = 1 + std::max(leftHeight, rightHeight);
+        const bool same = parentSawNode && boxesMerged && height == seenHeight && !n.ownCentre &&
+                          SameBits(lower, n.box.lowerBound) && SameBits(upper, n.box.upperBound) &&
+                          SameBits(area, n.box.surfaceArea);
+        _mm_store_pd(n.box.lowerBound, lower);
+        _mm_store_pd(n.box.upperBound, upper);
+        n.box.surfaceArea = area;
+        n.height = height;
         n.ownCentre = false;
-        NoteLeaning(at);
-        if (at != index) NoteLeaning(index);
-        if (parentSawNode && m_boxesMerged && n.height == seenHeight && !seenOwnCentre &&
-            SameBits(n.box, seenBox) && !AnyLeaningFrom(n.parent))
-            return;
+        // NoteLeaning, from the heights at hand.
+        const bool leaning = height >= 2 && (balance > 1 || balance < -1);
+        if (leaning != n.leaning) [[unlikely]] {
+            n.leaning = leaning;
+            if (leaning)
+                ++m_leaningCount;
+            else
+                --m_leaningCount;
+        }
+        if (same && !AnyLeaningFrom(n.parent)) return;
         parentSawNode = true;
         index = n.parent;
     }

@@ -559,8 +559,8 @@ inline bool AABBTree::AnyLeaningFrom(unsigned int id) const
 void AABBTree::RefitFrom(unsigned int index, bool parentSawNode)
 {
     const bool boxesMerged = m_boxesMerged;
+    Hot* const pool = m_hot.data();  // a refit takes no nodes
     while (index != NULL_NODE) {
-        Hot* const pool = m_hot.data();
         Hot& n = pool[index];
         // The climb only ever passes inner nodes.
         const unsigned int left = n.left, right = n.right;
@@ -572,11 +572,9 @@ void AABBTree::RefitFrom(unsigned int index, bool parentSawNode)
             const Box seenBox = n.box;
             // A loaded centre that is not its bounds' differs from any merge's.
             const bool seenOwnCentre = n.ownCentre;
+            // The turn leaves the node that took index's place refitted.
             const unsigned int at = RotateUp(index, balance > 1);
-            Hot& t = m_hot[at];
-            t.height = 1 + std::max(m_hot[t.left].height, m_hot[t.right].height);
-            MergeInto(t.box, m_hot[t.left].box, m_hot[t.right].box);
-            t.ownCentre = false;
+            const Hot& t = pool[at];
             NoteLeaning(at);
             NoteLeaning(index);
             if (parentSawNode && boxesMerged && t.height == seenHeight && !seenOwnCentre &&

@@ -221,23 +221,28 @@ void AABBTree::GrowPool()
 }
 
 // Inlined where the tree files a box; the pool's doubling stays out of line.
-inline unsigned int AABBTree::AllocateNode()
+[[gnu::always_inline]] inline unsigned int AABBTree::AllocateNode()
 {
     if (m_freeList == NULL_NODE) [[unlikely]]
         GrowPool();
     const unsigned int id = m_freeList;
+    ++m_nodeCount;
     if (id == m_hot.size()) {
         // The first node of the fresh tail, made now rather than when the
         // pool grew: nothing had read it, and untouched memory costs nothing.
-        m_hot.emplace_back();
-        m_cold.emplace_back().next = id + 1 < m_nodeCapacity ? id + 1 : NULL_NODE;
+        // It comes without links, box or centre of its own: only its height
+        // is not a fresh node's.
+        const unsigned int next = id + 1 < m_nodeCapacity ? id + 1 : NULL_NODE;
+        m_hot.emplace_back().height = 0;
+        m_cold.emplace_back().next = next;
+        m_freeList = next;
+        return id;
     }
     Hot& n = m_hot[id];
     m_freeList = m_cold[id].next;
     n.parent = n.left = n.right = NULL_NODE;
     n.height = 0;
     n.ownCentre = false;  // every caller writes the box next
-    ++m_nodeCount;
     return id;
 }
 
@@ -464,18 +469,19 @@ void AABBTree::InsertLeaf(unsigned int leaf)
             const unsigned int left = n.left, right = n.right;
             const Hot& l = pool[left];
             const Hot& r = pool[right];
-            // A leaf's cost takes no perimeter of its own off: x - 0.0 is x.
-            double ownLeft = 0.0, ownRight = 0.0;
+            // Each side's own perimeter, lane 0 the left. A leaf's cost takes
+            // none off: x - 0.0 is x.
+            __m128d own = _mm_setzero_pd();
             // Both sides' children, asked for before the costs choose a side.
             if (!l.IsLeaf()) {
                 __builtin_prefetch(&pool[l.left]);
                 __builtin_prefetch(&pool[l.right]);
-                ownLeft = l.box.surfaceArea;
+                own = _mm_loadl_pd(own, &l.box.surfaceArea);
             }
             if (!r.IsLeaf()) {
                 __builtin_prefetch(&pool[r.left]);
                 __builtin_prefetch(&pool[r.right]);
-                ownRight = r.box.surfaceArea;
+                own = _mm_loadh_pd(own, &r.box.surfaceArea);
             }
             // Both sides at once, lane 0 the left: 2.0 * (w + h) each.
             const __m128d el = extents(l.box), er = extents(r.box);
@@ -483,8 +489,7 @@ void AABBTree::InsertLeaf(unsigned int leaf)
             merged = _mm_mul_pd(_mm_set1_pd(2.0), merged);
             const double cost = 2.0 * c;
             const double inheritance = 2.0 * (c - n.box.surfaceArea);
-            const __m128d costs = _mm_add_pd(_mm_sub_pd(merged, _mm_setr_pd(ownLeft, ownRight)),
-                                             _mm_set1_pd(inheritance));
+            const __m128d costs = _mm_add_pd(_mm_sub_pd(merged, own), _mm_set1_pd(inheritance));
             const double costLeft = _mm_cvtsd_f64(costs);
             const double costRight = _mm_cvtsd_f64(_mm_unpackhi_pd(costs, costs));
             if (costLeft > cost && costRight > cost) break;

@@ -558,6 +558,41 @@ inline bool AABBTree::AnyLeaningFrom(unsigned int id) const
     return false;
 }
 
+// The higher child takes a's place with a as its left child; of its own two
+// children it keeps the higher one and hands the other to a. Inlined into
+// the climb, its one caller.
+[[gnu::always_inline]] inline unsigned int AABBTree::RotateUp(unsigned int a, bool rightHigh)
+{
+    Hot& na = m_hot[a];
+    const unsigned int up = rightHigh ? na.right : na.left;
+    const unsigned int stay = rightHigh ? na.left : na.right;
+    Hot& nu = m_hot[up];
+    auto height = [&](unsigned int id) { return m_hot[id].height; };
+    const unsigned int f = nu.left;
+    const unsigned int g = nu.right;
+    nu.left = a;
+    nu.parent = na.parent;
+    na.parent = up;
+    if (nu.parent == NULL_NODE)
+        m_root = up;
+    else if (m_hot[nu.parent].left == a)
+        m_hot[nu.parent].left = up;
+    else
+        m_hot[nu.parent].right = up;
+    const bool keepF = height(f) > height(g);
+    const unsigned int kept = keepF ? f : g;
+    const unsigned int handed = keepF ? g : f;
+    nu.right = kept;
+    (rightHigh ? na.right : na.left) = handed;
+    m_hot[handed].parent = a;
+    MergeInto(na.box, m_hot[stay].box, m_hot[handed].box);
+    MergeInto(nu.box, na.box, m_hot[kept].box);
+    na.ownCentre = nu.ownCentre = false;
+    na.height = 1 + std::max(height(stay), height(handed));
+    nu.height = 1 + std::max(na.height, height(kept));
+    return up;
+}
+
 // Climbs from index to the root, balancing and refitting each node. Once a
 // node comes out with the height and box its parent last saw, nothing above
 // can change unless a node there leans: the climb stops.
@@ -644,40 +679,6 @@ void AABBTree::RemoveLeaf(unsigned int leaf)
         m_hot[sibling].parent = NULL_NODE;
         FreeNode(parent);
     }
-}
-
-// The higher child takes a's place with a as its left child; of its own two
-// children it keeps the higher one and hands the other to a.
-unsigned int AABBTree::RotateUp(unsigned int a, bool rightHigh)
-{
-    Hot& na = m_hot[a];
-    const unsigned int up = rightHigh ? na.right : na.left;
-    const unsigned int stay = rightHigh ? na.left : na.right;
-    Hot& nu = m_hot[up];
-    auto height = [&](unsigned int id) { return m_hot[id].height; };
-    const unsigned int f = nu.left;
-    const unsigned int g = nu.right;
-    nu.left = a;
-    nu.parent = na.parent;
-    na.parent = up;
-    if (nu.parent == NULL_NODE)
-        m_root = up;
-    else if (m_hot[nu.parent].left == a)
-        m_hot[nu.parent].left = up;
-    else
-        m_hot[nu.parent].right = up;
-    const bool keepF = height(f) > height(g);
-    const unsigned int kept = keepF ? f : g;
-    const unsigned int handed = keepF ? g : f;
-    nu.right = kept;
-    (rightHigh ? na.right : na.left) = handed;
-    m_hot[handed].parent = a;
-    MergeInto(na.box, m_hot[stay].box, m_hot[handed].box);
-    MergeInto(nu.box, na.box, m_hot[kept].box);
-    na.ownCentre = nu.ownCentre = false;
-    na.height = 1 + std::max(height(stay), height(handed));
-    nu.height = 1 + std::max(na.height, height(kept));
-    return up;
 }
 
 std::vector<ElementRef> AABBTree::Query(const AABB& box)

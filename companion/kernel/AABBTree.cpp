@@ -321,19 +321,22 @@ unsigned int AABBTree::InsertParticle(const double lower[2], const double upper[
 
 unsigned int AABBTree::Insert(const double lower[2], double upper[2], const ElementRef& ref)
 {
-    const unsigned int id = AllocateNode();
-    Hot& n = m_hot[id];
-    double size[2];
+    // The bounds are taken axis by axis as they are widened, into locals:
+    // the pool's stores could otherwise alias them and the skin.
+    double lo[2], up[2];
     for (int i = 0; i < 2; ++i) {
         if (lower[i] == upper[i]) upper[i] += 1e-6;
         if (!(lower[i] < upper[i])) upper[i] += 1e-5;
-        n.box.lowerBound[i] = lower[i];
-        n.box.upperBound[i] = upper[i];
-        size[i] = upper[i] - lower[i];
+        lo[i] = lower[i];
+        up[i] = upper[i];
     }
+    const double skin = m_skinThickness;
+    const unsigned int id = AllocateNode();
+    Hot& n = m_hot[id];
     for (int i = 0; i < 2; ++i) {
-        n.box.lowerBound[i] -= m_skinThickness * size[i];
-        n.box.upperBound[i] += m_skinThickness * size[i];
+        const double size = up[i] - lo[i];
+        n.box.lowerBound[i] = lo[i] - skin * size;
+        n.box.upperBound[i] = up[i] + skin * size;
     }
     n.box.surfaceArea = Perimeter(n.box);
     m_boxesOrdered = m_boxesOrdered && Ordered(n.box);

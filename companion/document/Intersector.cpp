@@ -104,10 +104,8 @@ void CIntersector::AddElementBox(VCadObject* e)
     const double w = e->box.Width(), h = e->box.Height();
     const double dx = w < m ? (m - w) / 2.0 : 0.0;
     const double dy = h < m ? (m - h) / 2.0 : 0.0;
-    std::vector<double>& lower = m_Lower;
-    std::vector<double>& upper = m_Upper;
-    lower.assign({e->box.min.x - dx, e->box.min.y - dy});
-    upper.assign({e->box.max.x + dx, e->box.max.y + dy});
+    const double lower[2] = {e->box.min.x - dx, e->box.min.y - dy};
+    const double upper[2] = {e->box.max.x + dx, e->box.max.y + dy};
     if (!e->dbIds.empty() && IsOwnId(e, e->dbIds.front()) &&
         tree->UpdateParticle(static_cast<unsigned int>(e->dbIds.front()), lower, upper))
         return;
@@ -129,7 +127,7 @@ void CIntersector::AddSegmentBoxes(VCadObject* e)
                 break;
             }
             const GLBounds& b = boxes[static_cast<size_t>(part)];
-            std::vector<double> lower{b.min.x, b.min.y}, upper{b.max.x, b.max.y};
+            const double lower[2] = {b.min.x, b.min.y}, upper[2] = {b.max.x, b.max.y};
             if (!tree->UpdateParticle(static_cast<unsigned int>(id), lower, upper)) {
                 updated = false;
                 break;
@@ -140,8 +138,8 @@ void CIntersector::AddSegmentBoxes(VCadObject* e)
     RemoveOwnIds(e);
     e->dbIds.clear();
     for (size_t j = 0; j < boxes.size(); ++j) {
-        std::vector<double> lower{boxes[j].min.x, boxes[j].min.y};
-        std::vector<double> upper{boxes[j].max.x, boxes[j].max.y};
+        const double lower[2] = {boxes[j].min.x, boxes[j].min.y};
+        const double upper[2] = {boxes[j].max.x, boxes[j].max.y};
         e->dbIds.push_back(
             static_cast<int>(tree->InsertParticle(lower, upper, EntryFor(e, static_cast<int>(j)))));
     }

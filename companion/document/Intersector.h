@@ -62,9 +62,6 @@ public:
     std::unique_ptr<aabb::AABBTree> tree;
 
 private:
-    // The bounds handed to the tree, kept between boxes: filing a large
-    // result made two small vectors per element.
-    std::vector<double> m_Lower = std::vector<double>(2), m_Upper = std::vector<double>(2);
     void AddElementBox(VCadObject* element);
     void AddSegmentBoxes(VCadObject* element);
     void RemoveOwnIds(VCadObject* element);

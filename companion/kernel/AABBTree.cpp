@@ -7,6 +7,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include <emmintrin.h>
+
 #include "platform/core/Archive.h"
 
 namespace aabb {
@@ -103,6 +105,20 @@ double MergedPerimeter(const A& a, const B& b)
 }  // namespace
 
 namespace {
+// std::min(a, b) and std::max(a, b) on both lanes, to the bit: minpd (maxpd)
+// gives its second operand unless the first is strictly less (greater), and
+// std::min (std::max) keeps a unless b is. Ties, NaNs and zeros of either
+// sign come out as they do there.
+inline __m128d MinOf(__m128d a, __m128d b)
+{
+    return _mm_min_pd(b, a);
+}
+
+inline __m128d MaxOf(__m128d a, __m128d b)
+{
+    return _mm_max_pd(b, a);
+}
+
 // Refresh's perimeter, as Refresh writes it.
 template <class B>
 inline double Perimeter(const B& m)
@@ -147,6 +163,14 @@ bool SameBits(double a, double b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
+
+// Both lanes against two aligned doubles, bit for bit.
+inline bool SameBits(__m128d a, const double* b)
+{
+    const __m128i eq =
+        _mm_cmpeq_epi32(_mm_castpd_si128(a), _mm_load_si128(reinterpret_cast<const __m128i*>(b)));
+    return _mm_movemask_epi8(eq) == 0xffff;
+}
 }  // namespace
 
 AABB Merge(const AABB& a, const AABB& b)
@@ -188,27 +212,37 @@ void AABBTree::Reserve(size_t capacity)
     m_cold.reserve(capacity);
 }
 
-unsigned int AABBTree::AllocateNode()
+void AABBTree::GrowPool()
 {
-    if (m_freeList == NULL_NODE) {
-        // Every node is in use, so the new half is the whole free list.
-        m_nodeCapacity *= 2;
-        Reserve(m_nodeCapacity);
-        m_freeList = m_nodeCount;
-    }
+    // Every node is in use, so the new half is the whole free list.
+    m_nodeCapacity *= 2;
+    Reserve(m_nodeCapacity);
+    m_freeList = m_nodeCount;
+}
+
+// Inlined where the tree files a box; the pool's doubling stays out of line.
+[[gnu::always_inline]] inline unsigned int AABBTree::AllocateNode()
+{
+    if (m_freeList == NULL_NODE) [[unlikely]]
+        GrowPool();
     const unsigned int id = m_freeList;
+    ++m_nodeCount;
     if (id == m_hot.size()) {
         // The first node of the fresh tail, made now rather than when the
         // pool grew: nothing had read it, and untouched memory costs nothing.
-        m_hot.emplace_back();
-        m_cold.emplace_back().next = id + 1 < m_nodeCapacity ? id + 1 : NULL_NODE;
+        // It comes without links, box or centre of its own: only its height
+        // is not a fresh node's.
+        const unsigned int next = id + 1 < m_nodeCapacity ? id + 1 : NULL_NODE;
+        m_hot.emplace_back().height = 0;
+        m_cold.emplace_back().next = next;
+        m_freeList = next;
+        return id;
     }
     Hot& n = m_hot[id];
     m_freeList = m_cold[id].next;
     n.parent = n.left = n.right = NULL_NODE;
     n.height = 0;
     n.ownCentre = false;  // every caller writes the box next
-    ++m_nodeCount;
     return id;
 }
 
@@ -271,19 +305,38 @@ unsigned int AABBTree::InsertParticle(std::vector<double>& lower, std::vector<do
         Report("[ERROR]: Dimensionality mismatch!");
         return NULL_NODE;
     }
-    const unsigned int id = AllocateNode();
-    Hot& n = m_hot[id];
-    double size[2];
+    return Insert(lower.data(), upper.data(), ref);
+}
+
+unsigned int AABBTree::InsertParticle(const double lower[2], const double upper[2],
+                                      const ElementRef& ref)
+{
+    if (m_dimension != 2) {
+        Report("[ERROR]: Dimensionality mismatch!");
+        return NULL_NODE;
+    }
+    double widened[2] = {upper[0], upper[1]};
+    return Insert(lower, widened, ref);
+}
+
+unsigned int AABBTree::Insert(const double lower[2], double upper[2], const ElementRef& ref)
+{
+    // The bounds are taken axis by axis as they are widened, into locals:
+    // the pool's stores could otherwise alias them and the skin.
+    double lo[2], up[2];
     for (int i = 0; i < 2; ++i) {
         if (lower[i] == upper[i]) upper[i] += 1e-6;
         if (!(lower[i] < upper[i])) upper[i] += 1e-5;
-        n.box.lowerBound[i] = lower[i];
-        n.box.upperBound[i] = upper[i];
-        size[i] = upper[i] - lower[i];
+        lo[i] = lower[i];
+        up[i] = upper[i];
     }
+    const double skin = m_skinThickness;
+    const unsigned int id = AllocateNode();
+    Hot& n = m_hot[id];
     for (int i = 0; i < 2; ++i) {
-        n.box.lowerBound[i] -= m_skinThickness * size[i];
-        n.box.upperBound[i] += m_skinThickness * size[i];
+        const double size = up[i] - lo[i];
+        n.box.lowerBound[i] = lo[i] - skin * size;
+        n.box.upperBound[i] = up[i] + skin * size;
     }
     n.box.surfaceArea = Perimeter(n.box);
     m_boxesOrdered = m_boxesOrdered && Ordered(n.box);
@@ -315,6 +368,22 @@ bool AABBTree::UpdateParticle(unsigned int id, std::vector<double>& lower,
         Report("[ERROR]: Dimensionality mismatch!");
         return false;
     }
+    return Update(id, lower.data(), upper.data());
+}
+
+bool AABBTree::UpdateParticle(unsigned int id, const double lower[2], const double upper[2])
+{
+    if (!IsLeafInTree(id)) return false;
+    if (m_dimension != 2) {
+        Report("[ERROR]: Dimensionality mismatch!");
+        return false;
+    }
+    double widened[2] = {upper[0], upper[1]};
+    return Update(id, lower, widened);
+}
+
+bool AABBTree::Update(unsigned int id, const double lower[2], double upper[2])
+{
     double size[2];
     for (int i = 0; i < 2; ++i) {
         if (lower[i] == upper[i]) upper[i] += 1e-5;
@@ -389,31 +458,47 @@ void AABBTree::InsertLeaf(unsigned int leaf)
         // order (zeros of either sign compare equal), so a child's merge
         // with the leaf is also the next step's node merge: two per step.
         double c = MergedPerimeter(m_hot[index].box, leafBox);
-        while (!m_hot[index].IsLeaf()) {
-            const Hot& n = m_hot[index];
-            const double cost = 2.0 * c;
-            const double inheritance = 2.0 * (c - n.box.surfaceArea);
-            const Hot& l = m_hot[n.left];
-            const Hot& r = m_hot[n.right];
+        const __m128d leafLower = _mm_loadu_pd(leafBox.lowerBound);
+        const __m128d leafUpper = _mm_loadu_pd(leafBox.upperBound);
+        // MergedPerimeter(child, leaf)'s width and height, one lane each.
+        auto extents = [&](const Box& b) {
+            return _mm_sub_pd(MaxOf(_mm_load_pd(b.upperBound), leafUpper),
+                              MinOf(_mm_load_pd(b.lowerBound), leafLower));
+        };
+        const Hot* const pool = m_hot.data();
+        for (;;) {
+            const Hot& n = pool[index];
+            if (n.IsLeaf()) break;
+            const unsigned int left = n.left, right = n.right;
+            const Hot& l = pool[left];
+            const Hot& r = pool[right];
+            // Each side's own perimeter, lane 0 the left. A leaf's cost takes
+            // none off: x - 0.0 is x.
+            __m128d own = _mm_setzero_pd();
             // Both sides' children, asked for before the costs choose a side.
             if (!l.IsLeaf()) {
-                __builtin_prefetch(&m_hot[l.left]);
-                __builtin_prefetch(&m_hot[l.right]);
+                __builtin_prefetch(&pool[l.left]);
+                __builtin_prefetch(&pool[l.right]);
+                own = _mm_loadl_pd(own, &l.box.surfaceArea);
             }
             if (!r.IsLeaf()) {
-                __builtin_prefetch(&m_hot[r.left]);
-                __builtin_prefetch(&m_hot[r.right]);
+                __builtin_prefetch(&pool[r.left]);
+                __builtin_prefetch(&pool[r.right]);
+                own = _mm_loadh_pd(own, &r.box.surfaceArea);
             }
-            const double mergedLeft = MergedPerimeter(l.box, leafBox);
-            const double mergedRight = MergedPerimeter(r.box, leafBox);
-            const double costLeft = l.IsLeaf() ? mergedLeft + inheritance
-                                               : mergedLeft - l.box.surfaceArea + inheritance;
-            const double costRight = r.IsLeaf() ? mergedRight + inheritance
-                                                : mergedRight - r.box.surfaceArea + inheritance;
+            // Both sides at once, lane 0 the left: 2.0 * (w + h) each.
+            const __m128d el = extents(l.box), er = extents(r.box);
+            __m128d merged = _mm_add_pd(_mm_unpacklo_pd(el, er), _mm_unpackhi_pd(el, er));
+            merged = _mm_mul_pd(_mm_set1_pd(2.0), merged);
+            const double cost = 2.0 * c;
+            const double inheritance = 2.0 * (c - n.box.surfaceArea);
+            const __m128d costs = _mm_add_pd(_mm_sub_pd(merged, own), _mm_set1_pd(inheritance));
+            const double costLeft = _mm_cvtsd_f64(costs);
+            const double costRight = _mm_cvtsd_f64(_mm_unpackhi_pd(costs, costs));
             if (costLeft > cost && costRight > cost) break;
             const bool goLeft = costRight > costLeft;
-            index = goLeft ? n.left : n.right;
-            c = goLeft ? mergedLeft : mergedRight;
+            index = goLeft ? left : right;
+            c = _mm_cvtsd_f64(goLeft ? merged : _mm_unpackhi_pd(merged, merged));
         }
     }
     while (!m_boxesOrdered && !m_hot[index].IsLeaf()) {
@@ -436,8 +521,8 @@ void AABBTree::InsertLeaf(unsigned int leaf)
     const unsigned int oldParent = m_hot[sibling].parent;
     const unsigned int newParent = AllocateNode();  // may move the pool
     Hot& np = m_hot[newParent];
+    // Its box is the refit's first write: no need for one here.
     np.parent = oldParent;
-    MergeInto(np.box, leafBox, m_hot[sibling].box);
     np.height = m_hot[sibling].height + 1;
     if (oldParent != NULL_NODE) {
         if (m_hot[oldParent].left == sibling)
@@ -476,68 +561,10 @@ inline bool AABBTree::AnyLeaningFrom(unsigned int id) const
     return false;
 }
 
-// Climbs from index to the root, balancing and refitting each node. Once a
-// node comes out with the height and box its parent last saw, nothing above
-// can change unless a node there leans: the climb stops.
-void AABBTree::RefitFrom(unsigned int index, bool parentSawNode)
-{
-    while (index != NULL_NODE) {
-        const Hot& seen = m_hot[index];
-        const int seenHeight = seen.height;
-        const Box seenBox = seen.box;
-        // A loaded centre that is not its bounds' differs from any merge's.
-        const bool seenOwnCentre = seen.ownCentre;
-        // A node whose children's heights differ by more than one turns.
-        unsigned int at = index;
-        if (!seen.IsLeaf() && seenHeight >= 2) {
-            const int balance = m_hot[seen.right].height - m_hot[seen.left].height;
-            if (balance > 1)
-                at = RotateUp(index, true);
-            else if (balance < -1)
-                at = RotateUp(index, false);
-        }
-        Hot& n = m_hot[at];
-        n.height = 1 + std::max(m_hot[n.left].height, m_hot[n.right].height);
-        MergeInto(n.box, m_hot[n.left].box, m_hot[n.right].box);
-        n.ownCentre = false;
-        NoteLeaning(at);
-        if (at != index) NoteLeaning(index);
-        if (parentSawNode && m_boxesMerged && n.height == seenHeight && !seenOwnCentre &&
-            SameBits(n.box, seenBox) && !AnyLeaningFrom(n.parent))
-            return;
-        parentSawNode = true;
-        index = n.parent;
-    }
-}
-
-void AABBTree::RemoveLeaf(unsigned int leaf)
-{
-    if (leaf == m_root) {
-        m_root = NULL_NODE;
-        return;
-    }
-    const unsigned int parent = m_hot[leaf].parent;
-    const unsigned int grandParent = m_hot[parent].parent;
-    const unsigned int sibling =
-        m_hot[parent].left == leaf ? m_hot[parent].right : m_hot[parent].left;
-    if (grandParent != NULL_NODE) {
-        if (m_hot[grandParent].left == parent)
-            m_hot[grandParent].left = sibling;
-        else
-            m_hot[grandParent].right = sibling;
-        m_hot[sibling].parent = grandParent;
-        FreeNode(parent);
-        RefitFrom(grandParent, true);
-    } else {
-        m_root = sibling;
-        m_hot[sibling].parent = NULL_NODE;
-        FreeNode(parent);
-    }
-}
-
 // The higher child takes a's place with a as its left child; of its own two
-// children it keeps the higher one and hands the other to a.
-unsigned int AABBTree::RotateUp(unsigned int a, bool rightHigh)
+// children it keeps the higher one and hands the other to a. Inlined into
+// the climb, its one caller.
+[[gnu::always_inline]] inline unsigned int AABBTree::RotateUp(unsigned int a, bool rightHigh)
 {
     Hot& na = m_hot[a];
     const unsigned int up = rightHigh ? na.right : na.left;
@@ -567,6 +594,94 @@ unsigned int AABBTree::RotateUp(unsigned int a, bool rightHigh)
     na.height = 1 + std::max(height(stay), height(handed));
     nu.height = 1 + std::max(na.height, height(kept));
     return up;
+}
+
+// Climbs from index to the root, balancing and refitting each node. Once a
+// node comes out with the height and box its parent last saw, nothing above
+// can change unless a node there leans: the climb stops.
+void AABBTree::RefitFrom(unsigned int index, bool parentSawNode)
+{
+    const bool boxesMerged = m_boxesMerged;
+    Hot* const pool = m_hot.data();  // a refit takes no nodes
+    while (index != NULL_NODE) {
+        Hot& n = pool[index];
+        // The climb only ever passes inner nodes.
+        const unsigned int left = n.left, right = n.right;
+        const int seenHeight = n.height;
+        const int leftHeight = pool[left].height, rightHeight = pool[right].height;
+        const int balance = rightHeight - leftHeight;
+        if (seenHeight >= 2 && (balance > 1 || balance < -1)) [[unlikely]] {
+            // A node whose children's heights differ by more than one turns.
+            const Box seenBox = n.box;
+            // A loaded centre that is not its bounds' differs from any merge's.
+            const bool seenOwnCentre = n.ownCentre;
+            // The turn leaves the node that took index's place refitted.
+            const unsigned int at = RotateUp(index, balance > 1);
+            const Hot& t = pool[at];
+            NoteLeaning(at);
+            NoteLeaning(index);
+            if (parentSawNode && boxesMerged && t.height == seenHeight && !seenOwnCentre &&
+                SameBits(t.box, seenBox) && !AnyLeaningFrom(t.parent))
+                return;
+            parentSawNode = true;
+            index = t.parent;
+            continue;
+        }
+        // MergeInto, both axes at once.
+        const Hot& l = pool[left];
+        const Hot& r = pool[right];
+        const __m128d lower = MinOf(_mm_load_pd(l.box.lowerBound), _mm_load_pd(r.box.lowerBound));
+        const __m128d upper = MaxOf(_mm_load_pd(l.box.upperBound), _mm_load_pd(r.box.upperBound));
+        const __m128d extent = _mm_sub_pd(upper, lower);
+        const double area =
+            2.0 * (_mm_cvtsd_f64(extent) + _mm_cvtsd_f64(_mm_unpackhi_pd(extent, extent)));
+        const int height = 1 + std::max(leftHeight, rightHeight);
+        const bool same = parentSawNode && boxesMerged && height == seenHeight && !n.ownCentre &&
+                          SameBits(lower, n.box.lowerBound) && SameBits(upper, n.box.upperBound) &&
+                          SameBits(area, n.box.surfaceArea);
+        _mm_store_pd(n.box.lowerBound, lower);
+        _mm_store_pd(n.box.upperBound, upper);
+        n.box.surfaceArea = area;
+        n.height = height;
+        n.ownCentre = false;
+        // NoteLeaning, from the heights at hand.
+        const bool leaning = height >= 2 && (balance > 1 || balance < -1);
+        if (leaning != n.leaning) [[unlikely]] {
+            n.leaning = leaning;
+            if (leaning)
+                ++m_leaningCount;
+            else
+                --m_leaningCount;
+        }
+        if (same && !AnyLeaningFrom(n.parent)) return;
+        parentSawNode = true;
+        index = n.parent;
+    }
+}
+
+void AABBTree::RemoveLeaf(unsigned int leaf)
+{
+    if (leaf == m_root) {
+        m_root = NULL_NODE;
+        return;
+    }
+    const unsigned int parent = m_hot[leaf].parent;
+    const unsigned int grandParent = m_hot[parent].parent;
+    const unsigned int sibling =
+        m_hot[parent].left == leaf ? m_hot[parent].right : m_hot[parent].left;
+    if (grandParent != NULL_NODE) {
+        if (m_hot[grandParent].left == parent)
+            m_hot[grandParent].left = sibling;
+        else
+            m_hot[grandParent].right = sibling;
+        m_hot[sibling].parent = grandParent;
+        FreeNode(parent);
+        RefitFrom(grandParent, true);
+    } else {
+        m_root = sibling;
+        m_hot[sibling].parent = NULL_NODE;
+        FreeNode(parent);
+    }
 }
 
 std::vector<ElementRef> AABBTree::Query(const AABB& box)

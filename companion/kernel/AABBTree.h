@@ -76,13 +76,19 @@ public:
     static zarn::SerialObject* CreateObject();
     const zarn::RuntimeClass* GetRuntimeClass() const override { return &classAABBTree; }
 
+    // The vector forms write the widened upper bounds (a flat axis gets a
+    // width) back into upper; the two-axis forms leave the caller's bounds
+    // alone and make no vectors. Either builds the same tree.
     unsigned int InsertParticle(std::vector<double>& lower, std::vector<double>& upper,
+                                const ElementRef& ref);
+    unsigned int InsertParticle(const double lower[2], const double upper[2],
                                 const ElementRef& ref);
     // Room for this many more leaves and their parents, taken at once: the pool
     // then grows through its doublings without moving. The tree, its ids and its
     // stream are those the insertions give without it.
     void ReserveLeaves(unsigned int leaves);
     bool UpdateParticle(unsigned int id, std::vector<double>& lower, std::vector<double>& upper);
+    bool UpdateParticle(unsigned int id, const double lower[2], const double upper[2]);
     void RemoveParticle(unsigned int id);
     std::vector<ElementRef> Query(const AABB& box);
 
@@ -150,6 +156,9 @@ private:
     };
 
     unsigned int AllocateNode();
+    void GrowPool();
+    unsigned int Insert(const double lower[2], double upper[2], const ElementRef& ref);
+    bool Update(unsigned int id, const double lower[2], double upper[2]);
     void Centre(unsigned int id, double centre[2]) const;
     void FreeNode(unsigned int id);
     void InsertLeaf(unsigned int leaf);

@@ -720,3 +720,67 @@ TEST(ZarnAABBTree, LoadedForeignCentresSurviveEditsAndGrowth)
     fold(Save(t));
     EXPECT_EQ(h, 15796859257601058800ull);
 }
+
+// The two-axis forms file the same boxes as the vector forms: the same ids,
+// the same stream byte for byte and the same answers in the same order, over
+// boxes flat on one axis or both, reversed, of signed zeros and of very
+// different sizes, updated and removed between insertions. They leave the
+// caller's bounds as they were; the vector forms widen them in place.
+TEST(ZarnAABBTree, TwoAxisFormsBuildTheVectorFormsTree)
+{
+    AABBTree byVector(2, 0.05, 16), byArray(2, 0.05, 16);
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> pos(-500, 500), ext(0, 40), unit(0, 1);
+    std::vector<unsigned int> ids;
+    testing::internal::CaptureStderr();
+    for (int step = 0; step < 3000; ++step) {
+        double x = pos(rng), y = pos(rng), w = ext(rng), h = ext(rng);
+        const unsigned int kind = rng() % 8;
+        if (kind == 0) w = 0;                // flat in x
+        if (kind == 1) h = 0;                // flat in y
+        if (kind == 2) w = h = 0;            // a point
+        if (kind == 3) w = -w;               // reversed in x
+        if (kind == 4) x = -0.0, w = 0.0;    // signed zeros
+        if (kind == 5) w *= 1e-9, h *= 1e6;  // far apart in size
+        const double lo[2] = {x, y}, hi[2] = {x + w, y + h};
+        const int op = static_cast<int>(rng() % 10);
+        if (op < 7 || ids.empty()) {
+            std::vector<double> vlo{lo[0], lo[1]}, vhi{hi[0], hi[1]};
+            const unsigned int id = byVector.InsertParticle(vlo, vhi, Ref(step, 1, 2));
+            ASSERT_EQ(byArray.InsertParticle(lo, hi, Ref(step, 1, 2)), id);
+            EXPECT_EQ(hi[0], x + w);
+            EXPECT_EQ(hi[1], y + h);
+            ids.push_back(id);
+        } else if (op < 9) {
+            // Now and then an id that is no leaf: both refuse it alike.
+            const unsigned int id = unit(rng) < 0.1 ? byVector.GetRoot() : ids[rng() % ids.size()];
+            std::vector<double> vlo{lo[0], lo[1]}, vhi{hi[0], hi[1]};
+            ASSERT_EQ(byArray.UpdateParticle(id, lo, hi), byVector.UpdateParticle(id, vlo, vhi));
+            EXPECT_EQ(hi[0], x + w);
+        } else {
+            const size_t k = rng() % ids.size();
+            byVector.RemoveParticle(ids[k]);
+            byArray.RemoveParticle(ids[k]);
+            ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+        if (step % 500 == 0) {
+            ASSERT_TRUE(Save(byVector) == Save(byArray)) << "step " << step;
+        }
+    }
+    testing::internal::GetCapturedStderr();  // reversed boxes are reported on update
+    EXPECT_TRUE(Save(byVector) == Save(byArray));
+    for (int q = 0; q < 30; ++q) {
+        const double x = pos(rng), y = pos(rng);
+        const AABB box = Box(x, y, x + 60, y + 60);
+        EXPECT_EQ(Ids(byArray.Query(box)), Ids(byVector.Query(box)));
+    }
+    ExpectSound(byArray);
+
+    // A three-axis tree takes no two-axis box, as it takes no two-long vector.
+    AABBTree three(3, 0.05, 4);
+    const double lo[2] = {0, 0}, hi[2] = {1, 1};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(three.InsertParticle(lo, hi, Ref(0, 0)), NULL_NODE);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[ERROR]: Dimensionality mismatch!\n");
+    EXPECT_EQ(three.GetLeafCount(), 0u);
+}

@@ -192,21 +192,29 @@ void CConvertCurves::Convert(CDrawing* drawing)
     const CurveSettings settings = ViewCurveSettings();
     double tol = settings.polyArcTolerance / 5.0;
     if (!g_bPlumoMetric) tol /= 25.4;
-    std::vector<GLPoint> simple = SimplifyPoints(run, tol, false);
-    if (g_pPlumoDoc) {
-        g_pPlumoDoc->m_nPointsBefore += static_cast<int>(run.size());
-        g_pPlumoDoc->m_nPointsAfter += static_cast<int>(simple.size());
-    }
-    if (simple.empty()) {
-        run.clear();
-        return;
-    }
-    // Back into the run's own room, which the caller may hand on to the
-    // next conversion.
+    // The thinned points go straight back into the run's own room, which the
+    // caller may hand on to the next conversion: after the first point, which
+    // stays, unless the first kept point repeats it.
     const GLPoint first = run.front(), last = run.back();
-    run.clear();
-    if (simple.front() != first) run.push_back(first);
-    run.insert(run.end(), simple.begin(), simple.end());
+    const size_t before = run.size();
+    const size_t thinned =
+        before > 2 ? SimplifyPointsInto(run.data(), before, tol, run.data() + 1) : before;
+    if (g_pPlumoDoc) {
+        g_pPlumoDoc->m_nPointsBefore += static_cast<int>(before);
+        g_pPlumoDoc->m_nPointsAfter += static_cast<int>(thinned);
+    }
+    if (before > 2) {
+        if (run[1] != first) {
+            run.resize(thinned + 1);
+        } else {
+            run.erase(run.begin());
+            run.resize(thinned);
+        }
+    } else if (run.front() != first) {
+        // A run this short is its own thinning; only a point that equals
+        // nothing, not even itself, is repeated.
+        run.insert(run.begin(), first);
+    }
     if (run.back() != last) run.push_back(last);
 
     m_pContour = new VCadContour;

@@ -379,13 +379,19 @@ void CConvertCurves::MakeBeziers(int k)
 
 void CConvertCurves::MakeLines(int k)
 {
+    // The lines join the contour together: one by one, its list grew a few
+    // times over for every result.
+    thread_local std::vector<VCadObject*> made;
+    made.clear();
+    made.reserve(static_cast<size_t>(std::max(k, 0)));
+    const GLPoint* p = m_Points.data() + m_First;
     for (int i = 0; i < k; ++i) {
         auto* e = new VCadObject;
-        e->SetLine(m_Points[m_First + static_cast<size_t>(i)],
-                   m_Points[m_First + static_cast<size_t>(i) + 1]);
-        e->owner = m_pContour;
-        m_pContour->AppendObject(e);
+        e->SetLine(p[i], p[i + 1]);
+        made.push_back(e);
     }
+    m_pContour->AppendObjects(made.data(), static_cast<int>(made.size()));
+    made.clear();
 }
 
 void PathToGLPoints(const ClipperLib::Path& path, CArray<GLPoint>& out)

@@ -1,5 +1,6 @@
 #include "companion/kernel/BezierFitter.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -42,17 +43,27 @@ GLPoint WithLength(GLPoint v, double length)
     return v;
 }
 
+// x and y side by side: each lane does the very operation the scalar form
+// did on that coordinate, so every result has the same bits.
+typedef double Plane2 __attribute__((vector_size(16)));
+
+Plane2 XY(const GLPoint& p)
+{
+    return Plane2{p.x, p.y};
+}
+
 // Fixed-size control polygons: the fit evaluates the curve at every point
 // of every trial, and a heap copy per evaluation cost more than the sums.
+// Only x and y are interpolated.
 template <size_t N>
-GLPoint Casteljau(std::array<GLPoint, N> q, double u)
+Plane2 Casteljau(const std::array<GLPoint, N>& q, double u)
 {
-    for (size_t n = q.size(); n > 1; --n)
-        for (size_t i = 0; i + 1 < n; ++i) {
-            q[i].x = (1.0 - u) * q[i].x + u * q[i + 1].x;
-            q[i].y = (1.0 - u) * q[i].y + u * q[i + 1].y;
-        }
-    return q[0];
+    std::array<Plane2, N> r;
+    for (size_t i = 0; i < N; ++i) r[i] = XY(q[i]);
+    const Plane2 mu{1.0 - u, 1.0 - u}, uu{u, u};
+    for (size_t n = N; n > 1; --n)
+        for (size_t i = 0; i + 1 < n; ++i) r[i] = mu * r[i] + uu * r[i + 1];
+    return r[0];
 }
 
 double Deviation(const GLPoint& p, const GLPoint& a, const GLPoint& b)
@@ -73,8 +84,9 @@ double NewtonStep(const std::array<GLPoint, 4>& q, const GLPoint& p, double u)
         d1[i] = GLPoint(3.0 * (q[i + 1].x - q[i].x), 3.0 * (q[i + 1].y - q[i].y));
     for (int i = 0; i < 2; ++i)
         d2[i] = GLPoint(2.0 * (d1[i + 1].x - d1[i].x), 2.0 * (d1[i + 1].y - d1[i].y));
-    const GLPoint qu = Casteljau(q, u), q1 = Casteljau(d1, u), q2 = Casteljau(d2, u);
-    const GLPoint diff(qu.x - p.x, qu.y - p.y);
+    const Plane2 quv = Casteljau(q, u), q1v = Casteljau(d1, u), q2v = Casteljau(d2, u);
+    const GLPoint q1(q1v[0], q1v[1]), q2(q2v[0], q2v[1]);
+    const GLPoint diff(quv[0] - p.x, quv[1] - p.y);
     const double num = Dot2(diff, q1);
     const double den = Dot2(q1, q1) + Dot2(diff, q2);
     return den == 0.0 ? u : u - num / den;
@@ -116,28 +128,25 @@ void CBezierFitter::Solve(const CArray<GLPoint>& points, int first, int last,
     // WithLength per point, with the tangents' lengths taken once.
     const double l1 = Len2D(t1), l2 = Len2D(t2);
     const GLPoint* run = points.GetData() + first;
-    double c11 = 0, c12 = 0, c22 = 0, x1 = 0, x2 = 0;
+    // The sums in pairs, (c11, c12) and (c22, x1), each lane adding what its
+    // own scalar sum did, in the same order.
+    const Plane2 pa = XY(a), pb = XY(b), d1 = XY(t1), d2 = XY(t2);
+    Plane2 sum1{0.0, 0.0}, sum2{0.0, 0.0};
+    double x2 = 0;
     for (size_t k = 0; k < u.size(); ++k) {
         const double t = u[k], mt = 1.0 - t;
         const double b0 = mt * mt * mt, b1 = 3 * t * mt * mt, b2 = 3 * t * t * mt, b3 = t * t * t;
-        GLPoint a1 = t1, a2 = t2;
-        if (l1 != 0.0) {
-            a1.x *= b1 / l1;
-            a1.y *= b1 / l1;
-        }
-        if (l2 != 0.0) {
-            a2.x *= b2 / l2;
-            a2.y *= b2 / l2;
-        }
-        c11 += Dot2(a1, a1);
-        c12 += Dot2(a1, a2);
-        c22 += Dot2(a2, a2);
-        const GLPoint& p = run[k];
-        const GLPoint r(p.x - (a.x * (b0 + b1) + b.x * (b2 + b3)),
-                        p.y - (a.y * (b0 + b1) + b.y * (b2 + b3)));
-        x1 += Dot2(a1, r);
-        x2 += Dot2(a2, r);
+        Plane2 a1 = d1, a2 = d2;
+        if (l1 != 0.0) a1 *= b1 / l1;
+        if (l2 != 0.0) a2 *= b2 / l2;
+        const double s01 = b0 + b1, s23 = b2 + b3;
+        const Plane2 r = XY(run[k]) - (pa * s01 + pb * s23);
+        const Plane2 q11 = a1 * a1, q12 = a1 * a2, q22 = a2 * a2, q1r = a1 * r, q2r = a2 * r;
+        sum1 += Plane2{q11[0], q12[0]} + Plane2{q11[1], q12[1]};
+        sum2 += Plane2{q22[0], q1r[0]} + Plane2{q22[1], q1r[1]};
+        x2 += q2r[0] + q2r[1];
     }
+    const double c11 = sum1[0], c12 = sum1[1], c22 = sum2[0], x1 = sum2[1];
     const double det = c11 * c22 - c12 * c12;
     double alpha1 = det == 0.0 ? 0.0 : (x1 * c22 - x2 * c12) / det;
     double alpha2 = det == 0.0 ? 0.0 : (c11 * x2 - c12 * x1) / det;
@@ -153,9 +162,9 @@ double CBezierFitter::Error(const CArray<GLPoint>& points, int first, int last,
     double worst = 0.0;
     split = first + 1;
     for (int k = 1; k < last - first; ++k) {
-        const GLPoint c = Casteljau(m_Controls, u[static_cast<size_t>(k)]);
+        const Plane2 c = Casteljau(m_Controls, u[static_cast<size_t>(k)]);
         const GLPoint& p = run[k];
-        const double d = (c.x - p.x) * (c.x - p.x) + (c.y - p.y) * (c.y - p.y);
+        const double d = (c[0] - p.x) * (c[0] - p.x) + (c[1] - p.y) * (c[1] - p.y);
         if (d >= worst) {
             worst = d;
             split = first + k;
@@ -174,6 +183,12 @@ void CBezierFitter::FitSpan(const CArray<GLPoint>& points, int first, int last, 
         int first, last;
         GLPoint t1, t2;
     };
+    // Every span's chord parameters add up the same point to point
+    // distances: they are measured once for the whole run.
+    m_Chords.assign(static_cast<size_t>(std::max(points.GetSize(), 0)), 0.0);
+    const GLPoint* run = points.GetData();
+    for (int k = std::max(first, 0) + 1; k <= last && k < points.GetSize(); ++k)
+        m_Chords[static_cast<size_t>(k)] = Distance2D(run[k], run[k - 1]);
     std::vector<Span> todo{{first, last, t1, t2}};
     while (!todo.empty()) {
         const Span sp = todo.back();
@@ -208,7 +223,8 @@ bool CBezierFitter::FitOne(const CArray<GLPoint>& points, int first, int last, c
     std::vector<double>& u = m_Params;
     u.assign(static_cast<size_t>(m), 0.0);
     const GLPoint* run = points.GetData() + first;
-    for (int k = 1; k < m; ++k) u[k] = u[k - 1] + Distance2D(run[k], run[k - 1]);
+    const double* chord = m_Chords.data() + first;
+    for (int k = 1; k < m; ++k) u[k] = u[k - 1] + chord[k];
     for (int k = 1; k < m; ++k) u[k] /= u[m - 1];
 
     auto accept = [&]() {

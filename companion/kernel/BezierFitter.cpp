@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "companion/kernel/PointLanes.h"
+
 namespace {
 GLPoint Plane(const GLPoint& p)
 {
@@ -43,24 +45,18 @@ GLPoint WithLength(GLPoint v, double length)
     return v;
 }
 
-// x and y side by side: each lane does the very operation the scalar form
-// did on that coordinate, so every result has the same bits.
-typedef double Plane2 __attribute__((vector_size(16)));
-
-Plane2 XY(const GLPoint& p)
-{
-    return Plane2{p.x, p.y};
-}
+using zarn::Lanes;
+using zarn::XY;
 
 // Fixed-size control polygons: the fit evaluates the curve at every point
 // of every trial, and a heap copy per evaluation cost more than the sums.
 // Only x and y are interpolated.
 template <size_t N>
-Plane2 Casteljau(const std::array<GLPoint, N>& q, double u)
+Lanes Casteljau(const std::array<GLPoint, N>& q, double u)
 {
-    std::array<Plane2, N> r;
+    std::array<Lanes, N> r;
     for (size_t i = 0; i < N; ++i) r[i] = XY(q[i]);
-    const Plane2 mu{1.0 - u, 1.0 - u}, uu{u, u};
+    const Lanes mu{1.0 - u, 1.0 - u}, uu{u, u};
     for (size_t n = N; n > 1; --n)
         for (size_t i = 0; i + 1 < n; ++i) r[i] = mu * r[i] + uu * r[i + 1];
     return r[0];
@@ -84,7 +80,7 @@ double NewtonStep(const std::array<GLPoint, 4>& q, const GLPoint& p, double u)
         d1[i] = GLPoint(3.0 * (q[i + 1].x - q[i].x), 3.0 * (q[i + 1].y - q[i].y));
     for (int i = 0; i < 2; ++i)
         d2[i] = GLPoint(2.0 * (d1[i + 1].x - d1[i].x), 2.0 * (d1[i + 1].y - d1[i].y));
-    const Plane2 quv = Casteljau(q, u), q1v = Casteljau(d1, u), q2v = Casteljau(d2, u);
+    const Lanes quv = Casteljau(q, u), q1v = Casteljau(d1, u), q2v = Casteljau(d2, u);
     const GLPoint q1(q1v[0], q1v[1]), q2(q2v[0], q2v[1]);
     const GLPoint diff(quv[0] - p.x, quv[1] - p.y);
     const double num = Dot2(diff, q1);
@@ -130,20 +126,20 @@ void CBezierFitter::Solve(const CArray<GLPoint>& points, int first, int last,
     const GLPoint* run = points.GetData() + first;
     // The sums in pairs, (c11, c12) and (c22, x1), each lane adding what its
     // own scalar sum did, in the same order.
-    const Plane2 pa = XY(a), pb = XY(b), d1 = XY(t1), d2 = XY(t2);
-    Plane2 sum1{0.0, 0.0}, sum2{0.0, 0.0};
+    const Lanes pa = XY(a), pb = XY(b), d1 = XY(t1), d2 = XY(t2);
+    Lanes sum1{0.0, 0.0}, sum2{0.0, 0.0};
     double x2 = 0;
     for (size_t k = 0; k < u.size(); ++k) {
         const double t = u[k], mt = 1.0 - t;
         const double b0 = mt * mt * mt, b1 = 3 * t * mt * mt, b2 = 3 * t * t * mt, b3 = t * t * t;
-        Plane2 a1 = d1, a2 = d2;
+        Lanes a1 = d1, a2 = d2;
         if (l1 != 0.0) a1 *= b1 / l1;
         if (l2 != 0.0) a2 *= b2 / l2;
         const double s01 = b0 + b1, s23 = b2 + b3;
-        const Plane2 r = XY(run[k]) - (pa * s01 + pb * s23);
-        const Plane2 q11 = a1 * a1, q12 = a1 * a2, q22 = a2 * a2, q1r = a1 * r, q2r = a2 * r;
-        sum1 += Plane2{q11[0], q12[0]} + Plane2{q11[1], q12[1]};
-        sum2 += Plane2{q22[0], q1r[0]} + Plane2{q22[1], q1r[1]};
+        const Lanes r = XY(run[k]) - (pa * s01 + pb * s23);
+        const Lanes q11 = a1 * a1, q12 = a1 * a2, q22 = a2 * a2, q1r = a1 * r, q2r = a2 * r;
+        sum1 += Lanes{q11[0], q12[0]} + Lanes{q11[1], q12[1]};
+        sum2 += Lanes{q22[0], q1r[0]} + Lanes{q22[1], q1r[1]};
         x2 += q2r[0] + q2r[1];
     }
     const double c11 = sum1[0], c12 = sum1[1], c22 = sum2[0], x1 = sum2[1];
@@ -162,7 +158,7 @@ double CBezierFitter::Error(const CArray<GLPoint>& points, int first, int last,
     double worst = 0.0;
     split = first + 1;
     for (int k = 1; k < last - first; ++k) {
-        const Plane2 c = Casteljau(m_Controls, u[static_cast<size_t>(k)]);
+        const Lanes c = Casteljau(m_Controls, u[static_cast<size_t>(k)]);
         const GLPoint& p = run[k];
         const double d = (c[0] - p.x) * (c[0] - p.x) + (c[1] - p.y) * (c[1] - p.y);
         if (d >= worst) {

@@ -1,5 +1,7 @@
 #include "companion/kernel/SimplifyPoints.h"
 
+#include "companion/kernel/PointLanes.h"
+
 namespace {
 
 // A span still to be measured; a negative first marks the kept point last,
@@ -8,36 +10,31 @@ struct Span {
     long first, last;
 };
 
-// x and y of a point side by side: each lane does the very operation the
-// scalar form did on that coordinate, so every result has the same bits.
-typedef double Plane __attribute__((vector_size(16)));
-
-Plane XY(const GLPoint& p)
-{
-    return Plane{p.x, p.y};
-}
+using zarn::Lanes;
+using zarn::XY;
 
 // The farthest point strictly inside the span from the segment between its
 // ends, when it lies farther than the tolerance (squared, s): -1 otherwise.
-// The segment's difference and squared length are taken once for the span.
+// The segment's difference and squared length are taken once for the span,
+// and x and y go side by side.
 long Farthest(const GLPoint* points, long first, long last, double s)
 {
-    const Plane a = XY(points[first]), b = XY(points[last]);
-    const Plane d = b - a;
+    const Lanes a = XY(points[first]), b = XY(points[last]);
+    const Lanes d = b - a;
     double largest = s;
     long chosen = -1;
     if (d[0] != 0.0 || d[1] != 0.0) {
         const double len2 = d[0] * d[0] + d[1] * d[1];
         for (long i = first + 1; i < last; ++i) {
-            const Plane p = XY(points[i]);
-            const Plane v = (p - a) * d;
+            const Lanes p = XY(points[i]);
+            const Lanes v = (p - a) * d;
             const double t = (v[0] + v[1]) / len2;
-            Plane n = a;
+            Lanes n = a;
             if (t > 1.0)
                 n = b;
             else if (t > 0.0)
-                n = a + Plane{t, t} * d;
-            const Plane r = (p - n) * (p - n);
+                n = a + Lanes{t, t} * d;
+            const Lanes r = (p - n) * (p - n);
             const double dist = r[0] + r[1];
             if (dist > largest) {
                 largest = dist;
@@ -46,7 +43,7 @@ long Farthest(const GLPoint* points, long first, long last, double s)
         }
     } else {
         for (long i = first + 1; i < last; ++i) {
-            const Plane r = (XY(points[i]) - a) * (XY(points[i]) - a);
+            const Lanes r = (XY(points[i]) - a) * (XY(points[i]) - a);
             const double dist = r[0] + r[1];
             if (dist > largest) {
                 largest = dist;
@@ -58,26 +55,42 @@ long Farthest(const GLPoint* points, long first, long last, double s)
 }
 
 // An explicit stack in place of the two-sided recursion, which a long kept
-// run would drive as deep as its length; each thread keeps its own room.
+// run would drive as deep as its length. Each thread keeps its room, with
+// the top in a plain index; the room a rare deep split needed goes back. A
+// split goes on with its left side at once: it would be the next span taken
+// off the stack anyway.
 template <class Keep>
 void Thin(const GLPoint* points, size_t count, double tolerance, Keep keep)
 {
+    constexpr size_t kKeptRoom = 1 << 14;
     const double s = tolerance * tolerance;
     thread_local std::vector<Span> stack;
-    stack.clear();
-    stack.push_back({0, static_cast<long>(count) - 1});
-    while (!stack.empty()) {
-        const Span sp = stack.back();
-        stack.pop_back();
+    if (stack.size() < 64) stack.resize(64);
+    Span* base = stack.data();
+    size_t top = 0;
+    base[top++] = {0, static_cast<long>(count) - 1};
+    while (top > 0) {
+        Span sp = base[--top];
         if (sp.first < 0) {
             keep(points[sp.last]);
             continue;
         }
-        const long chosen = Farthest(points, sp.first, sp.last, s);
-        if (chosen < 0) continue;
-        if (sp.last > chosen + 1) stack.push_back({chosen, sp.last});
-        stack.push_back({-1, chosen});
-        if (chosen > sp.first + 1) stack.push_back({sp.first, chosen});
+        for (;;) {
+            const long chosen = Farthest(points, sp.first, sp.last, s);
+            if (chosen < 0) break;
+            if (top + 2 > stack.size()) {
+                stack.resize(2 * stack.size());
+                base = stack.data();
+            }
+            if (sp.last > chosen + 1) base[top++] = {chosen, sp.last};
+            base[top++] = {-1, chosen};
+            if (chosen <= sp.first + 1) break;
+            sp.last = chosen;
+        }
+    }
+    if (stack.size() > kKeptRoom) {
+        stack.clear();
+        stack.shrink_to_fit();
     }
     keep(points[count - 1]);
 }

@@ -10,6 +10,7 @@
 #include "companion/document/PlumoServices.h"
 #include "companion/kernel/BezierFitter.h"
 #include "companion/kernel/CircumCentre.h"
+#include "companion/kernel/PointLanes.h"
 #include "companion/kernel/SimplifyPoints.h"
 
 namespace {
@@ -33,12 +34,37 @@ double Length(const GLPoint& p)
     return std::sqrt(sum);
 }
 
-// The cosine of the turn from u, of length lu, to v. Rounding can put it a
-// hair past 1, and acos would give NaN.
-double TurnCosine(const GLPoint& u, double lu, const GLPoint& v)
+using zarn::Lanes;
+using zarn::XY;
+using zarn::ZW;
+
+// One arc step's two legs, from the run's start a to b and to c, with their
+// lengths (b's in lane 0, c's in lane 1).
+struct Legs {
+    Lanes bxy, bzw, cxy, czw, lengths;
+};
+
+// The cosines of the turns from each leg to the step from its far end on to
+// e, b's in lane 0 and c's in lane 1: Dot4 over the product of the lengths
+// (Dot4 adds x, y, z and w in that order; a squared length has no w and is
+// never negative, so Length is its square root). Rounding can put a cosine a
+// hair past 1, and acos would give NaN: they are clamped.
+Lanes TurnCosines(const Legs& u, const GLPoint& b, const GLPoint& c, const GLPoint& e)
 {
-    const double ratio = Dot4(u, v) / (lu * Length(v));
-    return std::clamp(ratio, -1.0, 1.0);
+    const Lanes exy = XY(e), ezw = ZW(e);
+    const Lanes vbxy = exy - XY(b), vbzw = ezw - ZW(b);
+    const Lanes vcxy = exy - XY(c), vczw = ezw - ZW(c);
+    const Lanes dbxy = u.bxy * vbxy, dbzw = u.bzw * vbzw;
+    const Lanes dcxy = u.cxy * vcxy, dczw = u.czw * vczw;
+    const Lanes dots =
+        ((Lanes{dbxy[0], dcxy[0]} + Lanes{dbxy[1], dcxy[1]}) + Lanes{dbzw[0], dczw[0]}) +
+        Lanes{dbzw[1], dczw[1]};
+    const Lanes sbxy = vbxy * vbxy, sbzw = vbzw * vbzw;
+    const Lanes scxy = vcxy * vcxy, sczw = vczw * vczw;
+    const Lanes sums =
+        (Lanes{sbxy[0], scxy[0]} + Lanes{sbxy[1], scxy[1]}) + Lanes{sbzw[0], sczw[0]};
+    const Lanes ratio = dots / (u.lengths * Lanes{std::sqrt(sums[0]), std::sqrt(sums[1])});
+    return Lanes{std::clamp(ratio[0], -1.0, 1.0), std::clamp(ratio[1], -1.0, 1.0)};
 }
 
 // Whether the turns whose cosines are c1 and c2 differ by less than tol.
@@ -246,7 +272,7 @@ void CConvertCurves::Convert(CDrawing* drawing)
     };
     while (Remaining() >= 2) {
         int kind = noRun;
-        int m = std::min(FindArcRun(kind), static_cast<int>(Remaining()));
+        int m = std::min(FindArcRun(kind, settings), static_cast<int>(Remaining()));
         if (m < 6) kind = noRun;
         if (kind != noRun) {
             const size_t arcAt = m_First;
@@ -290,29 +316,32 @@ void CConvertCurves::Convert(CDrawing* drawing)
 
 int CConvertCurves::FindArcRun(int& kind)
 {
+    return FindArcRun(kind, ViewCurveSettings());
+}
+
+int CConvertCurves::FindArcRun(int& kind, const CurveSettings& settings)
+{
     const GLPoint* p = m_Points.data() + m_First;
     const int size = static_cast<int>(Remaining());
     if (size < 4) return size;
-    const CurveSettings settings = ViewCurveSettings();
     if (!settings.allowArcs && !settings.allowBeziers) return 1;
     kind = noRun;
+    // Without arcs the first step already ends the search.
+    if (!settings.allowArcs) return 1;
     int last = 1;
     const GLPoint& a = p[0];
     // The legs from a to b and to c, and their lengths, serve three ends e in turn.
-    GLPoint ub, uc;
-    double lb = 0.0, lc = 0.0;
+    Legs legs{};
     for (int i = 3; i < size; ++i) {
         const GLPoint& b = p[static_cast<size_t>(i / 3)];
         const GLPoint& c = p[static_cast<size_t>(2 * (i / 3))];
         const GLPoint& e = p[static_cast<size_t>(i)];
         if (i % 3 == 0) {
-            ub = b - a;
-            uc = c - a;
-            lb = Length(ub);
-            lc = Length(uc);
+            const GLPoint ub = b - a, uc = c - a;
+            legs = {XY(ub), ZW(ub), XY(uc), ZW(uc), Lanes{Length(ub), Length(uc)}};
         }
-        if (settings.allowArcs && TurnsAgree(TurnCosine(ub, lb, e - b), TurnCosine(uc, lc, e - c),
-                                             settings.allowArcTol)) {
+        const Lanes turns = TurnCosines(legs, b, c, e);
+        if (TurnsAgree(turns[0], turns[1], settings.allowArcTol)) {
             last = i;
             kind = arcRun;
             continue;

@@ -124,25 +124,61 @@ void CBezierFitter::Solve(const CArray<GLPoint>& points, int first, int last,
     // WithLength per point, with the tangents' lengths taken once.
     const double l1 = Len2D(t1), l2 = Len2D(t2);
     const GLPoint* run = points.GetData() + first;
-    // The sums in pairs, (c11, c12) and (c22, x1), each lane adding what its
-    // own scalar sum did, in the same order.
-    const Lanes pa = XY(a), pb = XY(b), d1 = XY(t1), d2 = XY(t2);
-    Lanes sum1{0.0, 0.0}, sum2{0.0, 0.0};
-    double x2 = 0;
-    for (size_t k = 0; k < u.size(); ++k) {
+    double c11 = 0, c12 = 0, c22 = 0, x1 = 0, x2 = 0;
+    // Two points at a time, one in each lane: every term is the one the
+    // scalar form makes, and each sum still takes them one by one, in order.
+    const size_t n = u.size();
+    size_t k = 0;
+    for (; k + 1 < n; k += 2) {
+        const Lanes t{u[k], u[k + 1]}, mt = 1.0 - t;
+        const Lanes b0 = mt * mt * mt, b1 = 3 * t * mt * mt, b2 = 3 * t * t * mt, b3 = t * t * t;
+        Lanes a1x = Lanes{t1.x, t1.x}, a1y = Lanes{t1.y, t1.y};
+        Lanes a2x = Lanes{t2.x, t2.x}, a2y = Lanes{t2.y, t2.y};
+        if (l1 != 0.0) {
+            const Lanes f = b1 / l1;
+            a1x *= f;
+            a1y *= f;
+        }
+        if (l2 != 0.0) {
+            const Lanes f = b2 / l2;
+            a2x *= f;
+            a2y *= f;
+        }
+        const Lanes d11 = a1x * a1x + a1y * a1y, d12 = a1x * a2x + a1y * a2y,
+                    d22 = a2x * a2x + a2y * a2y;
+        const Lanes s01 = b0 + b1, s23 = b2 + b3;
+        const Lanes rx = Lanes{run[k].x, run[k + 1].x} - (a.x * s01 + b.x * s23);
+        const Lanes ry = Lanes{run[k].y, run[k + 1].y} - (a.y * s01 + b.y * s23);
+        const Lanes e1 = a1x * rx + a1y * ry, e2 = a2x * rx + a2y * ry;
+        for (int lane = 0; lane < 2; ++lane) {
+            c11 += d11[lane];
+            c12 += d12[lane];
+            c22 += d22[lane];
+            x1 += e1[lane];
+            x2 += e2[lane];
+        }
+    }
+    for (; k < n; ++k) {
         const double t = u[k], mt = 1.0 - t;
         const double b0 = mt * mt * mt, b1 = 3 * t * mt * mt, b2 = 3 * t * t * mt, b3 = t * t * t;
-        Lanes a1 = d1, a2 = d2;
-        if (l1 != 0.0) a1 *= b1 / l1;
-        if (l2 != 0.0) a2 *= b2 / l2;
-        const double s01 = b0 + b1, s23 = b2 + b3;
-        const Lanes r = XY(run[k]) - (pa * s01 + pb * s23);
-        const Lanes q11 = a1 * a1, q12 = a1 * a2, q22 = a2 * a2, q1r = a1 * r, q2r = a2 * r;
-        sum1 += Lanes{q11[0], q12[0]} + Lanes{q11[1], q12[1]};
-        sum2 += Lanes{q22[0], q1r[0]} + Lanes{q22[1], q1r[1]};
-        x2 += q2r[0] + q2r[1];
+        GLPoint a1 = t1, a2 = t2;
+        if (l1 != 0.0) {
+            a1.x *= b1 / l1;
+            a1.y *= b1 / l1;
+        }
+        if (l2 != 0.0) {
+            a2.x *= b2 / l2;
+            a2.y *= b2 / l2;
+        }
+        c11 += Dot2(a1, a1);
+        c12 += Dot2(a1, a2);
+        c22 += Dot2(a2, a2);
+        const GLPoint& p = run[k];
+        const GLPoint r(p.x - (a.x * (b0 + b1) + b.x * (b2 + b3)),
+                        p.y - (a.y * (b0 + b1) + b.y * (b2 + b3)));
+        x1 += Dot2(a1, r);
+        x2 += Dot2(a2, r);
     }
-    const double c11 = sum1[0], c12 = sum1[1], c22 = sum2[0], x1 = sum2[1];
     const double det = c11 * c22 - c12 * c12;
     double alpha1 = det == 0.0 ? 0.0 : (x1 * c22 - x2 * c12) / det;
     double alpha2 = det == 0.0 ? 0.0 : (c11 * x2 - c12 * x1) / det;

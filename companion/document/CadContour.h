@@ -50,6 +50,8 @@ public:
     bool AddObject(VCadObject* e, bool noBack, bool noFront);
     // At the end, with no end matching.
     BOOL AppendObject(VCadObject* element);
+    // The same for a run of elements, the list grown once for all of them.
+    void AppendObjects(VCadObject* const* objects, int count);
     // After `after`, rebuilt; nothing when `after` is not in the chain.
     void InsertObjectAfter(VCadObject* e, VCadObject* after);
     // Takes e out of the chain and the intersection database and deletes it.

@@ -10,6 +10,7 @@
 #include "companion/document/PlumoServices.h"
 #include "companion/kernel/BezierFitter.h"
 #include "companion/kernel/CircumCentre.h"
+#include "companion/kernel/PointLanes.h"
 #include "companion/kernel/SimplifyPoints.h"
 
 namespace {
@@ -33,12 +34,37 @@ double Length(const GLPoint& p)
     return std::sqrt(sum);
 }
 
-// The cosine of the turn from u, of length lu, to v. Rounding can put it a
-// hair past 1, and acos would give NaN.
-double TurnCosine(const GLPoint& u, double lu, const GLPoint& v)
+using zarn::Lanes;
+using zarn::XY;
+using zarn::ZW;
+
+// One arc step's two legs, from the run's start a to b and to c, with their
+// lengths (b's in lane 0, c's in lane 1).
+struct Legs {
+    Lanes bxy, bzw, cxy, czw, lengths;
+};
+
+// The cosines of the turns from each leg to the step from its far end on to
+// e, b's in lane 0 and c's in lane 1: Dot4 over the product of the lengths
+// (Dot4 adds x, y, z and w in that order; a squared length has no w and is
+// never negative, so Length is its square root). Rounding can put a cosine a
+// hair past 1, and acos would give NaN: they are clamped.
+Lanes TurnCosines(const Legs& u, const GLPoint& b, const GLPoint& c, const GLPoint& e)
 {
-    const double ratio = Dot4(u, v) / (lu * Length(v));
-    return std::clamp(ratio, -1.0, 1.0);
+    const Lanes exy = XY(e), ezw = ZW(e);
+    const Lanes vbxy = exy - XY(b), vbzw = ezw - ZW(b);
+    const Lanes vcxy = exy - XY(c), vczw = ezw - ZW(c);
+    const Lanes dbxy = u.bxy * vbxy, dbzw = u.bzw * vbzw;
+    const Lanes dcxy = u.cxy * vcxy, dczw = u.czw * vczw;
+    const Lanes dots =
+        ((Lanes{dbxy[0], dcxy[0]} + Lanes{dbxy[1], dcxy[1]}) + Lanes{dbzw[0], dczw[0]}) +
+        Lanes{dbzw[1], dczw[1]};
+    const Lanes sbxy = vbxy * vbxy, sbzw = vbzw * vbzw;
+    const Lanes scxy = vcxy * vcxy, sczw = vczw * vczw;
+    const Lanes sums =
+        (Lanes{sbxy[0], scxy[0]} + Lanes{sbxy[1], scxy[1]}) + Lanes{sbzw[0], sczw[0]};
+    const Lanes ratio = dots / (u.lengths * Lanes{std::sqrt(sums[0]), std::sqrt(sums[1])});
+    return Lanes{std::clamp(ratio[0], -1.0, 1.0), std::clamp(ratio[1], -1.0, 1.0)};
 }
 
 // Whether the turns whose cosines are c1 and c2 differ by less than tol.
@@ -192,21 +218,29 @@ void CConvertCurves::Convert(CDrawing* drawing)
     const CurveSettings settings = ViewCurveSettings();
     double tol = settings.polyArcTolerance / 5.0;
     if (!g_bPlumoMetric) tol /= 25.4;
-    std::vector<GLPoint> simple = SimplifyPoints(run, tol, false);
-    if (g_pPlumoDoc) {
-        g_pPlumoDoc->m_nPointsBefore += static_cast<int>(run.size());
-        g_pPlumoDoc->m_nPointsAfter += static_cast<int>(simple.size());
-    }
-    if (simple.empty()) {
-        run.clear();
-        return;
-    }
-    // Back into the run's own room, which the caller may hand on to the
-    // next conversion.
+    // The thinned points go straight back into the run's own room, which the
+    // caller may hand on to the next conversion: after the first point, which
+    // stays, unless the first kept point repeats it.
     const GLPoint first = run.front(), last = run.back();
-    run.clear();
-    if (simple.front() != first) run.push_back(first);
-    run.insert(run.end(), simple.begin(), simple.end());
+    const size_t before = run.size();
+    const size_t thinned =
+        before > 2 ? SimplifyPointsInto(run.data(), before, tol, run.data() + 1) : before;
+    if (g_pPlumoDoc) {
+        g_pPlumoDoc->m_nPointsBefore += static_cast<int>(before);
+        g_pPlumoDoc->m_nPointsAfter += static_cast<int>(thinned);
+    }
+    if (before > 2) {
+        if (run[1] != first) {
+            run.resize(thinned + 1);
+        } else {
+            run.erase(run.begin());
+            run.resize(thinned);
+        }
+    } else if (run.front() != first) {
+        // A run this short is its own thinning; only a point that equals
+        // nothing, not even itself, is repeated.
+        run.insert(run.begin(), first);
+    }
     if (run.back() != last) run.push_back(last);
 
     m_pContour = new VCadContour;
@@ -238,7 +272,7 @@ void CConvertCurves::Convert(CDrawing* drawing)
     };
     while (Remaining() >= 2) {
         int kind = noRun;
-        int m = std::min(FindArcRun(kind), static_cast<int>(Remaining()));
+        int m = std::min(FindArcRun(kind, settings), static_cast<int>(Remaining()));
         if (m < 6) kind = noRun;
         if (kind != noRun) {
             const size_t arcAt = m_First;
@@ -282,29 +316,32 @@ void CConvertCurves::Convert(CDrawing* drawing)
 
 int CConvertCurves::FindArcRun(int& kind)
 {
+    return FindArcRun(kind, ViewCurveSettings());
+}
+
+int CConvertCurves::FindArcRun(int& kind, const CurveSettings& settings)
+{
     const GLPoint* p = m_Points.data() + m_First;
     const int size = static_cast<int>(Remaining());
     if (size < 4) return size;
-    const CurveSettings settings = ViewCurveSettings();
     if (!settings.allowArcs && !settings.allowBeziers) return 1;
     kind = noRun;
+    // Without arcs the first step already ends the search.
+    if (!settings.allowArcs) return 1;
     int last = 1;
     const GLPoint& a = p[0];
     // The legs from a to b and to c, and their lengths, serve three ends e in turn.
-    GLPoint ub, uc;
-    double lb = 0.0, lc = 0.0;
+    Legs legs{};
     for (int i = 3; i < size; ++i) {
         const GLPoint& b = p[static_cast<size_t>(i / 3)];
         const GLPoint& c = p[static_cast<size_t>(2 * (i / 3))];
         const GLPoint& e = p[static_cast<size_t>(i)];
         if (i % 3 == 0) {
-            ub = b - a;
-            uc = c - a;
-            lb = Length(ub);
-            lc = Length(uc);
+            const GLPoint ub = b - a, uc = c - a;
+            legs = {XY(ub), ZW(ub), XY(uc), ZW(uc), Lanes{Length(ub), Length(uc)}};
         }
-        if (settings.allowArcs && TurnsAgree(TurnCosine(ub, lb, e - b), TurnCosine(uc, lc, e - c),
-                                             settings.allowArcTol)) {
+        const Lanes turns = TurnCosines(legs, b, c, e);
+        if (TurnsAgree(turns[0], turns[1], settings.allowArcTol)) {
             last = i;
             kind = arcRun;
             continue;
@@ -371,13 +408,19 @@ void CConvertCurves::MakeBeziers(int k)
 
 void CConvertCurves::MakeLines(int k)
 {
+    // The lines join the contour together: one by one, its list grew a few
+    // times over for every result.
+    thread_local std::vector<VCadObject*> made;
+    made.clear();
+    made.reserve(static_cast<size_t>(std::max(k, 0)));
+    const GLPoint* p = m_Points.data() + m_First;
     for (int i = 0; i < k; ++i) {
         auto* e = new VCadObject;
-        e->SetLine(m_Points[m_First + static_cast<size_t>(i)],
-                   m_Points[m_First + static_cast<size_t>(i) + 1]);
-        e->owner = m_pContour;
-        m_pContour->AppendObject(e);
+        e->SetLine(p[i], p[i + 1]);
+        made.push_back(e);
     }
+    m_pContour->AppendObjects(made.data(), static_cast<int>(made.size()));
+    made.clear();
 }
 
 void PathToGLPoints(const ClipperLib::Path& path, CArray<GLPoint>& out)

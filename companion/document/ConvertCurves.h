@@ -10,6 +10,7 @@
 #include "platform/core/Types.h"
 
 class CDrawing;
+struct CurveSettings;
 class VCadContour;
 class VCadGroup;
 class VCadObject;
@@ -30,6 +31,9 @@ public:
     void LoadPolyline(const VCadObject& e);
 
     int FindArcRun(int& kind);
+    // The same with the view's settings already read: the conversion asks
+    // once for its whole run.
+    int FindArcRun(int& kind, const CurveSettings& settings);
     int CheckArcRun(int k);
     void MakeArc(int k);
     void MakeBeziers(int k);

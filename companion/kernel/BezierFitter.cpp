@@ -1,8 +1,11 @@
 #include "companion/kernel/BezierFitter.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
+
+#include "companion/kernel/PointLanes.h"
 
 namespace {
 GLPoint Plane(const GLPoint& p)
@@ -42,17 +45,21 @@ GLPoint WithLength(GLPoint v, double length)
     return v;
 }
 
+using zarn::Lanes;
+using zarn::XY;
+
 // Fixed-size control polygons: the fit evaluates the curve at every point
 // of every trial, and a heap copy per evaluation cost more than the sums.
+// Only x and y are interpolated.
 template <size_t N>
-GLPoint Casteljau(std::array<GLPoint, N> q, double u)
+Lanes Casteljau(const std::array<GLPoint, N>& q, double u)
 {
-    for (size_t n = q.size(); n > 1; --n)
-        for (size_t i = 0; i + 1 < n; ++i) {
-            q[i].x = (1.0 - u) * q[i].x + u * q[i + 1].x;
-            q[i].y = (1.0 - u) * q[i].y + u * q[i + 1].y;
-        }
-    return q[0];
+    std::array<Lanes, N> r;
+    for (size_t i = 0; i < N; ++i) r[i] = XY(q[i]);
+    const Lanes mu{1.0 - u, 1.0 - u}, uu{u, u};
+    for (size_t n = N; n > 1; --n)
+        for (size_t i = 0; i + 1 < n; ++i) r[i] = mu * r[i] + uu * r[i + 1];
+    return r[0];
 }
 
 double Deviation(const GLPoint& p, const GLPoint& a, const GLPoint& b)
@@ -73,8 +80,9 @@ double NewtonStep(const std::array<GLPoint, 4>& q, const GLPoint& p, double u)
         d1[i] = GLPoint(3.0 * (q[i + 1].x - q[i].x), 3.0 * (q[i + 1].y - q[i].y));
     for (int i = 0; i < 2; ++i)
         d2[i] = GLPoint(2.0 * (d1[i + 1].x - d1[i].x), 2.0 * (d1[i + 1].y - d1[i].y));
-    const GLPoint qu = Casteljau(q, u), q1 = Casteljau(d1, u), q2 = Casteljau(d2, u);
-    const GLPoint diff(qu.x - p.x, qu.y - p.y);
+    const Lanes quv = Casteljau(q, u), q1v = Casteljau(d1, u), q2v = Casteljau(d2, u);
+    const GLPoint q1(q1v[0], q1v[1]), q2(q2v[0], q2v[1]);
+    const GLPoint diff(quv[0] - p.x, quv[1] - p.y);
     const double num = Dot2(diff, q1);
     const double den = Dot2(q1, q1) + Dot2(diff, q2);
     return den == 0.0 ? u : u - num / den;
@@ -117,7 +125,40 @@ void CBezierFitter::Solve(const CArray<GLPoint>& points, int first, int last,
     const double l1 = Len2D(t1), l2 = Len2D(t2);
     const GLPoint* run = points.GetData() + first;
     double c11 = 0, c12 = 0, c22 = 0, x1 = 0, x2 = 0;
-    for (size_t k = 0; k < u.size(); ++k) {
+    // Two points at a time, one in each lane: every term is the one the
+    // scalar form makes, and each sum still takes them one by one, in order.
+    const size_t n = u.size();
+    size_t k = 0;
+    for (; k + 1 < n; k += 2) {
+        const Lanes t{u[k], u[k + 1]}, mt = 1.0 - t;
+        const Lanes b0 = mt * mt * mt, b1 = 3 * t * mt * mt, b2 = 3 * t * t * mt, b3 = t * t * t;
+        Lanes a1x = Lanes{t1.x, t1.x}, a1y = Lanes{t1.y, t1.y};
+        Lanes a2x = Lanes{t2.x, t2.x}, a2y = Lanes{t2.y, t2.y};
+        if (l1 != 0.0) {
+            const Lanes f = b1 / l1;
+            a1x *= f;
+            a1y *= f;
+        }
+        if (l2 != 0.0) {
+            const Lanes f = b2 / l2;
+            a2x *= f;
+            a2y *= f;
+        }
+        const Lanes d11 = a1x * a1x + a1y * a1y, d12 = a1x * a2x + a1y * a2y,
+                    d22 = a2x * a2x + a2y * a2y;
+        const Lanes s01 = b0 + b1, s23 = b2 + b3;
+        const Lanes rx = Lanes{run[k].x, run[k + 1].x} - (a.x * s01 + b.x * s23);
+        const Lanes ry = Lanes{run[k].y, run[k + 1].y} - (a.y * s01 + b.y * s23);
+        const Lanes e1 = a1x * rx + a1y * ry, e2 = a2x * rx + a2y * ry;
+        for (int lane = 0; lane < 2; ++lane) {
+            c11 += d11[lane];
+            c12 += d12[lane];
+            c22 += d22[lane];
+            x1 += e1[lane];
+            x2 += e2[lane];
+        }
+    }
+    for (; k < n; ++k) {
         const double t = u[k], mt = 1.0 - t;
         const double b0 = mt * mt * mt, b1 = 3 * t * mt * mt, b2 = 3 * t * t * mt, b3 = t * t * t;
         GLPoint a1 = t1, a2 = t2;
@@ -153,9 +194,9 @@ double CBezierFitter::Error(const CArray<GLPoint>& points, int first, int last,
     double worst = 0.0;
     split = first + 1;
     for (int k = 1; k < last - first; ++k) {
-        const GLPoint c = Casteljau(m_Controls, u[static_cast<size_t>(k)]);
+        const Lanes c = Casteljau(m_Controls, u[static_cast<size_t>(k)]);
         const GLPoint& p = run[k];
-        const double d = (c.x - p.x) * (c.x - p.x) + (c.y - p.y) * (c.y - p.y);
+        const double d = (c[0] - p.x) * (c[0] - p.x) + (c[1] - p.y) * (c[1] - p.y);
         if (d >= worst) {
             worst = d;
             split = first + k;
@@ -174,6 +215,12 @@ void CBezierFitter::FitSpan(const CArray<GLPoint>& points, int first, int last, 
         int first, last;
         GLPoint t1, t2;
     };
+    // Every span's chord parameters add up the same point to point
+    // distances: they are measured once for the whole run.
+    m_Chords.assign(static_cast<size_t>(std::max(points.GetSize(), 0)), 0.0);
+    const GLPoint* run = points.GetData();
+    for (int k = std::max(first, 0) + 1; k <= last && k < points.GetSize(); ++k)
+        m_Chords[static_cast<size_t>(k)] = Distance2D(run[k], run[k - 1]);
     std::vector<Span> todo{{first, last, t1, t2}};
     while (!todo.empty()) {
         const Span sp = todo.back();
@@ -208,7 +255,8 @@ bool CBezierFitter::FitOne(const CArray<GLPoint>& points, int first, int last, c
     std::vector<double>& u = m_Params;
     u.assign(static_cast<size_t>(m), 0.0);
     const GLPoint* run = points.GetData() + first;
-    for (int k = 1; k < m; ++k) u[k] = u[k - 1] + Distance2D(run[k], run[k - 1]);
+    const double* chord = m_Chords.data() + first;
+    for (int k = 1; k < m; ++k) u[k] = u[k - 1] + chord[k];
     for (int k = 1; k < m; ++k) u[k] /= u[m - 1];
 
     auto accept = [&]() {

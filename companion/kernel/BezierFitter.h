@@ -36,4 +36,7 @@ private:
     void AppendLine(const GLPoint& a, const GLPoint& b);
 
     std::vector<double> m_Params;
+    // The plane distance from each point of the run FitSpan was given to the
+    // one before it (0 before its first).
+    std::vector<double> m_Chords;
 };

@@ -1,24 +1,98 @@
 #include "companion/kernel/SimplifyPoints.h"
 
-#include <cstddef>
+#include "companion/kernel/PointLanes.h"
 
 namespace {
 
-double SegmentDistance2(const GLPoint& p, const GLPoint& a, const GLPoint& b)
+// A span still to be measured; a negative first marks the kept point last,
+// to be written once its left side is done, so the input order holds.
+struct Span {
+    long first, last;
+};
+
+using zarn::Lanes;
+using zarn::XY;
+
+// The farthest point strictly inside the span from the segment between its
+// ends, when it lies farther than the tolerance (squared, s): -1 otherwise.
+// The segment's difference and squared length are taken once for the span,
+// and x and y go side by side.
+long Farthest(const GLPoint* points, long first, long last, double s)
 {
-    double nx = a.x, ny = a.y;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    if (dx != 0.0 || dy != 0.0) {
-        const double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy);
-        if (t > 1.0) {
-            nx = b.x;
-            ny = b.y;
-        } else if (t > 0.0) {
-            nx = a.x + t * dx;
-            ny = a.y + t * dy;
+    const Lanes a = XY(points[first]), b = XY(points[last]);
+    const Lanes d = b - a;
+    double largest = s;
+    long chosen = -1;
+    if (d[0] != 0.0 || d[1] != 0.0) {
+        const double len2 = d[0] * d[0] + d[1] * d[1];
+        for (long i = first + 1; i < last; ++i) {
+            const Lanes p = XY(points[i]);
+            const Lanes v = (p - a) * d;
+            const double t = (v[0] + v[1]) / len2;
+            Lanes n = a;
+            if (t > 1.0)
+                n = b;
+            else if (t > 0.0)
+                n = a + Lanes{t, t} * d;
+            const Lanes r = (p - n) * (p - n);
+            const double dist = r[0] + r[1];
+            if (dist > largest) {
+                largest = dist;
+                chosen = i;
+            }
+        }
+    } else {
+        for (long i = first + 1; i < last; ++i) {
+            const Lanes r = (XY(points[i]) - a) * (XY(points[i]) - a);
+            const double dist = r[0] + r[1];
+            if (dist > largest) {
+                largest = dist;
+                chosen = i;
+            }
         }
     }
-    return (p.x - nx) * (p.x - nx) + (p.y - ny) * (p.y - ny);
+    return chosen;
+}
+
+// An explicit stack in place of the two-sided recursion, which a long kept
+// run would drive as deep as its length. Each thread keeps its room, with
+// the top in a plain index; the room a rare deep split needed goes back. A
+// split goes on with its left side at once: it would be the next span taken
+// off the stack anyway.
+template <class Keep>
+void Thin(const GLPoint* points, size_t count, double tolerance, Keep keep)
+{
+    constexpr size_t kKeptRoom = 1 << 14;
+    const double s = tolerance * tolerance;
+    thread_local std::vector<Span> stack;
+    if (stack.size() < 64) stack.resize(64);
+    Span* base = stack.data();
+    size_t top = 0;
+    base[top++] = {0, static_cast<long>(count) - 1};
+    while (top > 0) {
+        Span sp = base[--top];
+        if (sp.first < 0) {
+            keep(points[sp.last]);
+            continue;
+        }
+        for (;;) {
+            const long chosen = Farthest(points, sp.first, sp.last, s);
+            if (chosen < 0) break;
+            if (top + 2 > stack.size()) {
+                stack.resize(2 * stack.size());
+                base = stack.data();
+            }
+            if (sp.last > chosen + 1) base[top++] = {chosen, sp.last};
+            base[top++] = {-1, chosen};
+            if (chosen <= sp.first + 1) break;
+            sp.last = chosen;
+        }
+    }
+    if (stack.size() > kKeptRoom) {
+        stack.clear();
+        stack.shrink_to_fit();
+    }
+    keep(points[count - 1]);
 }
 
 }  // namespace
@@ -27,38 +101,15 @@ double SegmentDistance2(const GLPoint& p, const GLPoint& a, const GLPoint& b)
 std::vector<GLPoint> SimplifyPoints(const std::vector<GLPoint>& points, double tolerance, bool)
 {
     if (points.size() <= 2) return points;
-    const double s = tolerance * tolerance;
     std::vector<GLPoint> out;
-    // An explicit stack in place of the two-sided recursion, which a long
-    // kept run would drive as deep as its length. A negative entry appends
-    // the kept point once its left side is done, so the input order holds.
-    struct Span {
-        long first, last;
-    };
-    std::vector<Span> stack{{0, static_cast<long>(points.size()) - 1}};
-    while (!stack.empty()) {
-        const Span sp = stack.back();
-        stack.pop_back();
-        if (sp.first < 0) {
-            out.push_back(points[static_cast<size_t>(sp.last)]);
-            continue;
-        }
-        double largest = s;
-        long chosen = -1;
-        for (long i = sp.first + 1; i < sp.last; ++i) {
-            const double d = SegmentDistance2(points[static_cast<size_t>(i)],
-                                              points[static_cast<size_t>(sp.first)],
-                                              points[static_cast<size_t>(sp.last)]);
-            if (d > largest) {
-                largest = d;
-                chosen = i;
-            }
-        }
-        if (chosen < 0) continue;
-        if (sp.last > chosen + 1) stack.push_back({chosen, sp.last});
-        stack.push_back({-1, chosen});
-        if (chosen > sp.first + 1) stack.push_back({sp.first, chosen});
-    }
-    out.push_back(points.back());
+    Thin(points.data(), points.size(), tolerance, [&out](const GLPoint& p) { out.push_back(p); });
     return out;
+}
+
+size_t SimplifyPointsInto(const GLPoint* points, size_t count, double tolerance, GLPoint* out)
+{
+    if (count <= 2) return 0;
+    size_t kept = 0;
+    Thin(points, count, tolerance, [out, &kept](const GLPoint& p) { out[kept++] = p; });
+    return kept;
 }

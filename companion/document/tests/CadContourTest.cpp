@@ -261,6 +261,21 @@ TEST(ZarnCadContour, AddObjectJoinsAtTheEndItMeets)
     GetPlumoServices().AutoBezier = nullptr;
 }
 
+TEST(ZarnCadContour, AppendedRunsFollowInOrder)
+{
+    VCadContour c;
+    c.AppendObject(NewLine(GLPoint(0, 0), GLPoint(1, 0)));
+    VCadObject* run[] = {NewLine(GLPoint(1, 0), GLPoint(2, 0)),
+                         NewLine(GLPoint(2, 0), GLPoint(2, 1)),
+                         NewLine(GLPoint(2, 1), GLPoint(0, 0))};
+    c.AppendObjects(run, 3);
+    c.AppendObjects(run, 0);
+    ASSERT_EQ(c.GetCount(), 4);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(c.GetObject(i + 1), run[i]);
+    ExpectOwned(c, "appended run");
+    EXPECT_TRUE(c.CheckContinuity());
+}
+
 TEST(ZarnCadContour, LengthsAndPointsAtAFraction)
 {
     VCadContour* c = Polygon({{0, 0}, {1, 0}, {1, 3}});

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "companion/document/CadContour.h"
 
@@ -80,6 +83,80 @@ TEST(ZarnCadObject, BoxesOfEveryKind)
     EXPECT_EQ(circle->GetPoint(0), GLPoint(4, 2, 0, 0));
 
     EXPECT_EQ(owner.box.min, GLPoint(-2, -1, 0, 0)) << "the contour's box covers them all";
+}
+
+// Bit for bit: a new line set at once and one clicked end by end, then both
+// rebuilt, against GLPoint's own distance, normalisation and box growth.
+TEST(ZarnCadObject, NewLinesMatchLinesBuiltEndByEnd)
+{
+    auto bits = [](const GLPoint& p) { return std::vector<double>{p.x, p.y, p.z, p.w}; };
+    auto same = [&bits](const GLPoint& p, const GLPoint& q) {
+        return std::memcmp(bits(p).data(), bits(q).data(), 4 * sizeof(double)) == 0;
+    };
+    const double tiny = 1e-8;
+    struct Case {
+        const char* what;
+        GLPoint a, b;
+    } cases[] = {
+        {"slanted", GLPoint(0.1, 0.7), GLPoint(-3.3, 2.9)},
+        {"with height and w", GLPoint(3, 1, 5, 0.25), GLPoint(1, 2, -0.5, -7)},
+        {"steps below the normalising floor", GLPoint(1, 1), GLPoint(1 + tiny, 1 - tiny)},
+        {"no length", GLPoint(4, -2), GLPoint(4, -2)},
+        {"beyond the box's start values", GLPoint(12000, -15000), GLPoint(20000, 9999.5)},
+        {"negative zeros", GLPoint(-0.0, 0.0, -0.0, -0.0), GLPoint(0.0, -1.0, 0.0, 0.0)},
+    };
+    for (const Case& c : cases) {
+        VCadContour owner;
+        auto* set = new VCadObject;
+        set->SetLine(c.a, c.b);
+        auto* clicked = new VCadObject;
+        clicked->Reset(VCadObject::line);
+        clicked->AddPoint(c.a);
+        clicked->AddPoint(c.b);
+        owner.AppendObject(set);
+        owner.AppendObject(clicked);
+        owner.Rebuild(true);
+
+        GLPoint unit = c.b - c.a;
+        unit.Normalize();
+        const double length = c.a.Distance2D(c.b);
+        GLBounds box;
+        zarn::Grow(box, GLPoint(c.a.x, c.a.y, 0, 0));
+        zarn::Grow(box, GLPoint(c.b.x, c.b.y, 0, 0));
+        const std::vector<RefNode> nodes = {
+            {c.a, nodeStart},
+            {c.b, nodeEnd},
+            {c.a + (length * 0.5) * unit, nodeMid},
+            {c.a + (length * 0.25) * unit, nodeQuarter},
+            {c.a + (length * 0.75) * unit, nodeQuarter},
+        };
+        for (const VCadObject* e : {set, clicked}) {
+            SCOPED_TRACE(std::string(c.what) + (e == set ? ", set" : ", clicked"));
+            EXPECT_EQ(e->kind, VCadObject::line);
+            EXPECT_TRUE(e->keep);
+            ASSERT_EQ(e->GetPointCount(), 2);
+            EXPECT_TRUE(same(e->GetPoint(0), c.a));
+            EXPECT_TRUE(same(e->GetPoint(1), c.b));
+            const double distance = c.a.Distance(c.b);
+            const double angle = std::atan2(c.b.y - c.a.y, c.b.x - c.a.x);
+            EXPECT_EQ(std::memcmp(&e->lineLength, &distance, sizeof distance), 0);
+            EXPECT_EQ(std::memcmp(&e->lineAngle, &angle, sizeof angle), 0);
+            EXPECT_TRUE(same(e->box.min, box.min));
+            EXPECT_TRUE(same(e->box.max, box.max));
+            ASSERT_EQ(e->nodes.size(), nodes.size());
+            for (size_t k = 0; k < nodes.size(); ++k) {
+                EXPECT_TRUE(same(e->nodes[k].point, nodes[k].point)) << "node " << k;
+                EXPECT_EQ(e->nodes[k].type, nodes[k].type) << "node " << k;
+            }
+        }
+    }
+    // A line set over points it has already takes the new ends after them.
+    VCadObject more;
+    more.SetLine(GLPoint(0, 0), GLPoint(1, 0));
+    more.SetLine(GLPoint(2, 0), GLPoint(3, 0));
+    ASSERT_EQ(more.GetPointCount(), 4);
+    EXPECT_EQ(more.GetLastPoint(), GLPoint(3, 0));
+    EXPECT_EQ(more.lineLength, 1.0) << "finished once, when the first two ends were in";
 }
 
 }  // namespace

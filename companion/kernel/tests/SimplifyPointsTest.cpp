@@ -84,7 +84,27 @@ TEST(ZarnSimplifyPoints, MatchesTheRecursiveSubdivision)
         Reference(run, 0, run.size() - 1, t * t, expected);
         expected.push_back(run.back());
         ASSERT_EQ(SimplifyPoints(run, t, round % 2 == 0), expected) << "round " << round;
+        // The same thinning into a buffer of its own, and over the run itself
+        // at its start and one past it, where the first point stays.
+        Points buffer(run.size());
+        const size_t kept = SimplifyPointsInto(run.data(), run.size(), t, buffer.data());
+        ASSERT_EQ(Points(buffer.begin(), buffer.begin() + static_cast<long>(kept)), expected)
+            << "round " << round;
+        for (long shift : {0, 1}) {
+            Points room = run;
+            const size_t n = SimplifyPointsInto(room.data(), room.size(), t, room.data() + shift);
+            ASSERT_EQ(Points(room.begin() + shift, room.begin() + shift + static_cast<long>(n)),
+                      expected)
+                << "round " << round << " shift " << shift;
+            if (shift == 1) {
+                EXPECT_EQ(room.front(), run.front()) << "round " << round;
+            }
+        }
     }
+    // A run too short to thin is left to the caller.
+    Points two{{0, 0}, {1, 1}};
+    EXPECT_EQ(SimplifyPointsInto(two.data(), two.size(), 0.1, two.data() + 1), 0u);
+    EXPECT_EQ(two, (Points{{0, 0}, {1, 1}}));
 }
 
 // Runs f on a thread whose stack is far too small for a recursion as deep as

@@ -19,7 +19,14 @@ std::vector<EndPointTreeNode::Level>::const_iterator EndPointTreeNode::FindLevel
 void EndPointTreeNode::AddChild(int level, EndPointTreeNode* node)
 {
     auto it = std::lower_bound(m_children.begin(), m_children.end(), level, Below);
-    if (it == m_children.end() || it->first != level) it = m_children.insert(it, {level, {}});
+    if (it == m_children.end() || it->first != level) {
+        // Most nodes that branch do so at more than one level.
+        if (m_children.empty()) {
+            m_children.reserve(2);
+            it = m_children.begin();
+        }
+        it = m_children.insert(it, {level, {}});
+    }
     it->second.push_back(node);
 }
 

@@ -8,7 +8,12 @@
 
 class EndPointTreeNode {
 public:
-    explicit EndPointTreeNode(const IndexEntry& e) : m_position(e), m_entries{e} {}
+    explicit EndPointTreeNode(const IndexEntry& e) : m_position(e)
+    {
+        // Room for a closed contour's end beside its start, in the one block.
+        m_entries.reserve(2);
+        m_entries.push_back(e);
+    }
 
     void AddChild(int level, EndPointTreeNode* node);
     void RemoveChild(int level, EndPointTreeNode* node);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <new>
 #include <set>
 
 namespace {
@@ -203,15 +205,38 @@ CEndPointTree::~CEndPointTree()
         work.pop_back();
         for (const auto& [level, children] : n->Levels())
             work.insert(work.end(), children.begin(), children.end());
-        delete n;
+        n->~EndPointTreeNode();
     }
+}
+
+EndPointTreeNode* CEndPointTree::NewNode(const IndexEntry& p)
+{
+    void* room;
+    if (!m_freeNodes.empty()) {
+        room = m_freeNodes.back();
+        m_freeNodes.pop_back();
+    } else {
+        if (m_blockUsed == m_blockSize) {
+            m_blockSize = m_blocks.empty() ? 32 : std::min<size_t>(2 * m_blockSize, 1024);
+            m_blocks.emplace_back(new Room[m_blockSize]);
+            m_blockUsed = 0;
+        }
+        room = &m_blocks.back()[m_blockUsed++];
+    }
+    return new (room) EndPointTreeNode(p);
+}
+
+void CEndPointTree::FreeNode(EndPointTreeNode* n)
+{
+    n->~EndPointTreeNode();
+    m_freeNodes.push_back(n);
 }
 
 void CEndPointTree::Insert(const IndexEntry& p)
 {
     if (m_noting && !(Plain(p.point.x) && Plain(p.point.y))) StopNoting();
     if (!m_root) {
-        m_root = new EndPointTreeNode(p);
+        m_root = NewNode(p);
         m_count = 1;
         NoteNode(m_root);
         return;
@@ -225,7 +250,7 @@ void CEndPointTree::Insert(const IndexEntry& p)
         // The second node always hangs at 240 and opens the levels around it.
         m_top = 241;
         m_bottom = 239;
-        auto* second = new EndPointTreeNode(p);
+        auto* second = NewNode(p);
         m_root->AddChild(240, second);
         m_count = 2;
         NoteNode(second);
@@ -358,7 +383,7 @@ bool CEndPointTree::InsertAt(const IndexEntry& p, double toRoot, int level)
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
         if (!it->best.second || it->best.first > it->s) continue;
         m_bottom = std::min(m_bottom, it->level - 1);
-        auto* node = new EndPointTreeNode(p);
+        auto* node = NewNode(p);
         it->best.second->AddChild(it->level, node);
         ++m_count;
         NoteNode(node);
@@ -444,7 +469,7 @@ void CEndPointTree::Remove(const IndexEntry& p)
             return;
         }
         if (m_count == 1) {
-            delete m_root;
+            FreeNode(m_root);
             m_root = nullptr;
             m_count = 0;
             return;
@@ -466,7 +491,7 @@ void CEndPointTree::Remove(const IndexEntry& p)
     m_lacking = nullptr;
     RemoveAt(p, sets, m_top, several);
     if (removingRoot && newRoot) {
-        delete m_root;
+        FreeNode(m_root);
         --m_count;
         m_root = newRoot;
     }
@@ -524,7 +549,7 @@ void CEndPointTree::RemoveAt(const IndexEntry& p, CoverSets& sets, int level, bo
     for (EndPointTreeNode* child : node->GetChildren(level - 1))
         Refile(child, node, p, sets, level - 1);
     if (parent) {
-        delete node;
+        FreeNode(node);
         --m_count;
     }
 }

@@ -75,6 +75,29 @@ int EndPointTreeNode::ChildLevelAtOrBelow(int level) const
     return INT_MIN;
 }
 
+void NodeEntries::push_back(const IndexEntry& e)
+{
+    if (!m_spilled) {
+        if (m_count < 2) {
+            m_here[m_count++] = e;
+            return;
+        }
+        m_more.assign(m_here, m_here + m_count);
+        m_spilled = true;
+    }
+    m_more.push_back(e);
+}
+
+void NodeEntries::erase(size_t i)
+{
+    if (m_spilled) {
+        m_more.erase(m_more.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+    for (; i + 1 < m_count; ++i) m_here[i] = m_here[i + 1];
+    --m_count;
+}
+
 void EndPointTreeNode::AddEntry(const IndexEntry& e)
 {
     if (!HasEntry(e)) m_entries.push_back(e);
@@ -82,8 +105,8 @@ void EndPointTreeNode::AddEntry(const IndexEntry& e)
 
 void EndPointTreeNode::RemoveEntry(const IndexEntry& e)
 {
-    auto it = std::find(m_entries.begin(), m_entries.end(), e);
-    if (it != m_entries.end()) m_entries.erase(it);
+    const IndexEntry* it = std::find(m_entries.begin(), m_entries.end(), e);
+    if (it != m_entries.end()) m_entries.erase(static_cast<size_t>(it - m_entries.begin()));
 }
 
 bool EndPointTreeNode::HasEntry(const IndexEntry& e) const

@@ -1,19 +1,36 @@
 #pragma once
 // A node of the end-point cover tree: every entry it holds lies at one
 // position, and its children are filed by the level they hang at.
+#include <cstddef>
 #include <utility>
 #include <vector>
 
 #include "companion/kernel/IndexEntry.h"
 
+// A node's entries in the order they came. A closed contour's start and end
+// share a position, so two are kept in place and only more go to the heap.
+class NodeEntries {
+public:
+    const IndexEntry* begin() const { return m_spilled ? m_more.data() : m_here; }
+    const IndexEntry* end() const { return begin() + size(); }
+    size_t size() const { return m_spilled ? m_more.size() : m_count; }
+    bool empty() const { return size() == 0; }
+    const IndexEntry& operator[](size_t i) const { return begin()[i]; }
+
+    void push_back(const IndexEntry& e);
+    // The entry at i goes; those after it move up.
+    void erase(size_t i);
+
+private:
+    IndexEntry m_here[2];
+    size_t m_count = 0;
+    bool m_spilled = false;
+    std::vector<IndexEntry> m_more;
+};
+
 class EndPointTreeNode {
 public:
-    explicit EndPointTreeNode(const IndexEntry& e) : m_position(e)
-    {
-        // Room for a closed contour's end beside its start, in the one block.
-        m_entries.reserve(2);
-        m_entries.push_back(e);
-    }
+    explicit EndPointTreeNode(const IndexEntry& e) : m_position(e) { m_entries.push_back(e); }
 
     void AddChild(int level, EndPointTreeNode* node);
     void RemoveChild(int level, EndPointTreeNode* node);
@@ -30,7 +47,7 @@ public:
     void RemoveEntry(const IndexEntry& e);
     bool HasEntry(const IndexEntry& e) const;
     bool IsSingle() const { return m_entries.size() == 1; }
-    const std::vector<IndexEntry>& Entries() const { return m_entries; }
+    const NodeEntries& Entries() const { return m_entries; }
     // The first entry's, kept beside the links: searches read it for every
     // node they pass, and all entries of a node share it.
     const IndexEntry& Position() const { return m_position; }
@@ -48,5 +65,5 @@ private:
     // By ascending level. A node hangs children at a few levels only, and a
     // search reads them for every node it passes: one block, not a map.
     std::vector<Level> m_children;
-    std::vector<IndexEntry> m_entries;
+    NodeEntries m_entries;
 };

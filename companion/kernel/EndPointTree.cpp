@@ -358,7 +358,7 @@ bool CEndPointTree::InsertAt(const IndexEntry& p, double toRoot, int level)
         int nextBusiest = INT_MIN;
         qj.clear();
         for (Member& q : qi) {
-            const std::vector<EndPointTreeNode*>* children = nullptr;
+            const ChildList* children = nullptr;
             if (q.next == level) {
                 children = &q.node->Levels()[q.slot].second;
                 q.next = LevelBelowSlot(q.node, q.slot);
@@ -419,7 +419,7 @@ std::vector<EndPointTreeNode*> CEndPointTree::NearestNodes(const IndexEntry& p,
         const size_t began = q.size();
         for (size_t i = 0; i < began; ++i) {
             if (q[i].next != level) continue;
-            const std::vector<EndPointTreeNode*>& children = q[i].node->Levels()[q[i].slot].second;
+            const ChildList& children = q[i].node->Levels()[q[i].slot].second;
             q[i].next = LevelBelowSlot(q[i].node, q[i].slot);
             for (EndPointTreeNode* c : children) {
                 if (c->Entries().empty()) continue;
@@ -507,7 +507,7 @@ void CEndPointTree::RemoveAt(const IndexEntry& p, CoverSets& sets, int level, bo
     Pair nearest{kFar, m_root};
     EndPointTreeNode* parent = nullptr;
     for (Member q : qi) {
-        const std::vector<EndPointTreeNode*>* children = nullptr;
+        const ChildList* children = nullptr;
         if (q.next == level) {
             children = &q.node->Levels()[q.slot].second;
             q.next = LevelBelowSlot(q.node, q.slot);

@@ -4,7 +4,7 @@
 #include <climits>
 
 namespace {
-bool Below(const std::pair<int, std::vector<EndPointTreeNode*>>& l, int level)
+bool Below(const EndPointTreeNode::Level& l, int level)
 {
     return l.first < level;
 }
@@ -34,14 +34,14 @@ void EndPointTreeNode::RemoveChild(int level, EndPointTreeNode* node)
 {
     auto it = std::lower_bound(m_children.begin(), m_children.end(), level, Below);
     if (it == m_children.end() || it->first != level) return;
-    std::vector<EndPointTreeNode*>& list = it->second;
+    ChildList& list = it->second;
     auto hit = std::find(list.begin(), list.end(), node);
     if (hit == list.end()) return;
     *hit = list.back();
     list.pop_back();
 }
 
-const std::vector<EndPointTreeNode*>* EndPointTreeNode::ChildrenAt(int level) const
+const ChildList* EndPointTreeNode::ChildrenAt(int level) const
 {
     auto it = FindLevel(level);
     return it == m_children.end() ? nullptr : &it->second;
@@ -50,7 +50,8 @@ const std::vector<EndPointTreeNode*>* EndPointTreeNode::ChildrenAt(int level) co
 std::vector<EndPointTreeNode*> EndPointTreeNode::GetChildren(int level) const
 {
     auto it = FindLevel(level);
-    return it == m_children.end() ? std::vector<EndPointTreeNode*>{} : it->second;
+    if (it == m_children.end()) return {};
+    return std::vector<EndPointTreeNode*>(it->second.begin(), it->second.end());
 }
 
 std::vector<EndPointTreeNode*> EndPointTreeNode::GetAllChildren() const
@@ -73,6 +74,28 @@ int EndPointTreeNode::ChildLevelAtOrBelow(int level) const
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
         if (it->first <= level && !it->second.empty()) return it->first;
     return INT_MIN;
+}
+
+void ChildList::push_back(EndPointTreeNode* n)
+{
+    if (m_count == 0) {
+        m_one = n;
+    } else {
+        if (m_count == 1) m_more.push_back(m_one);
+        m_more.push_back(n);
+    }
+    ++m_count;
+}
+
+void ChildList::pop_back()
+{
+    --m_count;
+    if (m_count == 1) {
+        m_one = m_more.front();
+        m_more.clear();
+    } else if (m_count > 1) {
+        m_more.pop_back();
+    }
 }
 
 void NodeEntries::push_back(const IndexEntry& e)

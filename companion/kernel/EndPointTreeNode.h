@@ -28,6 +28,29 @@ private:
     std::vector<IndexEntry> m_more;
 };
 
+class EndPointTreeNode;
+
+// The children a node hangs at one level. Most levels hold one child: it is
+// kept in place and only more go to the heap.
+class ChildList {
+public:
+    EndPointTreeNode* const* begin() const { return m_count > 1 ? m_more.data() : &m_one; }
+    EndPointTreeNode* const* end() const { return begin() + m_count; }
+    EndPointTreeNode** begin() { return m_count > 1 ? m_more.data() : &m_one; }
+    EndPointTreeNode** end() { return begin() + m_count; }
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    EndPointTreeNode* back() const { return end()[-1]; }
+
+    void push_back(EndPointTreeNode* n);
+    void pop_back();
+
+private:
+    size_t m_count = 0;
+    EndPointTreeNode* m_one = nullptr;        // the child while there is one only
+    std::vector<EndPointTreeNode*> m_more;  // every child while there are more
+};
+
 class EndPointTreeNode {
 public:
     explicit EndPointTreeNode(const IndexEntry& e) : m_position(e) { m_entries.push_back(e); }
@@ -37,7 +60,7 @@ public:
     std::vector<EndPointTreeNode*> GetChildren(int level) const;
     std::vector<EndPointTreeNode*> GetAllChildren() const;
     // The level's list without a copy, null when the level is absent.
-    const std::vector<EndPointTreeNode*>* ChildrenAt(int level) const;
+    const ChildList* ChildrenAt(int level) const;
     // The levels with a non-empty child list, highest first.
     std::vector<int> ChildLevelsDescending() const;
     // The highest level at or below the given one with children; INT_MIN when none.
@@ -53,7 +76,7 @@ public:
     const IndexEntry& Position() const { return m_position; }
     double Distance(const EndPointTreeNode& o) const { return Position().Distance(o.Position()); }
 
-    using Level = std::pair<int, std::vector<EndPointTreeNode*>>;
+    using Level = std::pair<int, ChildList>;
     // By ascending level, empty lists included: descents keep a slot into it
     // instead of looking their level up at every step.
     const std::vector<Level>& Levels() const { return m_children; }

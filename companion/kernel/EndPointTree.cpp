@@ -151,20 +151,32 @@ EndPointTreeNode* CEndPointTree::NotedAt(double x, double y) const
     }
 }
 
+void CEndPointTree::Renote(size_t size)
+{
+    std::vector<Noted> old(size, Noted{0.0, 0.0, nullptr});
+    old.swap(m_noted);
+    const size_t mask = m_noted.size() - 1;
+    for (const Noted& n : old) {
+        if (!n.node) continue;
+        size_t i = NotedSlot(n.x, n.y, mask);
+        while (m_noted[i].node) i = (i + 1) & mask;
+        m_noted[i] = n;
+    }
+}
+
+void CEndPointTree::Reserve(size_t entries)
+{
+    if (!m_noting) return;
+    // Each entry may open a position of its own.
+    size_t size = std::max<size_t>(64, m_noted.size());
+    while (size < 2 * (m_notedCount + entries)) size *= 2;
+    if (size > m_noted.size()) Renote(size);
+}
+
 void CEndPointTree::NoteNode(EndPointTreeNode* node)
 {
     if (!m_noting) return;
-    if (2 * (m_notedCount + 1) > m_noted.size()) {
-        std::vector<Noted> old(std::max<size_t>(64, 2 * m_noted.size()), Noted{0.0, 0.0, nullptr});
-        old.swap(m_noted);
-        const size_t mask = m_noted.size() - 1;
-        for (const Noted& n : old) {
-            if (!n.node) continue;
-            size_t i = NotedSlot(n.x, n.y, mask);
-            while (m_noted[i].node) i = (i + 1) & mask;
-            m_noted[i] = n;
-        }
-    }
+    if (2 * (m_notedCount + 1) > m_noted.size()) Renote(std::max<size_t>(64, 2 * m_noted.size()));
     const GLPoint& p = node->Position().point;
     const size_t mask = m_noted.size() - 1;
     size_t i = NotedSlot(p.x, p.y, mask);

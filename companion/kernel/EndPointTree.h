@@ -18,6 +18,9 @@ public:
     ~CEndPointTree();
 
     void Insert(const IndexEntry& p);
+    // Room for that many more entries to be inserted without the tree's
+    // tables growing on the way; the tree itself is the same either way.
+    void Reserve(size_t entries);
     void Remove(const IndexEntry& p);
     // Whole nodes, nearest first, until k entries are collected.
     std::vector<IndexEntry> FindNearest(const IndexEntry& query, unsigned int k) const;
@@ -79,6 +82,8 @@ private:
         EndPointTreeNode* node;  // null: free
     };
     void NoteNode(EndPointTreeNode* node);
+    // Files every noted position afresh into a table of that size.
+    void Renote(size_t size);
     void StopNoting();
     EndPointTreeNode* NotedAt(double x, double y) const;
     std::vector<Noted> m_noted;

@@ -310,7 +310,7 @@ inline CEndPointTree::Member CEndPointTree::Enter(double d, EndPointTreeNode* no
 // looked at): that one step is recorded. False when the descent ends on the way.
 // best (the first nearest) and busiest (the highest next level) are the cover
 // set's, gathered while it was built.
-bool CEndPointTree::FastForward(std::vector<Member>& qi, const Pair& best, int busiest,
+inline bool CEndPointTree::FastForward(std::vector<Member>& qi, const Pair& best, int busiest,
                                 std::vector<Step>& steps, int& level, double& s)
 {
     if (busiest >= level) return true;
@@ -379,10 +379,18 @@ bool CEndPointTree::InsertAt(const IndexEntry& p, double toRoot, int level)
             if (!children) continue;
             // A child's root is taken only when it joins: the cover test
             // is made on the square, with the same answer.
-            for (EndPointTreeNode* c : *children) {
-                const double square = Apart2(at, c->Position().point);
-                if (squared ? square > within : Root(square) > s) continue;
-                join(qj, Enter(Root(square), c, level - 1), nextBest, nextBusiest);
+            if (squared) {
+                for (EndPointTreeNode* c : *children) {
+                    const double square = Apart2(at, c->Position().point);
+                    if (square > within) continue;
+                    join(qj, Enter(Root(square), c, level - 1), nextBest, nextBusiest);
+                }
+            } else {
+                for (EndPointTreeNode* c : *children) {
+                    const double d = Root(Apart2(at, c->Position().point));
+                    if (d > s) continue;
+                    join(qj, Enter(d, c, level - 1), nextBest, nextBusiest);
+                }
             }
         }
         // Every member and child within s joined: the descent ends when none did.

@@ -86,10 +86,11 @@ inline double Within(double s)
 inline int LevelAtOrBelow(const EndPointTreeNode* n, int level, int& slot)
 {
     const auto& levels = n->Levels();
-    for (int i = static_cast<int>(levels.size()) - 1; i >= 0; --i) {
-        if (levels[i].first <= level && !levels[i].second.empty()) {
-            slot = i;
-            return levels[i].first;
+    for (auto it = levels.end(); it != levels.begin();) {
+        --it;
+        if (it->first <= level && !it->second.empty()) {
+            slot = static_cast<int>(it - levels.begin());
+            return it->first;
         }
     }
     slot = -1;
@@ -345,10 +346,11 @@ inline bool CEndPointTree::FastForward(std::vector<Member>& qi, const Pair& best
 bool CEndPointTree::InsertAt(const IndexEntry& p, double toRoot, int level)
 {
     std::vector<Step>& steps = m_steps;
-    std::vector<Member>& qi = m_qi;
-    std::vector<Member>& qj = m_qj;
+    // The two sets trade places from level to level by their pointers.
+    std::vector<Member>* qi = &m_qi;
+    std::vector<Member>* qj = &m_qj;
     steps.clear();
-    qi.clear();
+    qi->clear();
     // The cover set's first nearest member and highest next level, kept up
     // as members join it in order.
     Pair best{kFar, nullptr};
@@ -358,24 +360,24 @@ bool CEndPointTree::InsertAt(const IndexEntry& p, double toRoot, int level)
         if (m.d < nearest.first) nearest = {m.d, m.node};
         highest = std::max(highest, m.next);
     };
-    join(qi, Enter(toRoot, m_root, level), best, busiest);
+    join(*qi, Enter(toRoot, m_root, level), best, busiest);
     const GLPoint& at = p.point;
     // Halving is exact, so s is 2^level at every step without a libm call.
     for (double s = Separation(level);; --level, s *= 0.5) {
         // Most levels branch: the call is only made for those that do not.
-        if (busiest < level && !FastForward(qi, best, busiest, steps, level, s)) break;
+        if (busiest < level && !FastForward(*qi, best, busiest, steps, level, s)) break;
         const bool squared = level >= -kSquaredLevels && level <= kSquaredLevels;
         const double within = squared ? Within(s) : 0.0;
         Pair nextBest{kFar, nullptr};
         int nextBusiest = INT_MIN;
-        qj.clear();
-        for (Member& q : qi) {
+        qj->clear();
+        for (Member& q : *qi) {
             const ChildList* children = nullptr;
             if (q.next == level) {
                 children = &q.node->Levels()[q.slot].second;
                 q.next = LevelBelowSlot(q.node, q.slot);
             }
-            if (q.d <= s) join(qj, q, nextBest, nextBusiest);
+            if (q.d <= s) join(*qj, q, nextBest, nextBusiest);
             if (!children) continue;
             // A child's root is taken only when it joins: the cover test
             // is made on the square, with the same answer.
@@ -383,18 +385,18 @@ bool CEndPointTree::InsertAt(const IndexEntry& p, double toRoot, int level)
                 for (EndPointTreeNode* c : *children) {
                     const double square = Apart2(at, c->Position().point);
                     if (square > within) continue;
-                    join(qj, Enter(Root(square), c, level - 1), nextBest, nextBusiest);
+                    join(*qj, Enter(Root(square), c, level - 1), nextBest, nextBusiest);
                 }
             } else {
                 for (EndPointTreeNode* c : *children) {
                     const double d = Root(Apart2(at, c->Position().point));
                     if (d > s) continue;
-                    join(qj, Enter(d, c, level - 1), nextBest, nextBusiest);
+                    join(*qj, Enter(d, c, level - 1), nextBest, nextBusiest);
                 }
             }
         }
         // Every member and child within s joined: the descent ends when none did.
-        if (qj.empty() || level < kLowestLevel) break;
+        if (qj->empty() || level < kLowestLevel) break;
         steps.push_back({best, s, level});
         std::swap(qi, qj);
         best = nextBest;

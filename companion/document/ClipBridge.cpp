@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <utility>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "companion/document/CadContour.h"
 #include "companion/document/CadGroup.h"
@@ -35,6 +40,74 @@ ClipperLib::IntPoint Scaled(double x, double y)
     return ClipperLib::IntPoint(static_cast<ClipperLib::cInt>(x * CClipBridge::kScale),
                                 static_cast<ClipperLib::cInt>(y * CClipBridge::kScale));
 }
+
+// The angular step of a circle's flattening, by its radius.
+double CircleStep(double r)
+{
+    return std::clamp(kTwoPi * r / StepLength(), 0.01, 0.1);
+}
+
+// A scaled coordinate that truncates to a cInt as it is.
+bool InRange(double v)
+{
+    return v >= -0x1p63 && v < 0x1p63;
+}
+
+// Widens the box to [x0, x1] x [y0, y1], x0 <= x1 and y0 <= y1: the same
+// box PathBox::Of gives for the points that span it.
+void Include(PathBox& b, ClipperLib::cInt x0, ClipperLib::cInt x1, ClipperLib::cInt y0,
+             ClipperLib::cInt y1)
+{
+    if (b.IsEmpty()) {
+        b = PathBox{x0, y0, x1, y1};
+        return;
+    }
+    b.minX = std::min(b.minX, x0);
+    b.maxX = std::max(b.maxX, x1);
+    b.minY = std::min(b.minY, y0);
+    b.maxY = std::max(b.maxY, y1);
+}
+
+// A circle's points from its table of cosines and sines, each made as it is
+// read: a path takes them in one insertion.
+struct CirclePoints {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = ClipperLib::IntPoint;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const ClipperLib::IntPoint*;
+    using reference = ClipperLib::IntPoint;
+
+    const std::pair<double, double>* at;
+    double x, y, r;
+
+    ClipperLib::IntPoint operator*() const
+    {
+#ifdef __SSE2__
+        // Both coordinates at once, each lane rounding as Scaled's scalar
+        // steps would: the same bits.
+        const __m128d unit = _mm_loadu_pd(&at->first);
+        const __m128d p = _mm_mul_pd(
+            _mm_add_pd(_mm_set_pd(y, x), _mm_mul_pd(_mm_set1_pd(r), unit)),
+            _mm_set1_pd(CClipBridge::kScale));
+        return ClipperLib::IntPoint(_mm_cvttsd_si64(p), _mm_cvttsd_si64(_mm_unpackhi_pd(p, p)));
+#else
+        return Scaled(x + r * at->first, y + r * at->second);
+#endif
+    }
+    CirclePoints& operator++()
+    {
+        ++at;
+        return *this;
+    }
+    CirclePoints operator++(int)
+    {
+        CirclePoints was = *this;
+        ++at;
+        return was;
+    }
+    bool operator==(const CirclePoints& o) const { return at == o.at; }
+    bool operator!=(const CirclePoints& o) const { return at != o.at; }
+};
 
 // Room for more points, still doubling so that a contour of many curves
 // does not reallocate per curve.
@@ -81,28 +154,65 @@ void CClipBridge::FlattenBezier(VCadObject* e, ClipperLib::Path& path)
 const std::vector<std::pair<double, double>>& CClipBridge::UnitCircle(double step) const
 {
     // Compared by bits: a NaN step has its table too.
-    if (m_HasUnitCircle &&
-        std::bit_cast<std::uint64_t>(step) == std::bit_cast<std::uint64_t>(m_UnitStep))
-        return m_UnitCircle;
+    if (HasUnitCircle(step)) return m_UnitCircle;
     m_UnitCircle.clear();
     for (double a = 0.0; a <= kTwoPi; a += step)
         m_UnitCircle.emplace_back(std::cos(a), std::sin(a));
+    // The table always holds the angle 0.
+    size_t extremes[4] = {0, 0, 0, 0};
+    for (size_t i = 1; i < m_UnitCircle.size(); ++i) {
+        const auto& [cosine, sine] = m_UnitCircle[i];
+        if (cosine < m_UnitCircle[extremes[0]].first) extremes[0] = i;
+        if (cosine > m_UnitCircle[extremes[1]].first) extremes[1] = i;
+        if (sine < m_UnitCircle[extremes[2]].second) extremes[2] = i;
+        if (sine > m_UnitCircle[extremes[3]].second) extremes[3] = i;
+    }
+    for (int k = 0; k < 4; ++k) m_UnitExtremes[k] = extremes[k];
     m_UnitStep = step;
     m_HasUnitCircle = true;
     return m_UnitCircle;
 }
 
+bool CClipBridge::HasUnitCircle(double step) const
+{
+    return m_HasUnitCircle &&
+           std::bit_cast<std::uint64_t>(step) == std::bit_cast<std::uint64_t>(m_UnitStep);
+}
+
 void CClipBridge::FlattenCircle(const VCadObject* e, ClipperLib::Path& path) const
 {
     const GLPoint c = e->GetPoint(1);
-    const double r = e->GetPoint(0).Distance(c);
-    const double step = std::clamp(kTwoPi * r / StepLength(), 0.01, 0.1);
+    AppendCircle(c, e->GetPoint(0).Distance(c), path);
+}
+
+void CClipBridge::AppendCircle(const GLPoint& c, double r, ClipperLib::Path& path,
+                               PathBox* box) const
+{
     // Nearly every circle has the largest step: the angles, and so their
     // cosines and sines, are the same from one circle to the next.
-    const std::vector<std::pair<double, double>>& unit = UnitCircle(step);
+    const std::vector<std::pair<double, double>>& unit = UnitCircle(CircleStep(r));
     MakeRoom(path, unit.size());
-    for (const auto& [cosine, sine] : unit)
-        path.push_back(Scaled(c.x + r * cosine, c.y + r * sine));
+    // Made as they are copied in: no room check or zeroing per point.
+    const size_t from = path.size();
+    path.insert(path.end(), CirclePoints{unit.data(), c.x, c.y, r},
+                CirclePoints{unit.data() + unit.size(), c.x, c.y, r});
+    if (!box) return;
+    // For r >= 0 each step from a table value to a point (times r, plus the
+    // centre, times the scale) rounds monotonically, and so does truncation
+    // while in range: the extreme values give the extreme points.
+    const double x0 = c.x + r * unit[m_UnitExtremes[0]].first;
+    const double x1 = c.x + r * unit[m_UnitExtremes[1]].first;
+    const double y0 = c.y + r * unit[m_UnitExtremes[2]].second;
+    const double y1 = c.y + r * unit[m_UnitExtremes[3]].second;
+    if (r >= 0.0 && InRange(x0 * kScale) && InRange(x1 * kScale) && InRange(y0 * kScale) &&
+        InRange(y1 * kScale)) {
+        const ClipperLib::IntPoint low = Scaled(x0, y0);
+        const ClipperLib::IntPoint high = Scaled(x1, y1);
+        Include(*box, low.X, high.X, low.Y, high.Y);
+        return;
+    }
+    for (size_t i = from; i < path.size(); ++i)
+        Include(*box, path[i].X, path[i].X, path[i].Y, path[i].Y);
 }
 
 void CClipBridge::FlattenArc(const VCadObject* e, ClipperLib::Path& path) const
@@ -124,28 +234,62 @@ void CClipBridge::FlattenArc(const VCadObject* e, ClipperLib::Path& path) const
     }
 }
 
-void CClipBridge::FlattenElement(VCadObject* e)
+void CClipBridge::FlattenElement(VCadObject* e, ClipperLib::Path& path, PathBox& box)
 {
+    const size_t from = path.size();
     switch (e->kind) {
         case VCadObject::line: {
             const GLPoint a = e->GetFirstPoint();
             const GLPoint b = e->GetLastPoint();
-            currentPath.push_back(Scaled(a.x, a.y));
-            currentPath.push_back(Scaled(b.x, b.y));
-            break;
+            const ClipperLib::IntPoint pa = Scaled(a.x, a.y);
+            const ClipperLib::IntPoint pb = Scaled(b.x, b.y);
+            path.push_back(pa);
+            path.push_back(pb);
+            Include(box, std::min(pa.X, pb.X), std::max(pa.X, pb.X), std::min(pa.Y, pb.Y),
+                    std::max(pa.Y, pb.Y));
+            return;
+        }
+        case VCadObject::circle: {
+            const GLPoint c = e->GetPoint(1);
+            AppendCircle(c, e->GetPoint(0).Distance(c), path, &box);
+            return;
         }
         case VCadObject::bezier:
-            FlattenBezier(e, currentPath);
-            break;
-        case VCadObject::circle:
-            FlattenCircle(e, currentPath);
+            FlattenBezier(e, path);
             break;
         case VCadObject::arcKind:
-            FlattenArc(e, currentPath);
+            FlattenArc(e, path);
             break;
         default:
-            break;
+            return;
     }
+    for (size_t i = from; i < path.size(); ++i)
+        Include(box, path[i].X, path[i].X, path[i].Y, path[i].Y);
+}
+
+size_t CClipBridge::KnownPointCount(const VCadContour* c) const
+{
+    size_t n = 0;
+    for (int k = 0; k < c->GetCount(); ++k) {
+        const VCadObject* e = c->GetObject(k);
+        switch (e->kind) {
+            case VCadObject::line:
+                n += 2;
+                break;
+            case VCadObject::circle:
+                // Only by the table at hand: another step's would be made twice.
+                if (!HasUnitCircle(CircleStep(e->GetPoint(0).Distance(e->GetPoint(1)))))
+                    return kUnknownCount;
+                n += m_UnitCircle.size();
+                break;
+            case VCadObject::bezier:
+            case VCadObject::arcKind:
+                return kUnknownCount;
+            default:
+                break;
+        }
+    }
+    return n;
 }
 
 int CClipBridge::Convert(const std::vector<VCadContour*>& contours)
@@ -157,6 +301,8 @@ int CClipBridge::Convert(const std::vector<VCadContour*>& contours)
     if (contours.empty()) return 0;
 
     paths.reserve(contours.size());
+    // Each path's box, gathered while it is flattened.
+    std::vector<PathBox> boxes(contours.size());
     largestIndex = 0;
     double largest = contours[0]->box.Width() * contours[0]->box.Height();
     for (size_t i = 0; i < contours.size(); ++i) {
@@ -166,13 +312,22 @@ int CClipBridge::Convert(const std::vector<VCadContour*>& contours)
             largest = area;
             largestIndex = static_cast<int>(i);
         }
-        // Flattened into the one scratch path, whose room lasts from contour
-        // to contour, then copied out at its size: one allocation per path
-        // however its curves grew it.
-        currentPath.clear();
         const bool closed = c->IsClosed();
         const int count = c->GetCount();
-        MakeRoom(currentPath, 2 * static_cast<size_t>(count));
+        // Lines and circles of a known step give their number of points in
+        // advance: flattened straight into a path of that size. Other curves
+        // go into the one scratch path, whose room lasts from contour to
+        // contour, then are copied out at its size: one allocation per path
+        // however its curves grew it.
+        const size_t known = KnownPointCount(c);
+        ClipperLib::Path* path = &currentPath;
+        if (known != kUnknownCount) {
+            path = &paths.emplace_back();
+            path->reserve(known);
+        } else {
+            currentPath.clear();
+            MakeRoom(currentPath, 2 * static_cast<size_t>(count));
+        }
         // Only an element's kind and points are read: those are asked for a
         // few elements ahead, the points once their element has arrived.
         for (int k = 0; k < count; ++k) {
@@ -182,9 +337,9 @@ int CClipBridge::Convert(const std::vector<VCadContour*>& contours)
                 __builtin_prefetch(&far->kind);
             }
             if (k + 4 < count) __builtin_prefetch(c->GetObject(k + 4)->points.data());
-            FlattenElement(c->GetObject(k));
+            FlattenElement(c->GetObject(k), *path, boxes[i]);
         }
-        paths.emplace_back(currentPath.begin(), currentPath.end());
+        if (known == kUnknownCount) paths.emplace_back(currentPath.begin(), currentPath.end());
         closedFlags.push_back(closed);
     }
     currentPath.clear();
@@ -196,8 +351,6 @@ int CClipBridge::Convert(const std::vector<VCadContour*>& contours)
     // boxes hold a probe point are tested, in order, and a gap between them
     // stands for such a move.
     depths.assign(paths.size(), 0);
-    std::vector<PathBox> boxes(paths.size());
-    for (size_t i = 0; i < paths.size(); ++i) boxes[i] = PathBox::Of(paths[i]);
     const CPathBoxGrid grid(boxes);
     std::vector<int> near;
     for (size_t i = 0; i < paths.size(); ++i) {

@@ -11,6 +11,7 @@
 
 #include "companion/kernel/GLPoint.h"
 
+struct PathBox;
 class VCadContour;
 class VCadGroup;
 class VCadObject;
@@ -83,8 +84,14 @@ private:
     // The cosines and sines of a circle's angles at one step, as the
     // flattening loop steps through them; kept for the next circle.
     const std::vector<std::pair<double, double>>& UnitCircle(double step) const;
+    bool HasUnitCircle(double step) const;
+    // Appends the circle's points; with a box, widens it by them.
+    void AppendCircle(const GLPoint& centre, double radius, ClipperLib::Path& path,
+                      PathBox* box = nullptr) const;
 
     mutable std::vector<std::pair<double, double>> m_UnitCircle;
+    // Where the table's least and greatest cosine and sine lie.
+    mutable size_t m_UnitExtremes[4] = {0, 0, 0, 0};
     mutable double m_UnitStep = 0.0;
     mutable bool m_HasUnitCircle = false;
     // Result points handed to each fitting in turn, so that their room is
@@ -96,5 +103,10 @@ private:
                    ClipperLib::JoinType join, int openEnds);
     bool Intersection(ClipperLib::PolyTree& tree);
     int Convert(const std::vector<VCadContour*>& contours);
-    void FlattenElement(VCadObject* e);
+    // Appends the element's points to path and widens box by them.
+    void FlattenElement(VCadObject* e, ClipperLib::Path& path, PathBox& box);
+    static constexpr size_t kUnknownCount = static_cast<size_t>(-1);
+    // The number of points the contour flattens into when its elements tell
+    // it without being flattened, else kUnknownCount.
+    size_t KnownPointCount(const VCadContour* c) const;
 };

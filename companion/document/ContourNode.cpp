@@ -74,6 +74,8 @@ void CContourNode::RebuildAll()
 {
     Reset();
     if (!m_pDrawing) return;
+    // A start, an end and a box centre each.
+    if (!g_bBulkEdit) m_pTree->Reserve(3 * static_cast<size_t>(m_pDrawing->GetContourCount()));
     for (int i = 0; i < m_pDrawing->GetContourCount(); ++i) {
         VCadContour* c = m_pDrawing->GetContour(i);
         c->indexEntries.clear();

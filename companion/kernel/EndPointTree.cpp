@@ -6,6 +6,8 @@
 #include <cstring>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <new>
 #include <set>
 
 namespace {
@@ -84,10 +86,11 @@ inline double Within(double s)
 inline int LevelAtOrBelow(const EndPointTreeNode* n, int level, int& slot)
 {
     const auto& levels = n->Levels();
-    for (int i = static_cast<int>(levels.size()) - 1; i >= 0; --i) {
-        if (levels[i].first <= level && !levels[i].second.empty()) {
-            slot = i;
-            return levels[i].first;
+    for (auto it = levels.end(); it != levels.begin();) {
+        --it;
+        if (it->first <= level && !it->second.empty()) {
+            slot = static_cast<int>(it - levels.begin());
+            return it->first;
         }
     }
     slot = -1;
@@ -149,20 +152,32 @@ EndPointTreeNode* CEndPointTree::NotedAt(double x, double y) const
     }
 }
 
+void CEndPointTree::Renote(size_t size)
+{
+    std::vector<Noted> old(size, Noted{0.0, 0.0, nullptr});
+    old.swap(m_noted);
+    const size_t mask = m_noted.size() - 1;
+    for (const Noted& n : old) {
+        if (!n.node) continue;
+        size_t i = NotedSlot(n.x, n.y, mask);
+        while (m_noted[i].node) i = (i + 1) & mask;
+        m_noted[i] = n;
+    }
+}
+
+void CEndPointTree::Reserve(size_t entries)
+{
+    if (!m_noting) return;
+    // Each entry may open a position of its own.
+    size_t size = std::max<size_t>(64, m_noted.size());
+    while (size < 2 * (m_notedCount + entries)) size *= 2;
+    if (size > m_noted.size()) Renote(size);
+}
+
 void CEndPointTree::NoteNode(EndPointTreeNode* node)
 {
     if (!m_noting) return;
-    if (2 * (m_notedCount + 1) > m_noted.size()) {
-        std::vector<Noted> old(std::max<size_t>(64, 2 * m_noted.size()), Noted{0.0, 0.0, nullptr});
-        old.swap(m_noted);
-        const size_t mask = m_noted.size() - 1;
-        for (const Noted& n : old) {
-            if (!n.node) continue;
-            size_t i = NotedSlot(n.x, n.y, mask);
-            while (m_noted[i].node) i = (i + 1) & mask;
-            m_noted[i] = n;
-        }
-    }
+    if (2 * (m_notedCount + 1) > m_noted.size()) Renote(std::max<size_t>(64, 2 * m_noted.size()));
     const GLPoint& p = node->Position().point;
     const size_t mask = m_noted.size() - 1;
     size_t i = NotedSlot(p.x, p.y, mask);
@@ -203,15 +218,38 @@ CEndPointTree::~CEndPointTree()
         work.pop_back();
         for (const auto& [level, children] : n->Levels())
             work.insert(work.end(), children.begin(), children.end());
-        delete n;
+        n->~EndPointTreeNode();
     }
+}
+
+EndPointTreeNode* CEndPointTree::NewNode(const IndexEntry& p)
+{
+    void* room;
+    if (!m_freeNodes.empty()) {
+        room = m_freeNodes.back();
+        m_freeNodes.pop_back();
+    } else {
+        if (m_blockUsed == m_blockSize) {
+            m_blockSize = m_blocks.empty() ? 32 : std::min<size_t>(2 * m_blockSize, 1024);
+            m_blocks.emplace_back(new Room[m_blockSize]);
+            m_blockUsed = 0;
+        }
+        room = &m_blocks.back()[m_blockUsed++];
+    }
+    return new (room) EndPointTreeNode(p);
+}
+
+void CEndPointTree::FreeNode(EndPointTreeNode* n)
+{
+    n->~EndPointTreeNode();
+    m_freeNodes.push_back(n);
 }
 
 void CEndPointTree::Insert(const IndexEntry& p)
 {
     if (m_noting && !(Plain(p.point.x) && Plain(p.point.y))) StopNoting();
     if (!m_root) {
-        m_root = new EndPointTreeNode(p);
+        m_root = NewNode(p);
         m_count = 1;
         NoteNode(m_root);
         return;
@@ -225,7 +263,7 @@ void CEndPointTree::Insert(const IndexEntry& p)
         // The second node always hangs at 240 and opens the levels around it.
         m_top = 241;
         m_bottom = 239;
-        auto* second = new EndPointTreeNode(p);
+        auto* second = NewNode(p);
         m_root->AddChild(240, second);
         m_count = 2;
         NoteNode(second);
@@ -273,7 +311,7 @@ inline CEndPointTree::Member CEndPointTree::Enter(double d, EndPointTreeNode* no
 // looked at): that one step is recorded. False when the descent ends on the way.
 // best (the first nearest) and busiest (the highest next level) are the cover
 // set's, gathered while it was built.
-bool CEndPointTree::FastForward(std::vector<Member>& qi, const Pair& best, int busiest,
+inline bool CEndPointTree::FastForward(std::vector<Member>& qi, const Pair& best, int busiest,
                                 std::vector<Step>& steps, int& level, double& s)
 {
     if (busiest >= level) return true;
@@ -308,10 +346,11 @@ bool CEndPointTree::FastForward(std::vector<Member>& qi, const Pair& best, int b
 bool CEndPointTree::InsertAt(const IndexEntry& p, double toRoot, int level)
 {
     std::vector<Step>& steps = m_steps;
-    std::vector<Member>& qi = m_qi;
-    std::vector<Member>& qj = m_qj;
+    // The two sets trade places from level to level by their pointers.
+    std::vector<Member>* qi = &m_qi;
+    std::vector<Member>* qj = &m_qj;
     steps.clear();
-    qi.clear();
+    qi->clear();
     // The cover set's first nearest member and highest next level, kept up
     // as members join it in order.
     Pair best{kFar, nullptr};
@@ -321,35 +360,43 @@ bool CEndPointTree::InsertAt(const IndexEntry& p, double toRoot, int level)
         if (m.d < nearest.first) nearest = {m.d, m.node};
         highest = std::max(highest, m.next);
     };
-    join(qi, Enter(toRoot, m_root, level), best, busiest);
+    join(*qi, Enter(toRoot, m_root, level), best, busiest);
     const GLPoint& at = p.point;
     // Halving is exact, so s is 2^level at every step without a libm call.
     for (double s = Separation(level);; --level, s *= 0.5) {
         // Most levels branch: the call is only made for those that do not.
-        if (busiest < level && !FastForward(qi, best, busiest, steps, level, s)) break;
+        if (busiest < level && !FastForward(*qi, best, busiest, steps, level, s)) break;
         const bool squared = level >= -kSquaredLevels && level <= kSquaredLevels;
         const double within = squared ? Within(s) : 0.0;
         Pair nextBest{kFar, nullptr};
         int nextBusiest = INT_MIN;
-        qj.clear();
-        for (Member& q : qi) {
-            const std::vector<EndPointTreeNode*>* children = nullptr;
+        qj->clear();
+        for (Member& q : *qi) {
+            const ChildList* children = nullptr;
             if (q.next == level) {
                 children = &q.node->Levels()[q.slot].second;
                 q.next = LevelBelowSlot(q.node, q.slot);
             }
-            if (q.d <= s) join(qj, q, nextBest, nextBusiest);
+            if (q.d <= s) join(*qj, q, nextBest, nextBusiest);
             if (!children) continue;
             // A child's root is taken only when it joins: the cover test
             // is made on the square, with the same answer.
-            for (EndPointTreeNode* c : *children) {
-                const double square = Apart2(at, c->Position().point);
-                if (squared ? square > within : Root(square) > s) continue;
-                join(qj, Enter(Root(square), c, level - 1), nextBest, nextBusiest);
+            if (squared) {
+                for (EndPointTreeNode* c : *children) {
+                    const double square = Apart2(at, c->Position().point);
+                    if (square > within) continue;
+                    join(*qj, Enter(Root(square), c, level - 1), nextBest, nextBusiest);
+                }
+            } else {
+                for (EndPointTreeNode* c : *children) {
+                    const double d = Root(Apart2(at, c->Position().point));
+                    if (d > s) continue;
+                    join(*qj, Enter(d, c, level - 1), nextBest, nextBusiest);
+                }
             }
         }
         // Every member and child within s joined: the descent ends when none did.
-        if (qj.empty() || level < kLowestLevel) break;
+        if (qj->empty() || level < kLowestLevel) break;
         steps.push_back({best, s, level});
         std::swap(qi, qj);
         best = nextBest;
@@ -358,7 +405,7 @@ bool CEndPointTree::InsertAt(const IndexEntry& p, double toRoot, int level)
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
         if (!it->best.second || it->best.first > it->s) continue;
         m_bottom = std::min(m_bottom, it->level - 1);
-        auto* node = new EndPointTreeNode(p);
+        auto* node = NewNode(p);
         it->best.second->AddChild(it->level, node);
         ++m_count;
         NoteNode(node);
@@ -394,7 +441,7 @@ std::vector<EndPointTreeNode*> CEndPointTree::NearestNodes(const IndexEntry& p,
         const size_t began = q.size();
         for (size_t i = 0; i < began; ++i) {
             if (q[i].next != level) continue;
-            const std::vector<EndPointTreeNode*>& children = q[i].node->Levels()[q[i].slot].second;
+            const ChildList& children = q[i].node->Levels()[q[i].slot].second;
             q[i].next = LevelBelowSlot(q[i].node, q[i].slot);
             for (EndPointTreeNode* c : children) {
                 if (c->Entries().empty()) continue;
@@ -444,7 +491,7 @@ void CEndPointTree::Remove(const IndexEntry& p)
             return;
         }
         if (m_count == 1) {
-            delete m_root;
+            FreeNode(m_root);
             m_root = nullptr;
             m_count = 0;
             return;
@@ -466,7 +513,7 @@ void CEndPointTree::Remove(const IndexEntry& p)
     m_lacking = nullptr;
     RemoveAt(p, sets, m_top, several);
     if (removingRoot && newRoot) {
-        delete m_root;
+        FreeNode(m_root);
         --m_count;
         m_root = newRoot;
     }
@@ -482,7 +529,7 @@ void CEndPointTree::RemoveAt(const IndexEntry& p, CoverSets& sets, int level, bo
     Pair nearest{kFar, m_root};
     EndPointTreeNode* parent = nullptr;
     for (Member q : qi) {
-        const std::vector<EndPointTreeNode*>* children = nullptr;
+        const ChildList* children = nullptr;
         if (q.next == level) {
             children = &q.node->Levels()[q.slot].second;
             q.next = LevelBelowSlot(q.node, q.slot);
@@ -524,7 +571,7 @@ void CEndPointTree::RemoveAt(const IndexEntry& p, CoverSets& sets, int level, bo
     for (EndPointTreeNode* child : node->GetChildren(level - 1))
         Refile(child, node, p, sets, level - 1);
     if (parent) {
-        delete node;
+        FreeNode(node);
         --m_count;
     }
 }

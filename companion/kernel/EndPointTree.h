@@ -3,6 +3,7 @@
 // of a point in the drawing plane without looking at every contour. Level L
 // separates by 2^L; a node keeps every entry lying exactly at its position.
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,9 @@ public:
     ~CEndPointTree();
 
     void Insert(const IndexEntry& p);
+    // Room for that many more entries to be inserted without the tree's
+    // tables growing on the way; the tree itself is the same either way.
+    void Reserve(size_t entries);
     void Remove(const IndexEntry& p);
     // Whole nodes, nearest first, until k entries are collected.
     std::vector<IndexEntry> FindNearest(const IndexEntry& query, unsigned int k) const;
@@ -78,6 +82,8 @@ private:
         EndPointTreeNode* node;  // null: free
     };
     void NoteNode(EndPointTreeNode* node);
+    // Files every noted position afresh into a table of that size.
+    void Renote(size_t size);
     void StopNoting();
     EndPointTreeNode* NotedAt(double x, double y) const;
     std::vector<Noted> m_noted;
@@ -90,6 +96,17 @@ private:
     // The last node a removal found without the entry: nothing a removal
     // does changes that, and the levels above often meet it again.
     const EndPointTreeNode* m_lacking = nullptr;
+
+    // Nodes are made in blocks of the tree's own, a freed node's room going
+    // to the next one made: one allocation per block instead of per node.
+    struct Room {
+        alignas(EndPointTreeNode) unsigned char bytes[sizeof(EndPointTreeNode)];
+    };
+    EndPointTreeNode* NewNode(const IndexEntry& p);
+    void FreeNode(EndPointTreeNode* n);
+    std::vector<std::unique_ptr<Room[]>> m_blocks;
+    size_t m_blockSize = 0, m_blockUsed = 0;
+    std::vector<void*> m_freeNodes;
 
     EndPointTreeNode* m_root = nullptr;
     unsigned int m_count = 0;

@@ -4,7 +4,7 @@
 #include <climits>
 
 namespace {
-bool Below(const std::pair<int, std::vector<EndPointTreeNode*>>& l, int level)
+bool Below(const EndPointTreeNode::Level& l, int level)
 {
     return l.first < level;
 }
@@ -19,7 +19,14 @@ std::vector<EndPointTreeNode::Level>::const_iterator EndPointTreeNode::FindLevel
 void EndPointTreeNode::AddChild(int level, EndPointTreeNode* node)
 {
     auto it = std::lower_bound(m_children.begin(), m_children.end(), level, Below);
-    if (it == m_children.end() || it->first != level) it = m_children.insert(it, {level, {}});
+    if (it == m_children.end() || it->first != level) {
+        // Most nodes that branch do so at more than one level.
+        if (m_children.empty()) {
+            m_children.reserve(2);
+            it = m_children.begin();
+        }
+        it = m_children.insert(it, {level, {}});
+    }
     it->second.push_back(node);
 }
 
@@ -27,14 +34,14 @@ void EndPointTreeNode::RemoveChild(int level, EndPointTreeNode* node)
 {
     auto it = std::lower_bound(m_children.begin(), m_children.end(), level, Below);
     if (it == m_children.end() || it->first != level) return;
-    std::vector<EndPointTreeNode*>& list = it->second;
+    ChildList& list = it->second;
     auto hit = std::find(list.begin(), list.end(), node);
     if (hit == list.end()) return;
     *hit = list.back();
     list.pop_back();
 }
 
-const std::vector<EndPointTreeNode*>* EndPointTreeNode::ChildrenAt(int level) const
+const ChildList* EndPointTreeNode::ChildrenAt(int level) const
 {
     auto it = FindLevel(level);
     return it == m_children.end() ? nullptr : &it->second;
@@ -43,7 +50,8 @@ const std::vector<EndPointTreeNode*>* EndPointTreeNode::ChildrenAt(int level) co
 std::vector<EndPointTreeNode*> EndPointTreeNode::GetChildren(int level) const
 {
     auto it = FindLevel(level);
-    return it == m_children.end() ? std::vector<EndPointTreeNode*>{} : it->second;
+    if (it == m_children.end()) return {};
+    return std::vector<EndPointTreeNode*>(it->second.begin(), it->second.end());
 }
 
 std::vector<EndPointTreeNode*> EndPointTreeNode::GetAllChildren() const
@@ -68,6 +76,51 @@ int EndPointTreeNode::ChildLevelAtOrBelow(int level) const
     return INT_MIN;
 }
 
+void ChildList::push_back(EndPointTreeNode* n)
+{
+    if (m_count == 0) {
+        m_one = n;
+    } else {
+        if (m_count == 1) m_more.push_back(m_one);
+        m_more.push_back(n);
+    }
+    ++m_count;
+}
+
+void ChildList::pop_back()
+{
+    --m_count;
+    if (m_count == 1) {
+        m_one = m_more.front();
+        m_more.clear();
+    } else if (m_count > 1) {
+        m_more.pop_back();
+    }
+}
+
+void NodeEntries::push_back(const IndexEntry& e)
+{
+    if (!m_spilled) {
+        if (m_count < 2) {
+            m_here[m_count++] = e;
+            return;
+        }
+        m_more.assign(m_here, m_here + m_count);
+        m_spilled = true;
+    }
+    m_more.push_back(e);
+}
+
+void NodeEntries::erase(size_t i)
+{
+    if (m_spilled) {
+        m_more.erase(m_more.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+    for (; i + 1 < m_count; ++i) m_here[i] = m_here[i + 1];
+    --m_count;
+}
+
 void EndPointTreeNode::AddEntry(const IndexEntry& e)
 {
     if (!HasEntry(e)) m_entries.push_back(e);
@@ -75,8 +128,8 @@ void EndPointTreeNode::AddEntry(const IndexEntry& e)
 
 void EndPointTreeNode::RemoveEntry(const IndexEntry& e)
 {
-    auto it = std::find(m_entries.begin(), m_entries.end(), e);
-    if (it != m_entries.end()) m_entries.erase(it);
+    const IndexEntry* it = std::find(m_entries.begin(), m_entries.end(), e);
+    if (it != m_entries.end()) m_entries.erase(static_cast<size_t>(it - m_entries.begin()));
 }
 
 bool EndPointTreeNode::HasEntry(const IndexEntry& e) const

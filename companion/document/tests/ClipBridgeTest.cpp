@@ -210,6 +210,37 @@ TEST_F(ZarnClipBridge, NestingDepthsAndContainers)
     EXPECT_EQ(m_bridge.closedFlags, (std::vector<bool>{true, false}));
 }
 
+// A circle flattens straight into its own path when its step's table is at
+// hand, and through the scratch path otherwise: the same points and the same
+// box either way, so a contour starting just inside the circle's rightmost
+// point nests in it both times.
+TEST_F(ZarnClipBridge, CirclesGiveTheSamePathsWithOrWithoutTheirTable)
+{
+    auto circle = [this](double x, double y, double r) {
+        auto* e = new VCadObject;
+        e->SetCircle(GLPoint(x, y), r);
+        VCadContour* c = Keep(Single(e));
+        c->Rebuild(false);
+        return c;
+    };
+    VCadContour* tiny = circle(40.0, 3.0, 0.001);  // a step of its own
+    VCadContour* big = circle(2.0, 3.0, 10.0);
+    VCadContour* inside = Keep(Square(11.99, 2.999, 0.001));
+
+    ASSERT_EQ(m_bridge.ContoursToPaths({tiny, big, inside}), 3);  // big finds tiny's table
+    const ClipperLib::Paths scratch = m_bridge.paths;
+    EXPECT_EQ(m_bridge.depths, (std::vector<int>{0, 0, 1}));
+    ASSERT_EQ(m_bridge.ContoursToPaths({big, inside}), 2);  // now big's own
+    EXPECT_EQ(m_bridge.paths[0], scratch[1]);
+    EXPECT_EQ(m_bridge.paths[1], scratch[2]);
+    EXPECT_EQ(m_bridge.depths, (std::vector<int>{0, 1}));
+    EXPECT_EQ(inside->container, big);
+
+    ClipperLib::cInt right = scratch[1][0].X;
+    for (const ClipperLib::IntPoint& p : scratch[1]) right = std::max(right, p.X);
+    EXPECT_EQ(right, CClipBridge::ToIntPoint(GLPoint(12.0, 3.0)).X);
+}
+
 TEST_F(ZarnClipBridge, OnlySelectionConversionResetsContainers)
 {
     VCadContour* outer = Keep(Square(0.0, 0.0, 30.0));

@@ -253,16 +253,21 @@ TEST(ZarnEndPointTree, FilingWithoutSearchBuildsTheSameTree)
         CEndPointTree noting(9999999.0, {placeholder});
         CEndPointTree searching(9999999.0, {placeholder});
         searching.Remove(At(12345, 678));
+        // Room made half way for the rest: what is filed moves to the new table.
+        CEndPointTree reserved(9999999.0, {placeholder});
         for (int i = 0; i < c.count; ++i) {
             const GLPoint p = c.at(i);
             const IndexEntry e = At(p.x, p.y, i % 3, 1 + i / 3);
             noting.Insert(e);
             searching.Insert(e);
+            if (i == c.count / 2) reserved.Reserve(static_cast<size_t>(c.count - i));
+            reserved.Insert(e);
         }
         // Pinned as the trees came out while every filing searched from the
         // top level down, one level at a time.
         EXPECT_EQ(Shape(noting), c.shape) << c.what;
         EXPECT_EQ(Shape(searching), c.shape) << c.what;
+        EXPECT_EQ(Shape(reserved), c.shape) << c.what;
         ExpectCovered(noting, c.what);
     }
 }

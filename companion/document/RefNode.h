@@ -48,23 +48,21 @@ struct RefNode {
 // reading), contourIndex +4, elementIndex +8, point +16, partIndex +48, type +52,
 // distance +56, onElement +64, spareFlag1 +65, spareFlag2 +66; the padding is 0.
 constexpr std::size_t kRefNodeRecordSize = 72;
-// Inline: a snapshot packs every node of every element.
+// Inline: a snapshot packs every node of every element. The fields go out
+// in 8-byte words, each with the padding beside it (little-endian, as the
+// stream is).
 inline void PackRefNode(const RefNode& node, unsigned char* record)
 {
     const auto put = [record](std::size_t at, auto v) { std::memcpy(record + at, &v, sizeof v); };
-    std::memset(record, 0, kRefNodeRecordSize);
-    put(4, static_cast<std::int32_t>(node.contourIndex));
-    put(8, static_cast<std::int32_t>(node.elementIndex));
-    put(16, node.point.x);
-    put(24, node.point.y);
-    put(32, node.point.z);
-    put(40, node.point.w);
-    put(48, static_cast<std::int32_t>(node.partIndex));
-    put(52, static_cast<std::int32_t>(node.type));
+    const auto word = [](int v) { return std::uint64_t{static_cast<std::uint32_t>(v)}; };
+    static_assert(sizeof node.point == 32 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+    put(0, word(node.contourIndex) << 32);
+    put(8, word(node.elementIndex));
+    std::memcpy(record + 16, &node.point, sizeof node.point);
+    put(48, word(node.partIndex) | word(node.type) << 32);
     put(56, node.distance);
-    record[64] = node.onElement ? 1 : 0;
-    record[65] = node.spareFlag1 ? 1 : 0;
-    record[66] = node.spareFlag2 ? 1 : 0;
+    put(64, std::uint64_t{node.onElement} | std::uint64_t{node.spareFlag1} << 8 |
+                std::uint64_t{node.spareFlag2} << 16);
 }
 // The element stays null: the slot's value is no pointer of this process.
 RefNode UnpackRefNode(const unsigned char* record);

@@ -18,16 +18,14 @@ bool Near(const GLPoint& a, const GLPoint& b)
     return a.IsNear(b, kJoinTolerance);
 }
 
-// A list's whole block (up to a few lines) and the header after it, which
-// freeing the block reads.
+// The lines a list's items lie in, up to a few: a pass that reads the
+// elements reads their lists.
 template <class List>
-void PrefetchBlock(const List& v)
+void PrefetchItems(const List& v)
 {
-    if (v.capacity() == 0) return;
     const char* p = reinterpret_cast<const char*>(v.data());
-    const char* end = reinterpret_cast<const char*>(v.data() + v.capacity());
+    const char* end = reinterpret_cast<const char*>(v.data() + v.size());
     for (int line = 0; line < 8 && p < end; ++line, p += 64) __builtin_prefetch(p);
-    __builtin_prefetch(end);
 }
 
 GLPoint OnCircle(const GLPoint& c, double r, double a)
@@ -197,20 +195,42 @@ void VCadContour::RemoveObject(VCadObject* e)
     elements.RemoveAt(k);
 }
 
-void VCadContour::PrefetchAhead(int i) const
+namespace {
+// Elements are asked for this many places ahead, their lists half as far.
+constexpr int kPrefetchAhead = 8;
+}  // namespace
+
+void VCadContour::PrefetchToRead(int i) const
 {
     // The element itself further on, so that its lists are known by the time
     // they are asked for.
-    constexpr int kAhead = 4;
-    if (i + 2 * kAhead < elements.GetSize()) {
-        const char* far = reinterpret_cast<const char*>(elements[i + 2 * kAhead]);
+    const int n = elements.GetSize();
+    if (i + kPrefetchAhead < n) {
+        const char* far = reinterpret_cast<const char*>(elements[i + kPrefetchAhead]);
         for (size_t at = 0; at < sizeof(VCadObject); at += 64) __builtin_prefetch(far + at);
     }
-    if (i + kAhead < elements.GetSize()) {
-        const VCadObject* near = elements[i + kAhead];
-        PrefetchBlock(near->points);
-        PrefetchBlock(near->nodes);
-        PrefetchBlock(near->segmentBoxes);
+    if (i + kPrefetchAhead / 2 < n) {
+        const VCadObject* near = elements[i + kPrefetchAhead / 2];
+        PrefetchItems(near->points);
+        PrefetchItems(near->nodes);
+        PrefetchItems(near->segmentBoxes);
+    }
+}
+
+void VCadContour::PrefetchToDrop(int i) const
+{
+    // Dropping an element touches lines all over its record but of each
+    // list only the first, where the freed block is linked into its pool.
+    const int n = elements.GetSize();
+    if (i + kPrefetchAhead < n) {
+        const char* far = reinterpret_cast<const char*>(elements[i + kPrefetchAhead]);
+        for (size_t at = 0; at < sizeof(VCadObject); at += 64) __builtin_prefetch(far + at, 1);
+    }
+    if (i + kPrefetchAhead / 2 < n) {
+        const VCadObject* near = elements[i + kPrefetchAhead / 2];
+        __builtin_prefetch(near->points.data(), 1);
+        __builtin_prefetch(near->nodes.data(), 1);
+        __builtin_prefetch(near->segmentBoxes.data(), 1);
     }
 }
 
@@ -222,7 +242,7 @@ void VCadContour::DeleteObjects(bool bulk)
     if (bulk) g_bBulkEdit = 1;
     for (int i = 0; i < elements.GetSize(); ++i) {
         VCadObject* e = elements[i];
-        PrefetchAhead(i);
+        PrefetchToDrop(i);
         if (!bulk && drawing) drawing->m_Intersector.RemoveObject(e);
         delete e;
     }

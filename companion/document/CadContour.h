@@ -105,9 +105,10 @@ public:
     int AddBezierOutline(VCadObject* e);
 
     // Passes over every element of a large contour wait on memory long out of
-    // the cache: called for element i, asks for the elements a few places on
-    // and their lists.
-    void PrefetchAhead(int i) const;
+    // the cache: called for element i, ask for the elements a few places on
+    // and what of their lists the pass reads, or what dropping them touches.
+    void PrefetchToRead(int i) const;
+    void PrefetchToDrop(int i) const;
 
     CArray<VCadObject*> elements;
     bool destroying = false;

@@ -20,7 +20,7 @@ void VCadContour::Serialize(CArchive& ar)
         ar << layer << GetCount();
         for (int j = 0; j < GetCount(); ++j) {
             VCadObject* e = elements[j];
-            PrefetchAhead(j);
+            PrefetchToRead(j);
             if (e->owner != this) e->owner = this;
             if (e->elementIndex != j) e->elementIndex = j;
             if (e->contourIndex != index) e->contourIndex = index;

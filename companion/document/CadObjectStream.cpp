@@ -36,7 +36,8 @@ bool HasPointsForKind(int kind, size_t n)
 // One element's record gathered before it goes to the archive, in the bytes
 // the archive's own operators write (little-endian, ints as 32 bits): a
 // snapshot of a large drawing made a dozen small archive writes per element.
-// The blocks are packed in place, the record's size known up front.
+// The blocks are packed in place, the record's size known up front: into the
+// file's own buffer when it has the room, else here.
 class CRecordBytes {
 public:
     // Room for a record of size bytes; a record left behind by a write that
@@ -54,6 +55,12 @@ private:
     size_t m_Used = 0;
 };
 
+CRecordBytes& SpareRecord()
+{
+    thread_local CRecordBytes rec;
+    return rec;
+}
+
 BYTE* PutInt(BYTE* at, int v)
 {
     zarn::PutAt<std::int32_t>(at, 0, v);
@@ -68,12 +75,12 @@ void VCadObject::Serialize(CArchive& ar)
     BYTE block[kSolidInfoBytes];
     if (ar.IsStoring()) {
         static_assert(sizeof(kind) == 4 && sizeof(contourIndex) == 4 && sizeof(elementIndex) == 4);
-        thread_local CRecordBytes rec;
         const size_t size = 3 * 4 + nodes.size() * kRefNodeRecordSize + kBoundsBytes + 4 +
                             segmentBoxes.size() * kBoundsBytes + kLineDataBytes + 4 +
                             points.size() * kElementPointBytes + kArcDataBytes + 4 +
                             dbIds.size() * 4 + 4 + extraInts.size() * 4 + 2 * 4;
-        BYTE* const start = rec.Begin(size);
+        BYTE* const direct = ar.Reserve(static_cast<UINT>(size));
+        BYTE* const start = direct ? direct : SpareRecord().Begin(size);
         BYTE* at = PutInt(start, kStreamVersion);
         at = PutInt(at, kind);
         at = PutInt(at, static_cast<int>(nodes.size()));
@@ -104,7 +111,7 @@ void VCadObject::Serialize(CArchive& ar)
         at = PutInt(at, contourIndex);
         at = PutInt(at, elementIndex);
         assert(static_cast<size_t>(at - start) == size);
-        rec.WriteTo(ar);
+        if (!direct) SpareRecord().WriteTo(ar);
         return;
     }
 

@@ -36,6 +36,11 @@ Table& TheTable()
     static Table* table = new Table;
     return *table;
 }
+
+[[gnu::noinline]] void PushGrowing(std::vector<std::uint32_t>& v, std::uint32_t value)
+{
+    v.push_back(value);
+}
 }  // namespace
 
 ElementHandle ElementTable::Acquire(VCadObject* element)
@@ -65,7 +70,12 @@ void ElementTable::Release(ElementHandle handle)
     s.element = nullptr;
     // Generation 0 is skipped so that no handle is ever 0.
     if (++s.generation == 0) s.generation = 1;
-    t.freeSlots.push_back(slot);
+    // Grown out of line: a large drop comes here for every element, and the
+    // growing path inline made each call save and restore registers.
+    if (t.freeSlots.size() == t.freeSlots.capacity()) [[unlikely]]
+        PushGrowing(t.freeSlots, slot);
+    else
+        t.freeSlots.push_back(slot);
 }
 
 VCadObject* ElementTable::Find(ElementHandle handle)
@@ -186,15 +196,22 @@ constexpr std::size_t kListStep = 16;
 constexpr std::size_t kLargestPooledList = 512;
 constexpr std::size_t kListSlabBytes = 16384;
 
+BlockPool* g_ListPools[kLargestPooledList / kListStep + 1] = {};
+
+// Made on first use, out of line: inline, it made every list's allocation
+// and release save and restore registers.
+[[gnu::noinline]] BlockPool* MakeListPool(std::size_t c)
+{
+    const std::size_t size = c * kListStep;
+    g_ListPools[c] = new BlockPool(size, std::max<std::size_t>(kListSlabBytes / size, 16));
+    return g_ListPools[c];
+}
+
 BlockPool* ListPool(std::size_t bytes)
 {
-    static BlockPool* pools[kLargestPooledList / kListStep + 1] = {};
     const std::size_t c = (bytes + kListStep - 1) / kListStep;
-    if (!pools[c]) {
-        const std::size_t size = c * kListStep;
-        pools[c] = new BlockPool(size, std::max<std::size_t>(kListSlabBytes / size, 16));
-    }
-    return pools[c];
+    BlockPool* pool = g_ListPools[c];
+    return pool ? pool : MakeListPool(c);
 }
 }  // namespace
 

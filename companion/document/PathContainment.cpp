@@ -163,8 +163,26 @@ CPointInPath::CPointInPath(const Path& path, const PathBox& box) : m_Path(path)
 {
     const size_t n = path.size();
     if (n < 3) return;
+    const auto next = [&](size_t i) { return i + 1 == n ? 0 : i + 1; };
+    // An edge from a point back to the same point crosses no line, and it
+    // meets the border only at that point, where the edge coming into the
+    // point ends as well: it is left out (a flattened chain of lines repeats
+    // every joint) unless every edge is one.
+    std::vector<unsigned> kept;
+    kept.reserve(n);
+    double rise = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const IntPoint& a = path[i];
+        const IntPoint& b = path[next(i)];
+        if (a == b) continue;
+        kept.push_back(static_cast<unsigned>(i));
+        rise += std::fabs(static_cast<double>(b.Y - a.Y));
+    }
+    if (kept.empty())
+        for (size_t i = 0; i < n; ++i) kept.push_back(static_cast<unsigned>(i));
+    const size_t m = kept.size();
     m_MinY = box.minY;
-    size_t bands = std::max<size_t>(1, n);
+    size_t bands = std::max<size_t>(1, m);
     const double height = static_cast<double>(box.maxY) - static_cast<double>(box.minY) + 1.0;
     m_BandH = std::max(1.0, height / static_cast<double>(bands));
     if (height < kExactHeight) {
@@ -173,14 +191,11 @@ CPointInPath::CPointInPath(const Path& path, const PathBox& box) : m_Path(path)
         // to build and still short to search. Every y of the path still
         // falls in a band that lists each edge reaching it, so the answers
         // stay the library's.
-        double rise = 0.0;
-        for (size_t i = 0; i + 1 < n; ++i)
-            rise += std::fabs(static_cast<double>(path[i + 1].Y - path[i].Y));
-        rise += std::fabs(static_cast<double>(path[0].Y - path[n - 1].Y));
-        const double tall = rise / (kEdgeBandRatio * static_cast<double>(n));
+        const double tall = rise / (kEdgeBandRatio * static_cast<double>(m));
         if (tall > m_BandH) {
             m_BandH = tall;
-            const double top = (static_cast<double>(box.maxY) - static_cast<double>(m_MinY)) / m_BandH;
+            const double top =
+                (static_cast<double>(box.maxY) - static_cast<double>(m_MinY)) / m_BandH;
             bands = std::min(bands, static_cast<size_t>(top) + 1);
         }
     }
@@ -195,21 +210,21 @@ CPointInPath::CPointInPath(const Path& path, const PathBox& box) : m_Path(path)
     // Sized by resize: for the sized constructor GCC 12 warns of an
     // allocation past any object's size that cannot happen.
     std::vector<std::pair<unsigned, unsigned>> spans;
-    spans.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const IntPoint& a = path[i];
-        const IntPoint& b = path[i + 1 == n ? 0 : i + 1];
+    spans.resize(m);
+    for (size_t e = 0; e < m; ++e) {
+        const IntPoint& a = path[kept[e]];
+        const IntPoint& b = path[next(kept[e])];
         const size_t b0 = band(std::min(a.Y, b.Y)), b1 = band(std::max(a.Y, b.Y));
-        spans[i] = {static_cast<unsigned>(b0), static_cast<unsigned>(b1)};
+        spans[e] = {static_cast<unsigned>(b0), static_cast<unsigned>(b1)};
         for (size_t k = b0; k <= b1; ++k) ++m_Starts[k];
     }
     // Each band's end, and at last the number of entries.
     for (size_t k = 1; k < bands; ++k) m_Starts[k] += m_Starts[k - 1];
     m_Starts[bands] = m_Starts[bands - 1];
     m_Edges.resize(m_Starts[bands]);
-    for (size_t i = n; i > 0; --i)
-        for (unsigned k = spans[i - 1].first; k <= spans[i - 1].second; ++k)
-            m_Edges[--m_Starts[k]] = static_cast<unsigned>(i - 1);
+    for (size_t e = m; e > 0; --e)
+        for (unsigned k = spans[e - 1].first; k <= spans[e - 1].second; ++k)
+            m_Edges[--m_Starts[k]] = kept[e - 1];
 }
 
 int CPointInPath::Test(const IntPoint& pt) const

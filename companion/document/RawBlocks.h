@@ -42,13 +42,23 @@ inline bool GetFlag(const BYTE* block, size_t offset)
 }
 
 constexpr size_t kPointBytes = 32;
-// The packers are inline: a snapshot runs them for every element.
+// A point is its four doubles in order, as the stream lays them out: one
+// copy. The packers are inline: a snapshot runs them for every element.
+static_assert(sizeof(GLPoint) == kPointBytes && std::is_trivially_copyable_v<GLPoint>);
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the stream is little-endian");
 inline void PutPoint(BYTE* block, size_t offset, const GLPoint& p)
 {
-    PutAt(block, offset, p.x);
-    PutAt(block, offset + 8, p.y);
-    PutAt(block, offset + 16, p.z);
-    PutAt(block, offset + 24, p.w);
+    std::memcpy(block + offset, &p, kPointBytes);
+}
+// A 32-bit int and the 4 bytes of padding after it, as one store.
+inline void PutIntPadded(BYTE* block, size_t offset, std::int32_t v)
+{
+    PutAt<std::uint64_t>(block, offset, static_cast<std::uint32_t>(v));
+}
+// A flag and the 7 bytes of padding after it.
+inline void PutFlagPadded(BYTE* block, size_t offset, bool v)
+{
+    PutAt<std::uint64_t>(block, offset, v ? 1 : 0);
 }
 
 GLPoint GetPoint(const BYTE* block, size_t offset);
@@ -62,9 +72,8 @@ constexpr size_t kSolidInfoBytes = GroupSolidInfo::kRecordBytes;
 
 inline void PackElementPoint(const ElementPoint& p, BYTE* out)
 {
-    std::memset(out, 0, kElementPointBytes);
     PutPoint(out, 0, p.point);
-    PutFlag(out, 32, p.flag);
+    PutFlagPadded(out, 32, p.flag);
 }
 
 ElementPoint UnpackElementPoint(const BYTE* in);
@@ -78,8 +87,7 @@ GLBounds UnpackBounds(const BYTE* in);
 // An element's layer, line length and line angle.
 inline void PackLineData(const VCadObject& e, BYTE* out)
 {
-    std::memset(out, 0, kLineDataBytes);
-    PutAt<std::int32_t>(out, 0, e.layer);
+    PutIntPadded(out, 0, e.layer);
     PutAt(out, 8, e.lineLength);
     PutAt(out, 16, e.lineAngle);
 }
@@ -87,13 +95,12 @@ inline void PackLineData(const VCadObject& e, BYTE* out)
 void UnpackLineData(const BYTE* in, VCadObject& e);
 inline void PackArcData(const ArcData& a, BYTE* out)
 {
-    std::memset(out, 0, kArcDataBytes);
-    PutAt<std::int32_t>(out, 0, a.valid);
+    PutIntPadded(out, 0, a.valid);
     PutAt(out, 8, a.sweep);
     PutPoint(out, 16, a.centre);
-    PutFlag(out, 48, a.ccw);
+    PutFlagPadded(out, 48, a.ccw);
     PutAt(out, 56, a.radius);
-    PutAt<std::int32_t>(out, 64, a.changedIndex);
+    PutIntPadded(out, 64, a.changedIndex);
 }
 
 ArcData UnpackArcData(const BYTE* in);

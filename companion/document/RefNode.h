@@ -48,23 +48,28 @@ struct RefNode {
 // reading), contourIndex +4, elementIndex +8, point +16, partIndex +48, type +52,
 // distance +56, onElement +64, spareFlag1 +65, spareFlag2 +66; the padding is 0.
 constexpr std::size_t kRefNodeRecordSize = 72;
-// Inline: a snapshot packs every node of every element.
+// Inline: a snapshot packs every node of every element. From the point to
+// the flags the record lies in memory as in the stream and goes as copies;
+// the indices go out in 8-byte words with the padding beside them
+// (little-endian, as the stream is).
 inline void PackRefNode(const RefNode& node, unsigned char* record)
 {
     const auto put = [record](std::size_t at, auto v) { std::memcpy(record + at, &v, sizeof v); };
-    std::memset(record, 0, kRefNodeRecordSize);
-    put(4, static_cast<std::int32_t>(node.contourIndex));
-    put(8, static_cast<std::int32_t>(node.elementIndex));
-    put(16, node.point.x);
-    put(24, node.point.y);
-    put(32, node.point.z);
-    put(40, node.point.w);
-    put(48, static_cast<std::int32_t>(node.partIndex));
-    put(52, static_cast<std::int32_t>(node.type));
-    put(56, node.distance);
-    record[64] = node.onElement ? 1 : 0;
-    record[65] = node.spareFlag1 ? 1 : 0;
-    record[66] = node.spareFlag2 ? 1 : 0;
+    const auto word = [](int v) { return std::uint64_t{static_cast<std::uint32_t>(v)}; };
+    static_assert(offsetof(RefNode, point) == 16 && sizeof(GLPoint) == 32 &&
+                  offsetof(RefNode, partIndex) == 48 && offsetof(RefNode, type) == 52 &&
+                  offsetof(RefNode, distance) == 56 && offsetof(RefNode, onElement) == 64 &&
+                  offsetof(RefNode, spareFlag1) == 65 && offsetof(RefNode, spareFlag2) == 66 &&
+                  sizeof(RefNode) == 72 && sizeof(bool) == 1 && sizeof(int) == 4 &&
+                  __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+    put(0, word(node.contourIndex) << 32);
+    put(8, word(node.elementIndex));
+    std::memcpy(record + 16, reinterpret_cast<const unsigned char*>(&node) + 16, 48);
+    // The three flags, 0 or 1 as bools are, with the padding after them read
+    // and masked off.
+    std::uint64_t flags;
+    std::memcpy(&flags, reinterpret_cast<const unsigned char*>(&node) + 64, sizeof flags);
+    put(64, flags & 0xffffff);
 }
 // The element stays null: the slot's value is no pointer of this process.
 RefNode UnpackRefNode(const unsigned char* record);

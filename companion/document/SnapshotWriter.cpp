@@ -12,6 +12,8 @@ namespace zarn {
 
 void SnapshotBytes::Write(const void* buf, UINT count)
 {
+    // An empty write may come with no buffer, which memcpy must not be given.
+    if (count == 0) return;
     // Most writes are a few bytes that fit the block being filled.
     if (m_full < m_blocks.size() && count <= kBlock - m_used) {
         std::memcpy(m_blocks[m_full].get() + m_used, buf, count);

@@ -22,6 +22,15 @@ class SnapshotBytes : public CFile {
 public:
     static constexpr size_t kBlock = 1 << 16;
     void Write(const void* buf, UINT count) override;
+    // Room in the block being filled; none across a block's end, where
+    // Write splits the bytes.
+    BYTE* Reserve(UINT count) override
+    {
+        if (m_full == m_blocks.size() || count > kBlock - m_used) return nullptr;
+        BYTE* at = m_blocks[m_full].get() + m_used;
+        m_used += count;
+        return at;
+    }
     void Flush() override {}
     // Empty, the blocks kept.
     void Clear();

@@ -30,6 +30,10 @@ public:
     // Raw blocks: Read returns what it got (short at the end, no exception).
     UINT Read(void* buf, UINT count);
     void Write(const void* buf, UINT count);
+    // The file's room for the next count bytes, filled in place before the
+    // next write; null when it has none (or the archive reads), and the
+    // bytes go by Write.
+    BYTE* Reserve(UINT count) { return IsStoring() ? m_file->Reserve(count) : nullptr; }
     // Reads exactly count bytes or raises end-of-file.
     void ReadExact(void* buf, UINT count);
     // Bytes between the read position and the end of the underlying file.

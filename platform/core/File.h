@@ -37,6 +37,10 @@ public:
     virtual void Close();
     virtual UINT Read(void* buf, UINT count);
     virtual void Write(const void* buf, UINT count);
+    // Room for the next count bytes inside the file's own buffer, counted as
+    // written: the caller fills all of it before the next write. Null when
+    // the file has no such room at hand; the bytes then go by Write.
+    virtual BYTE* Reserve(UINT) { return nullptr; }
     virtual ULONGLONG Seek(LONGLONG offset, UINT from);
     virtual ULONGLONG GetLength() const;
     virtual ULONGLONG GetPosition() const;

@@ -36,6 +36,15 @@ TEST(PathContainment, PointTestAnswersAsTheLibrary)
         Path path = Star(rng, 3 + shape * 3, 0, 0);
         if (shape == 0) path = {IntPoint(0, 0), IntPoint(10, 0)};  // too short: outside
         if (shape == 1) path = {IntPoint(0, 0), IntPoint(10, 0), IntPoint(10, 10)};
+        // Edges of no length only: the border is the one point.
+        if (shape == 2) path = {IntPoint(4, 4), IntPoint(4, 4), IntPoint(4, 4)};
+        // A flattened chain of lines: every joint twice, the last the first.
+        if (shape == 3) {
+            Path doubled;
+            for (const IntPoint& q : Star(rng, 30, 0, 0)) doubled.insert(doubled.end(), 2, q);
+            doubled.push_back(doubled.front());
+            path = doubled;
+        }
         const CPointInPath test(path);
         std::vector<IntPoint> probes(path.begin(), path.end());
         for (size_t i = 0; i + 1 < path.size(); ++i)

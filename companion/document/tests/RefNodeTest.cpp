@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -45,6 +46,20 @@ TEST(ZarnRefNode, PacksTheFixedStreamForm)
     EXPECT_FALSE(back.onElement);
     EXPECT_FALSE(back.spareFlag1);
     EXPECT_TRUE(back.spareFlag2);
+
+    // A node over garbage: its padding must not reach the record.
+    alignas(RefNode) unsigned char raw[sizeof(RefNode)];
+    std::memset(raw, 0xCD, sizeof raw);
+    auto* g = new (raw) RefNode;
+    g->contourIndex = 7;
+    g->elementIndex = -1;
+    g->onElement = g->spareFlag1 = g->spareFlag2 = true;
+    std::memset(r, 0xAB, sizeof r);
+    PackRefNode(*g, r);
+    EXPECT_EQ(std::memcmp(r, head, 16), 0) << "element slot, indices, padding";
+    const unsigned char flags[8] = {1, 1, 1, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(r + 64, flags, 8), 0) << "flags and padding";
+    g->~RefNode();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "companion/kernel/SimplifyPoints.h"
 
+#include <emmintrin.h>
+
 #include "companion/kernel/PointLanes.h"
 
 namespace {
@@ -25,7 +27,7 @@ long Farthest(const GLPoint* points, long first, long last, double s)
     long chosen = -1;
     if (d[0] != 0.0 || d[1] != 0.0) {
         const double len2 = d[0] * d[0] + d[1] * d[1];
-        for (long i = first + 1; i < last; ++i) {
+        const auto one = [&](long i) {
             const Lanes p = XY(points[i]);
             const Lanes v = (p - a) * d;
             const double t = (v[0] + v[1]) / len2;
@@ -40,7 +42,36 @@ long Farthest(const GLPoint* points, long first, long last, double s)
                 largest = dist;
                 chosen = i;
             }
+        };
+        // Two points at a time, a lane each, while both feet fall strictly
+        // inside the segment, as nearly all do; each lane does one's steps.
+        const Lanes ax = {a[0], a[0]}, ay = {a[1], a[1]};
+        const Lanes dx = {d[0], d[0]}, dy = {d[1], d[1]};
+        const Lanes l2 = {len2, len2}, l0 = {0.0, 0.0}, l1 = {1.0, 1.0};
+        long i = first + 1;
+        for (; i + 1 < last; i += 2) {
+            const Lanes p0 = XY(points[i]), p1 = XY(points[i + 1]);
+            const Lanes px = __builtin_shufflevector(p0, p1, 0, 2);
+            const Lanes py = __builtin_shufflevector(p0, p1, 1, 3);
+            const Lanes t = ((px - ax) * dx + (py - ay) * dy) / l2;
+            const __m128d above = _mm_cmpgt_pd(t, l1), over = _mm_cmpgt_pd(t, l0);
+            if (_mm_movemask_pd(_mm_andnot_pd(above, over)) != 3) {
+                one(i);
+                one(i + 1);
+                continue;
+            }
+            const Lanes rx = px - (ax + t * dx), ry = py - (ay + t * dy);
+            const Lanes dist = rx * rx + ry * ry;
+            if (dist[0] > largest) {
+                largest = dist[0];
+                chosen = i;
+            }
+            if (dist[1] > largest) {
+                largest = dist[1];
+                chosen = i + 1;
+            }
         }
+        if (i < last) one(i);
     } else {
         for (long i = first + 1; i < last; ++i) {
             const Lanes r = (XY(points[i]) - a) * (XY(points[i]) - a);

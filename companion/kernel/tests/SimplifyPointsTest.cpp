@@ -107,6 +107,30 @@ TEST(ZarnSimplifyPoints, MatchesTheRecursiveSubdivision)
     EXPECT_EQ(two, (Points{{0, 0}, {1, 1}}));
 }
 
+// Runs on a grid, where distances tie exactly and feet fall on, before and
+// past the segment's ends, two neighbours often on different sides of one:
+// the first of equally far points is the one kept.
+TEST(ZarnSimplifyPoints, TiesAndFeetAtTheEndsMatchTheSubdivision)
+{
+    Points teeth, overhang, mixed;
+    for (int i = 0; i <= 40; ++i) teeth.emplace_back(i, i % 2);
+    for (int i = 0; i <= 17; ++i)
+        overhang.emplace_back(i % 3 == 0 ? -2 - i : i, i % 4 == 0 ? 1 : 0);
+    overhang.emplace_back(10, 0);
+    for (int i = 0; i <= 30; ++i)
+        mixed.emplace_back(i % 7 == 0 ? 0 : (i % 5 == 0 ? 12 : i % 13), (i % 3) - 1);
+    mixed.emplace_back(12, 0);
+    const std::vector<Points> runs = {teeth, overhang, mixed};
+    for (size_t r = 0; r < runs.size(); ++r) {
+        for (double t : {0.25, 0.5, 0.999, 1.0, 2.0}) {
+            Points expected;
+            Reference(runs[r], 0, runs[r].size() - 1, t * t, expected);
+            expected.push_back(runs[r].back());
+            EXPECT_EQ(SimplifyPoints(runs[r], t, false), expected) << "run " << r << " tol " << t;
+        }
+    }
+}
+
 // Runs f on a thread whose stack is far too small for a recursion as deep as
 // the kept points.
 void OnSmallStack(std::function<void()> f)

@@ -26,20 +26,42 @@ struct Slot {
 };
 
 struct Table {
-    std::vector<Slot> slots;
+    // A plain array, grown out of line: a vector's growth inline made every
+    // acquisition save and restore registers.
+    Slot* slots = nullptr;
+    std::uint32_t count = 0;
+    std::uint32_t capacity = 0;
     std::vector<std::uint32_t> freeSlots;
 };
 
 // Elements may outlive static destruction order: the table is never freed.
-Table& TheTable()
+Table* g_Table = nullptr;
+
+[[gnu::noinline]] Table& MakeTable()
 {
     static Table* table = new Table;
+    g_Table = table;
     return *table;
+}
+
+Table& TheTable()
+{
+    return g_Table ? *g_Table : MakeTable();
 }
 
 [[gnu::noinline]] void PushGrowing(std::vector<std::uint32_t>& v, std::uint32_t value)
 {
     v.push_back(value);
+}
+
+[[gnu::noinline]] void GrowSlots(Table& t)
+{
+    const std::uint32_t capacity = 2 * t.capacity + 64;
+    Slot* grown = new Slot[capacity];
+    std::copy(t.slots, t.slots + t.count, grown);
+    delete[] t.slots;
+    t.slots = grown;
+    t.capacity = capacity;
 }
 }  // namespace
 
@@ -51,11 +73,13 @@ ElementHandle ElementTable::Acquire(VCadObject* element)
         slot = t.freeSlots.back();
         t.freeSlots.pop_back();
     } else {
-        slot = static_cast<std::uint32_t>(t.slots.size());
-        t.slots.emplace_back();
+        if (t.count == t.capacity) [[unlikely]]
+            GrowSlots(t);
+        slot = t.count++;
     }
-    t.slots[slot].element = element;
-    return (static_cast<ElementHandle>(t.slots[slot].generation) << 32) | slot;
+    Slot& s = t.slots[slot];
+    s.element = element;
+    return (static_cast<ElementHandle>(s.generation) << 32) | slot;
 }
 
 void ElementTable::Release(ElementHandle handle)
@@ -64,7 +88,7 @@ void ElementTable::Release(ElementHandle handle)
     Table& t = TheTable();
     const auto slot = static_cast<std::uint32_t>(handle & 0xffffffffu);
     const auto generation = static_cast<std::uint32_t>(handle >> 32);
-    if (generation == 0 || slot >= t.slots.size()) return;
+    if (generation == 0 || slot >= t.count) return;
     Slot& s = t.slots[slot];
     if (s.generation != generation || !s.element) return;
     s.element = nullptr;
@@ -83,7 +107,7 @@ VCadObject* ElementTable::Find(ElementHandle handle)
     const Table& t = TheTable();
     const auto slot = static_cast<std::uint32_t>(handle & 0xffffffffu);
     const auto generation = static_cast<std::uint32_t>(handle >> 32);
-    if (generation == 0 || slot >= t.slots.size()) return nullptr;
+    if (generation == 0 || slot >= t.count) return nullptr;
     const Slot& s = t.slots[slot];
     return s.generation == generation ? s.element : nullptr;
 }

@@ -346,7 +346,7 @@ void VCadContour::Rebuild(bool rebuildElements)
     box = b;
     // While a record is read, the loader files every contour once at the end.
     if (drawing && !drawing->m_bSerializing && !g_bBulkEdit && !ViewDragging())
-        drawing->FileContourInTree(this);
+        drawing->FileRebuiltContour(this);
 }
 
 double VCadContour::CalcLength()

@@ -92,6 +92,12 @@ void CDrawing::FileContourInTree(VCadContour* c)
     m_ContourNode.AddContour(c);
 }
 
+void CDrawing::FileRebuiltContour(VCadContour* c)
+{
+    c->filed = true;
+    m_ContourNode.AddContour(c);
+}
+
 VCadContour* CDrawing::RemoveContourFromTree(VCadContour* c)
 {
     if (c->filed) {

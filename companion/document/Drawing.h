@@ -58,6 +58,9 @@ public:
     // Contours.
     bool AddContour(VCadContour* contour, bool noFile);
     void FileContourInTree(VCadContour* contour);
+    // The same for a contour whose box and element owners were just made
+    // (VCadContour::Rebuild's own filing): they are not made again.
+    void FileRebuiltContour(VCadContour* contour);
     VCadContour* RemoveContourFromTree(VCadContour* contour);
     // Out of the array, deleted unless detachOnly; its groups are dissolved
     // unless detachOnly. bulk leaves the indexes alone.

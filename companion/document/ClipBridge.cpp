@@ -267,29 +267,75 @@ void CClipBridge::FlattenElement(VCadObject* e, ClipperLib::Path& path, PathBox&
         Include(box, path[i].X, path[i].X, path[i].Y, path[i].Y);
 }
 
-size_t CClipBridge::KnownPointCount(const VCadContour* c) const
+size_t CClipBridge::KnownPointCount(const VCadContour* c, bool& allLines) const
 {
     size_t n = 0;
+    allLines = true;
     for (int k = 0; k < c->GetCount(); ++k) {
         const VCadObject* e = c->GetObject(k);
+        if (e->kind != VCadObject::line) allLines = false;
         switch (e->kind) {
             case VCadObject::line:
                 n += 2;
                 break;
             case VCadObject::circle:
                 // Only by the table at hand: another step's would be made twice.
-                if (!HasUnitCircle(CircleStep(e->GetPoint(0).Distance(e->GetPoint(1)))))
+                if (!HasUnitCircle(CircleStep(e->GetPoint(0).Distance(e->GetPoint(1))))) {
+                    allLines = false;
                     return kUnknownCount;
+                }
                 n += m_UnitCircle.size();
                 break;
             case VCadObject::bezier:
             case VCadObject::arcKind:
+                allLines = false;
                 return kUnknownCount;
             default:
                 break;
         }
     }
     return n;
+}
+
+void CClipBridge::FlattenLines(const VCadContour* c, ClipperLib::Path& path, PathBox& box)
+{
+    const int count = c->GetCount();
+    const size_t from = path.size();
+    path.resize(from + 2 * static_cast<size_t>(count));
+    ClipperLib::IntPoint* out = path.data() + from;
+    // The box in registers, widened by every end as FlattenElement widens it.
+    ClipperLib::cInt minX = 0, maxX = -1, minY = 0, maxY = -1;
+    bool any = !box.IsEmpty();
+    if (any) {
+        minX = box.minX;
+        maxX = box.maxX;
+        minY = box.minY;
+        maxY = box.maxY;
+    }
+    for (int k = 0; k < count; ++k) {
+        if (k + 8 < count) {
+            const VCadObject* far = c->GetObject(k + 8);
+            __builtin_prefetch(&far->points);
+        }
+        if (k + 4 < count) __builtin_prefetch(c->GetObject(k + 4)->points.data());
+        const VCadObject* e = c->GetObject(k);
+        const GLPoint& a = e->points.front().point;
+        const GLPoint& b = e->points.back().point;
+        const ClipperLib::IntPoint pa = Scaled(a.x, a.y);
+        const ClipperLib::IntPoint pb = Scaled(b.x, b.y);
+        *out++ = pa;
+        *out++ = pb;
+        if (!any) {
+            minX = maxX = pa.X;
+            minY = maxY = pa.Y;
+            any = true;
+        }
+        minX = std::min({minX, pa.X, pb.X});
+        maxX = std::max({maxX, pa.X, pb.X});
+        minY = std::min({minY, pa.Y, pb.Y});
+        maxY = std::max({maxY, pa.Y, pb.Y});
+    }
+    if (any) box = PathBox{minX, minY, maxX, maxY};
 }
 
 int CClipBridge::Convert(const std::vector<VCadContour*>& contours)
@@ -302,7 +348,8 @@ int CClipBridge::Convert(const std::vector<VCadContour*>& contours)
 
     paths.reserve(contours.size());
     // Each path's box, gathered while it is flattened.
-    std::vector<PathBox> boxes(contours.size());
+    std::vector<PathBox>& boxes = m_Boxes;
+    boxes.assign(contours.size(), PathBox{});
     largestIndex = 0;
     double largest = contours[0]->box.Width() * contours[0]->box.Height();
     for (size_t i = 0; i < contours.size(); ++i) {
@@ -319,8 +366,14 @@ int CClipBridge::Convert(const std::vector<VCadContour*>& contours)
         // go into the one scratch path, whose room lasts from contour to
         // contour, then are copied out at its size: one allocation per path
         // however its curves grew it.
-        const size_t known = KnownPointCount(c);
+        bool allLines = false;
+        const size_t known = KnownPointCount(c, allLines);
         ClipperLib::Path* path = &currentPath;
+        if (allLines) {
+            FlattenLines(c, paths.emplace_back(), boxes[i]);
+            closedFlags.push_back(closed);
+            continue;
+        }
         if (known != kUnknownCount) {
             path = &paths.emplace_back();
             path->reserve(known);

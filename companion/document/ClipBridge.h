@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "companion/document/PathContainment.h"
 #include "companion/kernel/GLPoint.h"
 
-struct PathBox;
 class VCadContour;
 class VCadGroup;
 class VCadObject;
@@ -97,6 +97,8 @@ private:
     // Result points handed to each fitting in turn, so that their room is
     // allocated once.
     std::vector<GLPoint> m_FitPoints;
+    // The box of each path of the last conversion, for the booleans after it.
+    std::vector<PathBox> m_Boxes;
 
     // Fills results with the offset's closed paths; false when the library refused.
     bool RunOffset(const std::vector<VCadContour*>& contours, double distance, int outward,
@@ -107,6 +109,9 @@ private:
     void FlattenElement(VCadObject* e, ClipperLib::Path& path, PathBox& box);
     static constexpr size_t kUnknownCount = static_cast<size_t>(-1);
     // The number of points the contour flattens into when its elements tell
-    // it without being flattened, else kUnknownCount.
-    size_t KnownPointCount(const VCadContour* c) const;
+    // it without being flattened, else kUnknownCount; allLines tells whether
+    // every element is a line.
+    size_t KnownPointCount(const VCadContour* c, bool& allLines) const;
+    // A contour of lines only: both ends of each, and its box.
+    static void FlattenLines(const VCadContour* c, ClipperLib::Path& path, PathBox& box);
 };

@@ -267,28 +267,23 @@ void CClipBridge::FlattenElement(VCadObject* e, ClipperLib::Path& path, PathBox&
         Include(box, path[i].X, path[i].X, path[i].Y, path[i].Y);
 }
 
-size_t CClipBridge::KnownPointCount(const VCadContour* c, bool& allLines) const
+size_t CClipBridge::KnownPointCount(const VCadContour* c) const
 {
     size_t n = 0;
-    allLines = true;
     for (int k = 0; k < c->GetCount(); ++k) {
         const VCadObject* e = c->GetObject(k);
-        if (e->kind != VCadObject::line) allLines = false;
         switch (e->kind) {
             case VCadObject::line:
                 n += 2;
                 break;
             case VCadObject::circle:
                 // Only by the table at hand: another step's would be made twice.
-                if (!HasUnitCircle(CircleStep(e->GetPoint(0).Distance(e->GetPoint(1))))) {
-                    allLines = false;
+                if (!HasUnitCircle(CircleStep(e->GetPoint(0).Distance(e->GetPoint(1)))))
                     return kUnknownCount;
-                }
                 n += m_UnitCircle.size();
                 break;
             case VCadObject::bezier:
             case VCadObject::arcKind:
-                allLines = false;
                 return kUnknownCount;
             default:
                 break;
@@ -297,45 +292,37 @@ size_t CClipBridge::KnownPointCount(const VCadContour* c, bool& allLines) const
     return n;
 }
 
-void CClipBridge::FlattenLines(const VCadContour* c, ClipperLib::Path& path, PathBox& box)
+bool CClipBridge::FlattenLines(const VCadContour* c, ClipperLib::Path& path, PathBox& box)
 {
     const int count = c->GetCount();
-    const size_t from = path.size();
-    path.resize(from + 2 * static_cast<size_t>(count));
-    ClipperLib::IntPoint* out = path.data() + from;
+    path.resize(2 * static_cast<size_t>(count));
+    if (count == 0) return true;
+    ClipperLib::IntPoint* out = path.data();
+    const VCadObject* const* items = c->elements.GetData();
     // The box in registers, widened by every end as FlattenElement widens it.
-    ClipperLib::cInt minX = 0, maxX = -1, minY = 0, maxY = -1;
-    bool any = !box.IsEmpty();
-    if (any) {
-        minX = box.minX;
-        maxX = box.maxX;
-        minY = box.minY;
-        maxY = box.maxY;
-    }
+    const GLPoint& first = items[0]->points.front().point;
+    const ClipperLib::IntPoint start = Scaled(first.x, first.y);
+    ClipperLib::cInt minX = start.X, maxX = start.X, minY = start.Y, maxY = start.Y;
+    const int last = count - 1;
     for (int k = 0; k < count; ++k) {
-        if (k + 8 < count) {
-            const VCadObject* far = c->GetObject(k + 8);
-            __builtin_prefetch(&far->points);
-        }
-        if (k + 4 < count) __builtin_prefetch(c->GetObject(k + 4)->points.data());
-        const VCadObject* e = c->GetObject(k);
+        // Near the end the last element is asked for again, at no cost.
+        __builtin_prefetch(&items[std::min(k + 8, last)]->points);
+        __builtin_prefetch(items[std::min(k + 4, last)]->points.data());
+        const VCadObject* e = items[k];
+        if (e->kind != VCadObject::line) return false;
         const GLPoint& a = e->points.front().point;
         const GLPoint& b = e->points.back().point;
         const ClipperLib::IntPoint pa = Scaled(a.x, a.y);
         const ClipperLib::IntPoint pb = Scaled(b.x, b.y);
         *out++ = pa;
         *out++ = pb;
-        if (!any) {
-            minX = maxX = pa.X;
-            minY = maxY = pa.Y;
-            any = true;
-        }
         minX = std::min({minX, pa.X, pb.X});
         maxX = std::max({maxX, pa.X, pb.X});
         minY = std::min({minY, pa.Y, pb.Y});
         maxY = std::max({maxY, pa.Y, pb.Y});
     }
-    if (any) box = PathBox{minX, minY, maxX, maxY};
+    box = PathBox{minX, minY, maxX, maxY};
+    return true;
 }
 
 int CClipBridge::Convert(const std::vector<VCadContour*>& contours)
@@ -366,14 +353,17 @@ int CClipBridge::Convert(const std::vector<VCadContour*>& contours)
         // go into the one scratch path, whose room lasts from contour to
         // contour, then are copied out at its size: one allocation per path
         // however its curves grew it.
-        bool allLines = false;
-        const size_t known = KnownPointCount(c, allLines);
-        ClipperLib::Path* path = &currentPath;
-        if (allLines) {
-            FlattenLines(c, paths.emplace_back(), boxes[i]);
-            closedFlags.push_back(closed);
-            continue;
+        // A chain of lines is flattened at once; one that turns out to hold
+        // another kind starts over the general way.
+        if (count == 0 || c->GetObject(0)->kind == VCadObject::line) {
+            if (FlattenLines(c, paths.emplace_back(), boxes[i])) {
+                closedFlags.push_back(closed);
+                continue;
+            }
+            paths.pop_back();
         }
+        const size_t known = KnownPointCount(c);
+        ClipperLib::Path* path = &currentPath;
         if (known != kUnknownCount) {
             path = &paths.emplace_back();
             path->reserve(known);

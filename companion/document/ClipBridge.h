@@ -109,9 +109,9 @@ private:
     void FlattenElement(VCadObject* e, ClipperLib::Path& path, PathBox& box);
     static constexpr size_t kUnknownCount = static_cast<size_t>(-1);
     // The number of points the contour flattens into when its elements tell
-    // it without being flattened, else kUnknownCount; allLines tells whether
-    // every element is a line.
-    size_t KnownPointCount(const VCadContour* c, bool& allLines) const;
-    // A contour of lines only: both ends of each, and its box.
-    static void FlattenLines(const VCadContour* c, ClipperLib::Path& path, PathBox& box);
+    // it without being flattened, else kUnknownCount.
+    size_t KnownPointCount(const VCadContour* c) const;
+    // Both ends of every line of the contour into the empty path, and their
+    // box; false at an element of another kind, the box then untouched.
+    static bool FlattenLines(const VCadContour* c, ClipperLib::Path& path, PathBox& box);
 };

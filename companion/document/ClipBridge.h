@@ -53,8 +53,10 @@ public:
     bool PocketOffset(const std::vector<VCadContour*>& contours, double distance, int outward,
                       int joinType, int openEnds);
     // op 0 difference (the path with the largest box less the others),
-    // 2 intersection (the region common to all), anything else union. Every
-    // result path becomes a new contour; true when there was one.
+    // 2 intersection (the region common to all), anything else union, over
+    // the paths of the last conversion. Every result path becomes a new
+    // contour; true when there was one. An intersection leaves the paths of
+    // its regions turned as it handed them to the library.
     bool Boolean(int op);
     // A result path as a new selected contour, fitted or of lines by the
     // view's "ArcsinOffsets" option, joining group when given.

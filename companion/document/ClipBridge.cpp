@@ -292,6 +292,39 @@ size_t CClipBridge::KnownPointCount(const VCadContour* c) const
     return n;
 }
 
+bool CClipBridge::FlattenLines(const VCadContour* c, ClipperLib::Path& path, PathBox& box)
+{
+    const int count = c->GetCount();
+    path.resize(2 * static_cast<size_t>(count));
+    if (count == 0) return true;
+    ClipperLib::IntPoint* out = path.data();
+    const VCadObject* const* items = c->elements.GetData();
+    // The box in registers, widened by every end as FlattenElement widens it.
+    const GLPoint& first = items[0]->points.front().point;
+    const ClipperLib::IntPoint start = Scaled(first.x, first.y);
+    ClipperLib::cInt minX = start.X, maxX = start.X, minY = start.Y, maxY = start.Y;
+    const int last = count - 1;
+    for (int k = 0; k < count; ++k) {
+        // Near the end the last element is asked for again, at no cost.
+        __builtin_prefetch(&items[std::min(k + 8, last)]->points);
+        __builtin_prefetch(items[std::min(k + 4, last)]->points.data());
+        const VCadObject* e = items[k];
+        if (e->kind != VCadObject::line) return false;
+        const GLPoint& a = e->points.front().point;
+        const GLPoint& b = e->points.back().point;
+        const ClipperLib::IntPoint pa = Scaled(a.x, a.y);
+        const ClipperLib::IntPoint pb = Scaled(b.x, b.y);
+        *out++ = pa;
+        *out++ = pb;
+        minX = std::min({minX, pa.X, pb.X});
+        maxX = std::max({maxX, pa.X, pb.X});
+        minY = std::min({minY, pa.Y, pb.Y});
+        maxY = std::max({maxY, pa.Y, pb.Y});
+    }
+    box = PathBox{minX, minY, maxX, maxY};
+    return true;
+}
+
 int CClipBridge::Convert(const std::vector<VCadContour*>& contours)
 {
     currentPath.clear();
@@ -302,7 +335,8 @@ int CClipBridge::Convert(const std::vector<VCadContour*>& contours)
 
     paths.reserve(contours.size());
     // Each path's box, gathered while it is flattened.
-    std::vector<PathBox> boxes(contours.size());
+    std::vector<PathBox>& boxes = m_Boxes;
+    boxes.assign(contours.size(), PathBox{});
     largestIndex = 0;
     double largest = contours[0]->box.Width() * contours[0]->box.Height();
     for (size_t i = 0; i < contours.size(); ++i) {
@@ -319,6 +353,15 @@ int CClipBridge::Convert(const std::vector<VCadContour*>& contours)
         // go into the one scratch path, whose room lasts from contour to
         // contour, then are copied out at its size: one allocation per path
         // however its curves grew it.
+        // A chain of lines is flattened at once; one that turns out to hold
+        // another kind starts over the general way.
+        if (count == 0 || c->GetObject(0)->kind == VCadObject::line) {
+            if (FlattenLines(c, paths.emplace_back(), boxes[i])) {
+                closedFlags.push_back(closed);
+                continue;
+            }
+            paths.pop_back();
+        }
         const size_t known = KnownPointCount(c);
         ClipperLib::Path* path = &currentPath;
         if (known != kUnknownCount) {

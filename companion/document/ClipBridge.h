@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "companion/document/PathContainment.h"
 #include "companion/kernel/GLPoint.h"
 
-struct PathBox;
 class VCadContour;
 class VCadGroup;
 class VCadObject;
@@ -53,8 +53,10 @@ public:
     bool PocketOffset(const std::vector<VCadContour*>& contours, double distance, int outward,
                       int joinType, int openEnds);
     // op 0 difference (the path with the largest box less the others),
-    // 2 intersection (the region common to all), anything else union. Every
-    // result path becomes a new contour; true when there was one.
+    // 2 intersection (the region common to all), anything else union, over
+    // the paths of the last conversion. Every result path becomes a new
+    // contour; true when there was one. An intersection leaves the paths of
+    // its regions turned as it handed them to the library.
     bool Boolean(int op);
     // A result path as a new selected contour, fitted or of lines by the
     // view's "ArcsinOffsets" option, joining group when given.
@@ -97,6 +99,8 @@ private:
     // Result points handed to each fitting in turn, so that their room is
     // allocated once.
     std::vector<GLPoint> m_FitPoints;
+    // The box of each path of the last conversion, for the booleans after it.
+    std::vector<PathBox> m_Boxes;
 
     // Fills results with the offset's closed paths; false when the library refused.
     bool RunOffset(const std::vector<VCadContour*>& contours, double distance, int outward,
@@ -109,4 +113,7 @@ private:
     // The number of points the contour flattens into when its elements tell
     // it without being flattened, else kUnknownCount.
     size_t KnownPointCount(const VCadContour* c) const;
+    // Both ends of every line of the contour into the empty path, and their
+    // box; false at an element of another kind, the box then untouched.
+    static bool FlattenLines(const VCadContour* c, ClipperLib::Path& path, PathBox& box);
 };

@@ -127,8 +127,12 @@ bool CClipBridge::Intersection(PolyTree& tree)
     // A path lies within another when every one of its points is inside or
     // on the border; only paths whose boxes hold its box can hold it.
     const size_t n = paths.size();
-    std::vector<PathBox> boxes(n);
-    for (size_t i = 0; i < n; ++i) boxes[i] = PathBox::Of(paths[i]);
+    // The conversion's boxes, unless the paths have changed in number since.
+    if (m_Boxes.size() != n) {
+        m_Boxes.resize(n);
+        for (size_t i = 0; i < n; ++i) m_Boxes[i] = PathBox::Of(paths[i]);
+    }
+    const std::vector<PathBox>& boxes = m_Boxes;
     const CPathBoxGrid grid(boxes);
     std::vector<std::unique_ptr<CPointInPath>> tests(n);
     std::vector<std::vector<int>> outers(n);  // the paths each path lies within, ascending
@@ -156,21 +160,35 @@ bool CClipBridge::Intersection(PolyTree& tree)
         for (int i : outers[j])
             if (depth[j] == depth[static_cast<size_t>(i)] + 1)
                 holes[static_cast<size_t>(i)].push_back(static_cast<int>(j));
-    std::vector<Paths> regions;
+    // Each region as the indices of its paths, outline first. An outline has
+    // an even depth and a hole an odd one, so every path that takes part
+    // wants one orientation: it is fixed where it is stored, and the library
+    // takes the stored paths as they are, uncopied.
+    std::vector<std::vector<int>> regions;
     for (size_t i = 0; i < n; ++i) {
         if (depth[i] % 2 != 0) continue;
-        Paths region{paths[i]};
-        for (int j : holes[i]) region.push_back(paths[static_cast<size_t>(j)]);
-        FixOrientation(region[0], 0);
-        for (size_t k = 1; k < region.size(); ++k) FixOrientation(region[k], 1);
-        regions.push_back(std::move(region));
+        std::vector<int>& region = regions.emplace_back();
+        region.reserve(holes[i].size() + 1);
+        region.push_back(static_cast<int>(i));
+        region.insert(region.end(), holes[i].begin(), holes[i].end());
     }
     if (regions.size() < 2) return false;
-    Paths running = std::move(regions[0]);
+    for (const std::vector<int>& region : regions) {
+        FixOrientation(paths[static_cast<size_t>(region[0])], 0);
+        for (size_t k = 1; k < region.size(); ++k)
+            FixOrientation(paths[static_cast<size_t>(region[k])], 1);
+    }
+    const auto add = [this](const std::vector<int>& region, PolyType role) {
+        for (int i : region) clipper.AddPath(paths[static_cast<size_t>(i)], role, true);
+    };
+    Paths running;
     for (size_t k = 1; k < regions.size(); ++k) {
         clipper.Clear();
-        clipper.AddPaths(running, ptSubject, true);
-        clipper.AddPaths(regions[k], ptClip, true);
+        if (k == 1)
+            add(regions[0], ptSubject);
+        else
+            clipper.AddPaths(running, ptSubject, true);
+        add(regions[k], ptClip);
         if (k + 1 == regions.size())
             return clipper.Execute(ctIntersection, tree, pftNonZero, pftNonZero);
         running.clear();

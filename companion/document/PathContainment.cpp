@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 using ClipperLib::cInt;
@@ -159,7 +160,7 @@ void CPathBoxGrid::Holding(const PathBox& b, std::vector<int>& out) const
 
 CPointInPath::CPointInPath(const Path& path) : CPointInPath(path, PathBox::Of(path)) {}
 
-CPointInPath::CPointInPath(const Path& path, const PathBox& box) : m_Path(path)
+CPointInPath::CPointInPath(const Path& path, const PathBox& box)
 {
     const size_t n = path.size();
     if (n < 3) return;
@@ -221,10 +222,14 @@ CPointInPath::CPointInPath(const Path& path, const PathBox& box) : m_Path(path)
     // Each band's end, and at last the number of entries.
     for (size_t k = 1; k < bands; ++k) m_Starts[k] += m_Starts[k - 1];
     m_Starts[bands] = m_Starts[bands - 1];
-    m_Edges.resize(m_Starts[bands]);
-    for (size_t e = m; e > 0; --e)
+    m_Edges = std::make_unique_for_overwrite<Edge[]>(m_Starts[bands]);
+    for (size_t e = m; e > 0; --e) {
+        const IntPoint& a = path[kept[e - 1]];
+        const IntPoint& b = path[next(kept[e - 1])];
+        const Edge edge{a.X, a.Y, b.X, b.Y};
         for (unsigned k = spans[e - 1].first; k <= spans[e - 1].second; ++k)
-            m_Edges[--m_Starts[k]] = kept[e - 1];
+            m_Edges[--m_Starts[k]] = edge;
+    }
 }
 
 int CPointInPath::Test(const IntPoint& pt) const
@@ -236,13 +241,12 @@ int CPointInPath::Test(const IntPoint& pt) const
     // others neither cross its line nor end on it. The answer does not depend
     // on the order the edges are tried in: any border hit gives -1, else the
     // parity of the crossings.
-    const size_t n = m_Path.size();
     int result = 0;
     const size_t k = static_cast<size_t>(c);
     for (unsigned e = m_Starts[k]; e < m_Starts[k + 1]; ++e) {
-        const unsigned i = m_Edges[e];
-        const IntPoint ip = m_Path[i];
-        const IntPoint ipNext = m_Path[i + 1 == n ? 0 : i + 1];
+        const Edge& edge = m_Edges[e];
+        const IntPoint ip(edge.x0, edge.y0);
+        const IntPoint ipNext(edge.x1, edge.y1);
         if (ipNext.Y == pt.Y) {
             if ((ipNext.X == pt.X) || (ip.Y == pt.Y && ((ipNext.X > pt.X) == (ip.X < pt.X))))
                 return -1;

@@ -6,6 +6,7 @@
 // the edges its horizontal line meets rather than against all of them.
 #include <polyclipping/clipper.hpp>
 
+#include <memory>
 #include <vector>
 
 struct PathBox {
@@ -57,11 +58,15 @@ public:
     int Test(const ClipperLib::IntPoint& pt) const;
 
 private:
-    const ClipperLib::Path& m_Path;
+    // An edge by its two ends, so that a test reads each edge in one place;
+    // trivial, so that the list is not cleared before it is filled.
+    struct Edge {
+        ClipperLib::cInt x0, y0, x1, y1;
+    };
     ClipperLib::cInt m_MinY = 0;
     double m_BandH = 1.0;
     // The edges of band k are m_Edges[m_Starts[k]] up to m_Edges[m_Starts[k + 1]],
-    // edge i running from point i to i + 1: one array, not one per band.
+    // in the path's order: one array, not one per band.
     std::vector<unsigned> m_Starts;
-    std::vector<unsigned> m_Edges;
+    std::unique_ptr<Edge[]> m_Edges;
 };

@@ -184,6 +184,37 @@ TEST_F(ZarnClipBridge, ElementKindsInOnePath)
     EXPECT_TRUE(m_bridge.closedFlags.empty());
 }
 
+TEST_F(ZarnClipBridge, LinesBeforeACurveFlattenAsInContoursOfTheirOwn)
+{
+    // A chain that starts with lines and turns into a curve later: its path
+    // is each part's path in turn, and its box is the whole path's, so a
+    // square inside the curve's bulge only nests in it.
+    const std::vector<GLPoint> controls{GLPoint(8.0, 0.0),  GLPoint(9.0, 6.0),
+                                        GLPoint(15.0, 6.0), GLPoint(16.0, 0.0)};
+    auto* line1 = new VCadObject;
+    line1->SetLine(GLPoint(0.0, 0.0), GLPoint(4.0, -1.0));
+    auto* line2 = new VCadObject;
+    line2->SetLine(GLPoint(4.0, -1.0), GLPoint(8.0, 0.0));
+    auto* bezier = new VCadObject;
+    bezier->SetBezier(controls);
+    auto* mixed = Keep(new VCadContour);
+    for (VCadObject* e : {line1, line2, bezier}) mixed->AppendObject(e);
+    mixed->Rebuild(false);
+    auto* alone = new VCadObject;
+    alone->SetBezier(controls);
+    VCadContour* curve = Keep(Single(alone));
+    VCadContour* inside = Keep(Square(11.0, 2.0, 1.0));
+
+    ASSERT_EQ(m_bridge.ContoursToPaths({mixed, curve, inside}), 3);
+    ClipperLib::Path want;
+    for (const GLPoint& p : {GLPoint(0.0, 0.0), GLPoint(4.0, -1.0), GLPoint(4.0, -1.0),
+                             GLPoint(8.0, 0.0)})
+        want.push_back(CClipBridge::ToIntPoint(p));
+    want.insert(want.end(), m_bridge.paths[1].begin(), m_bridge.paths[1].end());
+    EXPECT_EQ(m_bridge.paths[0], want);
+    EXPECT_EQ(m_bridge.depths, (std::vector<int>{0, 0, 2}));
+}
+
 TEST_F(ZarnClipBridge, NestingDepthsAndContainers)
 {
     VCadContour* outer = Keep(Square(0.0, 0.0, 30.0));

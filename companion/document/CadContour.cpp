@@ -309,22 +309,6 @@ bool VCadContour::CheckOwnership() const
     return true;
 }
 
-namespace {
-// zarn::Grow with GLPoint's SetMin and SetMax written out: the contour's box
-// takes every element's box in turn.
-void GrowBox(GLBounds& b, const GLPoint& p)
-{
-    if (p.x < b.min.x) b.min.x = p.x;
-    if (p.y < b.min.y) b.min.y = p.y;
-    if (p.z < b.min.z) b.min.z = p.z;
-    if (p.w < b.min.w) b.min.w = p.w;
-    if (p.x > b.max.x) b.max.x = p.x;
-    if (p.y > b.max.y) b.max.y = p.y;
-    if (p.z > b.max.z) b.max.z = p.z;
-    if (p.w > b.max.w) b.max.w = p.w;
-}
-}  // namespace
-
 void VCadContour::Rebuild(bool rebuildElements)
 {
     GLBounds b;
@@ -340,8 +324,8 @@ void VCadContour::Rebuild(bool rebuildElements)
             e->dbIds.clear();
             e->Rebuild();
         }
-        GrowBox(b, e->box.min);
-        GrowBox(b, e->box.max);
+        zarn::Grow(b, e->box.min);
+        zarn::Grow(b, e->box.max);
     }
     box = b;
     // While a record is read, the loader files every contour once at the end.

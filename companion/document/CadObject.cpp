@@ -19,54 +19,12 @@ double Angle(const GLPoint& p, const GLPoint& c)
     return std::atan2(p.y - c.y, p.x - c.x);
 }
 
-// zarn::Grow over the point in the plane, its z and w taken as 0, with
-// GLPoint's SetMin and SetMax written out where the rebuilds can inline them.
+// zarn::Grow over the point in the plane, its z and w taken as 0.
 void GrowPlane(GLBounds& b, const GLPoint& p)
 {
-    const GLPoint q(p.x, p.y, 0.0, 0.0);
-    if (q.x < b.min.x) b.min.x = q.x;
-    if (q.y < b.min.y) b.min.y = q.y;
-    if (q.z < b.min.z) b.min.z = q.z;
-    if (q.w < b.min.w) b.min.w = q.w;
-    if (q.x > b.max.x) b.max.x = q.x;
-    if (q.y > b.max.y) b.max.y = q.y;
-    if (q.z > b.max.z) b.max.z = q.z;
-    if (q.w > b.max.w) b.max.w = q.w;
+    zarn::Grow(b, GLPoint(p.x, p.y, 0.0, 0.0));
 }
 
-// GLPoint::Distance and Distance2D, inlined for the line setter and rebuild.
-double Distance3(const GLPoint& a, const GLPoint& b)
-{
-    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    const double sum = dx * dx + dy * dy + dz * dz;
-    return sum > 0.0 ? std::sqrt(sum) : 0.0;
-}
-
-double Distance2(const GLPoint& a, const GLPoint& b)
-{
-    const double dx = a.x - b.x, dy = a.y - b.y;
-    const double sum = dx * dx + dy * dy;
-    return sum > 0.0 ? std::sqrt(sum) : 0.0;
-}
-
-// GLPoint::Normalize, inlined the same way, with its single-precision floor.
-void Normalize(GLPoint& p)
-{
-    constexpr double kTiny = static_cast<double>(1e-7f);
-    if (std::fabs(p.x) < kTiny) p.x = 0.0;
-    if (std::fabs(p.y) < kTiny) p.y = 0.0;
-    if (std::fabs(p.z) < kTiny) p.z = 0.0;
-    const double len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
-    if (len > kTiny) {
-        p.x /= len;
-        p.y /= len;
-        p.z /= len;
-    } else {
-        p.x = 0.0;
-        p.y = 0.0;
-        p.z = -1.0;
-    }
-}
 }  // namespace
 
 double VectorAngle(double x, double y)
@@ -175,7 +133,7 @@ void VCadObject::InsertPoint(int index, const GLPoint& p)
 void VCadObject::FinishLine()
 {
     const GLPoint s = points[0].point, e = points[1].point;
-    lineLength = Distance3(s, e);
+    lineLength = s.Distance(e);
     lineAngle = std::atan2(e.y - s.y, e.x - s.x);
     Rebuild();
 }
@@ -471,8 +429,8 @@ void VCadObject::RebuildLine()
     // length found once for all three.
     const GLPoint s = points[0].point, e = points[1].point;
     GLPoint unit = e - s;
-    Normalize(unit);
-    const double length = Distance2(s, e);
+    unit.Normalize();
+    const double length = s.Distance2D(e);
     nodes.emplace_back(s + (length * 0.5) * unit, nodeMid);
     nodes.emplace_back(s + (length * 0.25) * unit, nodeQuarter);
     nodes.emplace_back(s + (length * 0.75) * unit, nodeQuarter);

@@ -5,13 +5,18 @@
 // make a new point set it to 0. The main program has its own copy of this type
 // whose in-place scaling leaves w alone: the two are never linked together.
 
+#include <cmath>
+
 class vector3;
 
 // 1 while the drawing is in millimetres, 0 in inches; the document sets it.
 extern bool g_bPlumoMetric;
 
 // Square root of a positive value; 0 for zero, negative and NaN arguments.
-double SafeSqrt(double x);
+inline double SafeSqrt(double x)
+{
+    return x > 0.0 ? std::sqrt(x) : 0.0;
+}
 // The division comes first, as stored angles were converted that way.
 double DegreesToRadians(double degrees);
 
@@ -46,18 +51,61 @@ public:
     GLPoint& operator*=(double s);
     GLPoint& operator/=(double s);
     GLPoint& Scale(const GLPoint& f);
-    GLPoint& SetMax(const GLPoint& p);
-    GLPoint& SetMin(const GLPoint& p);
+    // In the header: box growth runs once per point of every rebuild.
+    GLPoint& SetMax(const GLPoint& p)
+    {
+        if (p.x > x) x = p.x;
+        if (p.y > y) y = p.y;
+        if (p.z > z) z = p.z;
+        if (p.w > w) w = p.w;
+        return *this;
+    }
+    GLPoint& SetMin(const GLPoint& p)
+    {
+        if (p.x < x) x = p.x;
+        if (p.y < y) y = p.y;
+        if (p.z < z) z = p.z;
+        if (p.w < w) w = p.w;
+        return *this;
+    }
     // Unit length in x, y, z; a (near) zero vector becomes (0, 0, -1). w is kept.
-    void Normalize();
+    // The floor is the single-precision tolerance the normalisation was tuned with.
+    void Normalize()
+    {
+        constexpr double kTiny = static_cast<double>(1e-7f);
+        if (std::fabs(x) < kTiny) x = 0.0;
+        if (std::fabs(y) < kTiny) y = 0.0;
+        if (std::fabs(z) < kTiny) z = 0.0;
+        const double len = std::sqrt(x * x + y * y + z * z);
+        if (len > kTiny) {
+            x /= len;
+            y /= len;
+            z /= len;
+        } else {
+            x = 0.0;
+            y = 0.0;
+            z = -1.0;
+        }
+    }
     // Counter-clockwise about centre in a y-up plane; z and w are kept.
     GLPoint& Rotate(double degrees, const GLPoint& centre);
 
     double Length() const;
     double LengthSquared() const;
-    double Distance2D(const GLPoint& p) const;
-    double Distance(const GLPoint& p) const;
-    double DistanceSquared(const GLPoint& p) const;
+    double Distance2D(const GLPoint& p) const
+    {
+        const double dx = x - p.x;
+        const double dy = y - p.y;
+        return SafeSqrt(dx * dx + dy * dy);
+    }
+    double Distance(const GLPoint& p) const { return SafeSqrt(DistanceSquared(p)); }
+    double DistanceSquared(const GLPoint& p) const
+    {
+        const double dx = x - p.x;
+        const double dy = y - p.y;
+        const double dz = z - p.z;
+        return dx * dx + dy * dy + dz * dz;
+    }
     // Plane distance below tolMm, read in the drawing's unit.
     bool IsNear(const GLPoint& p, double tolMm) const;
 

@@ -105,27 +105,6 @@ protected:
             << "no window titled " << text << "\n"
             << journey.State() << journey.Report().Text();
     }
-    // A top-level window of exactly that title ("Open" is also in "Openbox").
-    bool Shown(const std::string& title)
-    {
-        for (const std::string& t : journey.Screen().Titles())
-            if (t == title) return true;
-        return false;
-    }
-    // Types a path into the file chooser of that title and takes it.
-    void ChooseFile(const std::string& title, const std::string& path)
-    {
-        ASSERT_TRUE(platform::testing::WaitUntil([&] { return Shown(title); }, seconds(20)))
-            << journey.State();
-        journey.Screen().Key("ctrl+a");
-        journey.Screen().Type(path);
-        // The first Return may only take the chooser's completion of the name.
-        for (int i = 0; i < 3 && Shown(title); ++i) {
-            journey.Screen().Key("Return");
-            platform::testing::WaitUntil([&] { return !Shown(title); }, seconds(3));
-        }
-        ASSERT_FALSE(Shown(title)) << journey.State();
-    }
 
     // The entry of a ribbon field (by its command id): the text window inside
     // the field's box.
@@ -304,7 +283,7 @@ TEST_F(TessarinaJourney, NewProjectSavedThroughTheFileMenuOpensAgain)
     // Save As under a typed name; the project takes the file's name.
     const std::string path = journey.Home() + "/Journey.tprj";
     ASSERT_NO_FATAL_FAILURE(FileMenu(4));
-    ASSERT_NO_FATAL_FAILURE(ChooseFile("Save As", path));
+    ASSERT_TRUE(journey.ChooseFile("Save As", path)) << journey.State();
     ASSERT_TRUE(Journey::WaitForFile(path)) << journey.State();
     WaitTitle("Journey.tprj");
     // Save writes the project under its new name to the same file.
@@ -322,7 +301,7 @@ TEST_F(TessarinaJourney, NewProjectSavedThroughTheFileMenuOpensAgain)
     ASSERT_NO_FATAL_FAILURE(FileMenu(1));  // New: nothing changed, nothing asked
     WaitTitle("UnTitled Project");
     ASSERT_NO_FATAL_FAILURE(FileMenu(2));  // Open
-    ASSERT_NO_FATAL_FAILURE(ChooseFile("Open", path));
+    ASSERT_TRUE(journey.ChooseFile("Open", path)) << journey.State();
     WaitTitle("Journey - Tessarina");
     journey.Shot("-opened");
     journey.Screen().Key("alt+F4");
@@ -420,7 +399,7 @@ TEST_F(TessarinaJourney, ASpurPairDesignedOnItsTabGivesAWheelThatIsSavedWithTheP
     // Saved, the project file holds the wheel as it was designed.
     const std::string path = journey.Home() + "/SpurPair.tprj";
     ASSERT_NO_FATAL_FAILURE(FileMenu(4));
-    ASSERT_NO_FATAL_FAILURE(ChooseFile("Save As", path));
+    ASSERT_TRUE(journey.ChooseFile("Save As", path)) << journey.State();
     ASSERT_TRUE(Journey::WaitForFile(path)) << journey.State();
     WaitTitle("SpurPair.tprj");
     const std::string script = std::string(TESSARIN_SOURCE_DIR) + "/scripts/make_tprj.py";

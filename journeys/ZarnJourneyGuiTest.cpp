@@ -121,13 +121,6 @@ protected:
         ASSERT_TRUE(journey.WaitForWindow("Zarn")) << journey.State();
     }
 
-    // A top-level window of exactly that title ("Open" is also in "Openbox").
-    bool Shown(const std::string& title)
-    {
-        for (const std::string& t : journey.Screen().Titles())
-            if (t == title) return true;
-        return false;
-    }
     // File > the submenu of that mnemonic > its first entry, from the keyboard,
     // till the chooser of that title shows.
     void FileMenuEntry(const std::string& submenu, const std::string& chooser)
@@ -135,7 +128,7 @@ protected:
         const auto zarnWindow = journey.Screen().Window("Zarn");
         ASSERT_TRUE(zarnWindow);
         journey.Screen().Click(zarnWindow->CenterX(), zarnWindow->y - 8);
-        for (int attempt = 0; attempt < 3 && !Shown(chooser); ++attempt) {
+        for (int attempt = 0; attempt < 3 && !journey.ShownExactly(chooser); ++attempt) {
             // A menu left open by a key the program took late goes first
             // (an Escape on the canvas would drop the selection).
             if (attempt > 0) journey.Screen().Key("Escape");
@@ -144,21 +137,9 @@ protected:
             journey.Screen().Key(submenu);
             std::this_thread::sleep_for(milliseconds(300));
             journey.Screen().Key("Return");
-            platform::testing::WaitUntil([&] { return Shown(chooser); }, seconds(5));
+            platform::testing::WaitUntil([&] { return journey.ShownExactly(chooser); }, seconds(5));
         }
-        ASSERT_TRUE(Shown(chooser)) << journey.State();
-    }
-    // Types a path into the chooser of that title and takes it.
-    void ChooseFile(const std::string& title, const std::string& path)
-    {
-        journey.Screen().Key("ctrl+a");
-        journey.Screen().Type(path);
-        // The first Return may only take the chooser's completion of the name.
-        for (int i = 0; i < 3 && Shown(title); ++i) {
-            journey.Screen().Key("Return");
-            platform::testing::WaitUntil([&] { return !Shown(title); }, seconds(3));
-        }
-        ASSERT_FALSE(Shown(title)) << journey.State();
+        ASSERT_TRUE(journey.ShownExactly(chooser)) << journey.State();
     }
 
     Journey journey{TestName()};
@@ -247,8 +228,7 @@ bool DrawnNear(const platform::Image& img, int x, int y)
     for (int dy = -3; dy <= 3; ++dy)
         for (int dx = -3; dx <= 3; ++dx) {
             const int px = x + dx, py = y + dy;
-            if (px >= 0 && py >= 0 && px < img.width && py < img.height &&
-                Drawn(img.Pixel(px, py)))
+            if (px >= 0 && py >= 0 && px < img.width && py < img.height && Drawn(img.Pixel(px, py)))
                 return true;
         }
     return false;
@@ -270,12 +250,12 @@ TEST_F(ZarnJourney, WeldsImportedCirclesAndUndoesTheWeld)
         out << "0\nENDSEC\n0\nEOF\n";
     }
     ASSERT_NO_FATAL_FAILURE(StartZarn());
-    ASSERT_TRUE(journey.WaitForReport(
-        [](const LayoutReport& r) { return r.Named("window", "GLCanvas") != nullptr; }))
-        << journey.State();
+    ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
+        return r.Named("window", "GLCanvas") != nullptr;
+    })) << journey.State();
     const platform::testing::ScreenBox area = journey.Report().Named("window", "GLCanvas")->box;
     ASSERT_NO_FATAL_FAILURE(FileMenuEntry("i", "Open"));
-    ASSERT_NO_FATAL_FAILURE(ChooseFile("Open", dxf));
+    ASSERT_TRUE(journey.ChooseFile("Open", dxf)) << journey.State();
 
     // Both circles drawn: their green spans a box 65 by 40 wide.
     platform::testing::ScreenBox green;
@@ -347,7 +327,7 @@ TEST_F(ZarnJourney, WeldsImportedCirclesAndUndoesTheWeld)
     ASSERT_TRUE(innerArcsShown(false)) << "the weld keeps the inner arcs\n" << journey.State();
     const std::string welded = journey.Home() + "/welded.dxf";
     ASSERT_NO_FATAL_FAILURE(FileMenuEntry("e", "Save As"));
-    ASSERT_NO_FATAL_FAILURE(ChooseFile("Save As", welded));
+    ASSERT_TRUE(journey.ChooseFile("Save As", welded)) << journey.State();
     ASSERT_TRUE(journey.WaitForFile(welded)) << journey.State();
 
     journey.Screen().Key("ctrl+u");
@@ -357,7 +337,7 @@ TEST_F(ZarnJourney, WeldsImportedCirclesAndUndoesTheWeld)
     ASSERT_TRUE(pickBoth()) << "the clicks do not pick the circles back\n" << journey.State();
     const std::string undone = journey.Home() + "/undone.dxf";
     ASSERT_NO_FATAL_FAILURE(FileMenuEntry("e", "Save As"));
-    ASSERT_NO_FATAL_FAILURE(ChooseFile("Save As", undone));
+    ASSERT_TRUE(journey.ChooseFile("Save As", undone)) << journey.State();
     ASSERT_TRUE(journey.WaitForFile(undone)) << journey.State();
 
     const auto weldedRead = platform::testing::AuditDxf(welded);

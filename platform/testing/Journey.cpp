@@ -645,6 +645,26 @@ bool Journey::WaitWindowGone(const std::string& title, milliseconds limit)
     return WaitUntil([&] { return !m_screen.Window(title).has_value(); }, limit);
 }
 
+bool Journey::ShownExactly(const std::string& title) const
+{
+    for (const std::string& t : m_screen.Titles())
+        if (t == title) return true;
+    return false;
+}
+
+bool Journey::ChooseFile(const std::string& title, const std::string& path)
+{
+    if (!WaitUntil([&] { return ShownExactly(title); }, seconds(20))) return false;
+    m_screen.Key("ctrl+a");
+    m_screen.Type(path);
+    // The first Return may only take the chooser's completion of the name.
+    for (int i = 0; i < 3 && ShownExactly(title); ++i) {
+        m_screen.Key("Return");
+        WaitUntil([&] { return !ShownExactly(title); }, seconds(3));
+    }
+    return !ShownExactly(title);
+}
+
 bool Journey::WaitForFile(const std::string& path, milliseconds limit)
 {
     return WaitUntil(

@@ -202,6 +202,11 @@ public:
     bool WaitForWindow(const std::string& title, milliseconds limit = seconds(20));
     bool WaitWindowGone(const std::string& title, milliseconds limit = seconds(20));
     static bool WaitForFile(const std::string& path, milliseconds limit = seconds(20));
+    // A top-level window of exactly that title ("Open" is also in "Openbox").
+    bool ShownExactly(const std::string& title) const;
+    // Waits for the file chooser of that title, types the path over its name
+    // and takes it; false when the chooser never came or stays.
+    bool ChooseFile(const std::string& title, const std::string& path);
 
     // Saves the screen as <out>/<name><suffix>.png; returns the path.
     std::string Shot(const std::string& suffix = "");

@@ -7,6 +7,7 @@
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -183,29 +184,42 @@ BBox Box(const Segment& s)
                 BPoint(std::max(s.x0, s.x1), std::max(s.y0, s.y1)));
 }
 
-void BM_AABBTreeInsert(benchmark::State& state)
+// Files the segments' boxes one by one; reserve takes the pool's room first,
+// as the intersector does for a rebuild.
+void FileInAabbTree(benchmark::State& state, const std::vector<Segment>& segs, bool reserve)
 {
     std::vector<double> lo, hi;
     for (auto _ : state) {
         aabb::AABBTree tree(2, 0.05, 100);
-        for (const Segment& s : Segments()) {
+        if (reserve) tree.ReserveLeaves(static_cast<unsigned int>(segs.size()));
+        for (const Segment& s : segs) {
             Bounds(s, lo, hi);
             tree.InsertParticle(lo, hi, {});
         }
         benchmark::DoNotOptimize(tree.GetNodeCount());
     }
-    state.SetItemsProcessed(state.iterations() * kCount);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(segs.size()));
 }
 
-void BM_RtreeBoxInsert(benchmark::State& state)
+void FileInRtree(benchmark::State& state, const std::vector<Segment>& segs)
 {
     for (auto _ : state) {
         bgi::rtree<BoxValue, bgi::rstar<16>> tree;
         unsigned int id = 0;
-        for (const Segment& s : Segments()) tree.insert({Box(s), id++});
+        for (const Segment& s : segs) tree.insert({Box(s), id++});
         benchmark::DoNotOptimize(tree.size());
     }
-    state.SetItemsProcessed(state.iterations() * kCount);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(segs.size()));
+}
+
+void BM_AABBTreeInsert(benchmark::State& state)
+{
+    FileInAabbTree(state, Segments(), false);
+}
+
+void BM_RtreeBoxInsert(benchmark::State& state)
+{
+    FileInRtree(state, Segments());
 }
 
 // The segments of 6,250 rings of 16 each, ring after ring, as a large
@@ -232,31 +246,14 @@ const std::vector<Segment>& RingSegments()
     return segs;
 }
 
-// With the pool's room taken first, as the intersector does for a rebuild.
 void BM_AABBTreeFileRings(benchmark::State& state)
 {
-    std::vector<double> lo, hi;
-    for (auto _ : state) {
-        aabb::AABBTree tree(2, 0.05, 100);
-        tree.ReserveLeaves(kCount);
-        for (const Segment& s : RingSegments()) {
-            Bounds(s, lo, hi);
-            tree.InsertParticle(lo, hi, {});
-        }
-        benchmark::DoNotOptimize(tree.GetNodeCount());
-    }
-    state.SetItemsProcessed(state.iterations() * kCount);
+    FileInAabbTree(state, RingSegments(), true);
 }
 
 void BM_RtreeFileRings(benchmark::State& state)
 {
-    for (auto _ : state) {
-        bgi::rtree<BoxValue, bgi::rstar<16>> tree;
-        unsigned int id = 0;
-        for (const Segment& s : RingSegments()) tree.insert({Box(s), id++});
-        benchmark::DoNotOptimize(tree.size());
-    }
-    state.SetItemsProcessed(state.iterations() * kCount);
+    FileInRtree(state, RingSegments());
 }
 
 aabb::AABBTree& FilledTree(std::vector<unsigned int>& ids)

@@ -5,6 +5,7 @@
 // back as points or as contours of lines.
 #include <polyclipping/clipper.hpp>
 
+#include <functional>
 #include <list>
 #include <utility>
 #include <vector>
@@ -58,6 +59,13 @@ public:
     // contour; true when there was one. An intersection leaves the paths of
     // its regions turned as it handed them to the library.
     bool Boolean(int op);
+    // Boolean in two steps, for a caller with work between them: the
+    // library's result paths are kept (closed ones in results, open ones in
+    // openResults); false when the library refused the input or gave nothing.
+    bool Clip(int op);
+    // Every kept result path as a new contour, closed ones first; made hears
+    // of each contour as it joins the drawing.
+    void MakeResults(const std::function<void(VCadContour*)>& made = {});
     // A result path as a new selected contour, fitted or of lines by the
     // view's "ArcsinOffsets" option, joining group when given.
     void MakeResultContour(const ClipperLib::Path& path, bool closed, VCadGroup* group);
@@ -71,6 +79,7 @@ public:
     void PointsToLineContour(const std::vector<GLPoint>& points, VCadGroup* group, bool closed);
 
     ClipperLib::Paths results;
+    ClipperLib::Paths openResults;
     ClipperLib::Clipper clipper{0};
     int largestIndex = 0;
     ClipperLib::Path currentPath;

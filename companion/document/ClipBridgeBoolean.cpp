@@ -9,6 +9,7 @@
 #include "companion/document/CadContour.h"
 #include "companion/document/ClipBridge.h"
 #include "companion/document/ConvertCurves.h"
+#include "companion/document/Drawing.h"
 #include "companion/document/PathContainment.h"
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoServices.h"
@@ -199,8 +200,16 @@ bool CClipBridge::Intersection(PolyTree& tree)
 
 bool CClipBridge::Boolean(int op)
 {
+    if (!Clip(op)) return false;
+    MakeResults();
+    return true;
+}
+
+bool CClipBridge::Clip(int op)
+{
     clipper.Clear();
     results.clear();
+    openResults.clear();
     PolyTree tree;
     try {
         if (op == 2) {
@@ -222,12 +231,21 @@ bool CClipBridge::Boolean(int op)
     }
     clipper.Clear();
     ClosedPathsFromPolyTree(tree, results);
-    size_t made = results.size();
-    for (const Path& p : results) MakeResultContour(p, true, nullptr);
+    OpenPathsFromPolyTree(tree, openResults);
+    return !results.empty() || !openResults.empty();
+}
+
+void CClipBridge::MakeResults(const std::function<void(VCadContour*)>& made)
+{
+    CDrawing* drawing = DocumentDrawing();
+    auto make = [&](const Path& p, bool closed) {
+        const int before = drawing ? drawing->GetContourCount() : 0;
+        MakeResultContour(p, closed, nullptr);
+        if (!made || !drawing) return;
+        for (int i = before; i < drawing->GetContourCount(); ++i) made(drawing->GetContour(i));
+    };
+    for (const Path& p : results) make(p, true);
     results.clear();
-    OpenPathsFromPolyTree(tree, results);
-    made += results.size();
-    for (const Path& p : results) MakeResultContour(p, false, nullptr);
-    results.clear();
-    return made > 0;
+    for (const Path& p : openResults) make(p, false);
+    openResults.clear();
 }

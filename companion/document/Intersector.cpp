@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "companion/document/CadContour.h"
 #include "companion/document/Drawing.h"
@@ -35,6 +39,134 @@ void Finish(std::vector<RefNode>& nodes)
 }
 }  // namespace
 
+// Stands in an element's ids while its boxes wait to be filed.
+constexpr int kQueuedId = -2;
+
+// The filing thread's queue. Boxes go over in batches: a lock for each box
+// would cost more than filing it. The thread touches no element: the ids it
+// gives come back to this thread, which writes them into the elements.
+struct CIntersector::Filing {
+    struct Box {
+        VCadObject* element;
+        double lower[2];
+        double upper[2];
+        BoxEntry entry;
+        bool first;  // the element's first box: its ids start over
+    };
+    struct Filed {
+        VCadObject* element;
+        int id;
+        bool first;
+    };
+    static constexpr size_t kBatch = 256;
+
+    std::mutex mutex;
+    std::condition_variable wake;  // to the filing thread
+    std::condition_variable idle;  // to the caller
+    std::vector<Box> pending;      // handed over, not yet taken
+    std::vector<Filed> done;       // filed, ids not yet written back
+    std::vector<Box> batch;        // the caller's, not yet handed over
+    bool busy = false;
+    bool closing = false;
+    std::exception_ptr failure;
+    std::thread thread;
+
+    void Add(const Box& box)
+    {
+        batch.push_back(box);
+        if (batch.size() >= kBatch) Hand();
+    }
+
+    void Hand()
+    {
+        if (batch.empty()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (pending.empty())
+                pending.swap(batch);
+            else
+                pending.insert(pending.end(), batch.begin(), batch.end());
+        }
+        wake.notify_one();
+        batch.clear();
+        batch.reserve(kBatch);
+    }
+
+    // Every box handed over is filed and its element holds its ids.
+    void Wait()
+    {
+        Hand();
+        std::vector<Filed> filed;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            idle.wait(lock, [this] { return pending.empty() && !busy; });
+            filed.swap(done);
+        }
+        WriteBack(filed);
+    }
+
+    static void WriteBack(const std::vector<Filed>& filed)
+    {
+        for (const Filed& f : filed) {
+            if (f.first) f.element->dbIds.clear();
+            f.element->dbIds.push_back(f.id);
+        }
+    }
+
+    // Joins the thread; a failure on it is raised here.
+    void Close()
+    {
+        Hand();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            closing = true;
+        }
+        wake.notify_one();
+        thread.join();
+        WriteBack(done);
+        done.clear();
+        if (failure) std::rethrow_exception(failure);
+    }
+
+    void Run(aabb::AABBTree& tree)
+    {
+        std::vector<Box> work;
+        std::vector<Filed> filed;
+        std::exception_ptr failed;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                busy = false;
+                if (done.empty())
+                    done.swap(filed);
+                else
+                    done.insert(done.end(), filed.begin(), filed.end());
+                filed.clear();
+                if (failed && !failure) failure = failed;
+                idle.notify_all();
+                wake.wait(lock, [this] { return !pending.empty() || closing; });
+                if (pending.empty()) return;
+                work.swap(pending);
+                busy = true;
+            }
+            // After a failure the rest is only taken off the queue.
+            if (!failed) {
+                try {
+                    filed.reserve(work.size());
+                    for (const Box& b : work) {
+                        const auto id =
+                            static_cast<int>(tree.InsertParticle(b.lower, b.upper, b.entry));
+                        filed.push_back({b.element, id, b.first});
+                    }
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            }
+            work.clear();
+        }
+    }
+};
+
 const zarn::RuntimeClass CIntersector::classCIntersector("CIntersector", 1,
                                                          &CIntersector::CreateObject);
 
@@ -48,7 +180,79 @@ CIntersector::CIntersector()
     NewTree();
 }
 
-CIntersector::~CIntersector() = default;
+CIntersector::~CIntersector()
+{
+    if (!m_filing) return;
+    try {
+        FinishQueuedRebuild();
+    } catch (...) {
+        // Nothing is left to file into.
+    }
+}
+
+void CIntersector::StartQueuedRebuild()
+{
+    if (m_filing) FinishQueuedRebuild();
+    ResetTree();
+    if (!tree) return;
+    // Against a new tree an element's old ids are no one's: the removal a
+    // rebuild starts with would find nothing to take out.
+    if (owner)
+        for (int i = 0; i < owner->GetContourCount(); ++i) {
+            VCadContour* c = owner->GetContour(i);
+            for (int j = 0; j < c->GetCount(); ++j) c->GetObject(j)->dbIds.clear();
+        }
+    m_filing = std::make_unique<Filing>();
+    m_filing->batch.reserve(Filing::kBatch);
+    Filing* filing = m_filing.get();
+    aabb::AABBTree* into = tree.get();
+    filing->thread = std::thread([filing, into] { filing->Run(*into); });
+}
+
+void CIntersector::FinishQueuedRebuild()
+{
+    if (!m_filing) return;
+    const std::unique_ptr<Filing> filing = std::move(m_filing);
+    filing->Close();
+}
+
+void CIntersector::WaitForFiling()
+{
+    if (m_filing) m_filing->Wait();
+}
+
+void CIntersector::QueueBoxes(VCadObject* e)
+{
+    Filing::Box box;
+    box.element = e;
+    if (e->kind != VCadObject::bezier) {
+        // AddElementBox's box, as it files it.
+        const double m = g_bPlumoMetric ? 1.0 : 0.1;
+        const double w = e->box.Width(), h = e->box.Height();
+        const double dx = w < m ? (m - w) / 2.0 : 0.0;
+        const double dy = h < m ? (m - h) / 2.0 : 0.0;
+        box.lower[0] = e->box.min.x - dx;
+        box.lower[1] = e->box.min.y - dy;
+        box.upper[0] = e->box.max.x + dx;
+        box.upper[1] = e->box.max.y + dy;
+        box.entry = EntryFor(e, 0);
+        box.first = true;
+        m_filing->Add(box);
+        e->dbIds = {kQueuedId};
+        return;
+    }
+    const std::vector<GLBounds>& boxes = e->segmentBoxes;
+    for (size_t j = 0; j < boxes.size(); ++j) {
+        box.lower[0] = boxes[j].min.x;
+        box.lower[1] = boxes[j].min.y;
+        box.upper[0] = boxes[j].max.x;
+        box.upper[1] = boxes[j].max.y;
+        box.entry = EntryFor(e, static_cast<int>(j));
+        box.first = j == 0;
+        m_filing->Add(box);
+    }
+    if (!boxes.empty()) e->dbIds = {kQueuedId};
+}
 
 void CIntersector::NewTree()
 {
@@ -76,6 +280,7 @@ void CIntersector::Bind(CDrawing* drawing, bool flag)
 bool CIntersector::IsOwnId(const VCadObject* e, int id)
 {
     if (!tree || id < 0) return false;
+    WaitForFiling();
     const BoxEntry& entry = tree->GetElementRef(static_cast<unsigned int>(id));
     return entry.valid && entry.handle == e->handle;
 }
@@ -83,6 +288,16 @@ bool CIntersector::IsOwnId(const VCadObject* e, int id)
 int CIntersector::AddObject(VCadObject* e)
 {
     if (g_bBulkEdit || e->kind == VCadObject::none || !tree) return 0;
+    if (m_filing) {
+        // An element that holds no box gets new ones: they go to the queue.
+        // One whose boxes are queued or filed is dealt with as without a
+        // queue, once they are in the tree.
+        if (e->dbIds.empty()) {
+            QueueBoxes(e);
+            return 1;
+        }
+        m_filing->Wait();
+    }
     if (e->kind == VCadObject::bezier)
         AddSegmentBoxes(e);
     else
@@ -148,12 +363,14 @@ void CIntersector::AddSegmentBoxes(VCadObject* e)
 void CIntersector::RemoveObject(VCadObject* e)
 {
     if (e->dbIds.empty()) return;
+    WaitForFiling();
     if (tree) RemoveOwnIds(e);
     e->dbIds.clear();
 }
 
 void CIntersector::ResetTree()
 {
+    FinishQueuedRebuild();
     if (!tree) return;
     NewTree();
 }
@@ -241,6 +458,7 @@ bool CIntersector::ValidateEntry(BoxEntry& entry)
 std::vector<ElementHit> CIntersector::QueryBox(const aabb::AABB& box)
 {
     std::vector<ElementHit> out;
+    WaitForFiling();
     if (!tree || tree->GetNodeCount() == 0) return out;
     for (BoxEntry entry : tree->Query(box))
         if (ValidateEntry(entry))
@@ -315,6 +533,7 @@ std::vector<RefNode> CIntersector::FindNearestWithId(const GLPoint& p, int nodeT
 
 void CIntersector::DrawObjectBoxes(VCadObject* e)
 {
+    WaitForFiling();
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
     glColor4d(0.0, 0.6, 0.0, 0.9);
@@ -344,6 +563,7 @@ void CIntersector::DrawObjectBoxes(VCadObject* e)
 
 void CIntersector::Serialize(CArchive& ar)
 {
+    WaitForFiling();
     tree->Serialize(ar);
     if (ar.IsStoring()) return;
     // Loaded entries were found by their indices in the drawing: live now.

@@ -38,6 +38,14 @@ public:
     void RemoveObject(VCadObject* element);
     void ResetTree();
     void RebuildAll();
+    // A whole rebuild whose boxes go into a new tree on a thread of their
+    // own, so that the caller can go on making and rebuilding contours: from
+    // the start every element of the drawing holds no box, and AddObject hands
+    // each box to the filing thread in the order it comes. Anything else that
+    // reads or writes the tree waits for the filing thread first. The finish
+    // waits for the last box; the tree is then the one RebuildAll would make.
+    void StartQueuedRebuild();
+    void FinishQueuedRebuild();
 
     void AddPoint(const GLPoint& p);
     void RemovePointNear(const GLPoint& p);
@@ -62,9 +70,15 @@ public:
     std::unique_ptr<aabb::AABBTree> tree;
 
 private:
+    struct Filing;
+    // Waits until every queued box is in the tree.
+    void WaitForFiling();
+    void QueueBoxes(VCadObject* element);
     void AddElementBox(VCadObject* element);
     void AddSegmentBoxes(VCadObject* element);
     void RemoveOwnIds(VCadObject* element);
     void AddFixedNodes(const GLPoint& p, std::vector<RefNode>& nodes) const;
     void NewTree();
+
+    std::unique_ptr<Filing> m_filing;
 };

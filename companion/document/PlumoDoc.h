@@ -288,6 +288,8 @@ private:
     void SettleWrittenSnapshots();
     // Weld, Subtract and Intersect after their group checks and snapshot.
     void ReplaceByBoolean(const std::vector<VCadContour*>& selected, int op, bool alwaysBulk);
+    // The tool previews a reset drops.
+    void ClearPreviews();
     void RunGroupBoolean(bool add, bool groups);
     // Copies of the selected contours, in the drawing, with the source's
     // outermost group remembered for relinking.

@@ -102,24 +102,50 @@ void CPlumoDoc::ReplaceByBoolean(const std::vector<VCadContour*>& selected, int 
     // A few contours of many elements go in bulk too: taking every element's
     // boxes out of the index one by one cost more than the boolean itself.
     // In bulk the results are not filed one by one either: the indexes are
-    // rebuilt once at the end.
+    // made again, as a reset makes them.
     int elements = 0;
     for (const VCadContour* c : selected) elements += c->GetCount();
     const bool bulk = alwaysBulk || selected.size() > kBulkContours || elements > kBulkElements;
     CClipBridge bridge;
     bridge.SelectionToPaths(std::list<VCadContour*>(selected.begin(), selected.end()));
-    // The reset below builds every element and files it: the results wait for it.
-    bridge.builtLater = bulk;
-    if (bulk) g_bBulkEdit = 1;
-    if (!bridge.Boolean(op)) {
+    if (!bulk) {
+        if (!bridge.Boolean(op)) return;
+        m_Drawing.RemoveContours(selected, false);
+        InvalidateView();
+        return;
+    }
+    // The results wait for the rebuild below to build their elements.
+    bridge.builtLater = true;
+    g_bBulkEdit = 1;
+    if (!bridge.Clip(op)) {
         g_bBulkEdit = 0;
         return;
     }
-    m_Drawing.RemoveContours(selected, bulk);
-    if (bulk) {
-        g_bBulkEdit = 0;
-        OnResetAll();
+    // The selection leaves first, so that the index rebuild can start on the
+    // contours that stay while the results are still being fitted: their
+    // boxes are filed on a thread of their own. The drawing ends in the
+    // order it always had, the contours kept and then the results.
+    m_Drawing.RemoveContours(selected, true);
+    m_Drawing.m_ContourNode.FreeTree();
+    m_Drawing.m_Intersector.StartQueuedRebuild();
+    g_bBulkEdit = 0;
+    const int kept = m_Drawing.GetContourCount();
+    SetFrameProgress(0, kept);
+    for (int i = 0; i < kept; ++i) {
+        if (i % 5 == 0) SetFrameProgress(i + 1, kept);
+        m_Drawing.GetContour(i)->Rebuild(true);
     }
+    SetFrameProgress(0, 0);
+    g_bBulkEdit = 1;
+    bridge.MakeResults([](VCadContour* c) {
+        g_bBulkEdit = 0;
+        c->Rebuild(true);
+        g_bBulkEdit = 1;
+    });
+    g_bBulkEdit = 0;
+    m_Drawing.m_ContourNode.RebuildAll();
+    m_Drawing.m_Intersector.FinishQueuedRebuild();
+    ClearPreviews();
     InvalidateView();
 }
 
@@ -249,11 +275,16 @@ void CPlumoDoc::OnResetAll()
     m_Drawing.m_ContourNode.FreeTree();
     m_Drawing.m_Intersector.RebuildAll();
     m_Drawing.m_ContourNode.RebuildAll();
+    ClearPreviews();
+    InvalidateView();
+}
+
+void CPlumoDoc::ClearPreviews()
+{
     m_Drawing.m_PreviewMarks.clear();
     m_Drawing.m_PreviewTriangles.clear();
     for (std::vector<GLPoint>& line : m_Drawing.m_PreviewLines) line.clear();
     m_Drawing.m_PreviewLines.clear();
-    InvalidateView();
 }
 
 void CPlumoDoc::OnShowIntersections()

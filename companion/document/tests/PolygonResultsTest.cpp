@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "companion/document/tests/PolygonOpsTest.h"
+#include "platform/core/Archive.h"
+#include "platform/core/File.h"
 
 namespace {
 
@@ -305,6 +307,93 @@ TEST_F(PolygonResults, OffsetsKeepEveryElementBoxAndSweep)
             elements(h);
             Clear();
             EXPECT_EQ(h.h, expected[arcs][k]) << c.name << (arcs ? " lines" : " fitted");
+        }
+    }
+}
+
+TEST_F(PolygonResults, BulkCommandsLeaveTheSameDocumentAndIndexes)
+{
+    // Commands over enough contours or elements to run in bulk, with an
+    // unselected contour before and after the selection: the saved drawing,
+    // every element's box, the contour index and the order the element index
+    // answers in are hashed.
+    const auto aside = [this](VCadContour* c) { c->selection = 0; };
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        void (CPlumoDoc::*command)();
+    };
+    const std::vector<Case> cases = {
+        {"weld",
+         [&] {
+             aside(Square(-40, -40, 10));
+             for (int i = 0; i < 40; ++i) Circle(8.0 * (i % 8), 8.0 * (i / 8), 5.0);
+             aside(Circle(200, 0, 4));
+         },
+         &CPlumoDoc::OnWeld},
+        {"subtract",
+         [&] {
+             aside(Circle(-30, 0, 5));
+             Rect(0, 0, 100, 60);
+             for (int i = 0; i < 14; ++i) Circle(8 + 14.0 * (i % 7), 12 + 30.0 * (i / 7), 3.0);
+             HalfDisc(50, 30, 6, true);
+             aside(Square(150, 0, 10));
+         },
+         &CPlumoDoc::OnSubtract},
+        {"intersect",
+         [&] {
+             aside(Square(-90, -90, 10));
+             Ring(0, 0, 20, 1100, 0.4);
+             Ring(0, 0, 15, 1000, 0.3);
+             Ring(12, 3, 20, 1150, 0.5);
+             Ring(12, 3, 14, 1050, 0.2);
+             aside(Blob(90, 90, 3));
+         },
+         &CPlumoDoc::OnIntersect},
+    };
+    // Fitted results first, then lines.
+    const std::uint64_t expected[2][3] = {
+        {3590303178256911662ull, 3139665865322175940ull, 15662912699535716367ull},
+        {8547166647727284038ull, 17707980355034215810ull, 3107443146040568803ull},
+    };
+    for (int arcs = 0; arcs < 2; ++arcs) {
+        g_arcsinOffsets = arcs == 0;
+        for (size_t k = 0; k < cases.size(); ++k) {
+            Clear();
+            cases[k].draw();
+            (m_doc.*cases[k].command)();
+            Hash h;
+            CMemFile f;
+            {
+                CArchive ar(&f, CArchive::store);
+                d.Serialize(ar);
+                ar.Close();
+            }
+            const std::vector<BYTE> saved = f.Detach();
+            h.Bytes(saved.data(), saved.size());
+            for (int i = 0; i < d.GetContourCount(); ++i) {
+                const VCadContour* c = d.GetContour(i);
+                for (const IndexEntry& e : c->indexEntries) {
+                    h.Int(e.kind);
+                    h.Real(e.point.x);
+                    h.Real(e.point.y);
+                }
+                for (int j = 0; j < c->GetCount(); ++j) {
+                    const VCadObject* e = c->GetObject(j);
+                    for (double v : {e->box.min.x, e->box.min.y, e->box.max.x, e->box.max.y})
+                        h.Real(v);
+                    h.Int(static_cast<long long>(e->nodes.size()));
+                    h.Int(static_cast<long long>(e->dbIds.size()));
+                }
+            }
+            const double lower[2] = {-1000, -1000}, upper[2] = {1000, 1000};
+            for (const ElementHit& hit : d.m_Intersector.QueryBox(aabb::AABB(lower, upper))) {
+                h.Int(hit.first->owner ? hit.first->owner->index : -1);
+                h.Int(hit.first->owner ? d.FindObjectIndex(hit.first->owner, hit.first) : -1);
+                h.Int(hit.second);
+            }
+            EXPECT_EQ(h.h, expected[arcs][k]) << cases[k].name << (arcs ? " lines" : " fitted");
+            Clear();
         }
     }
 }

@@ -24,6 +24,11 @@ zarn::SerialObject* CContourNode::CreateObject()
 
 void CContourNode::FreeTree()
 {
+    try {
+        FinishQueuedRebuild();
+    } catch (...) {
+        // The tree it failed on goes now.
+    }
     delete m_pTree;
     m_pTree = nullptr;
 }
@@ -53,7 +58,10 @@ void CContourNode::AddContour(VCadContour* c)
     c->indexEntries.clear();
     if (!m_pTree) return;
     std::vector<IndexEntry> entries = MakeEntries(c);
-    for (const IndexEntry& e : entries) m_pTree->Insert(e);
+    if (m_queue)
+        for (const IndexEntry& e : entries) m_queue->Add(e);
+    else
+        for (const IndexEntry& e : entries) m_pTree->Insert(e);
     // Kept whole: one block per contour instead of one per growth step.
     c->indexEntries = std::move(entries);
 }
@@ -66,6 +74,7 @@ bool CContourNode::IsUnchanged(VCadContour* c) const
 void CContourNode::RemoveContour(VCadContour* c)
 {
     if (!m_pTree) return;
+    WaitForQueue();
     for (const IndexEntry& e : c->indexEntries) m_pTree->Remove(e);
     c->indexEntries.clear();
 }
@@ -83,11 +92,33 @@ void CContourNode::RebuildAll()
     }
 }
 
+void CContourNode::StartQueuedRebuild()
+{
+    Reset();
+    // Every contour is filed again, changed or not.
+    if (m_pDrawing)
+        for (int i = 0; i < m_pDrawing->GetContourCount(); ++i)
+            m_pDrawing->GetContour(i)->indexEntries.clear();
+    CEndPointTree* tree = m_pTree;
+    m_queue = std::make_unique<zarn::OrderedQueue<IndexEntry>>(
+        [tree](const std::vector<IndexEntry>& entries) {
+            for (const IndexEntry& e : entries) tree->Insert(e);
+        });
+}
+
+void CContourNode::FinishQueuedRebuild()
+{
+    if (!m_queue) return;
+    const std::unique_ptr<zarn::OrderedQueue<IndexEntry>> queue = std::move(m_queue);
+    queue->Close();
+}
+
 std::vector<NearEnd> CContourNode::FindNearEnds(const GLPoint& point, int endKind,
                                                 double maxDistance) const
 {
     std::vector<NearEnd> out;
     if (!m_pTree) return out;
+    WaitForQueue();
     const IndexEntry query(point, endKind, nullptr);
     // Centres and other ends can fill the first 25 places while a wanted end
     // lies within reach: widen the search until one is found, the whole tree

@@ -2,9 +2,11 @@
 // The drawing's index of where its contours start and end (and of their box
 // centres), searched for contour ends near a point when elements are chained
 // and contours joined.
+#include <memory>
 #include <vector>
 
 #include "companion/kernel/EndPointTree.h"
+#include "companion/kernel/OrderedQueue.h"
 #include "companion/kernel/RuntimeClass.h"
 
 class CArchive;
@@ -36,16 +38,31 @@ public:
     bool IsUnchanged(VCadContour* contour) const;
     void RemoveContour(VCadContour* contour);
     void RebuildAll();
+    // A whole rebuild whose entries go into a new tree on a thread of their
+    // own: from the start AddContour hands them over in the order it is
+    // called. Anything else that reads or changes the tree waits for them
+    // first; the finish waits for the last.
+    void StartQueuedRebuild();
+    void FinishQueuedRebuild();
     std::vector<NearEnd> FindNearEnds(const GLPoint& point, int endKind, double maxDistance) const;
     void Draw(VCadContour* contour) const;
     void Serialize(CArchive& ar) override;
 
-    const CEndPointTree* GetTree() const { return m_pTree; }
+    const CEndPointTree* GetTree() const
+    {
+        WaitForQueue();
+        return m_pTree;
+    }
 
     CDrawing* m_pDrawing = nullptr;
 
 private:
     std::vector<IndexEntry> MakeEntries(VCadContour* contour) const;
+    void WaitForQueue() const
+    {
+        if (m_queue) m_queue->Wait();
+    }
 
     CEndPointTree* m_pTree = nullptr;
+    std::unique_ptr<zarn::OrderedQueue<IndexEntry>> m_queue;
 };

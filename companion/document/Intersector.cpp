@@ -4,14 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
 
 #include "companion/document/CadContour.h"
 #include "companion/document/Drawing.h"
 #include "companion/document/PlumoServices.h"
+#include "companion/kernel/OrderedQueue.h"
 #include "platform/core/Archive.h"
 
 namespace {
@@ -42,9 +39,8 @@ void Finish(std::vector<RefNode>& nodes)
 // Stands in an element's ids while its boxes wait to be filed.
 constexpr int kQueuedId = -2;
 
-// The filing thread's queue. Boxes go over in batches: a lock for each box
-// would cost more than filing it. The thread touches no element: the ids it
-// gives come back to this thread, which writes them into the elements.
+// The filing thread and what it gave back. It touches no element: the ids
+// it gives come back to this thread, which writes them into the elements.
 struct CIntersector::Filing {
     struct Box {
         VCadObject* element;
@@ -58,113 +54,47 @@ struct CIntersector::Filing {
         int id;
         bool first;
     };
-    static constexpr size_t kBatch = 256;
 
-    std::mutex mutex;
-    std::condition_variable wake;  // to the filing thread
-    std::condition_variable idle;  // to the caller
-    std::vector<Box> pending;      // handed over, not yet taken
-    std::vector<Filed> done;       // filed, ids not yet written back
-    std::vector<Box> batch;        // the caller's, not yet handed over
-    bool busy = false;
-    bool closing = false;
-    std::exception_ptr failure;
-    std::thread thread;
-
-    void Add(const Box& box)
+    explicit Filing(aabb::AABBTree& tree)
+        : queue([this, &tree](const std::vector<Box>& boxes) {
+              filed.reserve(filed.size() + boxes.size());
+              for (const Box& b : boxes)
+                  filed.push_back(
+                      {b.element, static_cast<int>(tree.InsertParticle(b.lower, b.upper, b.entry)),
+                       b.first});
+          })
     {
-        batch.push_back(box);
-        if (batch.size() >= kBatch) Hand();
-    }
-
-    void Hand()
-    {
-        if (batch.empty()) return;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (pending.empty())
-                pending.swap(batch);
-            else
-                pending.insert(pending.end(), batch.begin(), batch.end());
-        }
-        wake.notify_one();
-        batch.clear();
-        batch.reserve(kBatch);
     }
 
     // Every box handed over is filed and its element holds its ids.
     void Wait()
     {
-        Hand();
-        std::vector<Filed> filed;
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            idle.wait(lock, [this] { return pending.empty() && !busy; });
-            filed.swap(done);
-        }
-        WriteBack(filed);
+        queue.Wait();
+        WriteBack();
     }
 
-    static void WriteBack(const std::vector<Filed>& filed)
+    void Close()
+    {
+        try {
+            queue.Close();
+        } catch (...) {
+            WriteBack();
+            throw;
+        }
+        WriteBack();
+    }
+
+    void WriteBack()
     {
         for (const Filed& f : filed) {
             if (f.first) f.element->dbIds.clear();
             f.element->dbIds.push_back(f.id);
         }
+        filed.clear();
     }
 
-    // Joins the thread; a failure on it is raised here.
-    void Close()
-    {
-        Hand();
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            closing = true;
-        }
-        wake.notify_one();
-        thread.join();
-        WriteBack(done);
-        done.clear();
-        if (failure) std::rethrow_exception(failure);
-    }
-
-    void Run(aabb::AABBTree& tree)
-    {
-        std::vector<Box> work;
-        std::vector<Filed> filed;
-        std::exception_ptr failed;
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                busy = false;
-                if (done.empty())
-                    done.swap(filed);
-                else
-                    done.insert(done.end(), filed.begin(), filed.end());
-                filed.clear();
-                if (failed && !failure) failure = failed;
-                idle.notify_all();
-                wake.wait(lock, [this] { return !pending.empty() || closing; });
-                if (pending.empty()) return;
-                work.swap(pending);
-                busy = true;
-            }
-            // After a failure the rest is only taken off the queue.
-            if (!failed) {
-                try {
-                    filed.reserve(work.size());
-                    for (const Box& b : work) {
-                        const auto id =
-                            static_cast<int>(tree.InsertParticle(b.lower, b.upper, b.entry));
-                        filed.push_back({b.element, id, b.first});
-                    }
-                } catch (...) {
-                    failed = std::current_exception();
-                }
-            }
-            work.clear();
-        }
-    }
+    std::vector<Filed> filed;  // the thread's until a wait
+    zarn::OrderedQueue<Box> queue;
 };
 
 const zarn::RuntimeClass CIntersector::classCIntersector("CIntersector", 1,
@@ -202,11 +132,7 @@ void CIntersector::StartQueuedRebuild()
             VCadContour* c = owner->GetContour(i);
             for (int j = 0; j < c->GetCount(); ++j) c->GetObject(j)->dbIds.clear();
         }
-    m_filing = std::make_unique<Filing>();
-    m_filing->batch.reserve(Filing::kBatch);
-    Filing* filing = m_filing.get();
-    aabb::AABBTree* into = tree.get();
-    filing->thread = std::thread([filing, into] { filing->Run(*into); });
+    m_filing = std::make_unique<Filing>(*tree);
 }
 
 void CIntersector::FinishQueuedRebuild()
@@ -237,7 +163,7 @@ void CIntersector::QueueBoxes(VCadObject* e)
         box.upper[1] = e->box.max.y + dy;
         box.entry = EntryFor(e, 0);
         box.first = true;
-        m_filing->Add(box);
+        m_filing->queue.Add(box);
         e->dbIds = {kQueuedId};
         return;
     }
@@ -249,7 +175,7 @@ void CIntersector::QueueBoxes(VCadObject* e)
         box.upper[1] = boxes[j].max.y;
         box.entry = EntryFor(e, static_cast<int>(j));
         box.first = j == 0;
-        m_filing->Add(box);
+        m_filing->queue.Add(box);
     }
     if (!boxes.empty()) e->dbIds = {kQueuedId};
 }

@@ -122,11 +122,11 @@ void CPlumoDoc::ReplaceByBoolean(const std::vector<VCadContour*>& selected, int 
         return;
     }
     // The selection leaves first, so that the index rebuild can start on the
-    // contours that stay while the results are still being fitted: their
-    // boxes are filed on a thread of their own. The drawing ends in the
-    // order it always had, the contours kept and then the results.
+    // contours that stay while the results are still being fitted: boxes and
+    // contour ends are filed on threads of their own. The drawing ends in
+    // the order it always had, the contours kept and then the results.
     m_Drawing.RemoveContours(selected, true);
-    m_Drawing.m_ContourNode.FreeTree();
+    m_Drawing.m_ContourNode.StartQueuedRebuild();
     m_Drawing.m_Intersector.StartQueuedRebuild();
     g_bBulkEdit = 0;
     const int kept = m_Drawing.GetContourCount();
@@ -143,8 +143,8 @@ void CPlumoDoc::ReplaceByBoolean(const std::vector<VCadContour*>& selected, int 
         g_bBulkEdit = 1;
     });
     g_bBulkEdit = 0;
-    m_Drawing.m_ContourNode.RebuildAll();
     m_Drawing.m_Intersector.FinishQueuedRebuild();
+    m_Drawing.m_ContourNode.FinishQueuedRebuild();
     ClearPreviews();
     InvalidateView();
 }

@@ -2,8 +2,11 @@
 // The library throws for input it refuses; every run is caught so that a
 // refusal leaves the drawing as it was and reports failure.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "companion/document/CadContour.h"
@@ -17,6 +20,11 @@
 namespace {
 
 using namespace ClipperLib;
+
+// Results are fitted ahead on helper threads when there are two or more with
+// this many points between them, by at most this many helpers.
+constexpr size_t kFewestSharedPoints = 1000;
+constexpr unsigned kMostFitHelpers = 3;
 
 JoinType CornerJoin(int corners)
 {
@@ -238,14 +246,82 @@ bool CClipBridge::Clip(int op)
 void CClipBridge::MakeResults(const std::function<void(VCadContour*)>& made)
 {
     CDrawing* drawing = DocumentDrawing();
-    auto make = [&](const Path& p, bool closed) {
-        const int before = drawing ? drawing->GetContourCount() : 0;
-        MakeResultContour(p, closed, nullptr);
+    const size_t closedCount = results.size();
+    const size_t n = closedCount + openResults.size();
+    auto pathAt = [&](size_t i) -> const Path& {
+        return i < closedCount ? results[i] : openResults[i - closedCount];
+    };
+    auto tell = [&](int before) {
         if (!made || !drawing) return;
         for (int i = before; i < drawing->GetContourCount(); ++i) made(drawing->GetContour(i));
     };
-    for (const Path& p : results) make(p, true);
+    size_t points = 0;
+    for (size_t i = 0; i < n; ++i) points += pathAt(i).size();
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned helpers =
+        cores > 1 ? static_cast<unsigned>(std::min<size_t>({cores - 1, kMostFitHelpers, n})) : 0;
+    if (n < 2 || points < kFewestSharedPoints || helpers == 0 || !ViewArcsinOffsets()) {
+        for (size_t i = 0; i < n; ++i) {
+            const int before = drawing ? drawing->GetContourCount() : 0;
+            MakeResultContour(pathAt(i), i < closedCount, nullptr);
+            tell(before);
+        }
+        results.clear();
+        openResults.clear();
+        return;
+    }
+    // Many results: helpers thin and fit the runs ahead, in any order, while
+    // this thread makes the contours in the results' order, each as soon as
+    // its fitting is ready.
+    struct Job {
+        std::vector<GLPoint> points;
+        CConvertCurves::Fitting fitting;
+        std::exception_ptr failure;
+        std::atomic<bool> ready{false};
+    };
+    const CurveSettings settings = ViewCurveSettings();
+    std::vector<Job> jobs(n);
+    std::atomic<size_t> next{0};
+    auto help = [&] {
+        for (size_t i = next.fetch_add(1); i < n; i = next.fetch_add(1)) {
+            Job& job = jobs[i];
+            try {
+                CConvertCurves converter;
+                PathToPoints(pathAt(i), converter.m_Points);
+                converter.SetClosed(i < closedCount);
+                converter.Prepare(settings, job.fitting);
+                job.points.swap(converter.m_Points);
+            } catch (...) {
+                job.failure = std::current_exception();
+            }
+            job.ready.store(true, std::memory_order_release);
+            job.ready.notify_one();
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(helpers);
+    for (unsigned k = 0; k < helpers; ++k) pool.emplace_back(help);
+    std::exception_ptr failure;
+    try {
+        for (size_t i = 0; i < n; ++i) {
+            Job& job = jobs[i];
+            job.ready.wait(false, std::memory_order_acquire);
+            if (job.failure) std::rethrow_exception(job.failure);
+            const int before = drawing ? drawing->GetContourCount() : 0;
+            CConvertCurves converter;
+            converter.m_bBuiltLater = builtLater;
+            converter.m_Points.swap(job.points);
+            converter.SetClosed(i < closedCount);
+            converter.Build(drawing, job.fitting);
+            job.fitting = {};
+            tell(before);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+        next.store(n);
+    }
+    for (std::thread& t : pool) t.join();
     results.clear();
-    for (const Path& p : openResults) make(p, false);
     openResults.clear();
+    if (failure) std::rethrow_exception(failure);
 }

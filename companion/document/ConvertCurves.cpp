@@ -174,7 +174,14 @@ BOOL CConvertCurves::SetPoints(const std::vector<GLPoint>& points)
 
 void CConvertCurves::Convert(CDrawing* drawing)
 {
-    m_pDrawing = drawing;
+    Fitting fitting;
+    Prepare(ViewCurveSettings(), fitting);
+    Build(drawing, fitting);
+}
+
+void CConvertCurves::Prepare(const CurveSettings& settings, Fitting& fitting)
+{
+    fitting = Fitting{};
     std::vector<GLPoint>& run = m_Points;
     if (run.size() < 2) {
         run.clear();
@@ -215,7 +222,6 @@ void CConvertCurves::Convert(CDrawing* drawing)
         run[m] = start;
     }
 
-    const CurveSettings settings = ViewCurveSettings();
     double tol = settings.polyArcTolerance / 5.0;
     if (!g_bPlumoMetric) tol /= 25.4;
     // The thinned points go straight back into the run's own room, which the
@@ -225,10 +231,9 @@ void CConvertCurves::Convert(CDrawing* drawing)
     const size_t before = run.size();
     const size_t thinned =
         before > 2 ? SimplifyPointsInto(run.data(), before, tol, run.data() + 1) : before;
-    if (g_pPlumoDoc) {
-        g_pPlumoDoc->m_nPointsBefore += static_cast<int>(before);
-        g_pPlumoDoc->m_nPointsAfter += static_cast<int>(thinned);
-    }
+    fitting.made = true;
+    fitting.before = static_cast<int>(before);
+    fitting.after = static_cast<int>(thinned);
     if (before > 2) {
         if (run[1] != first) {
             run.resize(thinned + 1);
@@ -242,6 +247,53 @@ void CConvertCurves::Convert(CDrawing* drawing)
         run.insert(run.begin(), first);
     }
     if (run.back() != last) run.push_back(last);
+
+    // The run is consumed from m_First on. Points that start no arc wait
+    // just before it, from pendingAt, until an arc or the end takes them
+    // as lines or Beziers.
+    size_t pendingAt = 0;
+    auto flushPending = [&](int count) {
+        const size_t waiting = m_First - pendingAt;
+        m_First = pendingAt;
+        Piece& piece = fitting.pieces.emplace_back();
+        piece.first = m_First;
+        piece.count = count;
+        if (waiting >= 20 && settings.allowBeziers) {
+            piece.kind = Piece::beziers;
+            FitBeziers(count, piece.fitted);
+        } else {
+            piece.kind = Piece::lines;
+        }
+    };
+    while (Remaining() >= 2) {
+        int kind = noRun;
+        int m = std::min(FindArcRun(kind, settings), static_cast<int>(Remaining()));
+        if (m < 6) kind = noRun;
+        if (kind != noRun) {
+            const size_t arcAt = m_First;
+            if (pendingAt < arcAt) flushPending(static_cast<int>(arcAt - pendingAt));
+            fitting.pieces.push_back({Piece::arc, arcAt, m, {}});
+            m_First = arcAt;
+            pendingAt = arcAt + static_cast<size_t>(m);
+        }
+        m_First += static_cast<size_t>(m);
+    }
+    if (pendingAt < m_First) flushPending(static_cast<int>(run.size() - pendingAt) - 1);
+    m_First = 0;
+}
+
+void CConvertCurves::Build(CDrawing* drawing, const Fitting& fitting)
+{
+    m_pDrawing = drawing;
+    std::vector<GLPoint>& run = m_Points;
+    if (!fitting.made) {
+        run.clear();
+        return;
+    }
+    if (g_pPlumoDoc) {
+        g_pPlumoDoc->m_nPointsBefore += fitting.before;
+        g_pPlumoDoc->m_nPointsAfter += fitting.after;
+    }
 
     m_pContour = new VCadContour;
     m_pContour->selection = 1;
@@ -258,33 +310,21 @@ void CConvertCurves::Convert(CDrawing* drawing)
 
     const int n = static_cast<int>(run.size());
     SetFrameProgress(0, n);
-    // The run is consumed from m_First on. Points that start no arc wait
-    // just before it, from pendingAt, until an arc or the end takes them
-    // as lines or Beziers.
-    size_t pendingAt = 0;
-    auto flushPending = [&](int count) {
-        const size_t waiting = m_First - pendingAt;
-        m_First = pendingAt;
-        if (waiting >= 20 && settings.allowBeziers)
-            MakeBeziers(count);
-        else
-            MakeLines(count);
-    };
-    while (Remaining() >= 2) {
-        int kind = noRun;
-        int m = std::min(FindArcRun(kind, settings), static_cast<int>(Remaining()));
-        if (m < 6) kind = noRun;
-        if (kind != noRun) {
-            const size_t arcAt = m_First;
-            if (pendingAt < arcAt) flushPending(static_cast<int>(arcAt - pendingAt));
-            m_First = arcAt;
-            MakeArc(m);
-            pendingAt = arcAt + static_cast<size_t>(m);
+    for (const Piece& piece : fitting.pieces) {
+        m_First = piece.first;
+        switch (piece.kind) {
+            case Piece::arc:
+                MakeArc(piece.count);
+                break;
+            case Piece::beziers:
+                AppendFitted(piece.fitted);
+                break;
+            default:
+                MakeLines(piece.count);
+                break;
         }
-        m_First += static_cast<size_t>(m);
-        SetFrameProgress(n - static_cast<int>(Remaining()), 0);
+        SetFrameProgress(static_cast<int>(piece.first) + piece.count, 0);
     }
-    if (pendingAt < m_First) flushPending(static_cast<int>(run.size() - pendingAt) - 1);
     run.clear();
     m_First = 0;
     SetFrameProgress(0, 0);
@@ -390,13 +430,24 @@ void CConvertCurves::MakeArc(int k)
 
 void CConvertCurves::MakeBeziers(int k)
 {
+    std::vector<CadObj> fitted;
+    FitBeziers(k, fitted);
+    AppendFitted(fitted);
+}
+
+void CConvertCurves::FitBeziers(int k, std::vector<CadObj>& fitted) const
+{
     CArray<GLPoint> pts;
     pts.SetSize(k + 1);
     std::copy_n(m_Points.begin() + static_cast<long>(m_First), k + 1, pts.GetData());
     CBezierFitter fitter;
     fitter.Fit(pts, g_bPlumoMetric ? 0.005 : 0.00001);
-    for (int i = 0; i < fitter.m_Results.GetSize(); ++i) {
-        const CadObj& piece = fitter.m_Results[i];
+    fitted.assign(fitter.m_Results.GetData(), fitter.m_Results.GetData() + fitter.m_Results.GetSize());
+}
+
+void CConvertCurves::AppendFitted(const std::vector<CadObj>& fitted)
+{
+    for (const CadObj& piece : fitted) {
         auto* e = new VCadObject;
         if (piece.kind == 1)
             e->SetLine(piece.points[0], piece.points[1]);

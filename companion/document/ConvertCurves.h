@@ -5,6 +5,7 @@
 
 #include <clipper.hpp>
 
+#include "companion/kernel/BezierFitter.h"
 #include "companion/kernel/GLPoint.h"
 #include "platform/core/Array.h"
 #include "platform/core/Types.h"
@@ -19,8 +20,30 @@ class CConvertCurves {
 public:
     enum { noRun = 0, arcRun = 1 };
 
+    // A stretch of the thinned run and what it becomes.
+    struct Piece {
+        enum Kind { lines, arc, beziers };
+        Kind kind = lines;
+        size_t first = 0;
+        int count = 0;
+        std::vector<CadObj> fitted;  // the Beziers' fit, made beforehand
+    };
+    // How a run converts: thinned and cut into pieces, before any element
+    // is made.
+    struct Fitting {
+        bool made = false;  // false: the run was too short for a contour
+        int before = 0, after = 0;  // points before and after thinning
+        std::vector<Piece> pieces;
+    };
+
     BOOL LoadContour(VCadContour* contour);
     void Convert(CDrawing* drawing);
+    // Convert in two steps. The first works on the run alone (thinned in
+    // place) and touches nothing else, so it may go on another thread; the
+    // second, on the document's thread, makes the contour from the thinned
+    // run and joins it to the drawing.
+    void Prepare(const CurveSettings& settings, Fitting& fitting);
+    void Build(CDrawing* drawing, const Fitting& fitting);
     BOOL SetPoints(const std::vector<GLPoint>& points);
     void SetClosed(bool closed) { m_bClosed = closed ? 1 : 0; }
 
@@ -37,6 +60,8 @@ public:
     int CheckArcRun(int k);
     void MakeArc(int k);
     void MakeBeziers(int k);
+    void FitBeziers(int k, std::vector<CadObj>& fitted) const;
+    void AppendFitted(const std::vector<CadObj>& fitted);
     void MakeLines(int k);
     size_t Remaining() const { return m_Points.size() - m_First; }
 

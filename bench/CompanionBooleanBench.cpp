@@ -5,7 +5,9 @@
 // the ratio shows what flattening, result fitting and filing add to it.
 // The weld, subtract and intersect commands, as the menu runs them, grow over
 // three sizes each beside the library's union, difference and intersection of
-// the same paths: their nesting search must grow as the library does.
+// the same paths: their nesting search must grow as the library does. As in
+// zarn, the commands fit their results and file their indexes on helper
+// threads beside their own; the library works on one.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

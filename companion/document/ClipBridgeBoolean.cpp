@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -270,41 +271,51 @@ void CClipBridge::MakeResults(const std::function<void(VCadContour*)>& made)
         openResults.clear();
         return;
     }
-    // Many results: helpers thin and fit the runs ahead, in any order, while
-    // this thread makes the contours in the results' order, each as soon as
-    // its fitting is ready.
+    // Helpers thin and fit the runs ahead, in any order, while this thread
+    // makes the contours in the results' order, each as soon as its fitting
+    // is ready.
     struct Job {
         std::vector<GLPoint> points;
         CConvertCurves::Fitting fitting;
         std::exception_ptr failure;
+        std::atomic<bool> claimed{false};
         std::atomic<bool> ready{false};
     };
     const CurveSettings settings = ViewCurveSettings();
     std::vector<Job> jobs(n);
     std::atomic<size_t> next{0};
-    auto help = [&] {
-        for (size_t i = next.fetch_add(1); i < n; i = next.fetch_add(1)) {
-            Job& job = jobs[i];
-            try {
-                CConvertCurves converter;
-                PathToPoints(pathAt(i), converter.m_Points);
-                converter.SetClosed(i < closedCount);
-                converter.Prepare(settings, job.fitting);
-                job.points.swap(converter.m_Points);
-            } catch (...) {
-                job.failure = std::current_exception();
-            }
-            job.ready.store(true, std::memory_order_release);
-            job.ready.notify_one();
+    // Each fitting goes to whoever claims it first: a helper ahead, or this
+    // thread when it gets there before any helper did.
+    auto fit = [&](size_t i) {
+        Job& job = jobs[i];
+        try {
+            CConvertCurves converter;
+            PathToPoints(pathAt(i), converter.m_Points);
+            converter.SetClosed(i < closedCount);
+            converter.Prepare(settings, job.fitting);
+            job.points.swap(converter.m_Points);
+        } catch (...) {
+            job.failure = std::current_exception();
         }
+        job.ready.store(true, std::memory_order_release);
+        job.ready.notify_one();
+    };
+    auto help = [&] {
+        for (size_t i = next.fetch_add(1); i < n; i = next.fetch_add(1))
+            if (!jobs[i].claimed.exchange(true)) fit(i);
     };
     std::vector<std::thread> pool;
     pool.reserve(helpers);
-    for (unsigned k = 0; k < helpers; ++k) pool.emplace_back(help);
+    try {
+        for (unsigned k = 0; k < helpers; ++k) pool.emplace_back(help);
+    } catch (const std::system_error&) {
+        // Fewer helpers, or none: this thread fits what is left.
+    }
     std::exception_ptr failure;
     try {
         for (size_t i = 0; i < n; ++i) {
             Job& job = jobs[i];
+            if (!job.claimed.exchange(true)) fit(i);
             job.ready.wait(false, std::memory_order_acquire);
             if (job.failure) std::rethrow_exception(job.failure);
             const int before = drawing ? drawing->GetContourCount() : 0;

@@ -2,11 +2,13 @@
 // Work handed to one thread of its own, which takes it in the order given.
 // Items go over in batches: a lock for each would cost more than most items.
 // Whatever the thread writes while taking a batch is the caller's to read
-// once Wait or Close has returned.
+// once Wait or Close has returned. Where no thread can be had, the caller's
+// own takes each batch as it is handed over.
 #include <condition_variable>
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -22,7 +24,11 @@ public:
         : m_take(std::move(take)), m_batchSize(batch)
     {
         m_batch.reserve(m_batchSize);
-        m_thread = std::thread([this] { Run(); });
+        try {
+            m_thread = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            m_inline = true;
+        }
     }
     OrderedQueue(const OrderedQueue&) = delete;
     OrderedQueue& operator=(const OrderedQueue&) = delete;
@@ -53,6 +59,11 @@ public:
     // and once one has failed the items after it are dropped.
     void Close()
     {
+        if (m_inline) {
+            Hand();
+            m_inline = false;
+            return;
+        }
         if (!m_thread.joinable()) return;
         Hand();
         {
@@ -68,6 +79,12 @@ private:
     void Hand()
     {
         if (m_batch.empty()) return;
+        if (m_inline) {
+            // A failure here goes straight to the caller.
+            m_take(m_batch);
+            m_batch.clear();
+            return;
+        }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_pending.empty())
@@ -115,6 +132,7 @@ private:
     std::vector<Item> m_batch;       // the caller's, not yet handed over
     bool m_busy = false;
     bool m_closing = false;
+    bool m_inline = false;  // no thread: batches are taken as handed over
     std::exception_ptr m_failure;
     std::thread m_thread;  // last: it starts once the rest is made
 };

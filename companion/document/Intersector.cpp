@@ -27,6 +27,21 @@ BoxEntry EntryFor(VCadObject* e, int part)
     return entry;
 }
 
+// The box an element other than a Bezier is filed under: at least m square
+// about its centre, so that a horizontal line still has a height to overlap
+// with.
+void ElementBounds(const VCadObject* e, double lower[2], double upper[2])
+{
+    const double m = g_bPlumoMetric ? 1.0 : 0.1;
+    const double w = e->box.Width(), h = e->box.Height();
+    const double dx = w < m ? (m - w) / 2.0 : 0.0;
+    const double dy = h < m ? (m - h) / 2.0 : 0.0;
+    lower[0] = e->box.min.x - dx;
+    lower[1] = e->box.min.y - dy;
+    upper[0] = e->box.max.x + dx;
+    upper[1] = e->box.max.y + dy;
+}
+
 // Sorted, cut to the nearest 25, and only then the square roots.
 void Finish(std::vector<RefNode>& nodes)
 {
@@ -152,15 +167,7 @@ void CIntersector::QueueBoxes(VCadObject* e)
     Filing::Box box;
     box.element = e;
     if (e->kind != VCadObject::bezier) {
-        // AddElementBox's box, as it files it.
-        const double m = g_bPlumoMetric ? 1.0 : 0.1;
-        const double w = e->box.Width(), h = e->box.Height();
-        const double dx = w < m ? (m - w) / 2.0 : 0.0;
-        const double dy = h < m ? (m - h) / 2.0 : 0.0;
-        box.lower[0] = e->box.min.x - dx;
-        box.lower[1] = e->box.min.y - dy;
-        box.upper[0] = e->box.max.x + dx;
-        box.upper[1] = e->box.max.y + dy;
+        ElementBounds(e, box.lower, box.upper);
         box.entry = EntryFor(e, 0);
         box.first = true;
         m_filing->queue.Add(box);
@@ -239,14 +246,8 @@ void CIntersector::RemoveOwnIds(VCadObject* e)
 
 void CIntersector::AddElementBox(VCadObject* e)
 {
-    // Every box is at least m square about its centre: a horizontal line
-    // still has a height to overlap with.
-    const double m = g_bPlumoMetric ? 1.0 : 0.1;
-    const double w = e->box.Width(), h = e->box.Height();
-    const double dx = w < m ? (m - w) / 2.0 : 0.0;
-    const double dy = h < m ? (m - h) / 2.0 : 0.0;
-    const double lower[2] = {e->box.min.x - dx, e->box.min.y - dy};
-    const double upper[2] = {e->box.max.x + dx, e->box.max.y + dy};
+    double lower[2], upper[2];
+    ElementBounds(e, lower, upper);
     if (!e->dbIds.empty() && IsOwnId(e, e->dbIds.front()) &&
         tree->UpdateParticle(static_cast<unsigned int>(e->dbIds.front()), lower, upper))
         return;

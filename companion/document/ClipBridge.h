@@ -66,6 +66,8 @@ public:
     // Every kept result path as a new contour, closed ones first; made hears
     // of each contour as it joins the drawing.
     void MakeResults(const std::function<void(VCadContour*)>& made = {});
+    // The points of the kept result paths, open and closed.
+    size_t ResultPoints() const;
     // A result path as a new selected contour, fitted or of lines by the
     // view's "ArcsinOffsets" option, joining group when given.
     void MakeResultContour(const ClipperLib::Path& path, bool closed, VCadGroup* group);

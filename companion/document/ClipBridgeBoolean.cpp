@@ -6,7 +6,6 @@
 #include <cmath>
 #include <exception>
 #include <memory>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -17,6 +16,7 @@
 #include "companion/document/PathContainment.h"
 #include "companion/document/PlumoDoc.h"
 #include "companion/document/PlumoServices.h"
+#include "companion/kernel/WorkerPool.h"
 
 namespace {
 
@@ -244,6 +244,14 @@ bool CClipBridge::Clip(int op)
     return !results.empty() || !openResults.empty();
 }
 
+size_t CClipBridge::ResultPoints() const
+{
+    size_t points = 0;
+    for (const Paths* set : {&results, &openResults})
+        for (const Path& p : *set) points += p.size();
+    return points;
+}
+
 void CClipBridge::MakeResults(const std::function<void(VCadContour*)>& made)
 {
     CDrawing* drawing = DocumentDrawing();
@@ -256,8 +264,7 @@ void CClipBridge::MakeResults(const std::function<void(VCadContour*)>& made)
         if (!made || !drawing) return;
         for (int i = before; i < drawing->GetContourCount(); ++i) made(drawing->GetContour(i));
     };
-    size_t points = 0;
-    for (size_t i = 0; i < n; ++i) points += pathAt(i).size();
+    const size_t points = ResultPoints();
     const unsigned cores = std::thread::hardware_concurrency();
     const unsigned helpers =
         cores > 1 ? static_cast<unsigned>(std::min<size_t>({cores - 1, kMostFitHelpers, n})) : 0;
@@ -300,16 +307,21 @@ void CClipBridge::MakeResults(const std::function<void(VCadContour*)>& made)
         job.ready.store(true, std::memory_order_release);
         job.ready.notify_one();
     };
-    auto help = [&] {
+    // Held by each helper too: its last touch, the wake-up, may come after
+    // this frame has seen the count reach 0 and gone.
+    const auto helping = std::make_shared<std::atomic<unsigned>>(0);
+    auto help = [&, helping] {
         for (size_t i = next.fetch_add(1); i < n; i = next.fetch_add(1))
             if (!jobs[i].claimed.exchange(true)) fit(i);
+        if (helping->fetch_sub(1) == 1) helping->notify_all();
     };
-    std::vector<std::thread> pool;
-    pool.reserve(helpers);
-    try {
-        for (unsigned k = 0; k < helpers; ++k) pool.emplace_back(help);
-    } catch (const std::system_error&) {
-        // Fewer helpers, or none: this thread fits what is left.
+    // A helper that cannot be had leaves its share to this thread.
+    for (unsigned k = 0; k < helpers; ++k) {
+        helping->fetch_add(1);
+        if (!zarn::WorkerPool::Shared().Run(help)) {
+            helping->fetch_sub(1);
+            break;
+        }
     }
     std::exception_ptr failure;
     try {
@@ -331,7 +343,7 @@ void CClipBridge::MakeResults(const std::function<void(VCadContour*)>& made)
         failure = std::current_exception();
         next.store(n);
     }
-    for (std::thread& t : pool) t.join();
+    for (unsigned left = helping->load(); left != 0; left = helping->load()) helping->wait(left);
     results.clear();
     openResults.clear();
     if (failure) std::rethrow_exception(failure);

@@ -442,7 +442,8 @@ void CConvertCurves::FitBeziers(int k, std::vector<CadObj>& fitted) const
     std::copy_n(m_Points.begin() + static_cast<long>(m_First), k + 1, pts.GetData());
     CBezierFitter fitter;
     fitter.Fit(pts, g_bPlumoMetric ? 0.005 : 0.00001);
-    fitted.assign(fitter.m_Results.GetData(), fitter.m_Results.GetData() + fitter.m_Results.GetSize());
+    fitted.assign(fitter.m_Results.GetData(),
+                  fitter.m_Results.GetData() + fitter.m_Results.GetSize());
 }
 
 void CConvertCurves::AppendFitted(const std::vector<CadObj>& fitted)

@@ -31,7 +31,7 @@ public:
     // How a run converts: thinned and cut into pieces, before any element
     // is made.
     struct Fitting {
-        bool made = false;  // false: the run was too short for a contour
+        bool made = false;          // false: the run was too short for a contour
         int before = 0, after = 0;  // points before and after thinning
         std::vector<Piece> pieces;
     };

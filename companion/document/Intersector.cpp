@@ -74,9 +74,9 @@ struct CIntersector::Filing {
         : queue([this, &tree](const std::vector<Box>& boxes) {
               filed.reserve(filed.size() + boxes.size());
               for (const Box& b : boxes)
-                  filed.push_back(
-                      {b.element, static_cast<int>(tree.InsertParticle(b.lower, b.upper, b.entry)),
-                       b.first});
+                  filed.push_back({b.element,
+                                   static_cast<int>(tree.InsertParticle(b.lower, b.upper, b.entry)),
+                                   b.first});
           })
     {
     }

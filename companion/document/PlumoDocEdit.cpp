@@ -21,6 +21,10 @@ bool AnyGrouped(const std::vector<VCadContour*>& contours)
 // Bulk removals leave both indexes to one rebuild afterwards.
 constexpr size_t kBulkContours = 10;
 constexpr int kBulkElements = 4000;
+// Below this many result points the index rebuild is left on the command's
+// thread: handing a small rebuild to threads and waiting for them costs more
+// than the filing itself.
+constexpr size_t kQueuedPoints = 8000;
 
 }  // namespace
 
@@ -126,8 +130,15 @@ void CPlumoDoc::ReplaceByBoolean(const std::vector<VCadContour*>& selected, int 
     // contour ends are filed on threads of their own. The drawing ends in
     // the order it always had, the contours kept and then the results.
     m_Drawing.RemoveContours(selected, true);
-    m_Drawing.m_ContourNode.StartQueuedRebuild();
-    m_Drawing.m_Intersector.StartQueuedRebuild();
+    const bool queued = bridge.ResultPoints() >= kQueuedPoints;
+    if (queued) {
+        m_Drawing.m_ContourNode.StartQueuedRebuild();
+        m_Drawing.m_Intersector.StartQueuedRebuild();
+    } else {
+        // As a reset: a contour tree filed once at the end, boxes as they come.
+        m_Drawing.m_ContourNode.FreeTree();
+        m_Drawing.m_Intersector.ResetTree();
+    }
     g_bBulkEdit = 0;
     const int kept = m_Drawing.GetContourCount();
     SetFrameProgress(0, kept);
@@ -143,8 +154,12 @@ void CPlumoDoc::ReplaceByBoolean(const std::vector<VCadContour*>& selected, int 
         g_bBulkEdit = 1;
     });
     g_bBulkEdit = 0;
-    m_Drawing.m_Intersector.FinishQueuedRebuild();
-    m_Drawing.m_ContourNode.FinishQueuedRebuild();
+    if (queued) {
+        m_Drawing.m_Intersector.FinishQueuedRebuild();
+        m_Drawing.m_ContourNode.FinishQueuedRebuild();
+    } else {
+        m_Drawing.m_ContourNode.RebuildAll();
+    }
     ClearPreviews();
     InvalidateView();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Work handed to one thread of its own, which takes it in the order given.
+// Work handed to one thread of its own (a kept one of the worker pool), which
+// takes it in the order given.
 // Items go over in batches: a lock for each would cost more than most items.
 // Whatever the thread writes while taking a batch is the caller's to read
 // once Wait or Close has returned. Where no thread can be had, the caller's
@@ -9,9 +10,10 @@
 #include <functional>
 #include <mutex>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "companion/kernel/WorkerPool.h"
 
 namespace zarn {
 
@@ -19,16 +21,12 @@ template <class Item>
 class OrderedQueue {
 public:
     // take runs on the queue's thread, over each batch in turn.
-    explicit OrderedQueue(std::function<void(const std::vector<Item>&)> take,
-                          size_t batch = 256)
+    explicit OrderedQueue(std::function<void(const std::vector<Item>&)> take, size_t batch = 256)
         : m_take(std::move(take)), m_batchSize(batch)
     {
         m_batch.reserve(m_batchSize);
-        try {
-            m_thread = std::thread([this] { Run(); });
-        } catch (const std::system_error&) {
-            m_inline = true;
-        }
+        m_running = WorkerPool::Shared().Run([this] { Run(); });
+        m_inline = !m_running;
     }
     OrderedQueue(const OrderedQueue&) = delete;
     OrderedQueue& operator=(const OrderedQueue&) = delete;
@@ -64,14 +62,15 @@ public:
             m_inline = false;
             return;
         }
-        if (!m_thread.joinable()) return;
+        if (!m_running) return;
         Hand();
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
             m_closing = true;
+            m_wake.notify_one();
+            m_idle.wait(lock, [this] { return m_finished; });
         }
-        m_wake.notify_one();
-        m_thread.join();
+        m_running = false;
         if (m_failure) std::rethrow_exception(std::exchange(m_failure, nullptr));
     }
 
@@ -108,7 +107,11 @@ private:
                 if (failed && !m_failure) m_failure = failed;
                 m_idle.notify_all();
                 m_wake.wait(lock, [this] { return !m_pending.empty() || m_closing; });
-                if (m_pending.empty()) return;
+                if (m_pending.empty()) {
+                    m_finished = true;
+                    m_idle.notify_all();
+                    return;
+                }
                 work.swap(m_pending);
                 m_busy = true;
             }
@@ -132,9 +135,10 @@ private:
     std::vector<Item> m_batch;       // the caller's, not yet handed over
     bool m_busy = false;
     bool m_closing = false;
-    bool m_inline = false;  // no thread: batches are taken as handed over
+    bool m_finished = false;  // the thread's loop has returned
+    bool m_inline = false;    // no thread: batches are taken as handed over
+    bool m_running = false;   // the loop was handed to a kept thread
     std::exception_ptr m_failure;
-    std::thread m_thread;  // last: it starts once the rest is made
 };
 
 }  // namespace zarn

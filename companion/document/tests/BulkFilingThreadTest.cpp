@@ -53,8 +53,8 @@ protected:
         std::vector<Hit> out;
         const double lower[2] = {-1000, -1000}, upper[2] = {1000, 1000};
         for (const ElementHit& h : Index().QueryBox(aabb::AABB(lower, upper)))
-            out.push_back({h.first->owner->index, d.FindObjectIndex(h.first->owner, h.first),
-                           h.second});
+            out.push_back(
+                {h.first->owner->index, d.FindObjectIndex(h.first->owner, h.first), h.second});
         return out;
     }
 
@@ -171,7 +171,8 @@ TEST_F(BulkFilingThreads, BulkWeldLeavesTheIndexAResetMakes)
         // Kept contours before the selection keep their indices.
         Square(-40, -40, 10)->selection = 0;
         Circle(-60, 0, 3)->selection = 0;
-        for (int i = 0; i < 60; ++i) Circle(8.0 * (i % 10), 8.0 * (i / 10), 5.0);
+        // Enough result points for the indexes to be filed on threads.
+        for (int i = 0; i < 400; ++i) Circle(8.0 * (i % 20), 8.0 * (i / 20), 5.0);
         m_doc.OnWeld();
         ASSERT_GT(d.GetContourCount(), 3);
         const std::vector<BYTE> welded = TreeBytes();

@@ -350,11 +350,20 @@ TEST_F(PolygonResults, BulkCommandsLeaveTheSameDocumentAndIndexes)
              aside(Blob(90, 90, 3));
          },
          &CPlumoDoc::OnIntersect},
+        {"weld of many",  // enough result points for the indexes to be filed on threads
+         [&] {
+             aside(Square(-40, -40, 10));
+             for (int i = 0; i < 400; ++i) Circle(8.0 * (i % 20), 8.0 * (i / 20), 5.0);
+             aside(Circle(400, 0, 4));
+         },
+         &CPlumoDoc::OnWeld},
     };
     // Fitted results first, then lines.
-    const std::uint64_t expected[2][3] = {
-        {3590303178256911662ull, 3139665865322175940ull, 15662912699535716367ull},
-        {8547166647727284038ull, 17707980355034215810ull, 3107443146040568803ull},
+    const std::uint64_t expected[2][4] = {
+        {3590303178256911662ull, 3139665865322175940ull, 15662912699535716367ull,
+         4457014484270199493ull},
+        {8547166647727284038ull, 17707980355034215810ull, 3107443146040568803ull,
+         6039809983133673981ull},
     };
     for (int arcs = 0; arcs < 2; ++arcs) {
         g_arcsinOffsets = arcs == 0;

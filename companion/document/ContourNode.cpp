@@ -92,13 +92,17 @@ void CContourNode::RebuildAll()
     }
 }
 
-void CContourNode::StartQueuedRebuild()
+void CContourNode::StartQueuedRebuild(size_t contours)
 {
     Reset();
     // Every contour is filed again, changed or not.
-    if (m_pDrawing)
+    if (m_pDrawing) {
         for (int i = 0; i < m_pDrawing->GetContourCount(); ++i)
             m_pDrawing->GetContour(i)->indexEntries.clear();
+        contours += static_cast<size_t>(m_pDrawing->GetContourCount());
+    }
+    // A start, an end and a box centre each.
+    m_pTree->Reserve(3 * contours);
     CEndPointTree* tree = m_pTree;
     m_queue = std::make_unique<zarn::OrderedQueue<IndexEntry>>(
         [tree](const std::vector<IndexEntry>& entries) {

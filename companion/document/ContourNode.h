@@ -42,7 +42,8 @@ public:
     // own: from the start AddContour hands them over in the order it is
     // called. Anything else that reads or changes the tree waits for them
     // first; the finish waits for the last.
-    void StartQueuedRebuild();
+    // contours: room for about this many more, taken at once.
+    void StartQueuedRebuild(size_t contours = 0);
     void FinishQueuedRebuild();
     std::vector<NearEnd> FindNearEnds(const GLPoint& point, int endKind, double maxDistance) const;
     void Draw(VCadContour* contour) const;

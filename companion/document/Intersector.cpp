@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "companion/document/CadContour.h"
 #include "companion/document/Drawing.h"
@@ -135,7 +136,7 @@ CIntersector::~CIntersector()
     }
 }
 
-void CIntersector::StartQueuedRebuild()
+void CIntersector::StartQueuedRebuild(unsigned int leaves)
 {
     if (m_filing) FinishQueuedRebuild();
     ResetTree();
@@ -147,6 +148,15 @@ void CIntersector::StartQueuedRebuild()
             VCadContour* c = owner->GetContour(i);
             for (int j = 0; j < c->GetCount(); ++j) c->GetObject(j)->dbIds.clear();
         }
+    unsigned int kept = 0;
+    if (owner)
+        for (int i = 0; i < owner->GetContourCount(); ++i)
+            kept += static_cast<unsigned int>(owner->GetContour(i)->GetCount());
+    try {
+        tree->ReserveLeaves(kept + leaves);
+    } catch (const std::bad_alloc&) {
+        // The pool grows as it goes instead.
+    }
     m_filing = std::make_unique<Filing>(*tree);
 }
 

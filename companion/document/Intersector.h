@@ -44,7 +44,8 @@ public:
     // each box to the filing thread in the order it comes. Anything else that
     // reads or writes the tree waits for the filing thread first. The finish
     // waits for the last box; the tree is then the one RebuildAll would make.
-    void StartQueuedRebuild();
+    // leaves: room for about this many more boxes, taken at once.
+    void StartQueuedRebuild(unsigned int leaves = 0);
     void FinishQueuedRebuild();
 
     void AddPoint(const GLPoint& p);

@@ -132,8 +132,11 @@ void CPlumoDoc::ReplaceByBoolean(const std::vector<VCadContour*>& selected, int 
     m_Drawing.RemoveContours(selected, true);
     const bool queued = bridge.ResultPoints() >= kQueuedPoints;
     if (queued) {
-        m_Drawing.m_ContourNode.StartQueuedRebuild();
-        m_Drawing.m_Intersector.StartQueuedRebuild();
+        // A result has about as many boxes as points at most.
+        m_Drawing.m_ContourNode.StartQueuedRebuild(bridge.results.size() +
+                                                   bridge.openResults.size());
+        m_Drawing.m_Intersector.StartQueuedRebuild(
+            static_cast<unsigned int>(std::min<size_t>(bridge.ResultPoints(), 1u << 22)));
     } else {
         // As a reset: a contour tree filed once at the end, boxes as they come.
         m_Drawing.m_ContourNode.FreeTree();

@@ -21,21 +21,6 @@ class BulkFilingThreads : public zarn_test::PolygonDocument {
 protected:
     CIntersector& Index() { return d.m_Intersector; }
 
-    void Clear()
-    {
-        while (d.GetContourCount() > 0)
-            d.RemoveContour(d.GetContour(d.GetContourCount() - 1), false, false);
-    }
-
-    VCadContour* Circle(double x, double y, double r)
-    {
-        auto* e = new VCadObject;
-        e->SetCircle(GLPoint(x, y), r);
-        auto* c = new VCadContour;
-        c->AddObject(e, false, false);
-        return File(c);
-    }
-
     std::vector<BYTE> TreeBytes()
     {
         CMemFile f;

@@ -54,6 +54,21 @@ protected:
         d.AddContour(c, false);
         return c;
     }
+    // A selected circle in the drawing.
+    VCadContour* Circle(double x, double y, double r)
+    {
+        auto* e = new VCadObject;
+        e->SetCircle(GLPoint(x, y), r);
+        auto* c = new VCadContour;
+        c->AddObject(e, false, false);
+        return File(c);
+    }
+    // Every contour out of the drawing.
+    void Clear()
+    {
+        while (d.GetContourCount() > 0)
+            d.RemoveContour(d.GetContour(d.GetContourCount() - 1), false, false);
+    }
     VCadGroup* Group(std::vector<VCadContour*> members, const char* name = "G")
     {
         auto* g = new VCadGroup;

@@ -33,19 +33,6 @@ struct Hash {
 
 class PolygonResults : public zarn_test::PolygonDocument {
 protected:
-    void Clear()
-    {
-        while (d.GetContourCount() > 0)
-            d.RemoveContour(d.GetContour(d.GetContourCount() - 1), false, false);
-    }
-    VCadContour* Circle(double x, double y, double r)
-    {
-        auto* e = new VCadObject;
-        e->SetCircle(GLPoint(x, y), r);
-        auto* c = new VCadContour;
-        c->AddObject(e, false, false);
-        return File(c);
-    }
     // A half disc: an arc closed by its diameter.
     VCadContour* HalfDisc(double x, double y, double r, bool ccw)
     {

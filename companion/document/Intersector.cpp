@@ -138,20 +138,17 @@ CIntersector::~CIntersector()
 
 void CIntersector::StartQueuedRebuild(unsigned int leaves)
 {
-    if (m_filing) FinishQueuedRebuild();
     ResetTree();
     if (!tree) return;
     // Against a new tree an element's old ids are no one's: the removal a
     // rebuild starts with would find nothing to take out.
+    unsigned int kept = 0;
     if (owner)
         for (int i = 0; i < owner->GetContourCount(); ++i) {
             VCadContour* c = owner->GetContour(i);
             for (int j = 0; j < c->GetCount(); ++j) c->GetObject(j)->dbIds.clear();
+            kept += static_cast<unsigned int>(c->GetCount());
         }
-    unsigned int kept = 0;
-    if (owner)
-        for (int i = 0; i < owner->GetContourCount(); ++i)
-            kept += static_cast<unsigned int>(owner->GetContour(i)->GetCount());
     try {
         tree->ReserveLeaves(kept + leaves);
     } catch (const std::bad_alloc&) {

@@ -130,13 +130,14 @@ void CPlumoDoc::ReplaceByBoolean(const std::vector<VCadContour*>& selected, int 
     // contour ends are filed on threads of their own. The drawing ends in
     // the order it always had, the contours kept and then the results.
     m_Drawing.RemoveContours(selected, true);
-    const bool queued = bridge.ResultPoints() >= kQueuedPoints;
+    const size_t points = bridge.ResultPoints();
+    const bool queued = points >= kQueuedPoints;
     if (queued) {
         // A result has about as many boxes as points at most.
         m_Drawing.m_ContourNode.StartQueuedRebuild(bridge.results.size() +
                                                    bridge.openResults.size());
         m_Drawing.m_Intersector.StartQueuedRebuild(
-            static_cast<unsigned int>(std::min<size_t>(bridge.ResultPoints(), 1u << 22)));
+            static_cast<unsigned int>(std::min<size_t>(points, 1u << 22)));
     } else {
         // As a reset: a contour tree filed once at the end, boxes as they come.
         m_Drawing.m_ContourNode.FreeTree();

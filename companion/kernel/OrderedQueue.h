@@ -9,7 +9,6 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -25,8 +24,7 @@ public:
         : m_take(std::move(take)), m_batchSize(batch)
     {
         m_batch.reserve(m_batchSize);
-        m_running = WorkerPool::Shared().Run([this] { Run(); });
-        m_inline = !m_running;
+        m_threaded = WorkerPool::Shared().Run([this] { Run(); });
     }
     OrderedQueue(const OrderedQueue&) = delete;
     OrderedQueue& operator=(const OrderedQueue&) = delete;
@@ -57,20 +55,14 @@ public:
     // and once one has failed the items after it are dropped.
     void Close()
     {
-        if (m_inline) {
-            Hand();
-            m_inline = false;
-            return;
-        }
-        if (!m_running) return;
         Hand();
+        if (!m_threaded) return;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_closing = true;
             m_wake.notify_one();
             m_idle.wait(lock, [this] { return m_finished; });
         }
-        m_running = false;
         if (m_failure) std::rethrow_exception(std::exchange(m_failure, nullptr));
     }
 
@@ -78,7 +70,7 @@ private:
     void Hand()
     {
         if (m_batch.empty()) return;
-        if (m_inline) {
+        if (!m_threaded) {
             // A failure here goes straight to the caller.
             m_take(m_batch);
             m_batch.clear();
@@ -136,8 +128,9 @@ private:
     bool m_busy = false;
     bool m_closing = false;
     bool m_finished = false;  // the thread's loop has returned
-    bool m_inline = false;    // no thread: batches are taken as handed over
-    bool m_running = false;   // the loop was handed to a kept thread
+    // The loop went to a kept thread; without one, batches are taken as
+    // they are handed over.
+    bool m_threaded = false;
     std::exception_ptr m_failure;
 };
 

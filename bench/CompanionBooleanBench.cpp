@@ -6,8 +6,9 @@
 // The weld, subtract and intersect commands, as the menu runs them, grow over
 // three sizes each beside the library's union, difference and intersection of
 // the same paths: their nesting search must grow as the library does. As in
-// zarn, the commands fit their results and file their indexes on helper
-// threads beside their own; the library works on one.
+// zarn, the commands take their undo snapshot, fit their results and file
+// their indexes on helper threads beside their own; the library works on
+// one. So the ratios are of wall time.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -346,6 +347,6 @@ int main(int argc, char** argv)
     platform::KeepFreedMemory();
     const bench::ScopedWorkFolder folder("zarn-bench");
     RegisterCommands();
-    const int rc = bench::RunWithRatios(argc, argv, {"clipper"});
+    const int rc = bench::RunWithRatios(argc, argv, {"clipper"}, bench::Clock::wall);
     return rc;
 }

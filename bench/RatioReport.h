@@ -4,6 +4,8 @@
 // each contender's time as a multiple of the case's reference contender. With
 // --benchmark_repetitions the medians are compared. CPU time is compared: the
 // machines these run on are shared, and wall time then counts the neighbours.
+// Contenders that hand work to helper threads are compared by wall time, the
+// time the user waits: their own thread's CPU time leaves the helpers out.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,10 +15,12 @@
 
 namespace bench {
 
+enum class Clock { cpu, wall };
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    explicit RatioReporter(std::vector<std::string> references)
-        : m_References(std::move(references))
+    explicit RatioReporter(std::vector<std::string> references, Clock clock = Clock::cpu)
+        : m_References(std::move(references)), m_Clock(clock)
     {
     }
 
@@ -32,7 +36,9 @@ public:
             if (cut == std::string::npos) continue;
             Entry& e = m_Cases[name.substr(0, cut)][name.substr(cut + 1)];
             if (median || !e.median) {
-                e.seconds = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+                const double t =
+                    m_Clock == Clock::wall ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
+                e.seconds = t / benchmark::GetTimeUnitMultiplier(r.time_unit);
                 e.median = median;
             }
             if (m_Order.empty() || m_Order.back() != name.substr(0, cut)) {
@@ -46,7 +52,9 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\nRatios (contender time / reference time):\n");
+        std::printf("\nRatios (contender %s time / reference %s time):\n",
+                    m_Clock == Clock::wall ? "wall" : "CPU",
+                    m_Clock == Clock::wall ? "wall" : "CPU");
         for (const std::string& c : m_Order) {
             const auto& contenders = m_Cases[c];
             const Entry* ref = nullptr;
@@ -76,17 +84,19 @@ private:
         bool median = false;
     };
     std::vector<std::string> m_References;
+    Clock m_Clock;
     std::map<std::string, std::map<std::string, Entry>> m_Cases;
     std::vector<std::string> m_Order;
 };
 
 // Runs every registered benchmark; references are the contender names that
 // ratios are taken against, the first one a case has.
-inline int RunWithRatios(int argc, char** argv, std::vector<std::string> references)
+inline int RunWithRatios(int argc, char** argv, std::vector<std::string> references,
+                         Clock clock = Clock::cpu)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter(std::move(references));
+    RatioReporter reporter(std::move(references), clock);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,9 @@ class CClipBridge {
 public:
     static constexpr double kScale = 65536.0;
 
-    CClipBridge() = default;
+    CClipBridge();
+    // Waits for any helper still fitting a result.
+    ~CClipBridge();
     CClipBridge(const CClipBridge&) = delete;
     CClipBridge& operator=(const CClipBridge&) = delete;
 
@@ -66,6 +69,10 @@ public:
     // Every kept result path as a new contour, closed ones first; made hears
     // of each contour as it joins the drawing.
     void MakeResults(const std::function<void(VCadContour*)>& made = {});
+    // Starts fitting the kept result paths on helper threads, for a caller
+    // with work to do before MakeResults; MakeResults starts it otherwise.
+    // Results too few or too small to share are left to MakeResults.
+    void StartFitting();
     // The points of the kept result paths, open and closed.
     size_t ResultPoints() const;
     // A result path as a new selected contour, fitted or of lines by the
@@ -112,6 +119,12 @@ private:
     std::vector<GLPoint> m_FitPoints;
     // The box of each path of the last conversion, for the booleans after it.
     std::vector<PathBox> m_Boxes;
+    // The fitting of the results under way on helpers, between StartFitting
+    // and the end of MakeResults.
+    struct FitAhead;
+    std::unique_ptr<FitAhead> m_Fit;
+    // Thins and fits result i (closed ones first) into its job.
+    void FitResult(FitAhead& ahead, size_t i, size_t closedCount) const;
 
     // Fills results with the offset's closed paths; false when the library refused.
     bool RunOffset(const std::vector<VCadContour*>& contours, double distance, int outward,

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <exception>
 #include <memory>
-#include <thread>
 #include <utility>
 
 #include "companion/document/CadContour.h"
@@ -252,35 +251,9 @@ size_t CClipBridge::ResultPoints() const
     return points;
 }
 
-void CClipBridge::MakeResults(const std::function<void(VCadContour*)>& made)
-{
-    CDrawing* drawing = DocumentDrawing();
-    const size_t closedCount = results.size();
-    const size_t n = closedCount + openResults.size();
-    auto pathAt = [&](size_t i) -> const Path& {
-        return i < closedCount ? results[i] : openResults[i - closedCount];
-    };
-    auto tell = [&](int before) {
-        if (!made || !drawing) return;
-        for (int i = before; i < drawing->GetContourCount(); ++i) made(drawing->GetContour(i));
-    };
-    const size_t points = ResultPoints();
-    const unsigned cores = std::thread::hardware_concurrency();
-    const unsigned helpers =
-        cores > 1 ? static_cast<unsigned>(std::min<size_t>({cores - 1, kMostFitHelpers, n})) : 0;
-    if (n < 2 || points < kFewestSharedPoints || helpers == 0 || !ViewArcsinOffsets()) {
-        for (size_t i = 0; i < n; ++i) {
-            const int before = drawing ? drawing->GetContourCount() : 0;
-            MakeResultContour(pathAt(i), i < closedCount, nullptr);
-            tell(before);
-        }
-        results.clear();
-        openResults.clear();
-        return;
-    }
-    // Helpers thin and fit the runs ahead, in any order, while this thread
-    // makes the contours in the results' order, each as soon as its fitting
-    // is ready.
+// The results' fittings, each done by whoever claims it first: a helper
+// ahead, or MakeResults' thread when it gets there before any helper did.
+struct CClipBridge::FitAhead {
     struct Job {
         std::vector<GLPoint> points;
         CConvertCurves::Fitting fitting;
@@ -288,46 +261,103 @@ void CClipBridge::MakeResults(const std::function<void(VCadContour*)>& made)
         std::atomic<bool> claimed{false};
         std::atomic<bool> ready{false};
     };
-    const CurveSettings settings = ViewCurveSettings();
-    std::vector<Job> jobs(n);
+
+    FitAhead(size_t n, const CurveSettings& curves) : settings(curves), jobs(n) {}
+
+    // No helper takes another job; returns once every helper has left.
+    void StopHelpers()
+    {
+        next.store(jobs.size());
+        for (unsigned left = helping->load(); left != 0; left = helping->load())
+            helping->wait(left);
+    }
+
+    const CurveSettings settings;
+    std::vector<Job> jobs;
     std::atomic<size_t> next{0};
-    // Each fitting goes to whoever claims it first: a helper ahead, or this
-    // thread when it gets there before any helper did.
-    auto fit = [&](size_t i) {
-        Job& job = jobs[i];
-        try {
-            CConvertCurves converter;
-            PathToPoints(pathAt(i), converter.m_Points);
-            converter.SetClosed(i < closedCount);
-            converter.Prepare(settings, job.fitting);
-            job.points.swap(converter.m_Points);
-        } catch (...) {
-            job.failure = std::current_exception();
-        }
-        job.ready.store(true, std::memory_order_release);
-        job.ready.notify_one();
-    };
     // Held by each helper too: its last touch, the wake-up, may come after
-    // this frame has seen the count reach 0 and gone.
-    const auto helping = std::make_shared<std::atomic<unsigned>>(0);
-    auto help = [&, helping] {
-        for (size_t i = next.fetch_add(1); i < n; i = next.fetch_add(1))
-            if (!jobs[i].claimed.exchange(true)) fit(i);
+    // the bridge has seen the count reach 0 and gone.
+    const std::shared_ptr<std::atomic<unsigned>> helping =
+        std::make_shared<std::atomic<unsigned>>(0);
+};
+
+CClipBridge::CClipBridge() = default;
+
+CClipBridge::~CClipBridge()
+{
+    if (m_Fit) m_Fit->StopHelpers();
+}
+
+void CClipBridge::StartFitting()
+{
+    if (m_Fit) return;
+    const size_t n = results.size() + openResults.size();
+    const unsigned cores = zarn::WorkerPool::Cores();
+    const unsigned helpers =
+        cores > 1 ? static_cast<unsigned>(std::min<size_t>({cores - 1, kMostFitHelpers, n})) : 0;
+    if (n < 2 || ResultPoints() < kFewestSharedPoints || helpers == 0 || !ViewArcsinOffsets())
+        return;
+    m_Fit = std::make_unique<FitAhead>(n, ViewCurveSettings());
+    FitAhead* const ahead = m_Fit.get();
+    const size_t closedCount = results.size();
+    // Thinning and fitting touch only the job's own points: the caller's
+    // thread may change the drawing meanwhile.
+    auto help = [this, ahead, closedCount, n, helping = ahead->helping] {
+        for (size_t i = ahead->next.fetch_add(1); i < n; i = ahead->next.fetch_add(1))
+            if (!ahead->jobs[i].claimed.exchange(true)) FitResult(*ahead, i, closedCount);
         if (helping->fetch_sub(1) == 1) helping->notify_all();
     };
-    // A helper that cannot be had leaves its share to this thread.
-    for (unsigned k = 0; k < helpers; ++k) {
-        helping->fetch_add(1);
-        if (!zarn::WorkerPool::Shared().Run(help)) {
-            helping->fetch_sub(1);
-            break;
-        }
+    // A helper that cannot be had leaves its share to MakeResults.
+    ahead->helping->fetch_add(helpers);
+    const unsigned started = zarn::WorkerPool::Shared().Run(help, helpers);
+    if (started < helpers) ahead->helping->fetch_sub(helpers - started);
+}
+
+void CClipBridge::FitResult(FitAhead& ahead, size_t i, size_t closedCount) const
+{
+    FitAhead::Job& job = ahead.jobs[i];
+    try {
+        CConvertCurves converter;
+        PathToPoints(i < closedCount ? results[i] : openResults[i - closedCount],
+                     converter.m_Points);
+        converter.SetClosed(i < closedCount);
+        converter.Prepare(ahead.settings, job.fitting);
+        job.points.swap(converter.m_Points);
+    } catch (...) {
+        job.failure = std::current_exception();
     }
+    job.ready.store(true, std::memory_order_release);
+    job.ready.notify_one();
+}
+
+void CClipBridge::MakeResults(const std::function<void(VCadContour*)>& made)
+{
+    CDrawing* drawing = DocumentDrawing();
+    const size_t closedCount = results.size();
+    const size_t n = closedCount + openResults.size();
+    auto tell = [&](int before) {
+        if (!made || !drawing) return;
+        for (int i = before; i < drawing->GetContourCount(); ++i) made(drawing->GetContour(i));
+    };
+    StartFitting();
+    if (!m_Fit) {
+        for (size_t i = 0; i < n; ++i) {
+            const int before = drawing ? drawing->GetContourCount() : 0;
+            MakeResultContour(i < closedCount ? results[i] : openResults[i - closedCount],
+                              i < closedCount, nullptr);
+            tell(before);
+        }
+        results.clear();
+        openResults.clear();
+        return;
+    }
+    // The contours are made in the results' order, each as soon as its
+    // fitting is ready.
     std::exception_ptr failure;
     try {
         for (size_t i = 0; i < n; ++i) {
-            Job& job = jobs[i];
-            if (!job.claimed.exchange(true)) fit(i);
+            FitAhead::Job& job = m_Fit->jobs[i];
+            if (!job.claimed.exchange(true)) FitResult(*m_Fit, i, closedCount);
             job.ready.wait(false, std::memory_order_acquire);
             if (job.failure) std::rethrow_exception(job.failure);
             const int before = drawing ? drawing->GetContourCount() : 0;
@@ -341,9 +371,9 @@ void CClipBridge::MakeResults(const std::function<void(VCadContour*)>& made)
         }
     } catch (...) {
         failure = std::current_exception();
-        next.store(n);
     }
-    for (unsigned left = helping->load(); left != 0; left = helping->load()) helping->wait(left);
+    m_Fit->StopHelpers();
+    m_Fit.reset();
     results.clear();
     openResults.clear();
     if (failure) std::rethrow_exception(failure);

@@ -4,6 +4,7 @@
 // generator dialogs, the link to the main program), the stream it is kept in,
 // its numbered undo snapshots and the clipboard file. Its message map carries
 // the Edit, File import and export, debug and main-program commands.
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -112,6 +113,10 @@ public:
     static CString ClipboardFilePath();
     static CString TempDataFolder();
     void SaveUndoState();
+    // The same, with work done on this thread while a helper takes the
+    // snapshot: the work may read the drawing but must leave alone all that
+    // the snapshot stores.
+    void SaveUndoStateBeside(const std::function<void()>& work);
     // Waits for the snapshot being written; one that could not be written
     // takes the counter and both flags back to where they were before it.
     void SettleSnapshots();
@@ -286,7 +291,8 @@ private:
     // SettleSnapshots when the writer is idle already: for the menus' updates,
     // which must not wait for the disk.
     void SettleWrittenSnapshots();
-    // Weld, Subtract and Intersect after their group checks and snapshot.
+    // Weld, Subtract and Intersect after their group checks, with their undo
+    // step.
     void ReplaceByBoolean(const std::vector<VCadContour*>& selected, int op, bool alwaysBulk);
     // The tool previews a reset drops.
     void ClearPreviews();

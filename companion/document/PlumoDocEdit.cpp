@@ -111,20 +111,27 @@ void CPlumoDoc::ReplaceByBoolean(const std::vector<VCadContour*>& selected, int 
     for (const VCadContour* c : selected) elements += c->GetCount();
     const bool bulk = alwaysBulk || selected.size() > kBulkContours || elements > kBulkElements;
     CClipBridge bridge;
-    bridge.SelectionToPaths(std::list<VCadContour*>(selected.begin(), selected.end()));
+    bool clipped = false;
+    // The command's undo snapshot is taken beside the conversion and the
+    // library's work: the snapshot only reads the drawing, and they write
+    // only the bridge and marks the snapshot does not store (nesting,
+    // flattening tolerances).
+    SaveUndoStateBeside([&] {
+        bridge.SelectionToPaths(std::list<VCadContour*>(selected.begin(), selected.end()));
+        clipped = bridge.Clip(op);
+    });
+    if (!clipped) return;
     if (!bulk) {
-        if (!bridge.Boolean(op)) return;
+        bridge.MakeResults();
         m_Drawing.RemoveContours(selected, false);
         InvalidateView();
         return;
     }
-    // The results wait for the rebuild below to build their elements.
+    // The results wait for the rebuild below to build their elements; their
+    // fitting goes ahead on helpers while the selection leaves.
     bridge.builtLater = true;
+    bridge.StartFitting();
     g_bBulkEdit = 1;
-    if (!bridge.Clip(op)) {
-        g_bBulkEdit = 0;
-        return;
-    }
     // The selection leaves first, so that the index rebuild can start on the
     // contours that stay while the results are still being fitted: boxes and
     // contour ends are filed on threads of their own. The drawing ends in
@@ -172,7 +179,6 @@ void CPlumoDoc::OnWeld()
 {
     const std::vector<VCadContour*> selected = m_Drawing.GetSelectedContours(1);
     if (selected.empty() || AnyGrouped(selected)) return;
-    SaveUndoState();
     ReplaceByBoolean(selected, 1, true);
 }
 
@@ -180,7 +186,6 @@ void CPlumoDoc::OnSubtract()
 {
     const std::vector<VCadContour*> selected = m_Drawing.GetSelectedContours(1);
     if (selected.empty()) return;
-    SaveUndoState();
     ReplaceByBoolean(selected, 0, false);
 }
 
@@ -188,8 +193,11 @@ void CPlumoDoc::OnIntersect()
 {
     const std::vector<VCadContour*> selected = m_Drawing.GetSelectedContours(1);
     if (selected.empty() || m_Drawing.m_bSelGrouped) return;
-    SaveUndoState();
-    if (AnyGrouped(selected)) return;
+    if (AnyGrouped(selected)) {
+        // Grouped contours are left alone, after an undo step all the same.
+        SaveUndoState();
+        return;
+    }
     ReplaceByBoolean(selected, 2, false);
 }
 

@@ -5,6 +5,7 @@
 // sync. Snapshots reach their files on the writer's thread: whatever reads or
 // removes them waits for it first.
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "companion/document/CadContour.h"
@@ -13,6 +14,7 @@
 #include "companion/document/PlumoServices.h"
 #include "companion/document/RawBlocks.h"
 #include "companion/document/SnapshotWriter.h"
+#include "companion/kernel/WorkerPool.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
@@ -55,21 +57,37 @@ CString CPlumoDoc::ClipboardFilePath()
 
 void CPlumoDoc::SaveUndoState()
 {
+    SaveUndoStateBeside({});
+}
+
+void CPlumoDoc::SaveUndoStateBeside(const std::function<void()>& work)
+{
     SetModifiedFlag(TRUE);
-    SettleSnapshots();
-    platform::CreateFolders(TempDataFolder());
     // The same bytes StreamBytes gives, taken now; the files follow on the
     // writer's thread. The counter and flags move on at once and go back
-    // when the writer says the snapshot could not be written.
-    try {
-        zarn::SnapshotBytes& bytes = m_pSnapshots->Start();
-        CArchive ar(&bytes, CArchive::store);
-        Serialize(ar);
-        ar.Close();
-    } catch (CException* e) {
-        e->Delete();
-        return;
-    }
+    // when the writer says the snapshot could not be written. Taking the
+    // snapshot starts with waiting for the one before to reach its file.
+    bool taken = false;
+    const auto take = [&] {
+        SettleSnapshots();
+        platform::CreateFolders(TempDataFolder());
+        try {
+            zarn::SnapshotBytes& bytes = m_pSnapshots->Start();
+            CArchive ar(&bytes, CArchive::store);
+            Serialize(ar);
+            ar.Close();
+            taken = true;
+        } catch (CException* e) {
+            e->Delete();
+        }
+    };
+    // The work stays on this thread, which owns the document; the snapshot
+    // goes to a helper.
+    if (work)
+        zarn::RunBeside(take, work);
+    else
+        take();
+    if (!taken) return;
     m_SnapshotTaken = {m_UndoCounter, m_bUndoAvailable, m_bRedoAvailable};
     m_pSnapshots->Write(TempDataFolder(), m_UndoCounter);
     ++m_UndoCounter;

@@ -1,9 +1,9 @@
 #pragma once
 // The undo snapshots' files, written on a thread of their own: the command
 // that took a snapshot goes on while the system copies its megabyte into the
-// page cache. The snapshot itself is taken on the caller's thread, into
-// memory, since the drawing changes right after. One snapshot is in hand at
-// a time; the thread touches nothing of the document.
+// page cache. The snapshot itself is taken into memory before the command
+// goes on to change the drawing. One snapshot is in hand at a time; the
+// thread touches nothing of the document.
 #include <condition_variable>
 #include <memory>
 #include <mutex>

@@ -1,17 +1,20 @@
 // The element index filed on a thread of its own while the document goes on
 // making and rebuilding contours: the tree, its ids and its answers are the
 // ones the one-thread rebuild gives, reads and edits half way wait for the
-// filing, and a bulk weld leaves the index a fresh reset would make. Under
-// the thread sanitizer any shared byte without an order between the two
-// threads fails the test.
+// filing, and a bulk weld leaves the index a fresh reset would make. The
+// booleans take their undo snapshot beside their own work and it holds the
+// drawing as it was before them. Under the thread sanitizer any shared byte
+// without an order between the threads fails the test.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "companion/document/tests/PolygonOpsTest.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
+#include "platform/testing/TempDir.h"
 
 namespace {
 
@@ -167,6 +170,56 @@ TEST_F(BulkFilingThreads, BulkWeldLeavesTheIndexAResetMakes)
         EXPECT_EQ(Hits(), hits);
     }
     Clear();
+}
+
+TEST_F(BulkFilingThreads, BooleansSnapshotTheDrawingAsItWasBefore)
+{
+    platform::testing::TempDir dir;
+    const CString savedFolder = g_PlumoWorkFolder;
+    g_PlumoWorkFolder = CString(dir.path() + "/Zarn");
+    // A closed Bezier blob, selected: its flattening sets the curve's
+    // tolerances while the snapshot reads the element.
+    auto blob = [this](double x, double y) {
+        auto* c = new VCadContour;
+        c->AddObject(
+            zarn_test::NewBezier({GLPoint(x, y), GLPoint(x + 3, y - 3), GLPoint(x + 6, y + 3),
+                                  GLPoint(x + 6, y + 6), GLPoint(x + 3, y + 9),
+                                  GLPoint(x - 3, y + 3), GLPoint(x, y)}),
+            false, false);
+        File(c);
+    };
+    struct Case {
+        const char* name;
+        void (CPlumoDoc::*command)();
+        bool plate;    // a square under the blobs, for the weld and the subtraction
+        int contours;  // past ten the command goes in bulk
+    };
+    const Case cases[] = {
+        {"weld", &CPlumoDoc::OnWeld, true, 14},
+        {"subtract", &CPlumoDoc::OnSubtract, true, 2},
+        {"subtract", &CPlumoDoc::OnSubtract, true, 14},
+        {"intersect", &CPlumoDoc::OnIntersect, false, 2},
+        {"intersect", &CPlumoDoc::OnIntersect, false, 14},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        Draw();
+        if (c.plate) Square(-20, -20, 60);
+        // Shifted copies overlap without one holding another.
+        for (int i = c.plate ? 1 : 0; i < c.contours; ++i)
+            blob(-10 + 0.5 * (i % 4), -10 + 0.5 * (i / 4));
+        const std::vector<BYTE> before = m_doc.StreamBytes();
+        const int counter = m_doc.m_UndoCounter;
+        (m_doc.*c.command)();
+        ASSERT_EQ(m_doc.m_UndoCounter, counter + 1) << c.name;
+        std::string taken;
+        ASSERT_TRUE(platform::ReadWholeFile(m_doc.UndoFilePath(counter), taken));
+        EXPECT_EQ(taken, std::string(before.begin(), before.end())) << c.name << c.contours;
+        EXPECT_NE(m_doc.StreamBytes(), before) << c.name << c.contours;
+    }
+    Clear();
+    m_doc.ClearUndoFiles();
+    g_PlumoWorkFolder = savedFolder;
 }
 
 }  // namespace

@@ -392,7 +392,19 @@ protected:
             const LayoutReport r = journey.Report();
             const LayoutItem* b = r.Named("window", name);
             const LayoutItem* first = r.Named("window", "ctl1017");
-            if (b && b->box.y + b->box.height < 570) return true;
+            if (b && b->box.y + b->box.height < 570) {
+                // Wheel steps still on their way move the buttons after the
+                // report: the click waits for the palette to stand still.
+                std::string last = r.Text();
+                return platform::testing::WaitUntil(
+                    [&] {
+                        const std::string now = journey.Report().Text();
+                        const bool still = now == last;
+                        last = now;
+                        return still;
+                    },
+                    seconds(10));
+            }
             const int x = first ? first->box.CenterX() : 140;
             journey.Screen().Click(x, 420, 5);
             platform::testing::WaitUntil([&] { return journey.Report().Text() != r.Text(); },
@@ -434,7 +446,19 @@ TEST_F(Tessarin2Journey, SelectedWheelExportedAsDxfAndStlThroughTheirModules)
             const LayoutReport r = journey.Report();
             const LayoutItem* b = r.Named("window", name);
             const LayoutItem* first = r.Named("window", "ctl1017");
-            if (b && b->box.y + b->box.height < 570) return true;
+            if (b && b->box.y + b->box.height < 570) {
+                // Wheel steps still on their way move the buttons after the
+                // report: the click waits for the palette to stand still.
+                std::string last = r.Text();
+                return platform::testing::WaitUntil(
+                    [&] {
+                        const std::string now = journey.Report().Text();
+                        const bool still = now == last;
+                        last = now;
+                        return still;
+                    },
+                    seconds(10));
+            }
             const int x = first ? first->box.CenterX() : 140;
             journey.Screen().Click(x, 420, 5);
             platform::testing::WaitUntil([&] { return journey.Report().Text() != r.Text(); },

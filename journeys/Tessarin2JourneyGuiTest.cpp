@@ -406,9 +406,11 @@ protected:
                     seconds(10));
             }
             const int x = first ? first->box.CenterX() : 140;
+            // One wheel step at a time: a step sent before the last one has
+            // moved the palette scrolls it past the button.
             journey.Screen().Click(x, 420, 5);
             platform::testing::WaitUntil([&] { return journey.Report().Text() != r.Text(); },
-                                         milliseconds(300));
+                                         seconds(5));
         }
         return false;
     }
@@ -439,37 +441,9 @@ TEST_F(Tessarin2Journey, SelectedWheelExportedAsDxfAndStlThroughTheirModules)
         return i && i->Has("selected");
     })) << journey.Report().Text();
 
-    // The output buttons sit at the palette's foot: the wheel scrolls to them.
-    auto scrollPaletteTo = [&](int id) {
-        const std::string name = "ctl" + std::to_string(id);
-        for (int i = 0; i < 60; ++i) {
-            const LayoutReport r = journey.Report();
-            const LayoutItem* b = r.Named("window", name);
-            const LayoutItem* first = r.Named("window", "ctl1017");
-            if (b && b->box.y + b->box.height < 570) {
-                // Wheel steps still on their way move the buttons after the
-                // report: the click waits for the palette to stand still.
-                std::string last = r.Text();
-                return platform::testing::WaitUntil(
-                    [&] {
-                        const std::string now = journey.Report().Text();
-                        const bool still = now == last;
-                        last = now;
-                        return still;
-                    },
-                    seconds(10));
-            }
-            const int x = first ? first->box.CenterX() : 140;
-            journey.Screen().Click(x, 420, 5);
-            platform::testing::WaitUntil([&] { return journey.Report().Text() != r.Text(); },
-                                         milliseconds(300));
-        }
-        return false;
-    };
-
     // The DXF module lists the selected wheel at once and exports it on one click.
     ClickOn("page", "Tools");
-    ASSERT_TRUE(scrollPaletteTo(344)) << journey.Report().Text();
+    ASSERT_TRUE(ScrollPaletteTo(344)) << journey.Report().Text();
     ASSERT_NO_FATAL_FAILURE(ClickControl(344));   // "DXF", a picture button
     ASSERT_NO_FATAL_FAILURE(ClickControl(1095));  // "Export DXF(s)"
     // An untitled project is named first: its folder takes the files.
@@ -491,7 +465,7 @@ TEST_F(Tessarin2Journey, SelectedWheelExportedAsDxfAndStlThroughTheirModules)
 
     // The STL module the same way.
     ClickOn("page", "Tools");
-    ASSERT_TRUE(scrollPaletteTo(346)) << journey.Report().Text();
+    ASSERT_TRUE(ScrollPaletteTo(346)) << journey.Report().Text();
     ASSERT_NO_FATAL_FAILURE(ClickControl(346));   // "STL"
     ASSERT_NO_FATAL_FAILURE(ClickControl(1058));  // "Export as STL('s)"
     ASSERT_TRUE(platform::testing::WaitUntil(
@@ -616,8 +590,7 @@ TEST_F(Tessarin2Journey, WheelProfiledOnTheThreeAxisBenchAndPosted)
     ASSERT_NO_FATAL_FAILURE(ClickRibbon("Output Options", "Profile Outside"));
     ASSERT_TRUE(platform::testing::WaitUntil(
         [&] {
-            return platform::testing::ChangedPixels(bare, journey.Screen().Grab(bench->box)) >
-                   200;
+            return platform::testing::ChangedPixels(bare, journey.Screen().Grab(bench->box)) > 200;
         },
         seconds(60)))
         << "no path drawn\n"

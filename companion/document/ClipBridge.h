@@ -123,8 +123,10 @@ private:
     // and the end of MakeResults.
     struct FitAhead;
     std::unique_ptr<FitAhead> m_Fit;
-    // Thins and fits result i (closed ones first) into its job.
-    void FitResult(FitAhead& ahead, size_t i, size_t closedCount) const;
+    // Kept result path i, the closed ones first.
+    const ClipperLib::Path& ResultPath(size_t i) const;
+    // Thins and fits result i into its job.
+    void FitResult(FitAhead& ahead, size_t i) const;
 
     // Fills results with the offset's closed paths; false when the library refused.
     bool RunOffset(const std::vector<VCadContour*>& contours, double distance, int outward,

@@ -299,12 +299,11 @@ void CClipBridge::StartFitting()
         return;
     m_Fit = std::make_unique<FitAhead>(n, ViewCurveSettings());
     FitAhead* const ahead = m_Fit.get();
-    const size_t closedCount = results.size();
     // Thinning and fitting touch only the job's own points: the caller's
     // thread may change the drawing meanwhile.
-    auto help = [this, ahead, closedCount, n, helping = ahead->helping] {
+    auto help = [this, ahead, n, helping = ahead->helping] {
         for (size_t i = ahead->next.fetch_add(1); i < n; i = ahead->next.fetch_add(1))
-            if (!ahead->jobs[i].claimed.exchange(true)) FitResult(*ahead, i, closedCount);
+            if (!ahead->jobs[i].claimed.exchange(true)) FitResult(*ahead, i);
         if (helping->fetch_sub(1) == 1) helping->notify_all();
     };
     // A helper that cannot be had leaves its share to MakeResults.
@@ -313,14 +312,18 @@ void CClipBridge::StartFitting()
     if (started < helpers) ahead->helping->fetch_sub(helpers - started);
 }
 
-void CClipBridge::FitResult(FitAhead& ahead, size_t i, size_t closedCount) const
+const Path& CClipBridge::ResultPath(size_t i) const
+{
+    return i < results.size() ? results[i] : openResults[i - results.size()];
+}
+
+void CClipBridge::FitResult(FitAhead& ahead, size_t i) const
 {
     FitAhead::Job& job = ahead.jobs[i];
     try {
         CConvertCurves converter;
-        PathToPoints(i < closedCount ? results[i] : openResults[i - closedCount],
-                     converter.m_Points);
-        converter.SetClosed(i < closedCount);
+        PathToPoints(ResultPath(i), converter.m_Points);
+        converter.SetClosed(i < results.size());
         converter.Prepare(ahead.settings, job.fitting);
         job.points.swap(converter.m_Points);
     } catch (...) {
@@ -343,8 +346,7 @@ void CClipBridge::MakeResults(const std::function<void(VCadContour*)>& made)
     if (!m_Fit) {
         for (size_t i = 0; i < n; ++i) {
             const int before = drawing ? drawing->GetContourCount() : 0;
-            MakeResultContour(i < closedCount ? results[i] : openResults[i - closedCount],
-                              i < closedCount, nullptr);
+            MakeResultContour(ResultPath(i), i < closedCount, nullptr);
             tell(before);
         }
         results.clear();
@@ -357,7 +359,7 @@ void CClipBridge::MakeResults(const std::function<void(VCadContour*)>& made)
     try {
         for (size_t i = 0; i < n; ++i) {
             FitAhead::Job& job = m_Fit->jobs[i];
-            if (!job.claimed.exchange(true)) FitResult(*m_Fit, i, closedCount);
+            if (!job.claimed.exchange(true)) FitResult(*m_Fit, i);
             job.ready.wait(false, std::memory_order_acquire);
             if (job.failure) std::rethrow_exception(job.failure);
             const int before = drawing ? drawing->GetContourCount() : 0;

@@ -26,21 +26,7 @@ WorkerPool::~WorkerPool()
 
 bool WorkerPool::Run(std::function<void()> task)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_tasks.push_back(std::move(task));
-    if (m_free >= m_tasks.size()) {
-        lock.unlock();
-        m_wake.notify_one();
-        return true;
-    }
-    try {
-        m_threads.emplace_back([this] { Serve(); });
-    } catch (const std::system_error&) {
-        // Every kept thread may be busy for long: the caller does the work.
-        m_tasks.pop_back();
-        return false;
-    }
-    return true;
+    return Run(task, 1) == 1;
 }
 
 unsigned WorkerPool::Run(const std::function<void()>& task, unsigned copies)
@@ -56,6 +42,7 @@ unsigned WorkerPool::Run(const std::function<void()>& task, unsigned copies)
             try {
                 m_threads.emplace_back([this] { Serve(); });
             } catch (const std::system_error&) {
+                // Every kept thread may be busy for long: the caller does the work.
                 m_tasks.pop_back();
                 break;
             }

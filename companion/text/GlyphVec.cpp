@@ -16,6 +16,15 @@ namespace {
 
 constexpr float kTwoThirds = 0.6666667f;
 
+// Rounded to single precision, as the font's own readers give its points.
+// Through a volatile: GCC 12's vectorizer drops the round trip when it does
+// x and y side by side (-O2 and up).
+double Single(double v)
+{
+    volatile float f = float(v);
+    return f;
+}
+
 // The outline's points of one contour as polygon records, starting at its
 // first on-curve point: runs of lines, quadratic runs up to the on-curve
 // point that ends them, cubic pieces; the line back to the start is implied.
@@ -23,8 +32,7 @@ GlyphPolygon DecodeContour(const FT_Outline& outline, int first, int last, doubl
 {
     auto point = [&](int i) {
         const FT_Vector& v = outline.points[i];
-        return GLPoint(double(float(double(v.x) * scale)), double(float(double(v.y) * scale)), 0.0,
-                       0.0);
+        return GLPoint(Single(double(v.x) * scale), Single(double(v.y) * scale), 0.0, 0.0);
     };
     auto tag = [&](int i) { return FT_CURVE_TAG(outline.tags[i]); };
     const int n = last - first + 1;

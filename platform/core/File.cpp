@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/core/Exceptions.h"
@@ -208,17 +210,53 @@ namespace platform {
 
 AtomicFile::~AtomicFile() { Abort(); }
 
+namespace {
+// Two copies of a program saving one file (its settings) share the
+// temporary's name. Each holds the temporary locked from its open to its
+// rename, so neither writes into the other's file nor renames it away; the
+// second, once it has the lock, starts again if the name no longer leads to
+// the file it holds.
+bool HoldsName(int fd, const CString& name)
+{
+    while (flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR) return true;  // no locks on this file system: as before
+    struct stat held {}, named {};
+    return fstat(fd, &held) == 0 && stat(name, &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+}  // namespace
+
 BOOL AtomicFile::Open(const char* path, UINT flags, CFileException* error)
 {
     Abort();
     m_target = path;
     m_temp = m_target + ".part";
-    m_overSpare = false;
-    if (!m_spare.IsEmpty() && std::rename(m_spare, m_temp) == 0) {
-        m_overSpare = CFile::Open(m_temp, flags | modeCreate | modeNoTruncate) != FALSE;
-        if (m_overSpare) return TRUE;
+    m_overSpare = !m_spare.IsEmpty() && std::rename(m_spare, m_temp) == 0;
+    const auto fail = [&](int err) {
+        if (error) {
+            error->m_cause = CauseFromErrno(err);
+            error->m_lOsError = err;
+        }
+        m_temp.Empty();
+        m_overSpare = false;
+        return FALSE;
+    };
+    for (;;) {
+        // Opened without truncating: the file may be another writer's until the lock is had.
+        const int fd = ::open(m_temp, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) return fail(errno);
+        const bool held = HoldsName(fd, m_temp);
+        if (held && (m_overSpare || ftruncate(fd, 0) == 0) &&
+            (m_fp = fdopen(fd, (flags & 0x3) == modeReadWrite ? "w+b" : "wb")))
+            break;
+        const int err = errno;
+        if (held) std::remove(m_temp);
+        ::close(fd);
+        if (held) return fail(err);
+        m_overSpare = false;
     }
-    return CFile::Open(m_temp, (flags & ~(UINT)modeNoTruncate) | modeCreate, error);
+    m_path = m_temp;
+    return TRUE;
 }
 
 void AtomicFile::Close()
@@ -236,10 +274,11 @@ bool AtomicFile::Commit()
         ok = end >= 0 && ftruncate(fileno(m_fp), end) == 0;
     }
     ok = ok && (!m_durable || fsync(fileno(m_fp)) == 0);
-    ok = (std::fclose(m_fp) == 0) && ok;
-    m_fp = nullptr;
+    // Renamed and removed while still open: the lock holds until then.
     if (ok) ok = std::rename(m_temp, m_target) == 0;
     if (!ok) std::remove(m_temp);
+    ok = (std::fclose(m_fp) == 0) && ok;
+    m_fp = nullptr;
     m_temp.Empty();
     m_overSpare = false;
     return ok;
@@ -248,13 +287,11 @@ bool AtomicFile::Commit()
 void AtomicFile::Abort()
 {
     if (m_fp) {
+        std::remove(m_temp);
         std::fclose(m_fp);
         m_fp = nullptr;
     }
-    if (!m_temp.IsEmpty()) {
-        std::remove(m_temp);
-        m_temp.Empty();
-    }
+    m_temp.Empty();
 }
 
 bool ReadWholeFile(const char* path, std::string& out)

@@ -94,6 +94,18 @@ private:
 inline int RunWithRatios(int argc, char** argv, std::vector<std::string> references,
                          Clock clock = Clock::cpu)
 {
+    // Wall time counts the machine's moods: repeats of the contenders are
+    // interleaved, so a slow spell weighs on both sides, unless the command
+    // line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    bool asked = false;
+    for (int i = 1; i < argc; ++i)
+        asked = asked || std::string(argv[i]).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+    if (clock == Clock::wall && !asked) args.insert(args.begin() + 1, interleave.data());
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter(std::move(references), clock);

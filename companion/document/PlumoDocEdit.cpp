@@ -119,6 +119,9 @@ void CPlumoDoc::ReplaceByBoolean(const std::vector<VCadContour*>& selected, int 
     SaveUndoStateBeside([&] {
         bridge.SelectionToPaths(std::list<VCadContour*>(selected.begin(), selected.end()));
         clipped = bridge.Clip(op);
+        // The results' fitting needs only the bridge: it goes ahead on
+        // helpers while the snapshot may still be taken.
+        if (clipped) bridge.StartFitting();
     });
     if (!clipped) return;
     if (!bulk) {
@@ -127,10 +130,8 @@ void CPlumoDoc::ReplaceByBoolean(const std::vector<VCadContour*>& selected, int 
         InvalidateView();
         return;
     }
-    // The results wait for the rebuild below to build their elements; their
-    // fitting goes ahead on helpers while the selection leaves.
+    // The results wait for the rebuild below to build their elements.
     bridge.builtLater = true;
-    bridge.StartFitting();
     g_bBulkEdit = 1;
     // The selection leaves first, so that the index rebuild can start on the
     // contours that stay while the results are still being fitted: boxes and

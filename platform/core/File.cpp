@@ -245,15 +245,18 @@ BOOL AtomicFile::Open(const char* path, UINT flags, CFileException* error)
         // Opened without truncating: the file may be another writer's until the lock is had.
         const int fd = ::open(m_temp, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0) return fail(errno);
-        const bool held = HoldsName(fd, m_temp);
-        if (held && (m_overSpare || ftruncate(fd, 0) == 0) &&
+        if (!HoldsName(fd, m_temp)) {
+            ::close(fd);
+            m_overSpare = false;
+            continue;
+        }
+        if ((m_overSpare || ftruncate(fd, 0) == 0) &&
             (m_fp = fdopen(fd, (flags & 0x3) == modeReadWrite ? "w+b" : "wb")))
             break;
         const int err = errno;
-        if (held) std::remove(m_temp);
+        std::remove(m_temp);
         ::close(fd);
-        if (held) return fail(err);
-        m_overSpare = false;
+        return fail(err);
     }
     m_path = m_temp;
     return TRUE;

@@ -147,13 +147,25 @@ BlockPool::~BlockPool()
     FreeSlabs();
 }
 
+namespace {
+// A large drop leaves its blocks in the order it found them, scattered over
+// the slabs: building from them waited on memory at every block, where a
+// run carved in order is fetched ahead by the processor itself. The blocks
+// this many allocations on are asked for instead.
+constexpr std::size_t kFetchAhead = 4;
+}  // namespace
+
 void* BlockPool::Allocate()
 {
     void* block;
-    if (m_Free) {
-        Unpoison(m_Free, m_BlockSize);
-        block = m_Free;
-        m_Free = m_Free->next;
+    if (!m_Free.empty()) {
+        block = m_Free.back();
+        m_Free.pop_back();
+        if (m_Free.size() >= kFetchAhead) {
+            const char* next = static_cast<const char*>(m_Free[m_Free.size() - kFetchAhead]);
+            for (std::size_t at = 0; at < m_BlockSize; at += 64) __builtin_prefetch(next + at, 1);
+        }
+        Unpoison(block, m_BlockSize);
     } else {
         if (m_Carve == m_CarveEnd) AddSlab();
         block = m_Carve;
@@ -171,10 +183,22 @@ void BlockPool::Release(void* block)
         FreeSlabs();
         return;
     }
-    auto* f = static_cast<FreeBlock*>(block);
-    f->next = m_Free;
-    m_Free = f;
     Poison(block, m_BlockSize);
+    if (m_Free.size() == m_Free.capacity()) [[unlikely]]
+        KeepGrowing(block);
+    else
+        m_Free.push_back(block);
+}
+
+// Out of line: the growing path inline made every release save and restore
+// registers.
+[[gnu::noinline]] void BlockPool::KeepGrowing(void* block)
+{
+    try {
+        m_Free.push_back(block);
+    } catch (const std::bad_alloc&) {
+        // A release must not fail: the block waits unused for its slab to go.
+    }
 }
 
 void BlockPool::AddSlab()
@@ -194,7 +218,7 @@ void BlockPool::FreeSlabs()
         ::operator delete(slab);
     }
     m_Slabs.clear();
-    m_Free = nullptr;
+    m_Free.clear();
     m_Carve = m_CarveEnd = nullptr;
 }
 

@@ -24,10 +24,11 @@ public:
 };
 
 // Blocks of one size carved from slabs, a dropped block kept for the next
-// one asked for. A large result makes and drops elements by the ten thousand,
-// and the heap's free of each, merged with its freed neighbours, cost as much
-// as the rest of the element's teardown. The slabs go back to the heap once
-// no block is in use. Not for several threads at once.
+// one asked for, the last dropped first. A large result makes and drops
+// elements by the ten thousand, and the heap's free of each, merged with its
+// freed neighbours, cost as much as the rest of the element's teardown. The
+// slabs go back to the heap once no block is in use. Not for several threads
+// at once.
 class BlockPool {
 public:
     BlockPool(std::size_t blockSize, std::size_t blocksPerSlab);
@@ -41,16 +42,16 @@ public:
     std::size_t SlabCount() const { return m_Slabs.size(); }
 
 private:
-    struct FreeBlock {
-        FreeBlock* next;
-    };
     void AddSlab();
     void FreeSlabs();
+    void KeepGrowing(void* block);
 
     std::size_t m_BlockSize;
     std::size_t m_PerSlab;
     std::vector<char*> m_Slabs;
-    FreeBlock* m_Free = nullptr;
+    // Dropped blocks, listed apart from the blocks themselves: the pool never
+    // reads a block, so it can ask ahead for the next ones.
+    std::vector<void*> m_Free;
     char* m_Carve = nullptr;
     char* m_CarveEnd = nullptr;
     std::size_t m_Live = 0;

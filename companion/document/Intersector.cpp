@@ -102,7 +102,12 @@ struct CIntersector::Filing {
 
     void WriteBack()
     {
-        for (const Filed& f : filed) {
+        // The elements were made long enough ago to have left the cache:
+        // each is asked for a few boxes ahead.
+        const size_t n = filed.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 8 < n) __builtin_prefetch(&filed[i + 8].element->dbIds, 1);
+            const Filed& f = filed[i];
             if (f.first) f.element->dbIds.clear();
             f.element->dbIds.push_back(f.id);
         }

@@ -1,8 +1,8 @@
 // The companion's polygon commands at the sizes traced photos and gear plates
-// give: welding 1,000 overlapping circles, offsetting one contour of 10,000
-// segments and re-fitting 1,000 traced contours. The weld and the offset run
-// beside the clipping library doing the bare polygon work on the same paths;
-// the ratio shows what flattening, result fitting and filing add to it.
+// give: offsetting one contour of 10,000 segments and a ring of 3,000, and
+// re-fitting 1,000 traced contours. The offsets run beside the clipping
+// library doing the bare polygon work on the same paths; the ratio shows what
+// flattening, result fitting and filing add to it.
 // The weld, subtract and intersect commands, as the menu runs them, grow over
 // three sizes each beside the library's union, difference and intersection of
 // the same paths: their nesting search must grow as the library does. As in
@@ -42,21 +42,6 @@ void DropFrom(int from)
         d.RemoveContour(d.GetContour(d.GetContourCount() - 1), false, false);
 }
 
-std::vector<VCadContour*> Circles()
-{
-    std::vector<VCadContour*> out;
-    for (int i = 0; i < 1000; ++i) {
-        auto* e = new VCadObject;
-        e->SetCircle(GLPoint(8.0 * (i % 40), 8.0 * (i / 40)), 5.0);
-        auto* c = new VCadContour;
-        c->AddObject(e, false, false);
-        c->Rebuild(false);
-        Doc().m_Drawing.AddContour(c, false);
-        out.push_back(c);
-    }
-    return out;
-}
-
 // A closed wavy ring of n lines.
 VCadContour* Ring(int n, double r, double wobble, unsigned seed, double cx = 0)
 {
@@ -76,39 +61,6 @@ VCadContour* Ring(int n, double r, double wobble, unsigned seed, double cx = 0)
     }
     c->Rebuild(false);
     return c;
-}
-
-void BM_Weld(benchmark::State& state)
-{
-    DropFrom(0);
-    const std::vector<VCadContour*> circles = Circles();
-    const int kept = Doc().m_Drawing.GetContourCount();
-    for (auto _ : state) {
-        CClipBridge bridge;
-        bridge.ContoursToPaths(circles);
-        benchmark::DoNotOptimize(bridge.Boolean(1));
-        state.PauseTiming();
-        DropFrom(kept);
-        state.ResumeTiming();
-    }
-    DropFrom(0);
-}
-
-void BM_WeldLibrary(benchmark::State& state)
-{
-    DropFrom(0);
-    CClipBridge bridge;
-    bridge.ContoursToPaths(Circles());
-    DropFrom(0);
-    for (auto _ : state) {
-        ClipperLib::Clipper clipper;
-        clipper.AddPaths(bridge.paths, ClipperLib::ptClip, true);
-        ClipperLib::PolyTree tree;
-        clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-        ClipperLib::Paths out;
-        ClipperLib::ClosedPathsFromPolyTree(tree, out);
-        benchmark::DoNotOptimize(out.size());
-    }
 }
 
 void BM_Offset(benchmark::State& state)
@@ -335,8 +287,6 @@ void RegisterCommands()
 
 BENCHMARK(BM_OffsetRing)->Name("OffsetRing3000/zarn")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetRingLibrary)->Name("OffsetRing3000/clipper")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Weld)->Name("Weld1000Circles/zarn")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WeldLibrary)->Name("Weld1000Circles/clipper")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Offset)->Name("Offset10000Segments/zarn")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetLibrary)->Name("Offset10000Segments/clipper")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OptimizeTraced)->Name("Optimize1000Traced")->Unit(benchmark::kMillisecond);

@@ -105,9 +105,17 @@ bool CClipBridge::RunOffset(const std::vector<VCadContour*>& contours, double di
 bool CClipBridge::Offset(const std::vector<VCadContour*>& contours, double distance, int outward,
                          int corners, int openEnds)
 {
-    if (g_pPlumoDoc) g_pPlumoDoc->SaveUndoState();
-    ContoursToPaths(contours);
-    const bool ok = RunOffset(contours, distance, outward, CornerJoin(corners), openEnds);
+    bool ok = false;
+    const auto offset = [&] {
+        ContoursToPaths(contours);
+        ok = RunOffset(contours, distance, outward, CornerJoin(corners), openEnds);
+    };
+    // The undo snapshot is taken beside the conversion and the library's
+    // work, as the booleans take theirs: neither changes what it stores.
+    if (g_pPlumoDoc)
+        g_pPlumoDoc->SaveUndoStateBeside(offset);
+    else
+        offset();
     for (const Path& p : results) MakeResultContour(p, true, nullptr);
     results.clear();
     return ok;

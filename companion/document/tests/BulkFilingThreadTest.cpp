@@ -217,6 +217,18 @@ TEST_F(BulkFilingThreads, BooleansSnapshotTheDrawingAsItWasBefore)
         EXPECT_EQ(taken, std::string(before.begin(), before.end())) << c.name << c.contours;
         EXPECT_NE(m_doc.StreamBytes(), before) << c.name << c.contours;
     }
+    // The offset takes its snapshot beside its own work too.
+    Clear();
+    Draw();
+    for (int i = 0; i < 4; ++i) blob(-10 + 3.0 * i, -10);
+    const std::vector<BYTE> before = m_doc.StreamBytes();
+    const int counter = m_doc.m_UndoCounter;
+    ASSERT_TRUE(d.m_ClipBridge.Offset(d.GetSelectedContours(1), 1.0, 1, 0, 0));
+    ASSERT_EQ(m_doc.m_UndoCounter, counter + 1);
+    std::string taken;
+    ASSERT_TRUE(platform::ReadWholeFile(m_doc.UndoFilePath(counter), taken));
+    EXPECT_EQ(taken, std::string(before.begin(), before.end())) << "offset";
+    EXPECT_NE(m_doc.StreamBytes(), before) << "offset";
     Clear();
     m_doc.ClearUndoFiles();
     g_PlumoWorkFolder = savedFolder;

@@ -3,8 +3,8 @@
 // ones the one-thread rebuild gives, reads and edits half way wait for the
 // filing, and a bulk weld leaves the index a fresh reset would make. The
 // booleans and the offset take their undo snapshot beside their own work and
-// it holds the drawing as it was before them. Under the thread sanitizer any shared byte
-// without an order between the threads fails the test.
+// it holds the drawing as it was before them. Under the thread sanitizer any
+// shared byte without an order between the threads fails the test.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -190,16 +191,22 @@ TEST_F(BulkFilingThreads, BooleansSnapshotTheDrawingAsItWasBefore)
     };
     struct Case {
         const char* name;
-        void (CPlumoDoc::*command)();
+        std::function<void()> command;
         bool plate;    // a square under the blobs, for the weld and the subtraction
         int contours;  // past ten the command goes in bulk
     };
+    const auto menu = [this](void (CPlumoDoc::*command)()) {
+        return [this, command] { (m_doc.*command)(); };
+    };
     const Case cases[] = {
-        {"weld", &CPlumoDoc::OnWeld, true, 14},
-        {"subtract", &CPlumoDoc::OnSubtract, true, 2},
-        {"subtract", &CPlumoDoc::OnSubtract, true, 14},
-        {"intersect", &CPlumoDoc::OnIntersect, false, 2},
-        {"intersect", &CPlumoDoc::OnIntersect, false, 14},
+        {"weld", menu(&CPlumoDoc::OnWeld), true, 14},
+        {"subtract", menu(&CPlumoDoc::OnSubtract), true, 2},
+        {"subtract", menu(&CPlumoDoc::OnSubtract), true, 14},
+        {"intersect", menu(&CPlumoDoc::OnIntersect), false, 2},
+        {"intersect", menu(&CPlumoDoc::OnIntersect), false, 14},
+        {"offset",
+         [this] { ASSERT_TRUE(d.m_ClipBridge.Offset(d.GetSelectedContours(1), 1.0, 1, 0, 0)); },
+         false, 4},
     };
     for (const Case& c : cases) {
         Clear();
@@ -210,25 +217,13 @@ TEST_F(BulkFilingThreads, BooleansSnapshotTheDrawingAsItWasBefore)
             blob(-10 + 0.5 * (i % 4), -10 + 0.5 * (i / 4));
         const std::vector<BYTE> before = m_doc.StreamBytes();
         const int counter = m_doc.m_UndoCounter;
-        (m_doc.*c.command)();
+        c.command();
         ASSERT_EQ(m_doc.m_UndoCounter, counter + 1) << c.name;
         std::string taken;
         ASSERT_TRUE(platform::ReadWholeFile(m_doc.UndoFilePath(counter), taken));
         EXPECT_EQ(taken, std::string(before.begin(), before.end())) << c.name << c.contours;
         EXPECT_NE(m_doc.StreamBytes(), before) << c.name << c.contours;
     }
-    // The offset takes its snapshot beside its own work too.
-    Clear();
-    Draw();
-    for (int i = 0; i < 4; ++i) blob(-10 + 3.0 * i, -10);
-    const std::vector<BYTE> before = m_doc.StreamBytes();
-    const int counter = m_doc.m_UndoCounter;
-    ASSERT_TRUE(d.m_ClipBridge.Offset(d.GetSelectedContours(1), 1.0, 1, 0, 0));
-    ASSERT_EQ(m_doc.m_UndoCounter, counter + 1);
-    std::string taken;
-    ASSERT_TRUE(platform::ReadWholeFile(m_doc.UndoFilePath(counter), taken));
-    EXPECT_EQ(taken, std::string(before.begin(), before.end())) << "offset";
-    EXPECT_NE(m_doc.StreamBytes(), before) << "offset";
     Clear();
     m_doc.ClearUndoFiles();
     g_PlumoWorkFolder = savedFolder;

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -76,6 +77,29 @@ locale_t NumberLocale()
 void Log(const CString& line)
 {
     if (auto f = GetCamServices().Log) f(line);
+}
+
+// Where a word's lone "%.Nf" (also "%f", "%.Nlf") starts and ends, and its N;
+// false for any other format.
+bool SplitFixed(const char* fmt, size_t& start, size_t& end, int& precision)
+{
+    const char* pc = std::strchr(fmt, '%');
+    if (!pc) return false;
+    const char* q = pc + 1;
+    precision = 6;
+    if (*q == '.') {
+        ++q;
+        precision = 0;
+        for (int n = 0; *q >= '0' && *q <= '9'; ++n) {
+            if (n == 2) return false;  // as loading allows
+            precision = precision * 10 + (*q++ - '0');
+        }
+    }
+    if (*q == 'l') ++q;
+    if (*q != 'f' || std::strchr(q, '%')) return false;
+    start = static_cast<size_t>(pc - fmt);
+    end = static_cast<size_t>(q + 1 - fmt);
+    return true;
 }
 
 }  // namespace
@@ -182,10 +206,25 @@ CString CGCodePost::Formatted(int variable, ...) const
 
 // Appends one word of a post variable that converts a single double. The
 // formats are checked to be that when loaded, so each word is formatted once,
-// with no format string built per move.
+// with no format string built per move. A plain fixed-point word is written
+// by to_chars, which gives printf's digits for every finite value at a
+// fraction of its cost.
 void CGCodePost::AppendWord(std::string& out, int variable, double v) const
 {
     const char* fmt = m_Vars[variable].GetString();
+    size_t start = 0, end = 0;
+    int precision = 0;
+    if (std::isfinite(v) && SplitFixed(fmt, start, end, precision)) {
+        char digits[512];
+        const auto r =
+            std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, precision);
+        if (r.ec == std::errc()) {
+            out.append(fmt, start);
+            out.append(digits, r.ptr);
+            out.append(fmt + end);
+            return;
+        }
+    }
     char buf[128];
     const int n = std::snprintf(buf, sizeof buf, fmt, v);
     if (n <= 0) return;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -340,6 +342,39 @@ TEST_F(GCodePostTest, ALoadedDefinitionSpellsTheWords)
               "S9000 M3\r\n"
               "G1 X1.2500  Y2.000  Z3.000  B45.0  F250  \r\n"
               "M5\r\nG28 Z0\r\n");
+}
+
+// Every word format, fixed-point or not, spells a value as printf does: ties,
+// signed zeros, values that round to zero, the largest and smallest doubles,
+// and values that are no number.
+TEST_F(GCodePostTest, WordsSpellValuesAsPrintfDoes)
+{
+    const std::vector<std::string> formats = {"X%.3f ", "X%.0f", "X%f", "X%.4lf;", "X%.15f",
+                                              "X%.99f", "X%+.3f", "X%8.3f", "X%.3e",
+                                              "X%g", "X%%%.3f", "X%.3f%%"};
+    std::vector<double> values = {0.0,    -0.0,      0.0005, 0.0015,  -0.0005, 2.5,
+                                  -2.5,   0.125,     0.375,  -0.0004, 1e-300,  1e15,
+                                  1e300,  -1.79e308, 4.9e-324, 123.4565, 999.9995,
+                                  HUGE_VAL, -HUGE_VAL, NAN};
+    unsigned seed = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double unit = (seed >> 8) / double(1u << 24);
+        // Millimetres and degrees, and values on a thousandth's tie.
+        values.push_back(i % 2 ? (unit - 0.5) * 2000 : std::round(unit * 2e6) / 2000 + 0.0005);
+    }
+    for (const std::string& f : formats) {
+        CGCodePost post;
+        post.m_Vars[CGCodePost::kXWord] = f.c_str();
+        for (double v : values) {
+            post.ResetModalState();
+            char expected[512];
+            std::snprintf(expected, sizeof expected, f.c_str(), v);
+            EXPECT_EQ(std::string(post.FormatAxisWords(v, 0, 0, 0).GetString()),
+                      std::string(expected) + " Y0.000  Z0.000  A0.000 ")
+                << f << " " << v;
+        }
+    }
 }
 
 TEST_F(GCodePostTest, NumbersAreWrittenWithAPointInAnyLocale)

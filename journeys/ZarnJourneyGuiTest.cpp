@@ -353,4 +353,168 @@ TEST_F(ZarnJourney, WeldsImportedCirclesAndUndoesTheWeld)
         << undoneRead.report;
 }
 
+// A circle imported from a DXF, picked by a click, offset outward by 5 from
+// the tool palette's Offset button and its dialog, and the offset taken back
+// by Ctrl+U: the ring at radius 30 comes and goes while the circle stays, and
+// the ring picked alone and exported to a DXF reads in ezdxf as that circle.
+TEST_F(ZarnJourney, OffsetsAnImportedCircleFromThePaletteAndUndoesIt)
+{
+    // A circle of radius 25 at (40, 40), more than twice as wide as a new
+    // drawing's project, which the import grows to it; its offset spans 10 to
+    // 70.
+    const std::string dxf = journey.Home() + "/circle.dxf";
+    {
+        std::ofstream out(dxf);
+        out << "0\nSECTION\n2\nENTITIES\n"
+            << "0\nCIRCLE\n8\n0\n10\n40\n20\n40\n30\n0\n40\n25\n"
+            << "0\nENDSEC\n0\nEOF\n";
+    }
+    ASSERT_NO_FATAL_FAILURE(StartZarn());
+    ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
+        return r.Named("window", "GLCanvas") != nullptr && r.Named("window", "ctl362") != nullptr;
+    })) << journey.State();
+    const platform::testing::ScreenBox area = journey.Report().Named("window", "GLCanvas")->box;
+    const platform::testing::ScreenBox offsetButton = journey.Report().Named("window", "ctl362")->box;
+    ASSERT_NO_FATAL_FAILURE(FileMenuEntry("i", "Open"));
+    ASSERT_TRUE(journey.ChooseFile("Open", dxf)) << journey.State();
+
+    platform::testing::ScreenBox green;
+    ASSERT_TRUE(platform::testing::WaitUntil(
+        [&] {
+            green = InkBox(journey.Screen().Grab(area), Green);
+            // Larger than the view's own green mark, which is square too.
+            return !green.Empty() && green.width > 48 &&
+                   std::abs(green.width - green.height) < green.width / 8;
+        },
+        seconds(20)))
+        << "the imported circle is not drawn\n"
+        << journey.State();
+    const double scale = green.width / 50.0;
+    const int row = area.y + green.y + green.height / 2;
+    auto column = [&](double x) { return area.x + green.x + static_cast<int>((x - 15) * scale); };
+    auto changes = [&](const std::function<void()>& step) {
+        const platform::Image before = journey.Screen().Grab(area);
+        step();
+        return platform::testing::WaitUntil(
+            [&] {
+                return platform::testing::ChangedPixels(before, journey.Screen().Grab(area)) > 100;
+            },
+            seconds(10));
+    };
+    // Picked by a click on its outline 45 degrees below its right end, clear
+    // of the key points, where a press starts a drag.
+    const int down = static_cast<int>(std::lround(25 * std::sqrt(0.5) * scale));
+    const int at = column(40 + 25 * std::sqrt(0.5));
+    ASSERT_TRUE(changes([&] { journey.Screen().MoveTo(at, row + down); }) &&
+                changes([&] { journey.Screen().Click(at, row + down); }) &&
+                platform::testing::WaitUntil(
+                    [&] {
+                        return InkBox(journey.Screen().Grab(area), Green).width < green.width / 4;
+                    },
+                    seconds(10)))
+        << "the click does not pick the circle\n"
+        << journey.State();
+
+    // The ring crosses the middle row at 10 and 70, the circle at 15 and 65.
+    auto ringShown = [&](bool shown) {
+        return platform::testing::WaitUntil(
+            [&] {
+                const platform::Image now = journey.Screen().Grab(area);
+                for (double x : {10.0, 70.0})
+                    if (DrawnNear(now, column(x) - area.x, row - area.y) != shown) return false;
+                for (double x : {15.0, 65.0})
+                    if (!DrawnNear(now, column(x) - area.x, row - area.y)) return false;
+                return true;
+            },
+            seconds(20));
+    };
+    ASSERT_TRUE(ringShown(false)) << journey.State();
+
+    journey.Screen().Click(offsetButton);
+    ASSERT_TRUE(journey.WaitForWindow("Offset", seconds(10)))
+        << "the palette's Offset does not ask for the offset\n"
+        << journey.State();
+    const auto outside = journey.WaitFor("window#", "ctl1070");
+    ASSERT_TRUE(outside) << journey.State();
+    journey.Screen().Click(outside->box);
+    const auto distance = journey.WaitFor("window#", "ctl1067");
+    ASSERT_TRUE(distance) << journey.State();
+    journey.Screen().Click(distance->box);
+    ASSERT_TRUE(journey.WaitForReport([&](const LayoutReport& r) {
+        const LayoutItem* now = r.Named("window", "ctl1067");
+        return now && now->Has("focused");
+    })) << "the distance takes no focus\n"
+        << journey.State();
+    // What the field holds goes key by key, as a user clears it.
+    journey.Screen().Key("End");
+    for (size_t i = 0; i < distance->label.size(); ++i) journey.Screen().Key("BackSpace");
+    journey.Screen().Type("5");
+    ASSERT_TRUE(journey.WaitForReport([&](const LayoutReport& r) {
+        const LayoutItem* now = r.Named("window", "ctl1067");
+        const LayoutItem* out = r.Named("window", "ctl1070");
+        return now && now->label == "5" && out && out->Has("checked");
+    })) << "the dialog does not show an outward 5\n"
+        << journey.State();
+    const auto ok = journey.WaitFor("window", "OK");
+    ASSERT_TRUE(ok) << journey.State();
+    journey.Screen().Click(ok->box);
+    ASSERT_TRUE(journey.WaitWindowGone("Offset")) << journey.State();
+    ASSERT_TRUE(ringShown(true)) << "the offset ring is not drawn\n" << journey.State();
+    // The keys stay with the palette's button. A click inside the circle gives
+    // them to the canvas and leaves nothing picked; a click on the ring picks
+    // it alone.
+    // Whether the outlines crossing the middle row at these x are drawn in red.
+    auto picked = [&](std::vector<double> red, std::vector<double> other) {
+        return platform::testing::WaitUntil(
+            [&] {
+                const platform::Image now = journey.Screen().Grab(area);
+                auto redNear = [&](double x) {
+                    const int cx = column(x) - area.x, cy = row - area.y;
+                    for (int dy = -3; dy <= 3; ++dy)
+                        for (int dx = -3; dx <= 3; ++dx) {
+                            const int px = cx + dx, py = cy + dy;
+                            if (px < 0 || py < 0 || px >= now.width || py >= now.height) continue;
+                            const BYTE* p = now.Pixel(px, py);
+                            if (p[0] > p[1] + 60 && p[0] > p[2] + 60) return true;
+                        }
+                    return false;
+                };
+                for (double x : red)
+                    if (!redNear(x)) return false;
+                for (double x : other)
+                    if (redNear(x)) return false;
+                return true;
+            },
+            seconds(10));
+    };
+    ASSERT_TRUE(changes([&] { journey.Screen().Click(column(52), row); }) &&
+                picked({}, {10, 15, 65, 70}))
+        << "a click on the empty canvas keeps the picks\n"
+        << journey.State();
+    const int ringDown = static_cast<int>(std::lround(30 * std::sqrt(0.5) * scale));
+    const int onRing = column(40 + 30 * std::sqrt(0.5));
+    ASSERT_TRUE(changes([&] { journey.Screen().MoveTo(onRing, row + ringDown); }) &&
+                changes([&] { journey.Screen().Click(onRing, row + ringDown); }) &&
+                picked({10, 70}, {15, 65}))
+        << "the click does not pick the ring alone\n"
+        << journey.State();
+    const std::string offset = journey.Home() + "/offset.dxf";
+    ASSERT_NO_FATAL_FAILURE(FileMenuEntry("e", "Save As"));
+    ASSERT_TRUE(journey.ChooseFile("Save As", offset)) << journey.State();
+    ASSERT_TRUE(journey.WaitForFile(offset)) << journey.State();
+
+    journey.Screen().Key("ctrl+u");
+    ASSERT_TRUE(ringShown(false)) << "undo does not take the ring away\n" << journey.State();
+
+    const auto read = platform::testing::AuditDxf(offset);
+    ASSERT_TRUE(read.ok) << read.report;
+    EXPECT_EQ(read.errors, 0) << read.report;
+    // One circle of radius 30 on the drawing's own layer, as near as the
+    // library's round joins make it.
+    ASSERT_EQ(read.entities.size(), 1u) << read.report;
+    const std::string prefix = "CIRCLE None ";
+    ASSERT_EQ(read.entities[0].rfind(prefix, 0), 0u) << read.report;
+    EXPECT_NEAR(std::stod(read.entities[0].substr(prefix.size())), 30.0, 0.01) << read.report;
+}
+
 }  // namespace

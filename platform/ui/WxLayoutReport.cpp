@@ -6,6 +6,7 @@
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
+#include <wx/radiobut.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
@@ -186,7 +187,9 @@ void Windows(std::ostringstream& out, wxWindow* w)
         if (auto* list = dynamic_cast<wxListBox*>(w)) label = list->GetStringSelection();
         std::string flags = w->IsEnabled() ? "" : "disabled";
         if (w == wxWindow::FindFocus()) flags += flags.empty() ? "focused" : " focused";
-        if (auto* check = dynamic_cast<wxCheckBox*>(w); check && check->GetValue())
+        auto* check = dynamic_cast<wxCheckBox*>(w);
+        auto* radio = dynamic_cast<wxRadioButton*>(w);
+        if ((check && check->GetValue()) || (radio && radio->GetValue()))
             flags += flags.empty() ? "checked" : " checked";
         Line(out, "window", name, Clean(label), Visible(w), flags);
     }

@@ -361,7 +361,8 @@ public:
         Bind(wxEVT_KEY_UP, &OwnerDrawnWindow::OnKey, this);
         Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
             const wxChar c = e.GetUnicodeKey();
-            if (c >= 0x20 && c < 0x7F && !e.ControlDown())
+            // A letter with Alt is a menu's mnemonic, which the frame takes.
+            if (c >= 0x20 && c < 0x7F && !e.ControlDown() && !e.AltDown())
                 Send(WM_CHAR, static_cast<WPARAM>(c), 0);
             else
                 e.Skip();

@@ -142,6 +142,22 @@ protected:
         ASSERT_TRUE(journey.ShownExactly(chooser)) << journey.State();
     }
 
+    // File > the entry of that mnemonic, from the keyboard; it runs on its key.
+    // The keys go to zarn's window once it is active again (a second click on
+    // its title bar soon after a first would maximize it).
+    void FileMenuItem(const std::string& key)
+    {
+        ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
+            for (const LayoutItem* t : r.All("top"))
+                if (t->label.find("Zarn") != std::string::npos) return t->Has("active");
+            return false;
+        })) << "zarn's window is not active\n"
+            << journey.State();
+        journey.Screen().Key("alt+f");
+        std::this_thread::sleep_for(milliseconds(300));
+        journey.Screen().Key(key);
+    }
+
     Journey journey{TestName()};
     std::unique_ptr<ProgramRun> tessarin2;
 };
@@ -482,6 +498,78 @@ TEST_F(ZarnJourney, OffsetsAnImportedCircleFromThePaletteAndUndoesIt)
     const std::string prefix = "CIRCLE None ";
     ASSERT_EQ(read.entities[1].rfind(prefix, 0), 0u) << read.report;
     EXPECT_NEAR(std::stod(read.entities[1].substr(prefix.size())), 30.0, 0.01) << read.report;
+}
+
+// A drawing saved in the program's own file, read by an outside compound-file
+// reader, dropped by File > New and opened again: the imported circle comes
+// back as it was drawn.
+TEST_F(ZarnJourney, SavesADrawingAndOpensItAgain)
+{
+    const std::string dxf = journey.Home() + "/circle.dxf";
+    {
+        std::ofstream out(dxf);
+        out << "0\nSECTION\n2\nENTITIES\n"
+            << "0\nCIRCLE\n8\n0\n10\n40\n20\n40\n30\n0\n40\n25\n"
+            << "0\nENDSEC\n0\nEOF\n";
+    }
+    ASSERT_NO_FATAL_FAILURE(StartZarn());
+    ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
+        return r.Named("window", "GLCanvas") != nullptr;
+    })) << journey.State();
+    const platform::testing::ScreenBox area = journey.Report().Named("window", "GLCanvas")->box;
+    auto circle = [&] {
+        const auto green = InkBox(journey.Screen().Grab(area), Green);
+        return !green.Empty() && green.width > 48 &&
+                       std::abs(green.width - green.height) < green.width / 8
+                   ? green
+                   : platform::testing::ScreenBox{};
+    };
+    ASSERT_NO_FATAL_FAILURE(FileMenuEntry("i", "Open"));
+    ASSERT_TRUE(journey.ChooseFile("Open", dxf)) << journey.State();
+    platform::testing::ScreenBox drawn;
+    ASSERT_TRUE(platform::testing::WaitUntil(
+        [&] {
+            drawn = circle();
+            return !drawn.Empty();
+        },
+        seconds(20)))
+        << "the imported circle is not drawn\n"
+        << journey.State();
+
+    const std::string saved = journey.Home() + "/circle.zarn";
+    ASSERT_NO_FATAL_FAILURE(FileMenuItem("a"));
+    ASSERT_TRUE(journey.ChooseFile("Save As", saved)) << journey.State();
+    ASSERT_TRUE(journey.WaitForFile(saved)) << journey.State();
+    ASSERT_TRUE(platform::testing::WaitUntil(
+        [&] {
+            for (const std::string& t : journey.Screen().Titles())
+                if (t.find("circle") != std::string::npos && t.find("Zarn") != std::string::npos)
+                    return true;
+            return false;
+        },
+        seconds(10)))
+        << "the title does not name the saved file\n"
+        << journey.State();
+    const auto outside = platform::testing::ReadOleStream(saved, "Contents");
+    ASSERT_TRUE(outside.ok) << outside.report;
+    EXPECT_GT(outside.bytes.size(), 100u);
+
+    ASSERT_NO_FATAL_FAILURE(FileMenuItem("n"));
+    ASSERT_TRUE(platform::testing::WaitUntil([&] { return circle().Empty(); }, seconds(10)))
+        << "File > New keeps the circle\n"
+        << journey.State();
+
+    ASSERT_NO_FATAL_FAILURE(FileMenuItem("o"));
+    ASSERT_TRUE(journey.ChooseFile("Open", saved)) << journey.State();
+    ASSERT_TRUE(platform::testing::WaitUntil(
+        [&] {
+            const auto again = circle();
+            return !again.Empty() && std::abs(again.x - drawn.x) <= 2 &&
+                   std::abs(again.y - drawn.y) <= 2 && std::abs(again.width - drawn.width) <= 2;
+        },
+        seconds(20)))
+        << "the opened drawing does not show the circle where it was\n"
+        << journey.State();
 }
 
 }  // namespace

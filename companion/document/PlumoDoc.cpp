@@ -127,6 +127,8 @@ BOOL CPlumoDoc::OnNewDocument()
     m_StoredLayer = 0;
     m_Drawing.EnableAllLayers();
     m_bPasteAvailable = FALSE;
+    // The view shows the emptied drawing, not the last picture of the old one.
+    InvalidateView();
     return TRUE;
 }
 

@@ -189,7 +189,14 @@ TEST_F(ZarnDocument, NewKeepsTheUndoChainAndDisablesPaste)
     Change(1);
     doc->OnCopy();
     ASSERT_TRUE(doc->m_bPasteAvailable);
-    ASSERT_TRUE(doc->OnNewDocument());
+    static int repaints = 0;
+    repaints = 0;
+    const auto oldRepaint = GetPlumoServices().InvalidateOnce;
+    GetPlumoServices().InvalidateOnce = [] { ++repaints; };
+    const BOOL made = doc->OnNewDocument();
+    GetPlumoServices().InvalidateOnce = oldRepaint;
+    ASSERT_TRUE(made);
+    EXPECT_GE(repaints, 1);  // the emptied drawing is shown
     EXPECT_EQ(Contours(), 0);
     EXPECT_EQ(doc->m_UndoCounter, 1);
     EXPECT_TRUE(Snapshot(0));

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -391,7 +392,6 @@ TEST_F(ZarnJourney, OffsetsAnImportedCircleFromThePaletteAndUndoesIt)
         return r.Named("window", "GLCanvas") != nullptr && r.Named("window", "ctl362") != nullptr;
     })) << journey.State();
     const platform::testing::ScreenBox area = journey.Report().Named("window", "GLCanvas")->box;
-    const platform::testing::ScreenBox offsetButton = journey.Report().Named("window", "ctl362")->box;
     ASSERT_NO_FATAL_FAILURE(FileMenuEntry("i", "Open"));
     ASSERT_TRUE(journey.ChooseFile("Open", dxf)) << journey.State();
 
@@ -422,13 +422,12 @@ TEST_F(ZarnJourney, OffsetsAnImportedCircleFromThePaletteAndUndoesIt)
     // of the key points, where a press starts a drag.
     const int down = static_cast<int>(std::lround(25 * std::sqrt(0.5) * scale));
     const int at = column(40 + 25 * std::sqrt(0.5));
-    ASSERT_TRUE(changes([&] { journey.Screen().MoveTo(at, row + down); }) &&
-                changes([&] { journey.Screen().Click(at, row + down); }) &&
-                platform::testing::WaitUntil(
-                    [&] {
-                        return InkBox(journey.Screen().Grab(area), Green).width < green.width / 4;
-                    },
-                    seconds(10)))
+    ASSERT_TRUE(
+        changes([&] { journey.Screen().MoveTo(at, row + down); }) &&
+        changes([&] { journey.Screen().Click(at, row + down); }) &&
+        platform::testing::WaitUntil(
+            [&] { return InkBox(journey.Screen().Grab(area), Green).width < green.width / 4; },
+            seconds(10)))
         << "the click does not pick the circle\n"
         << journey.State();
 
@@ -447,7 +446,8 @@ TEST_F(ZarnJourney, OffsetsAnImportedCircleFromThePaletteAndUndoesIt)
     };
     ASSERT_TRUE(ringShown(false)) << journey.State();
 
-    journey.Screen().Click(offsetButton);
+    // Where the settled palette shows the button now.
+    journey.Screen().Click(journey.Report().Named("window", "ctl362")->box);
     ASSERT_TRUE(journey.WaitForWindow("Offset", seconds(10)))
         << "the palette's Offset does not ask for the offset\n"
         << journey.State();
@@ -570,6 +570,156 @@ TEST_F(ZarnJourney, SavesADrawingAndOpensItAgain)
         seconds(20)))
         << "the opened drawing does not show the circle where it was\n"
         << journey.State();
+}
+
+// The ends of each LINE in a DXF file's entities, as x0 y0 x1 y1.
+std::vector<std::array<double, 4>> DxfLines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::pair<int, std::string>> groups;
+    std::string code, value;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        if (!value.empty() && value.back() == '\r') value.pop_back();
+        const size_t text = value.find_first_not_of(' ');
+        groups.emplace_back(std::atoi(code.c_str()),
+                            text == std::string::npos ? std::string() : value.substr(text));
+    }
+    std::vector<std::array<double, 4>> lines;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (groups[i].first != 0 || groups[i].second != "LINE") continue;
+        std::array<double, 4> l{};
+        for (size_t j = i + 1; j < groups.size() && groups[j].first != 0; ++j) {
+            const int c = groups[j].first;
+            const int at = c == 10 ? 0 : c == 20 ? 1 : c == 11 ? 2 : c == 21 ? 3 : -1;
+            if (at >= 0) l[static_cast<size_t>(at)] = std::atof(groups[j].second.c_str());
+        }
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+// A line drawn with the palette's line tool: a click starts it, a typed length
+// and angle end it, Esc leaves the tool; the line picked and exported to a DXF
+// reads in ezdxf with that length and angle.
+TEST_F(ZarnJourney, DrawsALineFromAClickAndATypedLengthAndAngle)
+{
+    ASSERT_NO_FATAL_FAILURE(StartZarn());
+    ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
+        return r.Named("window", "GLCanvas") != nullptr && r.Named("window", "ctl1000") != nullptr;
+    })) << journey.State();
+    const platform::testing::ScreenBox area = journey.Report().Named("window", "GLCanvas")->box;
+    // A new drawing's project is 20 by 20 around the origin; its frame is the
+    // largest drawn patch on the canvas once it stays put (its foot may lie
+    // below the canvas: its width and top place it).
+    platform::testing::ScreenBox frame;
+    int same = 0;
+    ASSERT_TRUE(platform::testing::WaitUntil(
+        [&] {
+            const auto now = InkBox(journey.Screen().Grab(area), Drawn);
+            same = !now.Empty() && now.width > 100 && now.x == frame.x && now.y == frame.y &&
+                           now.width == frame.width
+                       ? same + 1
+                       : 0;
+            frame = now;
+            return same >= 5;
+        },
+        seconds(20)))
+        << "the project's frame is not drawn\n"
+        << journey.State();
+    const double scale = frame.width / 20.0;
+    auto screenX = [&](double x) {
+        return area.x + frame.x + static_cast<int>(std::lround((x + 10) * scale));
+    };
+    auto screenY = [&](double y) {
+        return area.y + frame.y + static_cast<int>(std::lround((10 - y) * scale));
+    };
+    auto changes = [&](const std::function<void()>& step) {
+        const platform::Image before = journey.Screen().Grab(area);
+        step();
+        return platform::testing::WaitUntil(
+            [&] {
+                return platform::testing::ChangedPixels(before, journey.Screen().Grab(area)) > 50;
+            },
+            seconds(10));
+    };
+
+    // The tool's button, where the settled palette shows it, shows it checked.
+    platform::testing::ScreenBox lineButton;
+    ASSERT_TRUE(journey.WaitForReport([&](const LayoutReport& r) {
+        const LayoutItem* b = r.Named("window", "ctl1000");
+        const bool settled = b && b->box.x == lineButton.x && b->box.y == lineButton.y;
+        if (b) lineButton = b->box;
+        return settled;
+    })) << journey.State();
+    const platform::Image unchecked = journey.Screen().Grab(lineButton);
+    journey.Screen().Click(lineButton);
+    ASSERT_TRUE(platform::testing::WaitUntil(
+        [&] {
+            return platform::testing::ChangedPixels(unchecked, journey.Screen().Grab(lineButton)) >
+                   20;
+        },
+        seconds(10)))
+        << "the line tool's button does not show it taken\n"
+        << journey.State();
+    // The start: a click near (-8, -8), which the snapping may move a little.
+    ASSERT_TRUE(changes([&] { journey.Screen().MoveTo(screenX(-8), screenY(-8)); }))
+        << "the line tool does not follow the pointer\n"
+        << journey.State();
+    ASSERT_TRUE(changes([&] { journey.Screen().Click(screenX(-8), screenY(-8)); }))
+        << journey.State();
+    // 25 long at 30 degrees, typed into the length and angle tips.
+    journey.Screen().Type("25");
+    journey.Screen().Key("Return");
+    journey.Screen().Key("Tab");
+    journey.Screen().Type("30");
+    const double mx = -8 + 12.5 * std::cos(M_PI / 6), my = -8 + 12.5 * std::sin(M_PI / 6);
+    ASSERT_TRUE(changes([&] { journey.Screen().Key("Return"); }) &&
+                platform::testing::WaitUntil(
+                    [&] {
+                        return DrawnNear(journey.Screen().Grab(area), screenX(mx) - area.x,
+                                         screenY(my) - area.y);
+                    },
+                    seconds(10)))
+        << "the typed line is not drawn\n"
+        << journey.State();
+    journey.Screen().Key("Escape");
+    // Picked by a click on its middle: drawn in red.
+    ASSERT_TRUE(platform::testing::WaitUntil(
+        [&] {
+            journey.Screen().Click(screenX(mx), screenY(my));
+            return platform::testing::WaitUntil(
+                [&] {
+                    const platform::Image now = journey.Screen().Grab(area);
+                    for (int dy = -3; dy <= 3; ++dy)
+                        for (int dx = -3; dx <= 3; ++dx) {
+                            const int px = screenX(mx) - area.x + dx,
+                                      py = screenY(my) - area.y + dy;
+                            if (px < 0 || py < 0 || px >= now.width || py >= now.height) continue;
+                            const BYTE* p = now.Pixel(px, py);
+                            if (p[0] > p[1] + 60 && p[0] > p[2] + 60) return true;
+                        }
+                    return false;
+                },
+                seconds(3));
+        },
+        seconds(10)))
+        << "the click does not pick the line\n"
+        << journey.State();
+
+    const std::string exported = journey.Home() + "/line.dxf";
+    ASSERT_NO_FATAL_FAILURE(FileMenuEntry("e", "Save As"));
+    ASSERT_TRUE(journey.ChooseFile("Save As", exported)) << journey.State();
+    ASSERT_TRUE(journey.WaitForFile(exported)) << journey.State();
+    const auto read = platform::testing::AuditDxf(exported);
+    ASSERT_TRUE(read.ok) << read.report;
+    EXPECT_EQ(read.errors, 0) << read.report;
+    const auto lines = DxfLines(exported);
+    ASSERT_EQ(lines.size(), 1u) << read.report;
+    const auto& l = lines[0];
+    EXPECT_NEAR(std::hypot(l[2] - l[0], l[3] - l[1]), 25.0, 0.01) << read.report;
+    EXPECT_NEAR(std::atan2(l[3] - l[1], l[2] - l[0]) * 180 / M_PI, 30.0, 0.05) << read.report;
+    EXPECT_NEAR(l[0], -8, 1.0);
+    EXPECT_NEAR(l[1], -8, 1.0);
 }
 
 }  // namespace

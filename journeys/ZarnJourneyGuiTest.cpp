@@ -41,6 +41,71 @@ const std::string& SegmentName()
     return name;
 }
 
+// The box around the largest patch of touching pixels the test picks out, in
+// the image's own frame (the view's own marks are smaller than a drawing);
+// empty when there is none.
+platform::testing::ScreenBox InkBox(const platform::Image& img,
+                                    const std::function<bool(const BYTE*)>& ink)
+{
+    const int w = img.width, h = img.height;
+    std::vector<int> patch(static_cast<size_t>(w) * h, -1);
+    platform::testing::ScreenBox best;
+    size_t bestSize = 0;
+    std::vector<int> todo;
+    for (int start = 0; start < w * h; ++start) {
+        if (patch[start] >= 0 || !ink(img.Pixel(start % w, start / w))) continue;
+        int x0 = w, y0 = h, x1 = -1, y1 = -1;
+        size_t size = 0;
+        patch[start] = start;
+        todo.assign(1, start);
+        while (!todo.empty()) {
+            const int at = todo.back();
+            todo.pop_back();
+            const int x = at % w, y = at / w;
+            ++size;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const int n = ny * w + nx;
+                    if (patch[n] >= 0 || !ink(img.Pixel(nx, ny))) continue;
+                    patch[n] = start;
+                    todo.push_back(n);
+                }
+        }
+        if (size > bestSize) {
+            bestSize = size;
+            best = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+        }
+    }
+    return best;
+}
+
+// A contour's line, in any colour, over the canvas's pale background.
+bool Drawn(const BYTE* p)
+{
+    const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+    return lo < 150 || hi - lo > 70;
+}
+
+bool Green(const BYTE* p)
+{
+    return p[1] > p[0] + 40 && p[1] > p[2] + 40;
+}
+
+// Whether any pixel within a few of (x, y) is drawn.
+bool DrawnNear(const platform::Image& img, int x, int y)
+{
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            const int px = x + dx, py = y + dy;
+            if (px >= 0 && py >= 0 && px < img.width && py < img.height && Drawn(img.Pixel(px, py)))
+                return true;
+        }
+    return false;
+}
+
 class ZarnJourney : public ::testing::Test {
 protected:
     void SetUp() override
@@ -159,8 +224,77 @@ protected:
         journey.Screen().Key(key);
     }
 
+    // A circle of radius 25 at (40, 40) imported from a DXF, more than twice
+    // as wide as a new drawing's project, which the import grows to it; till
+    // it is drawn in green. Sets the canvas, the circle's box and its scale.
+    void ImportCircle()
+    {
+        const std::string dxf = journey.Home() + "/circle.dxf";
+        {
+            std::ofstream out(dxf);
+            out << "0\nSECTION\n2\nENTITIES\n"
+                << "0\nCIRCLE\n8\n0\n10\n40\n20\n40\n30\n0\n40\n25\n"
+                << "0\nENDSEC\n0\nEOF\n";
+        }
+        ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
+            return r.Named("window", "GLCanvas") != nullptr;
+        })) << journey.State();
+        area = journey.Report().Named("window", "GLCanvas")->box;
+        ASSERT_NO_FATAL_FAILURE(FileMenuEntry("i", "Open"));
+        ASSERT_TRUE(journey.ChooseFile("Open", dxf)) << journey.State();
+        ASSERT_TRUE(platform::testing::WaitUntil(
+            [&] {
+                circle = CircleBox();
+                return !circle.Empty();
+            },
+            seconds(20)))
+            << "the imported circle is not drawn\n"
+            << journey.State();
+        scale = circle.width / 50.0;
+    }
+    // The green circle's box on the canvas; empty when none is drawn. It is
+    // larger than the view's own green mark, which is square too.
+    platform::testing::ScreenBox CircleBox()
+    {
+        const auto green = InkBox(journey.Screen().Grab(area), Green);
+        return !green.Empty() && green.width > 48 &&
+                       std::abs(green.width - green.height) < green.width / 8
+                   ? green
+                   : platform::testing::ScreenBox{};
+    }
+    // Where drawing x lies on the circle's middle row, and that row.
+    int Column(double x) const { return area.x + circle.x + static_cast<int>((x - 15) * scale); }
+    int Row() const { return area.y + circle.y + circle.height / 2; }
+    // The step, then the canvas changing.
+    bool Changes(const std::function<void()>& step)
+    {
+        const platform::Image before = journey.Screen().Grab(area);
+        step();
+        return platform::testing::WaitUntil(
+            [&] {
+                return platform::testing::ChangedPixels(before, journey.Screen().Grab(area)) > 100;
+            },
+            seconds(10));
+    }
+    // A click on the circle's outline 45 degrees below its right end, clear
+    // of the key points, where a press starts a drag, till it is drawn red.
+    bool PickCircle()
+    {
+        const int down = static_cast<int>(std::lround(25 * std::sqrt(0.5) * scale));
+        const int at = Column(40 + 25 * std::sqrt(0.5));
+        return Changes([&] { journey.Screen().MoveTo(at, Row() + down); }) &&
+               Changes([&] { journey.Screen().Click(at, Row() + down); }) &&
+               platform::testing::WaitUntil(
+                   [&] {
+                       return InkBox(journey.Screen().Grab(area), Green).width < circle.width / 4;
+                   },
+                   seconds(10));
+    }
+
     Journey journey{TestName()};
     std::unique_ptr<ProgramRun> tessarin2;
+    platform::testing::ScreenBox area, circle;
+    double scale = 1;
 };
 
 TEST_F(ZarnJourney, GetGearFetchesTheGearOfARunningTessarin2)
@@ -184,71 +318,6 @@ TEST_F(ZarnJourney, GetGearFollowsATessarin2StartedLater)
     journey.Screen().Click(over->x + over->width - 44, over->y - 10);
     ASSERT_TRUE(journey.WaitWindowGone("Tessarin2")) << journey.State();
     ASSERT_NO_FATAL_FAILURE(GetGear());
-}
-
-// The box around the largest patch of touching pixels the test picks out, in
-// the image's own frame (the view's own marks are smaller than a drawing);
-// empty when there is none.
-platform::testing::ScreenBox InkBox(const platform::Image& img,
-                                    const std::function<bool(const BYTE*)>& ink)
-{
-    const int w = img.width, h = img.height;
-    std::vector<int> patch(static_cast<size_t>(w) * h, -1);
-    platform::testing::ScreenBox best;
-    size_t bestSize = 0;
-    std::vector<int> todo;
-    for (int start = 0; start < w * h; ++start) {
-        if (patch[start] >= 0 || !ink(img.Pixel(start % w, start / w))) continue;
-        int x0 = w, y0 = h, x1 = -1, y1 = -1;
-        size_t size = 0;
-        patch[start] = start;
-        todo.assign(1, start);
-        while (!todo.empty()) {
-            const int at = todo.back();
-            todo.pop_back();
-            const int x = at % w, y = at / w;
-            ++size;
-            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                    const int n = ny * w + nx;
-                    if (patch[n] >= 0 || !ink(img.Pixel(nx, ny))) continue;
-                    patch[n] = start;
-                    todo.push_back(n);
-                }
-        }
-        if (size > bestSize) {
-            bestSize = size;
-            best = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-        }
-    }
-    return best;
-}
-
-// A contour's line, in any colour, over the canvas's pale background.
-bool Drawn(const BYTE* p)
-{
-    const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
-    return lo < 150 || hi - lo > 70;
-}
-
-bool Green(const BYTE* p)
-{
-    return p[1] > p[0] + 40 && p[1] > p[2] + 40;
-}
-
-// Whether any pixel within a few of (x, y) is drawn.
-bool DrawnNear(const platform::Image& img, int x, int y)
-{
-    for (int dy = -3; dy <= 3; ++dy)
-        for (int dx = -3; dx <= 3; ++dx) {
-            const int px = x + dx, py = y + dy;
-            if (px >= 0 && py >= 0 && px < img.width && py < img.height && Drawn(img.Pixel(px, py)))
-                return true;
-        }
-    return false;
 }
 
 // Two overlapping circles imported from a DXF, picked by a click and a
@@ -377,59 +446,9 @@ TEST_F(ZarnJourney, WeldsImportedCirclesAndUndoesTheWeld)
 // them, reads in ezdxf as the two circles.
 TEST_F(ZarnJourney, OffsetsAnImportedCircleFromThePaletteAndUndoesIt)
 {
-    // A circle of radius 25 at (40, 40), more than twice as wide as a new
-    // drawing's project, which the import grows to it; its offset spans 10 to
-    // 70.
-    const std::string dxf = journey.Home() + "/circle.dxf";
-    {
-        std::ofstream out(dxf);
-        out << "0\nSECTION\n2\nENTITIES\n"
-            << "0\nCIRCLE\n8\n0\n10\n40\n20\n40\n30\n0\n40\n25\n"
-            << "0\nENDSEC\n0\nEOF\n";
-    }
     ASSERT_NO_FATAL_FAILURE(StartZarn());
-    ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
-        return r.Named("window", "GLCanvas") != nullptr && r.Named("window", "ctl362") != nullptr;
-    })) << journey.State();
-    const platform::testing::ScreenBox area = journey.Report().Named("window", "GLCanvas")->box;
-    ASSERT_NO_FATAL_FAILURE(FileMenuEntry("i", "Open"));
-    ASSERT_TRUE(journey.ChooseFile("Open", dxf)) << journey.State();
-
-    platform::testing::ScreenBox green;
-    ASSERT_TRUE(platform::testing::WaitUntil(
-        [&] {
-            green = InkBox(journey.Screen().Grab(area), Green);
-            // Larger than the view's own green mark, which is square too.
-            return !green.Empty() && green.width > 48 &&
-                   std::abs(green.width - green.height) < green.width / 8;
-        },
-        seconds(20)))
-        << "the imported circle is not drawn\n"
-        << journey.State();
-    const double scale = green.width / 50.0;
-    const int row = area.y + green.y + green.height / 2;
-    auto column = [&](double x) { return area.x + green.x + static_cast<int>((x - 15) * scale); };
-    auto changes = [&](const std::function<void()>& step) {
-        const platform::Image before = journey.Screen().Grab(area);
-        step();
-        return platform::testing::WaitUntil(
-            [&] {
-                return platform::testing::ChangedPixels(before, journey.Screen().Grab(area)) > 100;
-            },
-            seconds(10));
-    };
-    // Picked by a click on its outline 45 degrees below its right end, clear
-    // of the key points, where a press starts a drag.
-    const int down = static_cast<int>(std::lround(25 * std::sqrt(0.5) * scale));
-    const int at = column(40 + 25 * std::sqrt(0.5));
-    ASSERT_TRUE(
-        changes([&] { journey.Screen().MoveTo(at, row + down); }) &&
-        changes([&] { journey.Screen().Click(at, row + down); }) &&
-        platform::testing::WaitUntil(
-            [&] { return InkBox(journey.Screen().Grab(area), Green).width < green.width / 4; },
-            seconds(10)))
-        << "the click does not pick the circle\n"
-        << journey.State();
+    ASSERT_NO_FATAL_FAILURE(ImportCircle());
+    ASSERT_TRUE(PickCircle()) << "the click does not pick the circle\n" << journey.State();
 
     // The ring crosses the middle row at 10 and 70, the circle at 15 and 65.
     auto ringShown = [&](bool shown) {
@@ -437,9 +456,9 @@ TEST_F(ZarnJourney, OffsetsAnImportedCircleFromThePaletteAndUndoesIt)
             [&] {
                 const platform::Image now = journey.Screen().Grab(area);
                 for (double x : {10.0, 70.0})
-                    if (DrawnNear(now, column(x) - area.x, row - area.y) != shown) return false;
+                    if (DrawnNear(now, Column(x) - area.x, Row() - area.y) != shown) return false;
                 for (double x : {15.0, 65.0})
-                    if (!DrawnNear(now, column(x) - area.x, row - area.y)) return false;
+                    if (!DrawnNear(now, Column(x) - area.x, Row() - area.y)) return false;
                 return true;
             },
             seconds(20));
@@ -447,7 +466,9 @@ TEST_F(ZarnJourney, OffsetsAnImportedCircleFromThePaletteAndUndoesIt)
     ASSERT_TRUE(ringShown(false)) << journey.State();
 
     // Where the settled palette shows the button now.
-    journey.Screen().Click(journey.Report().Named("window", "ctl362")->box);
+    const LayoutItem* offsetButton = journey.Report().Named("window", "ctl362");
+    ASSERT_TRUE(offsetButton) << journey.State();
+    journey.Screen().Click(offsetButton->box);
     ASSERT_TRUE(journey.WaitForWindow("Offset", seconds(10)))
         << "the palette's Offset does not ask for the offset\n"
         << journey.State();
@@ -505,36 +526,9 @@ TEST_F(ZarnJourney, OffsetsAnImportedCircleFromThePaletteAndUndoesIt)
 // back as it was drawn.
 TEST_F(ZarnJourney, SavesADrawingAndOpensItAgain)
 {
-    const std::string dxf = journey.Home() + "/circle.dxf";
-    {
-        std::ofstream out(dxf);
-        out << "0\nSECTION\n2\nENTITIES\n"
-            << "0\nCIRCLE\n8\n0\n10\n40\n20\n40\n30\n0\n40\n25\n"
-            << "0\nENDSEC\n0\nEOF\n";
-    }
     ASSERT_NO_FATAL_FAILURE(StartZarn());
-    ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
-        return r.Named("window", "GLCanvas") != nullptr;
-    })) << journey.State();
-    const platform::testing::ScreenBox area = journey.Report().Named("window", "GLCanvas")->box;
-    auto circle = [&] {
-        const auto green = InkBox(journey.Screen().Grab(area), Green);
-        return !green.Empty() && green.width > 48 &&
-                       std::abs(green.width - green.height) < green.width / 8
-                   ? green
-                   : platform::testing::ScreenBox{};
-    };
-    ASSERT_NO_FATAL_FAILURE(FileMenuEntry("i", "Open"));
-    ASSERT_TRUE(journey.ChooseFile("Open", dxf)) << journey.State();
-    platform::testing::ScreenBox drawn;
-    ASSERT_TRUE(platform::testing::WaitUntil(
-        [&] {
-            drawn = circle();
-            return !drawn.Empty();
-        },
-        seconds(20)))
-        << "the imported circle is not drawn\n"
-        << journey.State();
+    ASSERT_NO_FATAL_FAILURE(ImportCircle());
+    const platform::testing::ScreenBox drawn = circle;
 
     const std::string saved = journey.Home() + "/circle.zarn";
     ASSERT_NO_FATAL_FAILURE(FileMenuItem("a"));
@@ -555,7 +549,7 @@ TEST_F(ZarnJourney, SavesADrawingAndOpensItAgain)
     EXPECT_GT(outside.bytes.size(), 100u);
 
     ASSERT_NO_FATAL_FAILURE(FileMenuItem("n"));
-    ASSERT_TRUE(platform::testing::WaitUntil([&] { return circle().Empty(); }, seconds(10)))
+    ASSERT_TRUE(platform::testing::WaitUntil([&] { return CircleBox().Empty(); }, seconds(10)))
         << "File > New keeps the circle\n"
         << journey.State();
 
@@ -563,7 +557,7 @@ TEST_F(ZarnJourney, SavesADrawingAndOpensItAgain)
     ASSERT_TRUE(journey.ChooseFile("Open", saved)) << journey.State();
     ASSERT_TRUE(platform::testing::WaitUntil(
         [&] {
-            const auto again = circle();
+            const auto again = CircleBox();
             return !again.Empty() && std::abs(again.x - drawn.x) <= 2 &&
                    std::abs(again.y - drawn.y) <= 2 && std::abs(again.width - drawn.width) <= 2;
         },
@@ -607,7 +601,7 @@ TEST_F(ZarnJourney, DrawsALineFromAClickAndATypedLengthAndAngle)
     ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
         return r.Named("window", "GLCanvas") != nullptr && r.Named("window", "ctl1000") != nullptr;
     })) << journey.State();
-    const platform::testing::ScreenBox area = journey.Report().Named("window", "GLCanvas")->box;
+    area = journey.Report().Named("window", "GLCanvas")->box;
     // A new drawing's project is 20 by 20 around the origin; its frame is the
     // largest drawn patch on the canvas once it stays put (its foot may lie
     // below the canvas: its width and top place it).
@@ -626,7 +620,7 @@ TEST_F(ZarnJourney, DrawsALineFromAClickAndATypedLengthAndAngle)
         seconds(20)))
         << "the project's frame is not drawn\n"
         << journey.State();
-    const double scale = frame.width / 20.0;
+    scale = frame.width / 20.0;
     auto screenX = [&](double x) {
         return area.x + frame.x + static_cast<int>(std::lround((x + 10) * scale));
     };

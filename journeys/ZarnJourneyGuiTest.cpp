@@ -566,8 +566,10 @@ TEST_F(ZarnJourney, SavesADrawingAndOpensItAgain)
         << journey.State();
 }
 
-// The ends of each LINE in a DXF file's entities, as x0 y0 x1 y1.
-std::vector<std::array<double, 4>> DxfLines(const std::string& path)
+// Each entity of the kind in a DXF file's entities, as the values of the
+// group codes asked for (0 where the entity has none).
+std::vector<std::vector<double>> DxfEntities(const std::string& path, const std::string& kind,
+                                             const std::vector<int>& codes)
 {
     std::ifstream in(path);
     std::vector<std::pair<int, std::string>> groups;
@@ -578,18 +580,16 @@ std::vector<std::array<double, 4>> DxfLines(const std::string& path)
         groups.emplace_back(std::atoi(code.c_str()),
                             text == std::string::npos ? std::string() : value.substr(text));
     }
-    std::vector<std::array<double, 4>> lines;
+    std::vector<std::vector<double>> found;
     for (size_t i = 0; i < groups.size(); ++i) {
-        if (groups[i].first != 0 || groups[i].second != "LINE") continue;
-        std::array<double, 4> l{};
-        for (size_t j = i + 1; j < groups.size() && groups[j].first != 0; ++j) {
-            const int c = groups[j].first;
-            const int at = c == 10 ? 0 : c == 20 ? 1 : c == 11 ? 2 : c == 21 ? 3 : -1;
-            if (at >= 0) l[static_cast<size_t>(at)] = std::atof(groups[j].second.c_str());
-        }
-        lines.push_back(l);
+        if (groups[i].first != 0 || groups[i].second != kind) continue;
+        std::vector<double> values(codes.size(), 0.0);
+        for (size_t j = i + 1; j < groups.size() && groups[j].first != 0; ++j)
+            for (size_t k = 0; k < codes.size(); ++k)
+                if (groups[j].first == codes[k]) values[k] = std::atof(groups[j].second.c_str());
+        found.push_back(values);
     }
-    return lines;
+    return found;
 }
 
 // A line drawn with the palette's line tool: a click starts it, a typed length
@@ -661,11 +661,16 @@ TEST_F(ZarnJourney, DrawsALineFromAClickAndATypedLengthAndAngle)
         << journey.State();
     ASSERT_TRUE(changes([&] { journey.Screen().Click(screenX(-8), screenY(-8)); }))
         << journey.State();
-    // 25 long at 30 degrees, typed into the length and angle tips.
-    journey.Screen().Type("25");
-    journey.Screen().Key("Return");
-    journey.Screen().Key("Tab");
-    journey.Screen().Type("30");
+    // The line has its start once it follows the pointer from there.
+    ASSERT_TRUE(changes([&] { journey.Screen().MoveTo(screenX(-4), screenY(-6)); }))
+        << "the line does not follow the pointer from its start\n"
+        << journey.State();
+    // 25 long at 30 degrees, typed into the length and angle tips, each step
+    // shown before the next.
+    ASSERT_TRUE(changes([&] { journey.Screen().Type("25"); })) << journey.State();
+    ASSERT_TRUE(changes([&] { journey.Screen().Key("Return"); })) << journey.State();
+    ASSERT_TRUE(changes([&] { journey.Screen().Key("Tab"); })) << journey.State();
+    ASSERT_TRUE(changes([&] { journey.Screen().Type("30"); })) << journey.State();
     const double mx = -8 + 12.5 * std::cos(M_PI / 6), my = -8 + 12.5 * std::sin(M_PI / 6);
     ASSERT_TRUE(changes([&] { journey.Screen().Key("Return"); }) &&
                 platform::testing::WaitUntil(
@@ -676,7 +681,21 @@ TEST_F(ZarnJourney, DrawsALineFromAClickAndATypedLengthAndAngle)
                     seconds(10)))
         << "the typed line is not drawn\n"
         << journey.State();
+    // The next line follows the pointer from the end; Esc leaves the tool and
+    // takes it away, and clicks pick instead of drawing.
+    const double ex = -8 + 25 * std::cos(M_PI / 6), ey = -8 + 25 * std::sin(M_PI / 6);
+    auto rubberShown = [&] {
+        const double x = (ex - 8) / 2, y = (ey + 5) / 2;
+        return DrawnNear(journey.Screen().Grab(area), screenX(x) - area.x, screenY(y) - area.y);
+    };
+    journey.Screen().MoveTo(screenX(-8), screenY(5));
+    ASSERT_TRUE(platform::testing::WaitUntil(rubberShown, seconds(10)))
+        << "the next line does not follow the pointer\n"
+        << journey.State();
     journey.Screen().Key("Escape");
+    ASSERT_TRUE(platform::testing::WaitUntil([&] { return !rubberShown(); }, seconds(10)))
+        << "Esc does not leave the line tool\n"
+        << journey.State();
     // Picked by a click on its middle: drawn in red.
     ASSERT_TRUE(platform::testing::WaitUntil(
         [&] {
@@ -707,13 +726,67 @@ TEST_F(ZarnJourney, DrawsALineFromAClickAndATypedLengthAndAngle)
     const auto read = platform::testing::AuditDxf(exported);
     ASSERT_TRUE(read.ok) << read.report;
     EXPECT_EQ(read.errors, 0) << read.report;
-    const auto lines = DxfLines(exported);
+    const auto lines = DxfEntities(exported, "LINE", {10, 20, 11, 21});
     ASSERT_EQ(lines.size(), 1u) << read.report;
     const auto& l = lines[0];
     EXPECT_NEAR(std::hypot(l[2] - l[0], l[3] - l[1]), 25.0, 0.01) << read.report;
     EXPECT_NEAR(std::atan2(l[3] - l[1], l[2] - l[0]) * 180 / M_PI, 30.0, 0.05) << read.report;
     EXPECT_NEAR(l[0], -8, 1.0);
     EXPECT_NEAR(l[1], -8, 1.0);
+}
+
+// A picked circle clicked again shows the selection box; its centre grip
+// dragged 10 to the right moves the circle there when the button is let go,
+// and Ctrl+U takes the move back. The moved circle exported to a DXF has its
+// new centre.
+TEST_F(ZarnJourney, MovesAPickedCircleByItsSelectionBoxAndUndoesTheMove)
+{
+    ASSERT_NO_FATAL_FAILURE(StartZarn());
+    ASSERT_NO_FATAL_FAILURE(ImportCircle());
+    ASSERT_TRUE(PickCircle()) << "the click does not pick the circle\n" << journey.State();
+    const int down = static_cast<int>(std::lround(25 * std::sqrt(0.5) * scale));
+    // A second click within the toolkit's double-click time (400 ms) would
+    // be a double click, which fits the view to the project.
+    std::this_thread::sleep_for(milliseconds(600));
+    ASSERT_TRUE(Changes([&] {
+        journey.Screen().Click(Column(40 + 25 * std::sqrt(0.5)), Row() + down);
+    })) << "a second click shows no selection box\n"
+        << journey.State();
+    // The outline crosses the middle row within a millimetre and a half of
+    // left and right (the drag's last step of a few pixels may come after
+    // its release), and no longer at gone (when given).
+    auto crossesAt = [&](double left, double right, double gone) {
+        return platform::testing::WaitUntil(
+            [&] {
+                const platform::Image now = journey.Screen().Grab(area);
+                auto near = [&](double x) {
+                    for (int px = Column(x - 1.5); px <= Column(x + 1.5); ++px)
+                        if (DrawnNear(now, px - area.x, Row() - area.y)) return true;
+                    return false;
+                };
+                return near(left) && near(right) &&
+                       (std::isnan(gone) || !DrawnNear(now, Column(gone) - area.x, Row() - area.y));
+            },
+            seconds(20));
+    };
+    journey.Screen().Drag(Column(40), Row(), Column(50), Row());
+    ASSERT_TRUE(crossesAt(25, 75, 15)) << "the drag does not move the circle\n" << journey.State();
+
+    const std::string moved = journey.Home() + "/moved.dxf";
+    ASSERT_NO_FATAL_FAILURE(FileMenuEntry("e", "Save As"));
+    ASSERT_TRUE(journey.ChooseFile("Save As", moved)) << journey.State();
+    ASSERT_TRUE(journey.WaitForFile(moved)) << journey.State();
+    journey.Screen().Key("ctrl+u");
+    ASSERT_TRUE(crossesAt(15, 65, NAN)) << "undo does not take the move back\n" << journey.State();
+
+    const auto read = platform::testing::AuditDxf(moved);
+    ASSERT_TRUE(read.ok) << read.report;
+    EXPECT_EQ(read.errors, 0) << read.report;
+    const auto circles = DxfEntities(moved, "CIRCLE", {10, 20, 40});
+    ASSERT_EQ(circles.size(), 1u) << read.report;
+    EXPECT_NEAR(circles[0][0], 50, 1.5) << read.report;
+    EXPECT_NEAR(circles[0][1], 40, 2 / scale) << read.report;
+    EXPECT_NEAR(circles[0][2], 25, 1e-9) << read.report;
 }
 
 }  // namespace

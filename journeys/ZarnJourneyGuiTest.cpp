@@ -472,7 +472,7 @@ TEST_F(ZarnJourney, OffsetsAnImportedCircleFromThePaletteAndUndoesIt)
     ASSERT_TRUE(ringShown(false)) << journey.State();
 
     // Where the settled palette shows the button now.
-    const LayoutItem* offsetButton = journey.Report().Named("window", "ctl362");
+    const auto offsetButton = journey.WaitFor("window#", "ctl362");
     ASSERT_TRUE(offsetButton) << journey.State();
     journey.Screen().Click(offsetButton->box);
     ASSERT_TRUE(journey.WaitForWindow("Offset", seconds(10)))

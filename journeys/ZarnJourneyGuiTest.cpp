@@ -292,13 +292,14 @@ protected:
     int Column(double x) const { return area.x + circle.x + static_cast<int>((x - 15) * scale); }
     int Row() const { return area.y + circle.y + circle.height / 2; }
     // The step, then the canvas changing.
-    bool Changes(const std::function<void()>& step)
+    bool Changes(const std::function<void()>& step, int threshold = 100)
     {
         const platform::Image before = journey.Screen().Grab(area);
         step();
         return platform::testing::WaitUntil(
             [&] {
-                return platform::testing::ChangedPixels(before, journey.Screen().Grab(area)) > 100;
+                return platform::testing::ChangedPixels(before, journey.Screen().Grab(area)) >
+                       threshold;
             },
             seconds(10));
     }
@@ -365,7 +366,7 @@ TEST_F(ZarnJourney, WeldsImportedCirclesAndUndoesTheWeld)
     ASSERT_TRUE(journey.WaitForReport([](const LayoutReport& r) {
         return r.Named("window", "GLCanvas") != nullptr;
     })) << journey.State();
-    const platform::testing::ScreenBox area = journey.Report().Named("window", "GLCanvas")->box;
+    area = journey.Report().Named("window", "GLCanvas")->box;
     ASSERT_NO_FATAL_FAILURE(FileMenuEntry("i", "Open"));
     ASSERT_TRUE(journey.ChooseFile("Open", dxf)) << journey.State();
 
@@ -379,7 +380,7 @@ TEST_F(ZarnJourney, WeldsImportedCirclesAndUndoesTheWeld)
         seconds(20)))
         << "the imported circles are not drawn\n"
         << journey.State();
-    const double scale = green.width / 65.0;
+    scale = green.width / 65.0;
     const int row = area.y + green.y + green.height / 2;
     auto column = [&](double x) { return area.x + green.x + static_cast<int>((x - 20) * scale); };
     // A circle is picked by a click on its outline, another added with Shift,
@@ -388,21 +389,12 @@ TEST_F(ZarnJourney, WeldsImportedCirclesAndUndoesTheWeld)
     // Each step waits for the view to show it: the outline under the pointer
     // drawn bold, then the picked one in red.
     const int down = static_cast<int>(std::lround(20 * std::sqrt(0.5) * scale));
-    auto changes = [&](const std::function<void()>& step) {
-        const platform::Image before = journey.Screen().Grab(area);
-        step();
-        return platform::testing::WaitUntil(
-            [&] {
-                return platform::testing::ChangedPixels(before, journey.Screen().Grab(area)) > 100;
-            },
-            seconds(10));
-    };
     auto pickBoth = [&] {
         const int left = column(40 - 20 * std::sqrt(0.5)), right = column(65 + 20 * std::sqrt(0.5));
-        return changes([&] { journey.Screen().MoveTo(left, row + down); }) &&
-               changes([&] { journey.Screen().Click(left, row + down); }) &&
-               changes([&] { journey.Screen().MoveTo(right, row + down); }) &&
-               changes([&] { journey.Screen().ClickWith("shift", right, row + down); }) &&
+        return Changes([&] { journey.Screen().MoveTo(left, row + down); }) &&
+               Changes([&] { journey.Screen().Click(left, row + down); }) &&
+               Changes([&] { journey.Screen().MoveTo(right, row + down); }) &&
+               Changes([&] { journey.Screen().ClickWith("shift", right, row + down); }) &&
                platform::testing::WaitUntil(
                    [&] {
                        return InkBox(journey.Screen().Grab(area), Green).width < green.width / 4;
@@ -631,15 +623,6 @@ TEST_F(ZarnJourney, DrawsALineFromAClickAndATypedLengthAndAngle)
     auto screenY = [&](double y) {
         return area.y + frame.y + static_cast<int>(std::lround((10 - y) * scale));
     };
-    auto changes = [&](const std::function<void()>& step) {
-        const platform::Image before = journey.Screen().Grab(area);
-        step();
-        return platform::testing::WaitUntil(
-            [&] {
-                return platform::testing::ChangedPixels(before, journey.Screen().Grab(area)) > 50;
-            },
-            seconds(10));
-    };
 
     // The tool's button, where the settled palette shows it, shows it checked.
     platform::testing::ScreenBox lineButton;
@@ -660,23 +643,23 @@ TEST_F(ZarnJourney, DrawsALineFromAClickAndATypedLengthAndAngle)
         << "the line tool's button does not show it taken\n"
         << journey.State();
     // The start: a click near (-8, -8), which the snapping may move a little.
-    ASSERT_TRUE(changes([&] { journey.Screen().MoveTo(screenX(-8), screenY(-8)); }))
+    ASSERT_TRUE(Changes([&] { journey.Screen().MoveTo(screenX(-8), screenY(-8)); }, 50))
         << "the line tool does not follow the pointer\n"
         << journey.State();
-    ASSERT_TRUE(changes([&] { journey.Screen().Click(screenX(-8), screenY(-8)); }))
+    ASSERT_TRUE(Changes([&] { journey.Screen().Click(screenX(-8), screenY(-8)); }, 50))
         << journey.State();
     // The line has its start once it follows the pointer from there.
-    ASSERT_TRUE(changes([&] { journey.Screen().MoveTo(screenX(-4), screenY(-6)); }))
+    ASSERT_TRUE(Changes([&] { journey.Screen().MoveTo(screenX(-4), screenY(-6)); }, 50))
         << "the line does not follow the pointer from its start\n"
         << journey.State();
     // 25 long at 30 degrees, typed into the length and angle tips, each step
     // shown before the next.
-    ASSERT_TRUE(changes([&] { journey.Screen().Type("25"); })) << journey.State();
-    ASSERT_TRUE(changes([&] { journey.Screen().Key("Return"); })) << journey.State();
-    ASSERT_TRUE(changes([&] { journey.Screen().Key("Tab"); })) << journey.State();
-    ASSERT_TRUE(changes([&] { journey.Screen().Type("30"); })) << journey.State();
+    ASSERT_TRUE(Changes([&] { journey.Screen().Type("25"); }, 50)) << journey.State();
+    ASSERT_TRUE(Changes([&] { journey.Screen().Key("Return"); }, 50)) << journey.State();
+    ASSERT_TRUE(Changes([&] { journey.Screen().Key("Tab"); }, 50)) << journey.State();
+    ASSERT_TRUE(Changes([&] { journey.Screen().Type("30"); }, 50)) << journey.State();
     const double mx = -8 + 12.5 * std::cos(M_PI / 6), my = -8 + 12.5 * std::sin(M_PI / 6);
-    ASSERT_TRUE(changes([&] { journey.Screen().Key("Return"); }) &&
+    ASSERT_TRUE(Changes([&] { journey.Screen().Key("Return"); }, 50) &&
                 platform::testing::WaitUntil(
                     [&] {
                         return DrawnNear(journey.Screen().Grab(area), screenX(mx) - area.x,

@@ -7,6 +7,7 @@
 #include <CGAL/Triangulation_face_base_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -94,16 +95,133 @@ private:
                 if (f->is_constrained(i)) throw Intersection_of_constraints_exception();
                 mark_constraint(f, i);
             } else {
-                List_faces crossed;
-                List_edges left, right;
-                // Throws where the side meets a constraint: never true here.
-                find_intersected_faces(from, b, crossed, left, right, on);
-                triangulate_hole(crossed, left, right);
+                FindCrossedFaces(from, b, on);
+                FillCrossedFaces();
             }
             if (on == b) return;
             from = on;
         }
     }
+
+    // The library's find_intersected_faces into vectors kept from side to side: its
+    // lists cost an allocation per face crossed. `m_right` holds the right-hand
+    // boundary in the reverse of the library's order, the crossed faces in the order
+    // they were met.
+    void FindCrossedFaces(Vertex_handle a, Vertex_handle b, Vertex_handle& on)
+    {
+        m_crossed.clear();
+        m_left.clear();
+        m_right.clear();
+        const Point& pa = a->point();
+        const Point& pb = b->point();
+        Line_face_circulator current(a, this, pb);
+        int ind = current->index(a);
+        if (current->is_constrained(ind)) throw Intersection_of_constraints_exception();
+        Face_handle lf = current->neighbor(ccw(ind));
+        Face_handle rf = current->neighbor(cw(ind));
+        m_left.push_back(Edge(lf, lf->index(current)));
+        m_right.push_back(Edge(rf, rf->index(current)));
+        m_crossed.push_back(current);
+        Face_handle previous = current;
+        ++current;
+        ind = current->index(previous);
+        Vertex_handle v = current->vertex(ind);
+        while (v != b) {
+            const CGAL::Orientation turn = orientation(pa, pb, v->point());
+            if (turn == CGAL::COLLINEAR) break;  // v ends this piece of the side
+            const int crossed = turn == CGAL::LEFT_TURN ? ccw(ind) : cw(ind);
+            const int kept = turn == CGAL::LEFT_TURN ? cw(ind) : ccw(ind);
+            if (current->is_constrained(crossed)) throw Intersection_of_constraints_exception();
+            lf = current->neighbor(kept);
+            m_crossed.push_back(current);
+            (turn == CGAL::LEFT_TURN ? m_left : m_right).push_back(Edge(lf, lf->index(current)));
+            previous = current;
+            ++current;
+            ind = current->index(previous);
+            v = current->vertex(ind);
+        }
+        on = v;
+        m_crossed.push_back(current);
+        lf = current->neighbor(cw(ind));
+        m_left.push_back(Edge(lf, lf->index(current)));
+        rf = current->neighbor(ccw(ind));
+        m_right.push_back(Edge(rf, rf->index(current)));
+    }
+
+    // The library's triangulate_hole over the faces found: the same faces made in
+    // the same order, and the crossed ones deleted in its order, so that later faces
+    // reuse the same places and the triangles come out in the same order.
+    void FillCrossedFaces()
+    {
+        std::reverse(m_right.begin(), m_right.end());
+        const Edge left = FillHalfHole(m_left);
+        const Edge right = FillHalfHole(m_right);
+        const Face_handle fl = left.first, fr = right.first;
+        fl->set_neighbor(2, fr);
+        fr->set_neighbor(2, fl);
+        fl->set_constraint(2, true);
+        fr->set_constraint(2, true);
+        for (auto f = m_crossed.rbegin(); f != m_crossed.rend(); ++f) delete_face(*f);
+    }
+
+    // The library's triangulate_half_hole with its list as a stack of the edges
+    // behind the current one and the rest of `edges` ahead: each new face takes the
+    // current edge and the next and leaves its own edge in their place. Gives the
+    // first edge of the list as the library leaves it.
+    Edge FillHalfHole(std::vector<Edge>& edges)
+    {
+        m_behind.clear();
+        const Vertex_handle va = edges[0].first->vertex(ccw(edges[0].second));
+        m_behind.push_back(edges[0]);
+        size_t next = 1;
+        while (next < edges.size()) {
+            // Either edge's face may have been replaced by a new one: then the edge
+            // is found across the new face.
+            auto current = [this](Edge e) {
+                Face_handle n1 = e.first;
+                int i1 = e.second;
+                if (n1->neighbor(i1) != Face_handle()) {
+                    const Face_handle n = n1->neighbor(i1);
+                    const int ind = cw(n->index(n1->vertex(cw(i1))));
+                    n1 = n->neighbor(ind);
+                    i1 = mirror_index(n, ind);
+                }
+                return Edge(n1, i1);
+            };
+            const Edge e1 = current(m_behind.back());
+            const Edge e2 = current(edges[next]);
+            const Face_handle n1 = e1.first, n2 = e2.first;
+            const int ind1 = e1.second, ind2 = e2.second;
+            const Vertex_handle v0 = n1->vertex(ccw(ind1));
+            const Vertex_handle v1 = n1->vertex(cw(ind1));
+            const Vertex_handle v2 = n2->vertex(cw(ind2));
+            if (orientation(v0->point(), v1->point(), v2->point()) != CGAL::RIGHT_TURN) {
+                m_behind.push_back(edges[next++]);
+                continue;
+            }
+            const Face_handle made = create_face(v0, v2, v1);
+            made->set_neighbor(1, n1);
+            made->set_neighbor(0, n2);
+            n1->set_neighbor(ind1, made);
+            n2->set_neighbor(ind2, made);
+            if (n1->is_constrained(ind1)) made->set_constraint(1, true);
+            if (n2->is_constrained(ind2)) made->set_constraint(0, true);
+            v0->set_face(made);
+            v1->set_face(made);
+            v2->set_face(made);
+            m_behind.pop_back();
+            if (v0 != va) {
+                edges[next] = Edge(made, 2);  // the next edge, after the one behind it
+            } else {
+                m_behind.push_back(Edge(made, 2));
+                ++next;
+            }
+        }
+        return m_behind.front();
+    }
+
+    std::vector<Face_handle> m_crossed;
+    std::vector<Edge> m_left, m_right, m_behind;
 };
 using Vertex = Triangulation::Vertex_handle;
 using Face = Triangulation::Face_handle;

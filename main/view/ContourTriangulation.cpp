@@ -1,5 +1,7 @@
 #include "main/view/ContourTriangulation.h"
 
+#include "main/view/OrientationSign.h"
+
 #include <CGAL/Constrained_triangulation_2.h>
 #include <CGAL/Constrained_triangulation_face_base_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -17,7 +19,28 @@ namespace tessarin {
 namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<int, Kernel>;
+
+// The kernel's orientation, exact as it is, with a cheaper exact stage: points
+// resampled along straight sides are nearly collinear, and the kernel settles those
+// through interval and then big-number arithmetic.
+struct ExactOrientation {
+    using result_type = CGAL::Orientation;
+    CGAL::Orientation operator()(const Kernel::Point_2& p, const Kernel::Point_2& q,
+                                 const Kernel::Point_2& r) const
+    {
+        int sign = 0;
+        if (OrientationSign(p.x(), p.y(), q.x(), q.y(), r.x(), r.y(), sign))
+            return static_cast<CGAL::Orientation>(sign);
+        return Kernel().orientation_2_object()(p, q, r);
+    }
+};
+
+struct Traits : Kernel {
+    using Orientation_2 = ExactOrientation;
+    Orientation_2 orientation_2_object() const { return {}; }
+};
+
+using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<int, Traits>;
 
 // A face with its nesting depth, -1 (not reached yet) from the moment the face
 // is made: the nesting walk needs no pass of its own to clear every face first.
@@ -47,10 +70,10 @@ public:
     int info() const { return m_depth; }
 };
 
-using FaceBase = CGAL::Constrained_triangulation_face_base_2<Kernel, DepthFaceBase<Kernel>>;
+using FaceBase = CGAL::Constrained_triangulation_face_base_2<Traits, DepthFaceBase<Traits>>;
 using Tds = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
 // Throws instead of adding points where constraints meet other than end to end.
-using Base = CGAL::Constrained_triangulation_2<Kernel, Tds, CGAL::No_constraint_intersection_tag>;
+using Base = CGAL::Constrained_triangulation_2<Traits, Tds, CGAL::No_constraint_intersection_tag>;
 
 class Triangulation : public Base {
 public:

@@ -1,4 +1,5 @@
 #include "main/view/ContourTriangulation.h"
+#include "main/view/OrientationSign.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 
 namespace {
 
@@ -168,4 +170,43 @@ TEST(ContourTriangulation, GivesTheLibrarysOwnTrianglesInItsOrder)
         EXPECT_EQ(ours, theirs);
         EXPECT_EQ(ourSides, theirSides);
     }
+}
+
+// Nearly collinear triples, where the quick bound fails and the sign is summed
+// exactly: the kernel's exact answer every time, at a gear's scale and far from it.
+TEST(OrientationSign, AgreesWithTheExactKernelOnNearlyCollinearPoints)
+{
+    const auto exact = Kernel().orientation_2_object();
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    int summed = 0;
+    for (double scale : {1e-3, 1.0, 37.5, 1e4, 1e12}) {
+        for (int k = 0; k < 20000; ++k) {
+            const double ax = scale * unit(random), ay = scale * unit(random);
+            const double bx = scale * unit(random), by = scale * unit(random);
+            // A point on the line through a and b as doubles round it, nudged by
+            // a few units in the last place, or one of the points again.
+            const double t = k % 3 == 0 ? 2.0 * unit(random) : std::round(4 * unit(random));
+            double cx = ax + t * (bx - ax), cy = ay + t * (by - ay);
+            for (int n = static_cast<int>(random() % 4); n > 0; --n) {
+                cx = std::nextafter(cx, random() % 2 ? 1e300 : -1e300);
+            }
+            if (k % 50 == 0) cx = ax, cy = ay;
+            int sign = 2;
+            ASSERT_TRUE(tessarin::OrientationSign(ax, ay, bx, by, cx, cy, sign));
+            const Kernel::Point_2 a(ax, ay), b(bx, by), c(cx, cy);
+            ASSERT_EQ(sign, static_cast<int>(exact(a, b, c)))
+                << std::hexfloat << ax << " " << ay << " " << bx << " " << by << " " << cx << " "
+                << cy;
+            const double detleft = (ax - cx) * (by - cy), detright = (ay - cy) * (bx - cx);
+            if (std::fabs(detleft - detright) < 1e-15 * (std::fabs(detleft) + std::fabs(detright)))
+                ++summed;
+        }
+    }
+    EXPECT_GT(summed, 10000);  // the exact sums were reached, not only the bound
+    // Collinear points whose products overflow or underflow: the caller's kernel decides.
+    int sign = 2;
+    EXPECT_FALSE(tessarin::OrientationSign(1e200, 1e200, 2e200, 2e200, 3e200, 3e200, sign));
+    EXPECT_FALSE(tessarin::OrientationSign(1e-200, 1e-200, 2e-200, 2e-200, 3e-200, 3e-200, sign));
+    EXPECT_EQ(sign, 2);
 }

@@ -77,6 +77,29 @@ using Base = CGAL::Constrained_triangulation_2<Traits, Tds, CGAL::No_constraint_
 
 class Triangulation : public Base {
 public:
+    // The library's insertion of a point, where `start` is a face to walk from.
+    // A point outside the hull is joined to the hull's sides it sees with the
+    // library's steps over vectors kept from point to point: its lists cost an
+    // allocation per face. The sides round a new point take their marks in one
+    // turn round it instead of the library's two.
+    Vertex_handle InsertPoint(const Point& p, Face_handle start)
+    {
+        Locate_type lt;
+        int li = 0;
+        const Face_handle loc = locate(p, lt, li, start);
+        if (dimension() != 2 || (lt != Base::FACE && lt != Base::OUTSIDE_CONVEX_HULL))
+            return Base::insert(p, lt, loc, li);
+        Vertex_handle v;
+        if (lt == Base::FACE) {
+            v = tds().insert_in_face(loc);
+            v->set_point(p);
+        } else {
+            v = InsertOutsideHull(p, loc);
+        }
+        MarkSidesRound(v);
+        return v;
+    }
+
     // The contour's side a-b, where `fresh` (a or b) was inserted last and has
     // few neighbours: most often the side is an edge already, found among its
     // faces. The library's own search walks round a, which can be a fan of
@@ -103,6 +126,48 @@ public:
     }
 
 private:
+    // The library's insert_outside_convex_hull_2 for `f`, an infinite face whose
+    // hull side p sees.
+    Vertex_handle InsertOutsideHull(const Point& p, Face_handle f)
+    {
+        const Vertex_handle inf = infinite_vertex();
+        auto sees = [&](Face_handle g) {
+            const int i = g->index(inf);
+            return orientation(p, g->vertex(ccw(i))->point(), g->vertex(cw(i))->point()) ==
+                   CGAL::LEFT_TURN;
+        };
+        m_ccwHull.clear();
+        m_cwHull.clear();
+        Face_circulator fc = incident_faces(inf, f);
+        while (sees(--fc)) m_ccwHull.push_back(fc);
+        fc = incident_faces(inf, f);
+        while (sees(++fc)) m_cwHull.push_back(fc);
+        const Vertex_handle v = tds().insert_in_face(f);
+        v->set_point(p);
+        for (const Face_handle h : m_ccwHull) tds().flip(h, ccw(h->index(inf)));
+        for (const Face_handle h : m_cwHull) tds().flip(h, cw(h->index(inf)));
+        fc = incident_faces(v);
+        while (!is_infinite(fc)) ++fc;
+        inf->set_face(fc);
+        return v;
+    }
+
+    // The library's clear_constraints_incident and update_constraints_opposite for a
+    // point just inserted in a face or outside the hull: its own sides are no
+    // contour's, and each side facing it keeps the mark the face across has.
+    void MarkSidesRound(Vertex_handle v)
+    {
+        const Face_handle start = v->face();
+        Face_handle f = start;
+        do {
+            const int i = f->index(v);
+            f->set_constraint(ccw(i), false);
+            f->set_constraint(cw(i), false);
+            f->set_constraint(i, f->neighbor(i)->is_constrained(mirror_index(f, i)));
+            f = f->neighbor(ccw(i));
+        } while (f != start);
+    }
+
     // The library's insert_constraint for a side that is no edge yet, step for
     // step, without its work stack: with constraints that may not cross, each
     // step leaves at most the one piece from a point on the side to b, so the
@@ -243,6 +308,7 @@ private:
         return m_behind.front();
     }
 
+    std::vector<Face_handle> m_ccwHull, m_cwHull;
     std::vector<Face_handle> m_crossed;
     std::vector<Edge> m_left, m_right, m_behind;
 };
@@ -300,8 +366,8 @@ bool Triangulate(const std::deque<GLPoint>& points, const std::vector<int>& size
                 const GLPoint& p = points[static_cast<size_t>(next)];
                 const auto before = ct.number_of_vertices();
                 // Located from the last point: faces change under each insertion.
-                Vertex v =
-                    ct.insert(Kernel::Point_2(p.x, p.y), last != Vertex() ? last->face() : Face());
+                Vertex v = ct.InsertPoint(Kernel::Point_2(p.x, p.y),
+                                          last != Vertex() ? last->face() : Face());
                 // GLU keeps each copy of a repeated point and its zero-area triangles.
                 if (ct.number_of_vertices() == before) return false;
                 v->info() = next;
